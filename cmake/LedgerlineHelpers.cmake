@@ -1,0 +1,41 @@
+# Small helpers shared by the subsystem CMakeLists files.
+
+# Adds every direct child folder of the current source folder that has a CMakeLists.txt.
+function(ledgerline_add_children)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
+# ledgerline_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2)
+# A GoogleTest executable whose cases are registered with CTest one by one.
+# Tests run with the repository root in LEDGERLINE_SOURCE_DIR and a scratch folder in LEDGERLINE_TEST_TMP.
+function(ledgerline_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} ledgerline_testsupport GTest::gtest_main)
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "LEDGERLINE_SOURCE_DIR=${PROJECT_SOURCE_DIR};LEDGERLINE_TEST_TMP=${PROJECT_BINARY_DIR}/test-tmp")
+endfunction()
+
+# ledgerline_fuzzer(NAME SOURCE file.cpp LIBS lib1 ...)
+# With LEDGERLINE_FUZZ a libFuzzer binary; otherwise a replayer that feeds every file of
+# corpus/NAME next to the source to the target, registered as a test.
+function(ledgerline_fuzzer name)
+  cmake_parse_arguments(F "" "SOURCE" "LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCE})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  if(LEDGERLINE_FUZZ)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    target_link_libraries(${name} PRIVATE ledgerline_fuzz_replay)
+    add_test(NAME fuzz-replay.${name}
+             COMMAND ${name} ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
+  endif()
+endfunction()

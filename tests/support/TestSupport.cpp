@@ -1,0 +1,108 @@
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace ledgerline::test {
+
+fs::path sourceDir() {
+    if (const char* dir = std::getenv("LEDGERLINE_SOURCE_DIR")) return dir;
+    return fs::current_path();
+}
+
+fs::path scratchDir() {
+    fs::path base = std::getenv("LEDGERLINE_TEST_TMP") ? fs::path(std::getenv("LEDGERLINE_TEST_TMP"))
+                                                        : fs::temp_directory_path() / "ledgerline-tests";
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "no-test";
+    for (char& c : name)
+        if (c == '/') c = '_';
+    fs::path dir = base / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+CommandResult run(const std::vector<std::string>& argv) {
+    CommandResult result;
+    if (argv.empty()) return result;
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return result;
+    pid_t pid = fork();
+    if (pid < 0) {
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        return result;
+    }
+    if (pid == 0) {
+        dup2(pipeFds[1], STDOUT_FILENO);
+        dup2(pipeFds[1], STDERR_FILENO);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    std::array<char, 4096> buf;
+    ssize_t n;
+    while ((n = read(pipeFds[0], buf.data(), buf.size())) > 0) result.output.append(buf.data(), size_t(n));
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+bool haveProgram(const std::string& program) {
+    if (program.find('/') != std::string::npos) return access(program.c_str(), X_OK) == 0;
+    const char* path = std::getenv("PATH");
+    if (!path) return false;
+    std::stringstream dirs(path);
+    std::string dir;
+    while (std::getline(dirs, dir, ':'))
+        if (!dir.empty() && access((fs::path(dir) / program).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+CommandResult runPython(const std::string& script, const std::vector<std::string>& args) {
+    std::vector<std::string> argv{systemPython(), "-c", script};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run(argv);
+}
+
+fs::path sofficeConvert(const fs::path& input, const std::string& format, const fs::path& outDir) {
+    fs::path profile = outDir / "lo-profile";
+    fs::create_directories(profile);
+    auto r = run({"soffice", "-env:UserInstallation=file://" + fs::absolute(profile).string(), "--headless",
+                  "--norestore", "--convert-to", format, "--outdir", outDir.string(), input.string()});
+    std::string ext = format.substr(0, format.find(':'));
+    fs::path out = outDir / input.filename().replace_extension(ext);
+    if (r.status != 0 || !fs::exists(out)) return {};
+    return out;
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+}  // namespace ledgerline::test
