@@ -37,8 +37,11 @@ char16_t upper(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char1
 bool looksLikeA1(std::u16string_view name) {
     std::size_t i = 0;
     unsigned column = 0;
-    while (i < name.size() && isAsciiLetter(name[i])) column = column * 26 + (upper(name[i++]) - u'A' + 1);
-    if (i == 0 || i > 3 || column > 16384 || i == name.size()) return false;
+    for (; i < name.size() && isAsciiLetter(name[i]); ++i) {
+        if (i == 3) return false;
+        column = column * 26 + (upper(name[i]) - u'A' + 1);
+    }
+    if (i == 0 || column > 16384 || i == name.size()) return false;
     while (i < name.size() && isDigit(name[i])) ++i;
     return i == name.size();
 }
