@@ -17,6 +17,7 @@ inline bool equalNoCase(std::u16string_view a, std::u16string_view b) {
 
 // Key comparator of ordered maps of part names and package keys.
 struct NoCaseLess {
+    using is_transparent = void;  // look up with views and pointers without building a string
     bool operator()(std::u16string_view a, std::u16string_view b) const { return compareNoCase(a, b) < 0; }
 };
 

@@ -3,6 +3,7 @@
 
 #include "engine/xlerror.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -104,26 +105,40 @@ long decimalMagnitude(std::string_view number) {
     return lead + exponent;
 }
 
+// Characters that can belong to a number, "inf", "infinity" or "nan(...)".
+bool mayBelongToNumber(char16_t c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'.' ||
+           c == u'+' || c == u'-' || c == u'(' || c == u')' || c == u'_';
+}
+
 // Reads a number as strtod does in the "C" locale; returns the count of
 // units it took (0 when none) and the value in value.
 size_t readDouble(std::u16string_view text, double& value) {
     value = 0.0;
     size_t start = 0;
     const bool negative = skipSpaceAndSign(text, start);
-    // Number characters are ASCII; the first other unit ends the number.
-    std::string ascii;
-    for (size_t i = start; i < text.size() && text[i] < 0x80; ++i)
-        ascii += static_cast<char>(text[i]);
-    if (ascii.empty() || ascii[0] == '-' || ascii[0] == '+')
+    size_t length = 0;
+    while (start + length < text.size() && mayBelongToNumber(text[start + length]))
+        ++length;
+    if (length == 0 || text[start] == u'-' || text[start] == u'+')
         return 0;
+    // Cell values are short: read them from the stack, long runs from the heap.
+    char small[64];
+    std::string large;
+    char* ascii = small;
+    if (length > sizeof small) {
+        large.resize(length);
+        ascii = large.data();
+    }
+    std::copy(text.begin() + start, text.begin() + start + length, ascii);
     double parsed = 0.0;
-    const auto [end, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), parsed);
+    const auto [end, ec] = std::from_chars(ascii, ascii + length, parsed);
     if (ec == std::errc::invalid_argument)
         return 0;
     if (ec == std::errc::result_out_of_range)
-        parsed = decimalMagnitude(std::string_view(ascii.data(), end - ascii.data())) > 0 ? HUGE_VAL : 0.0;
+        parsed = decimalMagnitude(std::string_view(ascii, end - ascii)) > 0 ? HUGE_VAL : 0.0;
     value = negative ? -parsed : parsed;
-    return start + static_cast<size_t>(end - ascii.data());
+    return start + static_cast<size_t>(end - ascii);
 }
 
 bool equalsLowered(std::u16string_view text, std::u16string_view lower) {

@@ -109,6 +109,10 @@ TEST(NumberText, NumberEdgeCases) {
     EXPECT_EQ(wstrToDouble(u"\u0661"), 0.0) << "only ASCII digits";
     EXPECT_EQ(wstrToDouble(u"12\u00E9"), 12.0);
     EXPECT_EQ(wstrToDouble(u"0x1A"), 0.0) << "hexadecimal is not a cell number";
+    // Longer than any cell value usually is.
+    const std::string longNumber = std::string(300, '1') + ".5e-250";
+    EXPECT_EQ(wstrToDouble(wide(longNumber)), std::strtod(longNumber.c_str(), nullptr));
+    EXPECT_TRUE(isNumber(wide(longNumber)));
 }
 
 TEST(NumberText, IntegersFromText) {

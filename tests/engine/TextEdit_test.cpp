@@ -49,6 +49,8 @@ TEST(NoCase, FoldsAsciiLettersOnly) {
     parts[u"/XL/styles.xml"] = 2;
     EXPECT_EQ(parts.size(), 1u);
     EXPECT_EQ(parts.begin()->second, 2);
+    EXPECT_NE(parts.find(u"/XL/STYLES.XML"), parts.end());
+    EXPECT_EQ(parts.find(std::u16string_view(u"/xl/styles.xmlx")), parts.end());
 }
 
 TEST(TextEdit, ReplaceAllNeverRescansReplacements) {
