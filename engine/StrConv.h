@@ -4,7 +4,7 @@
 //
 // With utf8 true a conversion is strict and throws the UTF-8 library's
 // exceptions ("Invalid UTF-16", "Invalid UTF-8", ...). With utf8 false it never
-// throws: what cannot be converted becomes "?" (to narrow) or U+FFFD (to wide)
+// fails on content: what cannot be converted becomes "?" (to narrow) or U+FFFD (to wide)
 // and conversionError() reports it, so the caller can warn.
 #pragma once
 
