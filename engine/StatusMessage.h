@@ -1,0 +1,61 @@
+// The status-message convention of the engine's interface: no exception leaves
+// an interface operation. Its body runs guarded; the book's message reads "ok"
+// (or a warning the body put there) on success, the exception's text on failure
+// ("general failure" for anything that is not a standard exception), and the
+// operation returns its neutral result. One line per operation:
+//
+//     bool BookImpl::save(const char16_t* file) {
+//         return guarded(_message, [&] { ...; return true; });     // false on failure
+//     }
+//     int BookImpl::sheetType(int index) {
+//         return guarded(_message, 2, [&] { ... });                 // named neutral result
+//     }
+//
+// Sheets, formats and fonts pass their book's message. "ok" is recorded before
+// the body runs, so a body that had to change its input records its
+// "warning: ..." text and it stands. Nothing the body did is rolled back.
+#pragma once
+
+#include <string>
+#include <type_traits>
+#include <utility>
+
+namespace tabulix {
+
+// Records the text of the exception being handled (call only inside a catch).
+void recordCurrentException(std::string& message) noexcept;
+
+// Sets the message, falling back to "bad allocation" if the text cannot be stored.
+void recordMessage(std::string& message, const char* text) noexcept;
+
+// Runs body; on failure records the text and returns neutral.
+template <class Body, class Result = std::invoke_result_t<Body&>>
+    requires(!std::is_void_v<Result>)
+Result guarded(std::string& message, std::type_identity_t<Result> neutral, Body&& body) noexcept(
+    std::is_nothrow_copy_constructible_v<Result>) {
+    try {
+        recordMessage(message, "ok");
+        return body();
+    } catch (...) {
+        recordCurrentException(message);
+    }
+    return neutral;
+}
+
+// Runs body; on failure records the text and returns the value-initialised result
+// (false, 0, 0.0 or null), or nothing for a body without a result.
+template <class Body, class Result = std::invoke_result_t<Body&>>
+Result guarded(std::string& message, Body&& body) noexcept {
+    if constexpr (std::is_void_v<Result>) {
+        try {
+            recordMessage(message, "ok");
+            body();
+        } catch (...) {
+            recordCurrentException(message);
+        }
+    } else {
+        return guarded(message, Result{}, std::forward<Body>(body));
+    }
+}
+
+}  // namespace tabulix
