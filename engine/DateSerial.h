@@ -2,7 +2,8 @@
 // a cell holds, and back. In the 1900 date system 1900-01-01 is serial 1 and
 // the day spreadsheets count as 1900-02-29 is serial 60, so 1900-03-01 is 61;
 // in the 1904 date system 1904-01-01 is serial 0. The fraction of a serial is
-// the time of day; a serial whose whole part is 0 or less carries a time only.
+// the time of day; a serial whose whole part is 0 or less carries a time only
+// (so in the 1904 system 1904-01-01 itself reads back as a bare time).
 #pragma once
 
 namespace tabulix {

@@ -50,10 +50,17 @@ std::u16string_view errorLiteralAt(std::u16string_view text) {
     return {};
 }
 
+// A catalogue function called by name in formula text; refArgs receives its
+// reference-argument mask.
+bool isCalledFunction(std::u16string_view token, uint32_t& refArgs, const FunctionCatalogue& catalogue) {
+    auto [index, mask] = catalogue.infoByName(token);
+    refArgs = mask;
+    return index != FunctionCatalogue::userDefinedIndex;
+}
+
 // One open function call while references are marked.
 struct ReferenceArgumentRecord {
     bool awaitingParenthesis = true;
-    bool insideArguments = false;
     uint32_t refArgs = 0;
     uint32_t argumentIndex = 0;
     uint32_t nestedParentheses = 0;
@@ -186,13 +193,13 @@ void markReferenceArguments(std::u16string& text, const FunctionCatalogue& catal
     std::u16string_view rest = text;
     for (std::u16string token = nextInfixToken(rest); !token.empty(); token = nextInfixToken(rest)) {
         uint32_t refArgs = 0;
-        if (rest.starts_with(u'(') && isFunctionName(token, refArgs, catalogue)) {
+        if (rest.starts_with(u'(') && isCalledFunction(token, refArgs, catalogue)) {
             calls.push_back({.refArgs = refArgs});
         } else if (calls.empty()) {
             // outside every call nothing is marked
         } else if (token == u"(") {
             ReferenceArgumentRecord& call = calls.back();
-            if (call.awaitingParenthesis) call.awaitingParenthesis = false, call.insideArguments = true;
+            if (call.awaitingParenthesis) call.awaitingParenthesis = false;
             else ++call.nestedParentheses;
         } else if (token == u")") {
             if (calls.back().nestedParentheses == 0) calls.pop_back();
@@ -239,7 +246,7 @@ std::u16string infixToRpn(std::u16string_view text, const FunctionCatalogue& cat
     for (std::u16string token = nextInfixToken(rest); !token.empty(); token = nextInfixToken(rest)) {
         uint32_t refArgs = 0;
         bool literal = token == u"TRUE" || token == u"FALSE";
-        if ((!literal || rest.starts_with(u'(')) && isFunctionName(token, refArgs, catalogue)) {
+        if ((!literal || rest.starts_with(u'(')) && isCalledFunction(token, refArgs, catalogue)) {
             if (rest.empty()) throw xlerror("error: function parentheses not found");
             if (!rest.starts_with(u'(')) throw xlerror("error: function name without open parenthesis");
             int32_t count = parenthesesSeen < argumentCounts.size() ? argumentCounts[parenthesesSeen] : -1;
@@ -287,6 +294,11 @@ std::u16string infixToRpn(std::u16string_view text, const FunctionCatalogue& cat
             operandCount = 0;
             previous = separator ? Previous::Separator : Previous::Other;
         } else {
+            // An operand spelled like a function token (a name such as X1F)
+            // would be read back as a call.
+            std::u16string name;
+            std::u16string_view digits;
+            if (splitFunctionToken(token, name, digits)) throw xlerror("incorrect token in formula");
             write(token);
             ++operandCount;
             previous = Previous::Other;

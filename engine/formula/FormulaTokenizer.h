@@ -15,7 +15,9 @@ class FunctionCatalogue;
 
 // Formula text (with or without a leading "=") to RPN token text. Throws
 // xlerror: "error: function name without open parenthesis", "error: function
-// parentheses not found", "error in formula".
+// parentheses not found", "error in formula", and "incorrect token in formula"
+// for an operand spelled like a function token (X1F), which no reader of RPN
+// text could tell from a call.
 std::u16string infixToRpn(std::u16string_view text, const FunctionCatalogue& catalogue);
 
 // Removes the blanks (U+0020 only) that stand outside "..." and '...' parts.
@@ -40,8 +42,8 @@ std::u16string nextInfixToken(std::u16string_view& text);
 // never closed.
 std::vector<int32_t> countFunctionArguments(std::u16string_view text);
 
-// True when token names a catalogue function (or is a function token such as
-// SUM2F); refArgs receives the function's reference-argument mask.
+// True when token is a catalogue name or a function token of one (SUM, SUM2F);
+// refArgs receives the function's reference-argument mask.
 bool isFunctionName(std::u16string_view token, uint32_t& refArgs, const FunctionCatalogue& catalogue);
 
 // True for "+" "-" "*" "/" "^" "<" ">" ">=" "<=" "=" "<>" ";" "&" "%" ",".

@@ -54,6 +54,8 @@ bool splitFunctionToken(std::u16string_view token, std::u16string& name, std::u1
     name.assign(token.substr(0, firstDigit));
     digits = token.substr(firstDigit);
     rejoinDigitFunctionName(name, digits);
+    for (char16_t c : digits)
+        if (!isDigit(c) && c != u'F') return false;
     return true;
 }
 
@@ -61,8 +63,6 @@ bool parseFunctionToken(std::u16string_view token, std::u16string& name, uint32_
                         const FunctionCatalogue& catalogue) {
     std::u16string_view digits;
     if (!splitFunctionToken(token, name, digits)) return false;
-    for (char16_t c : digits)
-        if (!isDigit(c) && c != u'F') return false;
     index = catalogue.idByName(name);
 
     std::size_t length = 0;

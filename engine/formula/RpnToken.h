@@ -26,7 +26,8 @@ void rejoinDigitFunctionName(std::u16string& name, std::u16string_view& digits);
 
 // Splits a function token into its name (digits rejoined) and the text after
 // the name, which starts with the argument count. False when the token is not
-// shaped like a function token (it must end with a digit and "F").
+// shaped like a function token: a name, then only digits and "F", ending with
+// a digit and "F".
 bool splitFunctionToken(std::u16string_view token, std::u16string& name, std::u16string_view& digits);
 
 // Reads a function token: its name, argument count and catalogue number (255

@@ -194,6 +194,9 @@ TEST(InfixToRpn, Failures) {
         {u"=(1))", "error in formula"},
         {u"=SUM(1))", "error in formula"},
         {u")", "error in formula"},
+        {u"=SUM2F(1)", "incorrect token in formula"},
+        {u"=X1F+1", "incorrect token in formula"},
+        {u"=LOG10F", "incorrect token in formula"},
     };
     for (const Case& c : cases) EXPECT_EQ(failureOf(c.formula), c.message) << narrow(c.formula);
 }
