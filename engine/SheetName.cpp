@@ -1,0 +1,105 @@
+// Sheet-name rules and quoting of sheet names in formula text.
+#include "engine/SheetName.h"
+
+#include "engine/xlerror.h"
+
+namespace tabulix {
+
+namespace {
+
+bool isAsciiLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// Code units above ASCII that may stand unquoted: the letters of the other
+// scripts. Spaces, punctuation, symbols and surrogate pairs are left out;
+// quoting a name that would not need it is always read back correctly, so
+// anything doubtful is quoted.
+bool isWordCharAboveAscii(char16_t c) {
+    if (c < 0x00C0 || c == 0x00D7 || c == 0x00F7) return false;              // Latin-1 spaces, signs, × ÷
+    if (c >= 0x2000 && c <= 0x2BFF) return false;                            // punctuation, symbols, arrows
+    if (c >= 0x3000 && c <= 0x303F) return false;                            // CJK spaces and punctuation
+    if (c >= 0xD800 && c <= 0xDFFF) return false;                            // surrogates
+    if (c >= 0xFE30 && c <= 0xFE6F) return false;                            // compatibility and small forms
+    if (c >= 0xFF00 && c <= 0xFF0F) return false;                            // fullwidth punctuation
+    if ((c >= 0xFF1A && c <= 0xFF20) || (c >= 0xFF3B && c <= 0xFF40) || (c >= 0xFF5B && c <= 0xFF65))
+        return false;
+    if (c == 0xFEFF || c >= 0xFFF0) return false;
+    return true;
+}
+
+bool isWordStart(char16_t c) { return isAsciiLetter(c) || c == u'_' || isWordCharAboveAscii(c); }
+bool isWordChar(char16_t c) { return isWordStart(c) || isDigit(c) || c == u'.'; }
+
+char16_t upper(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c; }
+
+// A cell of the Open XML grid in the A1 style: one to three letters up to
+// XFD, then digits (A1, xfd1048576; Sheet1 is no cell).
+bool looksLikeA1(std::u16string_view name) {
+    std::size_t i = 0;
+    unsigned column = 0;
+    for (; i < name.size() && isAsciiLetter(name[i]); ++i) {
+        if (i == 3) return false;
+        column = column * 26 + (upper(name[i]) - u'A' + 1);
+    }
+    if (i == 0 || column > 16384 || i == name.size()) return false;
+    while (i < name.size() && isDigit(name[i])) ++i;
+    return i == name.size();
+}
+
+// R, C, RC, R1, C1, R1C1, RC1, R1C, in either case: references in the R1C1 style.
+bool looksLikeR1C1(std::u16string_view name) {
+    std::size_t i = 0;
+    auto digits = [&] {
+        while (i < name.size() && isDigit(name[i])) ++i;
+    };
+    if (i < name.size() && upper(name[i]) == u'R') {
+        ++i;
+        digits();
+    }
+    if (i < name.size() && upper(name[i]) == u'C') {
+        ++i;
+        digits();
+    }
+    return i > 0 && i == name.size();
+}
+
+bool needsQuotes(std::u16string_view name) {
+    if (!isWordStart(name.front())) return true;
+    for (char16_t c : name)
+        if (!isWordChar(c)) return true;
+    return looksLikeA1(name) || looksLikeR1C1(name);
+}
+
+}  // namespace
+
+void checkSheetName(std::u16string_view name) {
+    if (name.empty()) throw xlerror("sheet name can't be empty");
+    if (name.front() == u'\'' || name.back() == u'\'' || name.find_first_of(u":\\*?/[]") != name.npos)
+        throw xlerror("sheet name has an invalid character");
+}
+
+std::u16string quoteSheetName(std::u16string_view name) {
+    if (name.empty() || !needsQuotes(name)) return std::u16string(name);
+    std::u16string quoted;
+    quoted.reserve(name.size() + 2);
+    quoted.push_back(u'\'');
+    for (char16_t c : name) {
+        quoted.push_back(c);
+        if (c == u'\'') quoted.push_back(u'\'');
+    }
+    quoted.push_back(u'\'');
+    return quoted;
+}
+
+std::u16string unquoteSheetName(std::u16string_view text) {
+    if (text.size() > 2 && text.front() == u'\'' && text.back() == u'\'') text = text.substr(1, text.size() - 2);
+    std::u16string name;
+    name.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        name.push_back(text[i]);
+        if (text[i] == u'\'' && i + 1 < text.size() && text[i + 1] == u'\'') ++i;
+    }
+    return name;
+}
+
+}  // namespace tabulix

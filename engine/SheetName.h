@@ -1,0 +1,27 @@
+// Sheet names: which names a book accepts, and how a name stands in formula
+// text (quoted in apostrophes when it could be read as anything else).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tabulix {
+
+// Throws xlerror "sheet name can't be empty" for an empty name and "sheet
+// name has an invalid character" for a name that begins or ends with an
+// apostrophe or holds any of : \ * ? / [ ]. Length is the books' concern.
+void checkSheetName(std::u16string_view name);
+
+// The name as it must stand before "!" in formula text. A plain identifier
+// (a letter or "_" followed by letters, digits, "_" and ".") that cannot be
+// read as a cell reference comes back unchanged; every other name is put in
+// apostrophes with each apostrophe inside doubled: 'My Sheet', 'Bob''s',
+// '2019', 'R&D', 'A1'. An empty name stays empty.
+std::u16string quoteSheetName(std::u16string_view name);
+
+// The name a sheet text stands for: a text longer than two characters that
+// begins and ends with an apostrophe loses both, then every doubled
+// apostrophe becomes one. Inverts quoteSheetName.
+std::u16string unquoteSheetName(std::u16string_view text);
+
+}  // namespace tabulix

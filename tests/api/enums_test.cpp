@@ -1,0 +1,379 @@
+// The engine's enumerations against the values the file formats and the
+// host rely on: every enumerator of every enumeration, with its number.
+#include "engine/enums.h"
+
+#include <gtest/gtest.h>
+
+#include <type_traits>
+
+using namespace tabulix;
+
+namespace {
+
+template <class E>
+constexpr bool isIntSized = std::is_same_v<std::underlying_type_t<E>, int>;
+
+static_assert(isIntSized<CellType> &&
+              isIntSized<CellError> &&
+              isIntSized<Color> &&
+              isIntSized<NumFormat> &&
+              isIntSized<AlignH> &&
+              isIntSized<AlignV> &&
+              isIntSized<BorderStyle> &&
+              isIntSized<BorderDiagonal> &&
+              isIntSized<FillPattern> &&
+              isIntSized<Script> &&
+              isIntSized<Underline> &&
+              isIntSized<Paper> &&
+              isIntSized<SheetType> &&
+              isIntSized<PictureType> &&
+              isIntSized<SheetState> &&
+              isIntSized<PicturePosition> &&
+              isIntSized<IgnoredError> &&
+              isIntSized<EnhancedProtection> &&
+              isIntSized<ValidationType> &&
+              isIntSized<ValidationOperator> &&
+              isIntSized<ValidationErrorStyle> &&
+              isIntSized<FileType> &&
+              isIntSized<FilterType> &&
+              isIntSized<Operator>);
+
+struct Enumerator {
+    const char* name;
+    int value;     // what the header gives
+    int expected;  // what the formats and the host expect
+};
+
+#define ENUMERATOR(name, expected) Enumerator{#name, static_cast<int>(name), expected}
+
+const Enumerator kEnumerators[] = {
+    // CellType
+    ENUMERATOR(TypeEmpty, 0),
+    ENUMERATOR(TypeNumber, 1),
+    ENUMERATOR(TypeString, 2),
+    ENUMERATOR(TypeBoolean, 3),
+    ENUMERATOR(TypeBlank, 4),
+    ENUMERATOR(TypeError, 5),
+    // CellError
+    ENUMERATOR(TypeErrorNull, 0),
+    ENUMERATOR(TypeErrorDivByZero, 7),
+    ENUMERATOR(TypeErrorValue, 15),
+    ENUMERATOR(TypeErrorRef, 23),
+    ENUMERATOR(TypeErrorName, 29),
+    ENUMERATOR(TypeErrorNum, 36),
+    ENUMERATOR(TypeErrorNA, 42),
+    ENUMERATOR(TypeErrorNone, 255),
+    // Color
+    ENUMERATOR(ColorBlack, 8),
+    ENUMERATOR(ColorWhite, 9),
+    ENUMERATOR(ColorRed, 10),
+    ENUMERATOR(ColorBrightgreen, 11),
+    ENUMERATOR(ColorBlue, 12),
+    ENUMERATOR(ColorYellow, 13),
+    ENUMERATOR(ColorPink, 14),
+    ENUMERATOR(ColorTurquoise, 15),
+    ENUMERATOR(ColorDarkred, 16),
+    ENUMERATOR(ColorGreen, 17),
+    ENUMERATOR(ColorDarkblue, 18),
+    ENUMERATOR(ColorDarkyellow, 19),
+    ENUMERATOR(ColorViolet, 20),
+    ENUMERATOR(ColorTeal, 21),
+    ENUMERATOR(ColorGray25, 22),
+    ENUMERATOR(ColorGray50, 23),
+    ENUMERATOR(ColorPeriwinkleCF, 24),
+    ENUMERATOR(ColorPlumCF, 25),
+    ENUMERATOR(ColorIvoryCF, 26),
+    ENUMERATOR(ColorLightturquoiseCF, 27),
+    ENUMERATOR(ColorDarkpurpleCF, 28),
+    ENUMERATOR(ColorCoralCF, 29),
+    ENUMERATOR(ColorOceanblueCF, 30),
+    ENUMERATOR(ColorIceblueCF, 31),
+    ENUMERATOR(ColorDarkblueCL, 32),
+    ENUMERATOR(ColorPinkCL, 33),
+    ENUMERATOR(ColorYellowCL, 34),
+    ENUMERATOR(ColorTurquoiseCL, 35),
+    ENUMERATOR(ColorVioletCL, 36),
+    ENUMERATOR(ColorDarkredCL, 37),
+    ENUMERATOR(ColorTealCL, 38),
+    ENUMERATOR(ColorBlueCL, 39),
+    ENUMERATOR(ColorSkyblue, 40),
+    ENUMERATOR(ColorLightturquoise, 41),
+    ENUMERATOR(ColorLightgreen, 42),
+    ENUMERATOR(ColorLightyellow, 43),
+    ENUMERATOR(ColorPaleblue, 44),
+    ENUMERATOR(ColorRose, 45),
+    ENUMERATOR(ColorLavender, 46),
+    ENUMERATOR(ColorTan, 47),
+    ENUMERATOR(ColorLightblue, 48),
+    ENUMERATOR(ColorAqua, 49),
+    ENUMERATOR(ColorLime, 50),
+    ENUMERATOR(ColorGold, 51),
+    ENUMERATOR(ColorLightorange, 52),
+    ENUMERATOR(ColorOrange, 53),
+    ENUMERATOR(ColorBluegray, 54),
+    ENUMERATOR(ColorGray40, 55),
+    ENUMERATOR(ColorDarkteal, 56),
+    ENUMERATOR(ColorSeagreen, 57),
+    ENUMERATOR(ColorDarkgreen, 58),
+    ENUMERATOR(ColorOlivegreen, 59),
+    ENUMERATOR(ColorBrown, 60),
+    ENUMERATOR(ColorPlum, 61),
+    ENUMERATOR(ColorIndigo, 62),
+    ENUMERATOR(ColorGray80, 63),
+    ENUMERATOR(ColorDefaultForeground, 64),
+    ENUMERATOR(ColorDefaultBackground, 65),
+    ENUMERATOR(ColorTooltip, 81),
+    ENUMERATOR(ColorAuto, 0x7fff),
+    // NumFormat
+    ENUMERATOR(NumFormatGeneral, 0),
+    ENUMERATOR(NumFormatNumber, 1),
+    ENUMERATOR(NumFormatNumber_d2, 2),
+    ENUMERATOR(NumFormatNumber_sep, 3),
+    ENUMERATOR(NumFormatNumber_sep_d2, 4),
+    ENUMERATOR(NumFormatCurrency_negbra, 5),
+    ENUMERATOR(NumFormatCurrency_negbrared, 6),
+    ENUMERATOR(NumFormatCurrency_d2_negbra, 7),
+    ENUMERATOR(NumFormatCurrency_d2_negbrared, 8),
+    ENUMERATOR(NumFormatPercent, 9),
+    ENUMERATOR(NumFormatPercent_d2, 10),
+    ENUMERATOR(NumFormatScientific_d2, 11),
+    ENUMERATOR(NumFormatFraction_onedig, 12),
+    ENUMERATOR(NumFormatFraction_twodig, 13),
+    ENUMERATOR(NumFormatDate, 14),
+    ENUMERATOR(NumFormatCustom_d_mon_yy, 15),
+    ENUMERATOR(NumFormatCustom_d_mon, 16),
+    ENUMERATOR(NumFormatCustom_mon_yy, 17),
+    ENUMERATOR(NumFormatCustom_hmm_am, 18),
+    ENUMERATOR(NumFormatCustom_hmmss_am, 19),
+    ENUMERATOR(NumFormatCustom_hmm, 20),
+    ENUMERATOR(NumFormatCustom_hmmss, 21),
+    ENUMERATOR(NumFormatCustom_mdyyyy_hmm, 22),
+    ENUMERATOR(NumFormatNumber_sep_negbra, 37),
+    ENUMERATOR(NumFormatNumber_sep_negbrared, 38),
+    ENUMERATOR(NumFormatNumber_d2_sep_negbra, 39),
+    ENUMERATOR(NumFormatNumber_d2_sep_negbrared, 40),
+    ENUMERATOR(NumFormatAccount, 41),
+    ENUMERATOR(NumFormatAccountcur, 42),
+    ENUMERATOR(NumFormatAccount_d2, 43),
+    ENUMERATOR(NumFormatAccount_d2_cur, 44),
+    ENUMERATOR(NumFormatCustom_mmss, 45),
+    ENUMERATOR(NumFormatCustom_h0mmss, 46),
+    ENUMERATOR(NumFormatCustom_mmss0, 47),
+    ENUMERATOR(NumFormatCustom_000p0e_plus0, 48),
+    ENUMERATOR(NumFormatText, 49),
+    // AlignH
+    ENUMERATOR(AlignHGeneral, 0),
+    ENUMERATOR(AlignHLeft, 1),
+    ENUMERATOR(AlignHCenter, 2),
+    ENUMERATOR(AlignHRight, 3),
+    ENUMERATOR(AlignHFill, 4),
+    ENUMERATOR(AlignHJustify, 5),
+    ENUMERATOR(AlignHMerge, 6),
+    ENUMERATOR(AlignHDistributed, 7),
+    // AlignV
+    ENUMERATOR(AlignVTop, 0),
+    ENUMERATOR(AlignVCenter, 1),
+    ENUMERATOR(AlignVBottom, 2),
+    ENUMERATOR(AlignVJustify, 3),
+    ENUMERATOR(AlignVDistributed, 4),
+    // BorderStyle
+    ENUMERATOR(BorderStyleNone, 0),
+    ENUMERATOR(BorderStyleThin, 1),
+    ENUMERATOR(BorderStyleMedium, 2),
+    ENUMERATOR(BorderStyleDashed, 3),
+    ENUMERATOR(BorderStyleDotted, 4),
+    ENUMERATOR(BorderStyleThick, 5),
+    ENUMERATOR(BorderStyleDouble, 6),
+    ENUMERATOR(BorderStyleHair, 7),
+    ENUMERATOR(BorderStyleMediumDashed, 8),
+    ENUMERATOR(BorderStyleDashDot, 9),
+    ENUMERATOR(BorderStyleMediumDashDot, 10),
+    ENUMERATOR(BorderStyleDashDotDot, 11),
+    ENUMERATOR(BorderStyleMediumDashDotDot, 12),
+    ENUMERATOR(BorderStyleSlantDashDot, 13),
+    // BorderDiagonal
+    ENUMERATOR(BorderDiagonalNone, 0),
+    ENUMERATOR(BorderDiagonalDown, 1),
+    ENUMERATOR(BorderDiagonalUp, 2),
+    ENUMERATOR(BorderDiagonalBoth, 3),
+    // FillPattern
+    ENUMERATOR(FillPatternNone, 0),
+    ENUMERATOR(FillPatternSolid, 1),
+    ENUMERATOR(FillPatternGray50, 2),
+    ENUMERATOR(FillPatternGray75, 3),
+    ENUMERATOR(FillPatternGray25, 4),
+    ENUMERATOR(FillPatternHorstripe, 5),
+    ENUMERATOR(FillPatternVerstripe, 6),
+    ENUMERATOR(FillPatternRevdiagstripe, 7),
+    ENUMERATOR(FillPatternDiagstripe, 8),
+    ENUMERATOR(FillPatternDiagcrosshatch, 9),
+    ENUMERATOR(FillPatternThickdiagcrosshatch, 10),
+    ENUMERATOR(FillPatternThinhorstripe, 11),
+    ENUMERATOR(FillPatternThinverstripe, 12),
+    ENUMERATOR(FillPatternThinrevdiagstripe, 13),
+    ENUMERATOR(FillPatternThindiagstripe, 14),
+    ENUMERATOR(FillPatternThinhorcrosshatch, 15),
+    ENUMERATOR(FillPatternThindiagcrosshatch, 16),
+    ENUMERATOR(FillPatternGray12p5, 17),
+    ENUMERATOR(FillPatternGray6p25, 18),
+    // Script
+    ENUMERATOR(ScriptNormal, 0),
+    ENUMERATOR(ScriptSuper, 1),
+    ENUMERATOR(ScriptSub, 2),
+    // Underline
+    ENUMERATOR(UnderlineNone, 0),
+    ENUMERATOR(UnderlineSingle, 1),
+    ENUMERATOR(UnderlineDouble, 2),
+    ENUMERATOR(UnderlineSingleAcc, 33),
+    ENUMERATOR(UnderlineDoubleAcc, 34),
+    // Paper
+    ENUMERATOR(PaperDefault, 0),
+    ENUMERATOR(PaperLetter, 1),
+    ENUMERATOR(PaperLetterSmall, 2),
+    ENUMERATOR(PaperTabloid, 3),
+    ENUMERATOR(PaperLedger, 4),
+    ENUMERATOR(PaperLegal, 5),
+    ENUMERATOR(PaperStatement, 6),
+    ENUMERATOR(PaperExecutive, 7),
+    ENUMERATOR(PaperA3, 8),
+    ENUMERATOR(PaperA4, 9),
+    ENUMERATOR(PaperA4Small, 10),
+    ENUMERATOR(PaperA5, 11),
+    ENUMERATOR(PaperB4, 12),
+    ENUMERATOR(PaperB5, 13),
+    ENUMERATOR(PaperFolio, 14),
+    ENUMERATOR(PaperQuatro, 15),
+    ENUMERATOR(Paper10x14, 16),
+    ENUMERATOR(Paper10x17, 17),
+    ENUMERATOR(PaperNote, 18),
+    ENUMERATOR(PaperEnvelope9, 19),
+    ENUMERATOR(PaperEnvelope10, 20),
+    ENUMERATOR(PaperEnvelope11, 21),
+    ENUMERATOR(PaperEnvelope12, 22),
+    ENUMERATOR(PaperEnvelope14, 23),
+    ENUMERATOR(PaperCSize, 24),
+    ENUMERATOR(PaperDSize, 25),
+    ENUMERATOR(PaperESize, 26),
+    ENUMERATOR(PaperEnvelopeDl, 27),
+    ENUMERATOR(PaperEnvelopeC5, 28),
+    ENUMERATOR(PaperEnvelopeC3, 29),
+    ENUMERATOR(PaperEnvelopeC4, 30),
+    ENUMERATOR(PaperEnvelopeC6, 31),
+    ENUMERATOR(PaperEnvelopeC65, 32),
+    ENUMERATOR(PaperEnvelopeB4, 33),
+    ENUMERATOR(PaperEnvelopeB5, 34),
+    ENUMERATOR(PaperEnvelopeB6, 35),
+    ENUMERATOR(PaperEnvelope, 36),
+    ENUMERATOR(PaperEnvelopeMonarch, 37),
+    ENUMERATOR(PaperUSEnvelope, 38),
+    ENUMERATOR(PaperFanFold, 39),
+    ENUMERATOR(PaperGermanStdFanFold, 40),
+    ENUMERATOR(PaperGermanLegalFanFold, 41),
+    // SheetType
+    ENUMERATOR(SheetTypeSheet, 0),
+    ENUMERATOR(SheetTypeChart, 1),
+    ENUMERATOR(SheetTypeUnknown, 2),
+    // PictureType
+    ENUMERATOR(PictureTypePng, 0),
+    ENUMERATOR(PictureTypeJpeg, 1),
+    ENUMERATOR(PictureTypeGif, 2),
+    ENUMERATOR(PictureTypeWmf, 3),
+    ENUMERATOR(PictureTypeDib, 4),
+    ENUMERATOR(PictureTypeEmf, 5),
+    ENUMERATOR(PictureTypePict, 6),
+    ENUMERATOR(PictureTypeTiff, 7),
+    ENUMERATOR(PictureTypeError, 255),
+    // SheetState
+    ENUMERATOR(SheetStateVisible, 0),
+    ENUMERATOR(SheetStateHidden, 1),
+    ENUMERATOR(SheetStateVeryHidden, 2),
+    // PicturePosition
+    ENUMERATOR(PositionMoveAndSize, 0),
+    ENUMERATOR(PositionOnlyMove, 1),
+    ENUMERATOR(PositionAbsolute, 2),
+    // IgnoredError
+    ENUMERATOR(IgnoredErrorEvalError, 1),
+    ENUMERATOR(IgnoredErrorEmptyCellRef, 2),
+    ENUMERATOR(IgnoredErrorNumberAsText, 4),
+    ENUMERATOR(IgnoredErrorInconsistRange, 8),
+    ENUMERATOR(IgnoredErrorInconsistFmla, 16),
+    ENUMERATOR(IgnoredErrorTwoDigitTextYear, 32),
+    ENUMERATOR(IgnoredErrorUnlockFmla, 64),
+    ENUMERATOR(IgnoredErrorDataValidation, 128),
+    // EnhancedProtection
+    ENUMERATOR(EnhancedProtectionDefault, -1),
+    ENUMERATOR(EnhancedProtectionObjects, 1),
+    ENUMERATOR(EnhancedProtectionScenarios, 2),
+    ENUMERATOR(EnhancedProtectionFormatCells, 4),
+    ENUMERATOR(EnhancedProtectionFormatColumns, 8),
+    ENUMERATOR(EnhancedProtectionFormatRows, 16),
+    ENUMERATOR(EnhancedProtectionInsertColumns, 32),
+    ENUMERATOR(EnhancedProtectionInsertRows, 64),
+    ENUMERATOR(EnhancedProtectionInsertHyperlinks, 128),
+    ENUMERATOR(EnhancedProtectionDeleteColumns, 256),
+    ENUMERATOR(EnhancedProtectionDeleteRows, 512),
+    ENUMERATOR(EnhancedProtectionSelectLockedCells, 1024),
+    ENUMERATOR(EnhancedProtectionSort, 2048),
+    ENUMERATOR(EnhancedProtectionAutoFilter, 4096),
+    ENUMERATOR(EnhancedProtectionPivotTables, 8192),
+    ENUMERATOR(EnhancedProtectionSelectUnlockedCells, 16384),
+    // ValidationType
+    ENUMERATOR(ValidationTypeNone, 0),
+    ENUMERATOR(ValidationTypeWhole, 1),
+    ENUMERATOR(ValidationTypeDecimal, 2),
+    ENUMERATOR(ValidationTypeList, 3),
+    ENUMERATOR(ValidationTypeDate, 4),
+    ENUMERATOR(ValidationTypeTime, 5),
+    ENUMERATOR(ValidationTypeTextLength, 6),
+    ENUMERATOR(ValidationTypeCustom, 7),
+    // ValidationOperator
+    ENUMERATOR(ValidationOpBetween, 0),
+    ENUMERATOR(ValidationOpNotBetween, 1),
+    ENUMERATOR(ValidationOpEqual, 2),
+    ENUMERATOR(ValidationOpNotEqual, 3),
+    ENUMERATOR(ValidationOpLessThan, 4),
+    ENUMERATOR(ValidationOpLessThanOrEqual, 5),
+    ENUMERATOR(ValidationOpGreaterThan, 6),
+    ENUMERATOR(ValidationOpGreaterThanOrEqual, 7),
+    // ValidationErrorStyle
+    ENUMERATOR(ValidationErrStop, 0),
+    ENUMERATOR(ValidationErrWarning, 1),
+    ENUMERATOR(ValidationErrInformation, 2),
+    // FileType
+    ENUMERATOR(FileTypeXls, 10),
+    ENUMERATOR(FileTypeXlsx, 11),
+    // FilterType
+    ENUMERATOR(FilterValue, 0),
+    ENUMERATOR(FilterTop10, 1),
+    ENUMERATOR(FilterCustom, 2),
+    ENUMERATOR(FilterDynamic, 3),
+    ENUMERATOR(FilterColor, 4),
+    ENUMERATOR(FilterIcon, 5),
+    ENUMERATOR(FilterExt, 6),
+    ENUMERATOR(FilterNotSet, 7),
+    // Operator
+    ENUMERATOR(OperatorEqual, 0),
+    ENUMERATOR(OperatorGreaterThan, 1),
+    ENUMERATOR(OperatorGreaterThanOrEqual, 2),
+    ENUMERATOR(OperatorLessThan, 3),
+    ENUMERATOR(OperatorLessThanOrEqual, 4),
+    ENUMERATOR(OperatorNotEqual, 5),
+};
+
+#undef ENUMERATOR
+
+}  // namespace
+
+TEST(EngineEnums, EveryEnumeratorHasItsNumber) {
+    for (const Enumerator& e : kEnumerators) EXPECT_EQ(e.value, e.expected) << e.name;
+}
+
+TEST(EngineEnums, FlagsCombineIntoValidValues) {
+    // The host passes combinations and the Open XML engine packed RGB colours.
+    auto flags = static_cast<IgnoredError>(IgnoredErrorNumberAsText | IgnoredErrorEvalError);
+    EXPECT_EQ(flags, 5);
+    auto allowed = static_cast<EnhancedProtection>(EnhancedProtectionSort | EnhancedProtectionAutoFilter);
+    EXPECT_EQ(allowed, 6144);
+    auto rgb = static_cast<Color>(0x00FF8040);
+    EXPECT_EQ(rgb, 0x00FF8040);
+}
