@@ -34,6 +34,7 @@ public:
 
     // While read-only, every write is skipped.
     void setReadOnly(bool readOnly) { _readOnly = readOnly; }
+    bool readOnly() const { return _readOnly; }
 
     // Reading.
     int type(int* subtype = nullptr) const;
