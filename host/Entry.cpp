@@ -206,10 +206,16 @@ extern "C" omnis::MsgResult NVObjWndProc(omnis::WindowHandle window, std::uint32
                                          omnis::LParam lParam, omnis::CallInfo* info) {
     using namespace ledgerline::host;
     if (!info) return 0;
-    setupHostCall(*info);
-    if (!info->values || !info->lists || !info->services) {
-        // A host that gives no tables can only be passed on to its window procedure.
-        return message < 0x10000 ? defaultMessageHandler(window, message, wParam, lParam, *info) : 0;
+    // Nothing is thrown into the host: a failure (such as exhausted memory)
+    // answers 0, which the host takes as "not done".
+    try {
+        setupHostCall(*info);
+        if (!info->values || !info->lists || !info->services) {
+            // A host that gives no tables can only be passed on to its window procedure.
+            return message < 0x10000 ? defaultMessageHandler(window, message, wParam, lParam, *info) : 0;
+        }
+        return dispatch(window, message, wParam, lParam, *info);
+    } catch (...) {
+        return 0;
     }
-    return dispatch(window, message, wParam, lParam, *info);
 }

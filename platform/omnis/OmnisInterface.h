@@ -37,6 +37,7 @@ using EvalContext = EvalRec*;     // evaluation context of the current call
 inline constexpr int TypeNotDeclared = 20;
 inline constexpr int TypeCharacter = 21;
 inline constexpr int TypeBoolean = 22;
+inline constexpr int TypeDate = 23;
 inline constexpr int TypeNumber = 25;
 inline constexpr int TypeInteger = 26;
 inline constexpr int TypeBinary = 28;

@@ -14,7 +14,13 @@ namespace {
 
 std::string bytes(std::initializer_list<unsigned> list) {
     std::string out;
-    for (unsigned b : list) out += static_cast<char>(b);
+    for (unsigned b : list) out.push_back(static_cast<char>(b));
+    return out;
+}
+
+std::u16string units(std::initializer_list<unsigned> list) {
+    std::u16string out;
+    for (unsigned u : list) out.push_back(static_cast<char16_t>(u));
     return out;
 }
 
@@ -78,28 +84,27 @@ TEST(TextConvert, Utf8ToUtf16) {
         {"plain", u"plain"},
         {bytes({0xC3, 0xA9}), u"\u00E9"},
         {bytes({0xF0, 0x9F, 0x98, 0x80}), u"\xD83D\xDE00"},
-        {bytes({0xF7, 0xBF, 0xBF, 0xBF}) + "x", u"x"},  // above 0x10FFFF: dropped
-        {"a" + bytes({0xE2, 0x82}), u"a"},              // cut short: ends the text
-        {bytes({0xEF, 0xBB, 0xBF}) + "b", u"\xFEFF" u"b"},  // a BOM in the input is content, none is added
+        {bytes({0xF7, 0xBF, 0xBF, 0xBF, 'x'}), u"x"},  // above 0x10FFFF: dropped
+        {bytes({'a', 0xE2, 0x82}), u"a"},              // cut short: ends the text
+        {bytes({0xEF, 0xBB, 0xBF, 'b'}), u"\xFEFF" u"b"},  // a BOM in the input is content, none is added
     };
     for (const auto& c : cases) EXPECT_EQ(utf8ToUtf16(c.in), c.expected);
 }
 
 TEST(TextConvert, Utf16ToUtf8CombinesOnlyValidPairs) {
-    const std::string replacement = bytes({0xEF, 0xBF, 0xBD});
+    constexpr unsigned R0 = 0xEF, R1 = 0xBF, R2 = 0xBD;  // U+FFFD
     struct Case {
         std::u16string in;
         std::string expected;
     } cases[] = {
         {u"", ""},
-        {u"A\u00E9", "A" + bytes({0xC3, 0xA9})},
-        {u"\xD83D\xDE00", bytes({0xF0, 0x9F, 0x98, 0x80})},
-        {std::u16string(1, char16_t(0xD83D)), replacement},                // trailing high surrogate
-        {u"x" + std::u16string(1, char16_t(0xDE00)) + u"y", "x" + replacement + "y"},  // lone low
-        {std::u16string{char16_t(0xD83D), u'A'}, replacement + "A"},       // high then no low
-        {std::u16string{char16_t(0xDE00), char16_t(0xD83D)}, replacement + replacement},  // reversed
-        {std::u16string{char16_t(0xD83D), char16_t(0xD83D), char16_t(0xDE00)},
-         replacement + bytes({0xF0, 0x9F, 0x98, 0x80})},
+        {u"A\u00E9", bytes({'A', 0xC3, 0xA9})},
+        {units({0xD83D, 0xDE00}), bytes({0xF0, 0x9F, 0x98, 0x80})},
+        {units({0xD83D}), bytes({R0, R1, R2})},                         // trailing high surrogate
+        {units({'x', 0xDE00, 'y'}), bytes({'x', R0, R1, R2, 'y'})},     // lone low
+        {units({0xD83D, 'A'}), bytes({R0, R1, R2, 'A'})},               // high then no low
+        {units({0xDE00, 0xD83D}), bytes({R0, R1, R2, R0, R1, R2})},     // reversed
+        {units({0xD83D, 0xD83D, 0xDE00}), bytes({R0, R1, R2, 0xF0, 0x9F, 0x98, 0x80})},
     };
     for (const auto& c : cases) EXPECT_EQ(utf16ToUtf8(c.in), c.expected);
 }
@@ -132,9 +137,9 @@ TEST(TextConvert, Utf16ToCodePointsStopsAtBadSurrogates) {
         {u"abc", 10, U"abc"},
         {u"abc", 2, U"ab"},
         {u"a\xD83D\xDE00" u"b", 10, U"a\U0001F600b"},
-        {u"ab" + std::u16string(1, char16_t(0xDC00)) + u"cd", 10, U"ab"},  // lone low: cut before it
-        {u"ab" + std::u16string(1, char16_t(0xD800)), 10, U"ab"},          // trailing high
-        {u"ab" + std::u16string{char16_t(0xD800), u'c'}, 10, U"ab"},
+        {units({'a', 'b', 0xDC00, 'c', 'd'}), 10, U"ab"},  // lone low: cut before it
+        {units({'a', 'b', 0xD800}), 10, U"ab"},            // trailing high
+        {units({'a', 'b', 0xD800, 'c'}), 10, U"ab"},
     };
     for (const auto& c : cases) {
         std::vector<char32_t> out(c.capacity);

@@ -152,7 +152,7 @@ void vGetDate(ValueHandle v, HostDate* out, std::int32_t, std::int32_t) {
 
 void vSetDate(ValueHandle v, const HostDate* date, std::int32_t subtype) {
     if (!sim().check(v, "valueSetDate")) return;
-    reset(v, 23);
+    reset(v, TypeDate);
     v->date = *date;
     v->subtype = subtype;
 }
@@ -202,6 +202,15 @@ void vType(ValueHandle v, std::int32_t* type, std::int32_t* subtype) {
     if (!sim().check(v, "valueType")) return;
     if (type) *type = v->type;
     if (subtype) *subtype = v->subtype;
+}
+
+const HostString* vTextView(ValueHandle v, std::int32_t) {
+    if (!sim().check(v, "valueTextView")) return nullptr;
+    const std::u32string chars = charsOf(v);
+    v->textView = HostString{};
+    v->textView.length = static_cast<std::uint32_t>(std::min<std::size_t>(chars.size(), HostString::MaxCapacity));
+    std::copy_n(chars.data(), v->textView.length, v->textView.chars);
+    return &v->textView;
 }
 
 ObjectHandle vGetObject(ValueHandle v, std::int32_t) {
@@ -291,7 +300,41 @@ void lReadCell(ListObject list, std::int32_t row, std::int32_t column, std::int3
     }
 }
 
-void lColumnName(ListObject, std::int32_t, std::int32_t, HostString* out) { out->length = 0; }
+void lColumnName(ListObject list, std::int32_t column, std::int32_t, HostString* out) {
+    out->length = 0;
+    if (!checkList(list, "listColumnName")) return;
+    const auto& columns = list->data->columns;
+    if (column < 1 || static_cast<std::size_t>(column) > columns.size()) return;
+    const std::u32string& name = columns[column - 1].name;
+    const std::size_t n = std::min<std::size_t>(name.size(), out->capacity);
+    std::copy_n(name.data(), n, out->chars);
+    out->length = static_cast<std::uint32_t>(n);
+}
+
+void lAddColumn(ListObject list, std::int32_t, std::int32_t type, std::int32_t subtype, std::int32_t length,
+                std::int32_t, const HostString* name) {
+    if (!checkList(list, "listAddColumn")) return;
+    ListColumn column{type, subtype, length, {}};
+    if (name) {
+        const std::size_t n = std::min<std::size_t>(name->length, name->capacity);
+        column.name = std::u32string(name->chars, name->chars + n);
+    }
+    list->data->columns.push_back(std::move(column));
+}
+
+void lColumnDefinition(ListObject list, std::int32_t column, std::int32_t* type, std::int32_t* subtype,
+                       std::int32_t* length) {
+    if (!checkList(list, "listColumnDefinition")) return;
+    const auto& columns = list->data->columns;
+    if (column < 1 || static_cast<std::size_t>(column) > columns.size()) {
+        sim().note("listColumnDefinition of an undefined column");
+        return;
+    }
+    const ListColumn& c = columns[column - 1];
+    if (type) *type = c.type;
+    if (subtype) *subtype = c.subtype;
+    if (length) *length = c.length;
+}
 
 std::int32_t lAddRow(ListObject list, std::int32_t, std::int32_t, std::int32_t) {
     if (!checkList(list, "listAddRow") || sim().refuseRows) return 0;
@@ -301,7 +344,7 @@ std::int32_t lAddRow(ListObject list, std::int32_t, std::int32_t, std::int32_t) 
 
 std::int32_t lColumnCount(ListObject list) {
     if (!checkList(list, "listColumnCount")) return 0;
-    std::size_t columns = 0;
+    std::size_t columns = list->data->columns.size();
     for (const auto& r : list->data->rows) columns = std::max(columns, r.size());
     return static_cast<std::int32_t>(columns);
 }
@@ -349,6 +392,7 @@ const ValueTable kValues = [] {
     t.valueLength = vLength;
     t.valueSetBytes = vSetBytes;
     t.valueType = vType;
+    t.valueTextView = vTextView;
     t.valueGetObject = vGetObject;
     t.valueSetObject = vSetObject;
     t.valueEvaluate = vEvaluate;
@@ -371,6 +415,8 @@ const ListTable kLists = [] {
     t.listAddRow = lAddRow;
     t.listColumnCount = lColumnCount;
     t.listRowCount = lRowCount;
+    t.listAddColumn = lAddColumn;
+    t.listColumnDefinition = lColumnDefinition;
     return t;
 }();
 

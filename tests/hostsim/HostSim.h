@@ -37,11 +37,20 @@ struct ValueRec {
     InstanceRec* object = nullptr;
     std::u32string constantName;
     HostDate date;
+    HostString textView;  // what valueTextView hands out
     bool alive = true;
     bool madeByComponent = false;
 };
 
+struct ListColumn {
+    std::int32_t type = TypeCharacter;
+    std::int32_t subtype = 0;
+    std::int32_t length = 0;
+    std::u32string name;
+};
+
 struct ListDataRec {
+    std::vector<ListColumn> columns;           // defined columns, from column 1 at index 0
     std::vector<std::vector<ValueRec*>> rows;  // cells by column, from column 1 at index 0
 };
 
