@@ -66,10 +66,10 @@ std::u16string toUtf16(std::u32string_view chars) {
 }  // namespace
 
 std::int32_t readConstant(const HostValue& value, ConstantRange range) {
-    const int type = value.type();
+    const int type = typeOf(value);
     if (type == omnis::TypeInteger || type == omnis::TypeConstant) return value.readInt();
 
-    const std::u16string name = value.wideText();
+    const std::u16string name = wideTextOf(value);
     NameCache& cache = nameCache(range);
     if (const auto it = cache.find(name); it != cache.end()) return it->second;
 

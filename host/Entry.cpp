@@ -26,7 +26,7 @@ bool gFirstCallDone = false;
 omnis::HostKey keyOf(omnis::LParam lParam) { return static_cast<omnis::HostKey>(lParam); }
 
 NVObjBase* objectFor(const omnis::CallInfo& info, omnis::LParam lParam) {
-    return objectRegistry().find(info.ownerKey, keyOf(lParam));
+    return objectRegistry().findObject(info.ownerKey, keyOf(lParam));
 }
 
 omnis::MsgResult returnResourceText(CallContext& context, std::uint32_t textId, std::uint8_t capacity) {
@@ -45,14 +45,16 @@ omnis::MsgResult listClassTable(CallContext& context, bool methods) {
     return methods ? temporary->listMethods(context) : temporary->listProperties(context);
 }
 
+void returnTabulixVersion(CallContext& context) {
+    HostValue value;
+    value.setText(TabulixVersion);
+    setReturnValue(*context.info, value);
+}
+
 omnis::MsgResult dispatchStaticMethod(CallContext& context) {
     const omnis::ParamNode* first = context.info->params;
     const std::uint32_t id = first ? (first->id & 0xFFFF) : 0;
-    if (id == MethodTabulixVersion) {
-        HostValue value;
-        value.setText(TabulixVersion);
-        setReturnValue(*context.info, value);
-    }
+    if (id == MethodTabulixVersion) returnTabulixVersion(context);
     return 0;
 }
 
@@ -61,12 +63,12 @@ omnis::MsgResult construct(CallContext& context, omnis::LParam lParam) {
     if (objectFor(info, lParam)) return 1;
     std::unique_ptr<NVObjBase> object = createComponentObject(info.classId, keyOf(lParam), context);
     if (!object) return 0;
-    objectRegistry().insert(info.ownerKey, keyOf(lParam), object.release());
+    objectRegistry().insertObject(info.ownerKey, keyOf(lParam), object.release());
     return 1;
 }
 
 omnis::MsgResult destruct(const omnis::CallInfo& info, omnis::WParam flag, omnis::LParam lParam) {
-    if (flag == 1) delete objectRegistry().remove(info.ownerKey, keyOf(lParam));
+    if (flag == 1) delete objectRegistry().removeObject(info.ownerKey, keyOf(lParam));
     return 1;
 }
 
@@ -84,12 +86,12 @@ omnis::MsgResult copyComponentObject(CallContext& context, omnis::LParam lParam)
         target->copyFrom(*source);
         return 1;
     }
-    const omnis::HostKey targetKey = objects[1] ? serviceOps().instanceKey(objects[1]) : 0;
+    const omnis::HostKey targetKey = objects[1] ? serviceOps().hostInstanceKey(objects[1]) : 0;
     if (targetKey == 0) return 1;
     std::unique_ptr<NVObjBase> target = createComponentObject(info.classId, targetKey, context);
     if (!target) return 1;
     target->copyFrom(*source);
-    objectRegistry().insert(info.ownerKey, targetKey, target.release());
+    objectRegistry().insertObject(info.ownerKey, targetKey, target.release());
     return 1;
 }
 
@@ -99,7 +101,7 @@ omnis::MsgResult sendResourceTexts(omnis::WParam wParam, omnis::LParam lParam) {
     for (std::uint32_t id = 1; id <= 32767; ++id) {
         omnis::HostString text = makeHostString(255);
         if (loadResourceString(module, id, text) == 0) continue;
-        serviceOps().receiveResourceText(wParam, &text, lParam);
+        serviceOps().hostReceiveResourceText(wParam, &text, lParam);
     }
     return 0;
 }
@@ -108,7 +110,7 @@ omnis::MsgResult defaultMessageHandler(omnis::WindowHandle window, std::uint32_t
                                        omnis::LParam lParam, omnis::CallInfo& info) {
     if (message < 0x10000) {
         const auto* procs = hostTables().windowProcs;
-        return procs && procs->defaultWindowProc ? procs->defaultWindowProc(window, message, wParam, lParam, &info)
+        return procs && procs->hostDefaultWindowProc ? procs->hostDefaultWindowProc(window, message, wParam, lParam, &info)
                                                  : 0;
     }
     switch (message) {

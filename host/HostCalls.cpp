@@ -68,7 +68,7 @@ std::int32_t callInstanceMethod(omnis::HostKey instance, const char* name, std::
         node->flags &= static_cast<std::uint8_t>(~omnis::NodeComponentOwned);
     }
     const omnis::HostString method = hostStringFromNarrow(name);
-    const std::int32_t answer = serviceOps().callMethod(instance, &method, &call.info, 1);
+    const std::int32_t answer = serviceOps().hostCallMethod(instance, &method, &call.info, 1);
     return static_cast<std::int16_t>(answer & 0xFFFF);
 }
 

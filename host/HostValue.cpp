@@ -26,10 +26,10 @@ omnis::ValueHandle HostValue::release() {
     return _handle;
 }
 
-int HostValue::type(int* subtype) const {
+int typeOf(const HostValue& value, int* subtype) {
     std::int32_t type = 0;
     std::int32_t sub = 0;
-    valueOps().valueType(_handle, &type, &sub);
+    valueOps().valueType(value.handle(), &type, &sub);
     if (subtype) *subtype = sub;
     return type;
 }
@@ -47,18 +47,18 @@ double HostValue::readNumber() const {
 
 std::int32_t HostValue::readInt() const { return valueOps().valueGetInteger(_handle); }
 
-std::string HostValue::text() const {
-    const std::size_t length = valueOps().valueLength(_handle);
+std::string textOf(const HostValue& value) {
+    const std::size_t length = valueOps().valueLength(value.handle());
     CodePointBuffer chars;
     chars.resize(length + 1);
     std::uint32_t got = 0;
-    valueOps().valueGetChars(_handle, static_cast<std::uint32_t>(length + 1), chars.data(), &got, 0);
+    valueOps().valueGetChars(value.handle(), static_cast<std::uint32_t>(length + 1), chars.data(), &got, 0);
     Utf8Buffer utf8;
     codePointsToUtf8(chars.data(), std::min<std::size_t>(got, length + 1), utf8);
     return std::string(utf8.view());
 }
 
-std::u16string HostValue::wideText() const { return utf8ToUtf16(text()); }
+std::u16string wideTextOf(const HostValue& value) { return utf8ToUtf16(textOf(value)); }
 
 void HostValue::setBool(bool value) {
     if (!_readOnly) valueOps().valueSetBoolean(_handle, value ? omnis::BoolTrue : omnis::BoolFalse, 255);

@@ -36,14 +36,11 @@ public:
     void setReadOnly(bool readOnly) { _readOnly = readOnly; }
     bool readOnly() const { return _readOnly; }
 
-    // Reading.
-    int type(int* subtype = nullptr) const;
+    // Reading (see also typeOf, textOf and wideTextOf below).
     bool isEmpty() const;
     bool readBool() const;  // true only for the host code for true
     double readNumber() const;
     std::int32_t readInt() const;
-    std::string text() const;         // UTF-8
-    std::u16string wideText() const;  // UTF-16
 
     // Writing.
     void setBool(bool value);
@@ -64,6 +61,12 @@ private:
     bool _owned = false;
     bool _readOnly = false;
 };
+
+// The host data type code of a value (and its subtype).
+int typeOf(const HostValue& value, int* subtype = nullptr);
+// The value as text: UTF-8, or UTF-16 for the engine.
+std::string textOf(const HostValue& value);
+std::u16string wideTextOf(const HostValue& value);
 
 class HostList {
 public:

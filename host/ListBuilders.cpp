@@ -21,7 +21,7 @@ public:
     explicit ResultList(CallContext& context) : _context(context) {
         if (const omnis::ParamNode* node = findParamNode(context.info, 0)) {
             HostValue value(node->value);
-            if (value.type() == omnis::TypeList) {
+            if (typeOf(value) == omnis::TypeList) {
                 _list = std::make_unique<HostList>(valueOps().valueGetList(node->value, 0, 0, 0));
                 return;
             }

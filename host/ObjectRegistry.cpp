@@ -8,7 +8,7 @@ ObjectRegistry& objectRegistry() {
     return registry;
 }
 
-NVObjBase* ObjectRegistry::find(omnis::HostKey owner, omnis::HostKey key) {
+NVObjBase* ObjectRegistry::findObject(omnis::HostKey owner, omnis::HostKey key) {
     std::lock_guard guard(_lock);
     if (owner != 0) {
         const auto entry = _owners.find(owner);
@@ -28,15 +28,15 @@ NVObjBase* ObjectRegistry::find(omnis::HostKey owner, omnis::HostKey key) {
     return found;
 }
 
-void ObjectRegistry::insert(omnis::HostKey owner, omnis::HostKey key, NVObjBase* object) {
+void ObjectRegistry::insertObject(omnis::HostKey owner, omnis::HostKey key, NVObjBase* object) {
     std::lock_guard guard(_lock);
-    if (find(owner, key)) return;
+    if (findObject(owner, key)) return;
     auto [entry, made] = _owners.try_emplace(owner);
     if (made) entry->second.age = _nextAge++;
     entry->second.objects.emplace(key, object);
 }
 
-NVObjBase* ObjectRegistry::remove(omnis::HostKey owner, omnis::HostKey key) {
+NVObjBase* ObjectRegistry::removeObject(omnis::HostKey owner, omnis::HostKey key) {
     std::lock_guard guard(_lock);
     const auto entry = _owners.find(owner);
     if (entry == _owners.end()) return nullptr;

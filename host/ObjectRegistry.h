@@ -24,11 +24,11 @@ class NVObjBase;
 
 class ObjectRegistry {
 public:
-    NVObjBase* find(omnis::HostKey owner, omnis::HostKey key);
-    // Nothing changes when find() already finds the pair.
-    void insert(omnis::HostKey owner, omnis::HostKey key, NVObjBase* object);
+    NVObjBase* findObject(omnis::HostKey owner, omnis::HostKey key);
+    // Nothing changes when findObject already finds the pair.
+    void insertObject(omnis::HostKey owner, omnis::HostKey key, NVObjBase* object);
     // Unlinks and answers the object; null when there is none.
-    NVObjBase* remove(omnis::HostKey owner, omnis::HostKey key);
+    NVObjBase* removeObject(omnis::HostKey owner, omnis::HostKey key);
 
     // For inspection.
     std::size_t ownerCount();

@@ -39,7 +39,7 @@ void markParamWritten(omnis::CallInfo* info, std::uint8_t number) {
 bool readBoolParam(const CallContext& context, std::uint8_t number, bool& out) {
     HostValue value(nullptr);
     if (!getParam(context, number, value)) return false;
-    const int type = value.type();
+    const int type = typeOf(value);
     if (type != omnis::TypeInteger && type != omnis::TypeBoolean && type != omnis::TypeConstant) return false;
     const std::int32_t reading = value.readInt();
     if (reading != 0 && reading != 1) return false;
@@ -50,9 +50,9 @@ bool readBoolParam(const CallContext& context, std::uint8_t number, bool& out) {
 bool readIntParam(const CallContext& context, std::uint8_t number, std::int32_t& out) {
     HostValue value(nullptr);
     if (!getParam(context, number, value)) return false;
-    switch (value.type()) {
+    switch (typeOf(value)) {
     case omnis::TypeCharacter: {
-        const std::string utf8 = value.text();
+        const std::string utf8 = textOf(value);
         CodePointBuffer chars;
         utf8ToCodePoints(utf8, chars);
         std::int32_t parsed;
@@ -80,7 +80,7 @@ bool readSmallIntParam(const CallContext& context, std::uint8_t number, std::int
 }
 
 bool isListValue(const HostValue& value, bool rowAllowed) {
-    const int type = value.type();
+    const int type = typeOf(value);
     return type == omnis::TypeList || (rowAllowed && type == omnis::TypeRow);
 }
 
@@ -94,13 +94,13 @@ bool readListParam(const CallContext& context, std::uint8_t number, std::unique_
 
 NVObjBase* findComponentObject(const CallContext& context, omnis::ObjectHandle object) {
     if (!object || !context.info) return nullptr;
-    const omnis::HostKey key = serviceOps().instanceKey(object);
+    const omnis::HostKey key = serviceOps().hostInstanceKey(object);
     if (key == 0) return nullptr;
-    return objectRegistry().find(context.info->ownerKey, key);
+    return objectRegistry().findObject(context.info->ownerKey, key);
 }
 
 NVObjBase* readObjectParam(const CallContext& context, const HostValue& value) {
-    switch (value.type()) {
+    switch (typeOf(value)) {
     case omnis::TypeObject: return findComponentObject(context, valueOps().valueGetObject(value.handle(), 0));
     case omnis::TypeObjectRef: return findComponentObject(context, valueOps().valueGetObjectRef(value.handle()));
     default: return nullptr;
@@ -112,7 +112,7 @@ NVObjBase* newResultObject(std::uint32_t classId, CallContext& context) {
     if (!info) return nullptr;
     const std::uint32_t saved = info->classId;
     info->classId = classId;
-    const omnis::ObjectHandle made = serviceOps().newInstance(0, info, 0);
+    const omnis::ObjectHandle made = serviceOps().hostNewInstance(0, info, 0);
     info->classId = saved;
     return findComponentObject(context, made);
 }

@@ -32,8 +32,8 @@ std::size_t loadResourceText(const ResourceModule* module, std::uint32_t id, cha
     text = text.substr(0, std::min(text.size(), capacity - 1));
     std::size_t length = utf16ToCodePoints(text, buffer, capacity);
     const auto* services = hostTables().services;
-    if (length > 0 && services && services->adjustResourceText) {
-        const std::int32_t adjusted = services->adjustResourceText(buffer, static_cast<std::int32_t>(capacity),
+    if (length > 0 && services && services->hostAdjustResourceText) {
+        const std::int32_t adjusted = services->hostAdjustResourceText(buffer, static_cast<std::int32_t>(capacity),
                                                                    static_cast<std::int32_t>(length));
         // The host's answer never makes the text longer than the buffer holds.
         length = std::clamp<std::int64_t>(adjusted, 0, static_cast<std::int64_t>(capacity));

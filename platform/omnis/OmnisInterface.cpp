@@ -8,11 +8,11 @@ namespace {
 constexpr std::size_t slot(std::size_t n) { return n * sizeof(void*); }
 
 static_assert(sizeof(void (*)()) == sizeof(void*), "function pointers must be pointer-sized");
-static_assert(offsetof(ServiceTable, newInstance) == slot(15));
-static_assert(offsetof(ServiceTable, callMethod) == slot(17));
-static_assert(offsetof(ServiceTable, instanceKey) == slot(31));
-static_assert(offsetof(ServiceTable, adjustResourceText) == slot(42));
-static_assert(offsetof(ServiceTable, receiveResourceText) == slot(43));
+static_assert(offsetof(ServiceTable, hostNewInstance) == slot(15));
+static_assert(offsetof(ServiceTable, hostCallMethod) == slot(17));
+static_assert(offsetof(ServiceTable, hostInstanceKey) == slot(31));
+static_assert(offsetof(ServiceTable, hostAdjustResourceText) == slot(42));
+static_assert(offsetof(ServiceTable, hostReceiveResourceText) == slot(43));
 static_assert(offsetof(ValueTable, valueGetText) == slot(5));
 static_assert(offsetof(ValueTable, valueGetNumber) == slot(10));
 static_assert(offsetof(ValueTable, valueSetBytes) == slot(22));

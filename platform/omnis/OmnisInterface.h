@@ -166,21 +166,21 @@ using ReceiveResourceTextFn = void (*)(WParam wParam, const HostString* text, LP
 
 struct ServiceTable {
     void* reserved0[15] = {};
-    NewInstanceFn newInstance = nullptr;                  // 15
+    NewInstanceFn hostNewInstance = nullptr;                  // 15
     void* reserved16 = nullptr;
-    CallMethodFn callMethod = nullptr;                    // 17
+    CallMethodFn hostCallMethod = nullptr;                    // 17
     void* reserved18[13] = {};
-    InstanceKeyFn instanceKey = nullptr;                  // 31
+    InstanceKeyFn hostInstanceKey = nullptr;                  // 31
     void* reserved32[10] = {};
-    AdjustResourceTextFn adjustResourceText = nullptr;    // 42
-    ReceiveResourceTextFn receiveResourceText = nullptr;  // 43
+    AdjustResourceTextFn hostAdjustResourceText = nullptr;    // 42
+    ReceiveResourceTextFn hostReceiveResourceText = nullptr;  // 43
 };
 
 using DefaultWindowProcFn = MsgResult (*)(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam,
                                           CallInfo* info);
 
 struct WindowProcTable {
-    DefaultWindowProcFn defaultWindowProc = nullptr;  // 0
+    DefaultWindowProcFn hostDefaultWindowProc = nullptr;  // 0
 };
 
 struct ValueTable {

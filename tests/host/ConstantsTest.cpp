@@ -211,7 +211,7 @@ TEST_F(ConstantValues, SetConstantNamesThePrefixedConstant) {
     for (const auto& c : cases) {
         HostValue value;
         setConstant(value, c.textId, c.prefixId);
-        EXPECT_EQ(value.type(), omnis::TypeConstant);
+        EXPECT_EQ(typeOf(value), omnis::TypeConstant);
         EXPECT_EQ(HostSim::constantName(value.handle()), c.expected) << c.textId;
     }
     EXPECT_EQ(ColorConstants.textIdOf(1), 23150u);

@@ -289,7 +289,7 @@ TEST_F(EntryTest, HostAdjustmentOfResourceTextsStaysInsideTheBuffer) {
 class ReportErrorTest : public EntryTest {
 protected:
     NVObjBase* objectOf(omnis::InstanceRec* instance) {
-        return objectRegistry().find(instance->owner, instance->key);
+        return objectRegistry().findObject(instance->owner, instance->key);
     }
 };
 
@@ -403,24 +403,24 @@ TEST_F(EntryTest, NewResultObjectsAreConstructedBeforeTheHostAnswers) {
 TEST_F(EntryTest, CopyBetweenRegisteredObjects) {
     omnis::InstanceRec* from = sim.newInstance(ClassFormat, 420);
     omnis::InstanceRec* onto = sim.newInstance(ClassFormat, 420);
-    objectRegistry().find(420, from->key)->setErrorOwner(0x777);
+    objectRegistry().findObject(420, from->key)->setErrorOwner(0x777);
     EXPECT_EQ(sim.copyObject(ClassFormat, 420, from, onto), 1);
-    EXPECT_EQ(objectRegistry().find(420, onto->key)->errorOwner(), 0x777u);
-    EXPECT_EQ(objectRegistry().find(420, onto->key)->objectKey(), onto->key);
+    EXPECT_EQ(objectRegistry().findObject(420, onto->key)->errorOwner(), 0x777u);
+    EXPECT_EQ(objectRegistry().findObject(420, onto->key)->objectKey(), onto->key);
 }
 
 TEST_F(EntryTest, CopyOntoAnUnregisteredTargetRegistersItUnderItsKey) {
     omnis::InstanceRec* from = sim.newInstance(ClassFont, 421);
-    objectRegistry().find(421, from->key)->setErrorOwner(0x555);
+    objectRegistry().findObject(421, from->key)->setErrorOwner(0x555);
     omnis::InstanceRec* onto = sim.newBareInstance(ClassFont, 421);
     EXPECT_EQ(sim.copyObject(ClassFont, 421, from, onto), 1);
-    NVObjBase* copy = objectRegistry().find(421, onto->key);
+    NVObjBase* copy = objectRegistry().findObject(421, onto->key);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->objectKey(), onto->key);
     EXPECT_EQ(copy->errorOwner(), 0x555u);
     EXPECT_EQ(sim.canAssign(onto, 6100), 1);  // reachable through later messages
     sim.destruct(onto);                        // and deleted by the destruct message
-    EXPECT_EQ(objectRegistry().find(421, onto->key), nullptr);
+    EXPECT_EQ(objectRegistry().findObject(421, onto->key), nullptr);
 }
 
 TEST_F(EntryTest, CopyWithoutASourceOrOfAnotherClassDoesNothing) {
@@ -429,12 +429,12 @@ TEST_F(EntryTest, CopyWithoutASourceOrOfAnotherClassDoesNothing) {
     EXPECT_EQ(sim.copyObject(ClassFont, 422, bare, onto), 1);
     EXPECT_EQ(sim.copyObject(ClassFont, 422, nullptr, onto), 1);
     EXPECT_EQ(sim.copyObject(1001, 422, onto, bare), 1);
-    EXPECT_EQ(objectRegistry().find(422, bare->key), nullptr);
+    EXPECT_EQ(objectRegistry().findObject(422, bare->key), nullptr);
 
     omnis::InstanceRec* cell = sim.newInstance(ClassCell, 422);
-    objectRegistry().find(422, cell->key)->setErrorOwner(0x999);
+    objectRegistry().findObject(422, cell->key)->setErrorOwner(0x999);
     EXPECT_EQ(sim.copyObject(ClassFont, 422, cell, onto), 1);
-    EXPECT_EQ(objectRegistry().find(422, onto->key)->errorOwner(), 0u);
+    EXPECT_EQ(objectRegistry().findObject(422, onto->key)->errorOwner(), 0u);
 }
 
 // ---- The separator query ----

@@ -119,21 +119,21 @@ TEST_F(ParamsTest, ValueWritesAndReads) {
     auto frame = sim.frame();
     HostValue value;
     value.setBool(true);
-    EXPECT_EQ(value.type(), omnis::TypeBoolean);
+    EXPECT_EQ(typeOf(value), omnis::TypeBoolean);
     EXPECT_TRUE(value.readBool());
     value.setBool(false);
     EXPECT_FALSE(value.readBool());
     value.setInt(-12);
-    EXPECT_EQ(value.type(), omnis::TypeInteger);
+    EXPECT_EQ(typeOf(value), omnis::TypeInteger);
     EXPECT_EQ(value.readInt(), -12);
     value.setNumber(2.5);
-    EXPECT_EQ(value.type(), omnis::TypeNumber);
+    EXPECT_EQ(typeOf(value), omnis::TypeNumber);
     EXPECT_EQ(value.readNumber(), 2.5);
     EXPECT_EQ(value.handle()->subtype, omnis::NumberDpFloat);
 
     value.setReadOnly(true);
     value.setInt(99);
-    EXPECT_EQ(value.type(), omnis::TypeNumber);
+    EXPECT_EQ(typeOf(value), omnis::TypeNumber);
 
     HostValue host(sim.makeBool(false));
     EXPECT_FALSE(host.readBool());  // host code 1 reads as false
@@ -142,8 +142,8 @@ TEST_F(ParamsTest, ValueWritesAndReads) {
 TEST_F(ParamsTest, TextsPassThroughUtf8) {
     auto frame = sim.frame();
     HostValue accented(sim.makeChars(U"\u00E9"));
-    EXPECT_EQ(accented.text(), "\xC3\xA9");
-    EXPECT_EQ(accented.wideText(), u"\u00E9");
+    EXPECT_EQ(textOf(accented), "\xC3\xA9");
+    EXPECT_EQ(wideTextOf(accented), u"\u00E9");
 
     HostValue value;
     value.setText(std::string_view("\xC3\xA9"));
@@ -159,7 +159,7 @@ TEST_F(ParamsTest, TextsPassThroughUtf8) {
 
     const std::u32string longText(5000, U'\u4E2D');
     HostValue big(sim.makeChars(longText));
-    EXPECT_EQ(big.wideText(), std::u16string(5000, u'\u4E2D'));
+    EXPECT_EQ(wideTextOf(big), std::u16string(5000, u'\u4E2D'));
 }
 
 TEST_F(ParamsTest, ListParametersAndRows) {
@@ -188,8 +188,8 @@ TEST_F(ParamsTest, ObjectParametersFindRegisteredObjectsOfTheCallsOwner) {
     auto frame = sim.frame(ClassWorkbook, 500);
     CallContext context(&frame.info);
 
-    EXPECT_EQ(readObjectParam(context, HostValue(sim.makeObject(mine))), objectRegistry().find(500, mine->key));
-    EXPECT_EQ(readObjectParam(context, HostValue(sim.makeObject(mine, true))), objectRegistry().find(500, mine->key));
+    EXPECT_EQ(readObjectParam(context, HostValue(sim.makeObject(mine))), objectRegistry().findObject(500, mine->key));
+    EXPECT_EQ(readObjectParam(context, HostValue(sim.makeObject(mine, true))), objectRegistry().findObject(500, mine->key));
     EXPECT_EQ(readObjectParam(context, HostValue(sim.makeObject(theirs))), nullptr);
     EXPECT_EQ(readObjectParam(context, HostValue(sim.makeObject(bare))), nullptr);
     EXPECT_EQ(readObjectParam(context, HostValue(sim.makeInt(5))), nullptr);
@@ -199,16 +199,16 @@ TEST_F(ParamsTest, ObjectParametersFindRegisteredObjectsOfTheCallsOwner) {
 TEST_F(ParamsTest, ObjectResults) {
     omnis::InstanceRec* font = sim.newInstance(ClassFont, 502);
     auto frame = sim.frame(ClassWorkbook, 502);
-    const NVObjBase* object = objectRegistry().find(502, font->key);
+    const NVObjBase* object = objectRegistry().findObject(502, font->key);
     HostValue value;
     value.setObjectResult(object, false);
-    EXPECT_EQ(value.type(), omnis::TypeObject);
+    EXPECT_EQ(typeOf(value), omnis::TypeObject);
     EXPECT_EQ(value.handle()->object, font);
     value.setObjectResult(object, true);
-    EXPECT_EQ(value.type(), omnis::TypeObjectRef);
+    EXPECT_EQ(typeOf(value), omnis::TypeObjectRef);
     value.setInt(3);
     value.setObjectResult(nullptr, true);
-    EXPECT_EQ(value.type(), omnis::TypeInteger);
+    EXPECT_EQ(typeOf(value), omnis::TypeInteger);
 }
 
 }  // namespace

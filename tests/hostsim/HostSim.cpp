@@ -355,17 +355,17 @@ std::int32_t lRowCount(ListObject list) {
 
 const ServiceTable kServices = [] {
     ServiceTable t;
-    t.newInstance = svcNewInstance;
-    t.callMethod = svcCallMethod;
-    t.instanceKey = svcInstanceKey;
-    t.adjustResourceText = svcAdjust;
-    t.receiveResourceText = svcReceive;
+    t.hostNewInstance = svcNewInstance;
+    t.hostCallMethod = svcCallMethod;
+    t.hostInstanceKey = svcInstanceKey;
+    t.hostAdjustResourceText = svcAdjust;
+    t.hostReceiveResourceText = svcReceive;
     return t;
 }();
 
 const WindowProcTable kWindowProcs = [] {
     WindowProcTable t;
-    t.defaultWindowProc = winDefault;
+    t.hostDefaultWindowProc = winDefault;
     return t;
 }();
 
