@@ -63,7 +63,7 @@ omnis::MsgResult construct(CallContext& context, omnis::LParam lParam) {
     if (objectFor(info, lParam)) return 1;
     std::unique_ptr<NVObjBase> object = createComponentObject(info.classId, keyOf(lParam), context);
     if (!object) return 0;
-    objectRegistry().insertObject(info.ownerKey, keyOf(lParam), object.release());
+    if (objectRegistry().insertObject(info.ownerKey, keyOf(lParam), object.get())) object.release();
     return 1;
 }
 
@@ -91,7 +91,7 @@ omnis::MsgResult copyComponentObject(CallContext& context, omnis::LParam lParam)
     std::unique_ptr<NVObjBase> target = createComponentObject(info.classId, targetKey, context);
     if (!target) return 1;
     target->copyFrom(*source);
-    objectRegistry().insertObject(info.ownerKey, targetKey, target.release());
+    if (objectRegistry().insertObject(info.ownerKey, targetKey, target.get())) target.release();
     return 1;
 }
 
@@ -110,8 +110,8 @@ omnis::MsgResult defaultMessageHandler(omnis::WindowHandle window, std::uint32_t
                                        omnis::LParam lParam, omnis::CallInfo& info) {
     if (message < 0x10000) {
         const auto* procs = hostTables().windowProcs;
-        return procs && procs->hostDefaultWindowProc ? procs->hostDefaultWindowProc(window, message, wParam, lParam, &info)
-                                                 : 0;
+        if (!procs || !procs->hostDefaultWindowProc) return 0;
+        return procs->hostDefaultWindowProc(window, message, wParam, lParam, &info);
     }
     switch (message) {
     case omnis::MsgReleaseValues: releaseComponentNodes(info); return 1;

@@ -28,12 +28,13 @@ NVObjBase* ObjectRegistry::findObject(omnis::HostKey owner, omnis::HostKey key) 
     return found;
 }
 
-void ObjectRegistry::insertObject(omnis::HostKey owner, omnis::HostKey key, NVObjBase* object) {
+bool ObjectRegistry::insertObject(omnis::HostKey owner, omnis::HostKey key, NVObjBase* object) {
     std::lock_guard guard(_lock);
-    if (findObject(owner, key)) return;
+    if (findObject(owner, key)) return false;
     auto [entry, made] = _owners.try_emplace(owner);
     if (made) entry->second.age = _nextAge++;
     entry->second.objects.emplace(key, object);
+    return true;
 }
 
 NVObjBase* ObjectRegistry::removeObject(omnis::HostKey owner, omnis::HostKey key) {

@@ -25,8 +25,9 @@ class NVObjBase;
 class ObjectRegistry {
 public:
     NVObjBase* findObject(omnis::HostKey owner, omnis::HostKey key);
-    // Nothing changes when findObject already finds the pair.
-    void insertObject(omnis::HostKey owner, omnis::HostKey key, NVObjBase* object);
+    // Nothing changes when findObject already finds the pair; answers whether
+    // the object was entered.
+    bool insertObject(omnis::HostKey owner, omnis::HostKey key, NVObjBase* object);
     // Unlinks and answers the object; null when there is none.
     NVObjBase* removeObject(omnis::HostKey owner, omnis::HostKey key);
 

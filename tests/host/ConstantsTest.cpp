@@ -190,7 +190,8 @@ TEST_F(ConstantValues, ReadConstantByValueOrName) {
         {sim.makeText(""), ColorConstants, -1},
         {sim.makeNumber(3), ColorConstants, -1},
     };
-    for (const auto& c : cases) EXPECT_EQ(readConstant(HostValue(c.value), c.range), c.expected) << HostSim::text(c.value);
+    for (const auto& c : cases)
+        EXPECT_EQ(readConstant(HostValue(c.value), c.range), c.expected) << HostSim::text(c.value);
 }
 
 TEST_F(ConstantValues, SetConstantNamesThePrefixedConstant) {

@@ -244,7 +244,8 @@ TEST_F(EntryTest, ConstantListHasEveryPublishedText) {
     EXPECT_EQ(r.answer, 1);
     ASSERT_EQ(HostSim::rowCount(r.result), 229u);
     EXPECT_EQ(HostSim::integer(HostSim::cell(r.result, 1, 1)), 23001);
-    EXPECT_EQ(HostSim::text(HostSim::cell(r.result, 1, 2)), "Formats~xls:10:xls:Save in Excel 97-2003 BIFF8 .xls format.");
+    EXPECT_EQ(HostSim::text(HostSim::cell(r.result, 1, 2)),
+              "Formats~xls:10:xls:Save in Excel 97-2003 BIFF8 .xls format.");
     EXPECT_EQ(HostSim::integer(HostSim::cell(r.result, 229, 1)), 24005);
     EXPECT_EQ(HostSim::text(HostSim::cell(r.result, 229, 2)),
               "ErrBadCalculation:-105:ErrBadCalculation:Calculation is invalid");

@@ -188,8 +188,10 @@ TEST_F(ParamsTest, ObjectParametersFindRegisteredObjectsOfTheCallsOwner) {
     auto frame = sim.frame(ClassWorkbook, 500);
     CallContext context(&frame.info);
 
-    EXPECT_EQ(readObjectParam(context, HostValue(sim.makeObject(mine))), objectRegistry().findObject(500, mine->key));
-    EXPECT_EQ(readObjectParam(context, HostValue(sim.makeObject(mine, true))), objectRegistry().findObject(500, mine->key));
+    NVObjBase* object = objectRegistry().findObject(500, mine->key);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(readObjectParam(context, HostValue(sim.makeObject(mine))), object);
+    EXPECT_EQ(readObjectParam(context, HostValue(sim.makeObject(mine, true))), object);
     EXPECT_EQ(readObjectParam(context, HostValue(sim.makeObject(theirs))), nullptr);
     EXPECT_EQ(readObjectParam(context, HostValue(sim.makeObject(bare))), nullptr);
     EXPECT_EQ(readObjectParam(context, HostValue(sim.makeInt(5))), nullptr);

@@ -41,8 +41,8 @@ TEST_F(RegistryTable, FindsByOwnerAndKey) {
 
 TEST_F(RegistryTable, InsertOfAKnownPairKeepsTheFirstObject) {
     NVObjBase* first = make(5);
-    registry.insertObject(100, 5, first);
-    registry.insertObject(100, 5, make(5));
+    EXPECT_TRUE(registry.insertObject(100, 5, first));
+    EXPECT_FALSE(registry.insertObject(100, 5, make(5)));
     EXPECT_EQ(registry.findObject(100, 5), first);
     EXPECT_EQ(registry.objectCount(100), 1u);
 }
