@@ -8,6 +8,7 @@
 #include "host/HostValue.h"
 #include "host/IntegerParse.h"
 #include "host/NVObjBase.h"
+#include "host/NVObjWndProc.h"
 #include "host/ObjectRegistry.h"
 #include "host/Params.h"
 #include "tests/hostsim/HostSim.h"
@@ -73,6 +74,19 @@ TEST_F(ParamsTest, ReadIntParam) {
         EXPECT_EQ(out, c.out);
         EXPECT_FALSE(readIntParam(context, 2, out));
     }
+}
+
+TEST_F(ParamsTest, ReadIntParamSkipsTheHostsSeparator) {
+    resetFirstCallForTesting();
+    sim.setSeparatorAnswer(".");
+    auto frame = sim.frame();  // the first call asks the host
+    frame.add(1, sim.makeText("1.234")).add(2, sim.makeText("1,234"));
+    CallContext context(&frame.info);
+    std::int32_t out = 0;
+    EXPECT_TRUE(readIntParam(context, 1, out));
+    EXPECT_EQ(out, 1234);
+    EXPECT_FALSE(readIntParam(context, 2, out));
+    resetFirstCallForTesting();
 }
 
 TEST_F(ParamsTest, ReadSmallIntParam) {
