@@ -700,25 +700,6 @@ CallResult HostSim::send(std::uint32_t message, std::uint32_t classId, HostKey o
     return result;
 }
 
-CallResult HostSim::sendNodes(std::uint32_t message, std::uint32_t classId, HostKey owner, LParam lParam,
-                              const std::vector<std::pair<std::uint8_t, ValueHandle>>& nodeSpecs,
-                              std::uint32_t firstId) {
-    CallInfo info = makeInfo(classId, owner);
-    std::vector<std::unique_ptr<ParamNode>> nodes;
-    for (const auto& [number, value] : nodeSpecs) {
-        nodes.push_back(std::make_unique<ParamNode>());
-        nodes.back()->number = number;
-        nodes.back()->value = value;
-        if (nodes.size() > 1) nodes[nodes.size() - 2]->next = nodes.back().get();
-    }
-    if (!nodes.empty()) nodes.front()->id = firstId;
-    info.params = nodes.empty() ? nullptr : nodes.front().get();
-    CallResult result;
-    result.answer = NVObjWndProc(nullptr, message, 0, lParam, &info);
-    NVObjWndProc(nullptr, MsgReleaseValues, 0, 0, &info);
-    return result;
-}
-
 CallResult HostSim::callMethod(InstanceRec* instance, std::uint32_t methodId, const std::vector<ValueHandle>& params) {
     return send(MsgMethodCall, instance->classId, instance->owner, 0, static_cast<LParam>(instance->key), params,
                 methodId);

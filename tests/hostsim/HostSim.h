@@ -163,10 +163,6 @@ public:
     CallResult send(std::uint32_t message, std::uint32_t classId, HostKey owner, omnis::WParam wParam,
                     omnis::LParam lParam, const std::vector<ValueHandle>& params = {},
                     std::optional<std::uint32_t> firstId = std::nullopt, ValueHandle presetResult = nullptr);
-    // Sends a message whose parameter nodes the caller builds (numbers and order as given).
-    CallResult sendNodes(std::uint32_t message, std::uint32_t classId, HostKey owner, omnis::LParam lParam,
-                         const std::vector<std::pair<std::uint8_t, ValueHandle>>& nodes, std::uint32_t firstId);
-
     CallResult callMethod(InstanceRec* instance, std::uint32_t methodId, const std::vector<ValueHandle>& params = {});
     CallResult callStatic(std::uint32_t methodId, std::uint32_t classId = 1002, HostKey owner = 1);
     CallResult getProperty(InstanceRec* instance, std::uint32_t propertyId);
