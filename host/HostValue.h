@@ -1,0 +1,94 @@
+// HostValue and HostList: the component's wrappers of one host value and one
+// host list, with the reads and writes of values (booleans, numbers,
+// integers, texts, objects) that the component classes use.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/omnis/OmnisInterface.h"
+
+namespace ledgerline::host {
+
+class NVObjBase;
+class HostList;
+
+class HostValue {
+public:
+    // A new host value, owned: deleted with the wrapper.
+    HostValue();
+    // Wraps an existing value without owning it.
+    explicit HostValue(omnis::ValueHandle handle);
+    ~HostValue();
+    HostValue(const HostValue&) = delete;
+    HostValue& operator=(const HostValue&) = delete;
+
+    // Wraps another existing value (not owned); an owned old value is deleted first.
+    void attach(omnis::ValueHandle handle);
+    // Takes ownership of the wrapped value (one the host made for the component).
+    void adopt() { _owned = _handle != nullptr; }
+    // Hands the value over (to a parameter node): the wrapper stops owning it.
+    omnis::ValueHandle release();
+    omnis::ValueHandle handle() const { return _handle; }
+
+    // While read-only, every write is skipped.
+    void setReadOnly(bool readOnly) { _readOnly = readOnly; }
+    bool readOnly() const { return _readOnly; }
+
+    // Reading (see also typeOf, textOf and wideTextOf below).
+    bool isEmpty() const;
+    bool readBool() const;  // true only for the host code for true
+    double readNumber() const;
+    std::int32_t readInt() const;
+
+    // Writing.
+    void setBool(bool value);
+    void setNumber(double value);
+    void setInt(std::int32_t value);
+    void setText(std::string_view utf8);
+    void setText(const char* utf8);  // null counts as empty
+    void setText(std::u16string_view utf16);
+    void setText(const char16_t* utf16);  // null counts as empty
+    void setCodePoints(std::u32string_view chars);
+    void setList(const HostList& list);
+    // Makes the value an object (or object reference) for the component
+    // object's instance; nothing for no object.
+    void setObjectResult(const NVObjBase* object, bool asReference);
+
+private:
+    omnis::ValueHandle _handle = nullptr;
+    bool _owned = false;
+    bool _readOnly = false;
+};
+
+// The host data type code of a value (and its subtype).
+int typeOf(const HostValue& value, int* subtype = nullptr);
+// The value as text: UTF-8, or UTF-16 for the engine.
+std::string textOf(const HostValue& value);
+std::u16string wideTextOf(const HostValue& value);
+
+class HostList {
+public:
+    // A new host list of the component's list kind.
+    HostList();
+    // Wraps the list a value holds.
+    explicit HostList(omnis::ListHandle handle);
+    ~HostList();
+    HostList(const HostList&) = delete;
+    HostList& operator=(const HostList&) = delete;
+
+    omnis::ListObject object() const { return _list; }
+    omnis::ListHandle handle() const;
+
+    // Appends a row; answers its number (from 1), or 0 when the host refused it.
+    std::int32_t addRow();
+    std::int32_t rowCount() const;
+    // The value of a cell (not owned), for reading or for writing.
+    omnis::ValueHandle cell(std::int32_t row, std::int32_t column, bool forWriting) const;
+
+private:
+    omnis::ListObject _list = nullptr;
+};
+
+}  // namespace ledgerline::host
