@@ -85,12 +85,17 @@ CommandResult runPython(const std::string& script, const std::vector<std::string
 fs::path sofficeConvert(const fs::path& input, const std::string& format, const fs::path& outDir) {
     fs::path profile = outDir / "lo-profile";
     fs::create_directories(profile);
-    auto r = run({"soffice", "-env:UserInstallation=file://" + fs::absolute(profile).string(), "--headless",
-                  "--norestore", "--convert-to", format, "--outdir", outDir.string(), input.string()});
     std::string ext = format.substr(0, format.find(':'));
     fs::path out = outDir / input.filename().replace_extension(ext);
-    if (r.status != 0 || !fs::exists(out)) return {};
-    return out;
+    // A busy machine now and then makes LibreOffice give up while it sets up a
+    // fresh profile; a second start with the same profile goes through.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        auto r = run({"soffice", "-env:UserInstallation=file://" + fs::absolute(profile).string(), "--headless",
+                      "--norestore", "--convert-to", format, "--outdir", outDir.string(), input.string()});
+        if (r.status == 0 && fs::exists(out)) return out;
+        std::fprintf(stderr, "soffice attempt %d failed (status %d): %s\n", attempt + 1, r.status, r.output.c_str());
+    }
+    return {};
 }
 
 std::string readFile(const fs::path& path) {
