@@ -74,26 +74,33 @@ std::u16string groupedDecimal(double v, int extra) {
     return withSpaces(std::move(text), (length - 3) / 3 + extra);
 }
 
-// Flushes the pending run of date and time codes.
+// Flushes the pending run of date and time codes: one or two letters give
+// "00", longer runs the sample that follows the letter (or the letters
+// themselves when it has none for that length).
 void appendDateCodes(std::u16string& out, std::size_t& m, std::size_t& d, std::size_t& h, std::size_t& s) {
-    auto sample = [&out](std::size_t count, char16_t letter, const char16_t* four, const char16_t* five) {
+    struct Samples {
+        const char16_t* three;
+        const char16_t* four;
+        const char16_t* five;
+    };
+    auto append = [&out](std::size_t count, char16_t letter, const Samples& samples) {
         if (count == 0)
             return;
+        const char16_t* sample = count == 3   ? samples.three
+                                 : count == 4 ? samples.four
+                                 : count == 5 ? samples.five
+                                              : nullptr;
         if (count <= 2)
             out += u"00";
-        else if (count == 3)
-            out += u"000";
-        else if (count == 4 && four)
-            out += four;
-        else if (count == 5 && five)
-            out += five;
+        else if (sample)
+            out += sample;
         else
             out.append(count, letter);
     };
-    sample(m, u'm', u"September", u"D");
-    sample(d, u'd', u"Wednesday", nullptr);
-    sample(h, u'h', nullptr, nullptr);
-    sample(s, u's', nullptr, nullptr);
+    append(m, u'm', {u"000", u"September", u"D"});
+    append(d, u'd', {u"000", u"Wednesday", nullptr});
+    append(h, u'h', {});
+    append(s, u's', {});
     m = d = h = s = 0;
 }
 
