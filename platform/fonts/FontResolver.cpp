@@ -4,6 +4,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <memory>
+#include <mutex>
 
 namespace fonts {
 
@@ -13,6 +14,26 @@ struct PatternDeleter {
     void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
 };
 using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
+
+// The process's fontconfig configuration, loaded on first use and released
+// at exit; the mutex serialises the lookups of all measuring contexts.
+struct Configuration {
+    std::mutex mutex;
+    FcConfig* config = FcInitLoadConfigAndFonts();
+
+    Configuration() = default;
+    Configuration(const Configuration&) = delete;
+    Configuration& operator=(const Configuration&) = delete;
+    ~Configuration() {
+        if (config)
+            FcConfigDestroy(config);
+    }
+};
+
+Configuration& configuration() {
+    static Configuration shared;
+    return shared;
+}
 
 void appendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -51,6 +72,10 @@ std::string toUtf8(std::u16string_view text) {
 }
 
 std::optional<FontFile> resolveFont(std::string_view familyUtf8, bool bold, bool italic) {
+    Configuration& shared = configuration();
+    std::lock_guard lock(shared.mutex);
+    if (!shared.config)
+        return std::nullopt;
     PatternPtr pattern(FcPatternCreate());
     if (!pattern)
         return std::nullopt;
@@ -61,12 +86,12 @@ std::optional<FontFile> resolveFont(std::string_view familyUtf8, bool bold, bool
     FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
-    if (!FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern))
+    if (!FcConfigSubstitute(shared.config, pattern.get(), FcMatchPattern))
         return std::nullopt;
     FcDefaultSubstitute(pattern.get());
 
     FcResult result = FcResultNoMatch;
-    PatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
+    PatternPtr match(FcFontMatch(shared.config, pattern.get(), &result));
     if (!match || result != FcResultMatch)
         return std::nullopt;
     FcChar8* file = nullptr;
