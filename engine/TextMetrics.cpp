@@ -29,6 +29,13 @@ fonts::FontRequest digitFontRequest(const char16_t* name, int size) {
     return request;
 }
 
+// A font whose digits take no room counts as not measured: callers divide by
+// the digit width.
+int measuredDigitWidth(const fonts::Font& font) {
+    const int width = font.maxDigitAdvance();
+    return width > 0 ? width : kUnmeasuredDigitWidth;
+}
+
 // The process-wide measuring context of fontMaxDigitWidth.
 struct SharedFonts {
     std::mutex mutex;
@@ -63,7 +70,7 @@ int fontMaxDigitWidth(const char16_t* fontName, int size) {
         return kUnmeasuredDigitWidth;
     SharedFonts& shared = sharedFonts();
     std::lock_guard lock(shared.mutex);
-    return shared.fonts.font(digitFontRequest(fontName, size))->maxDigitAdvance();
+    return measuredDigitWidth(*shared.fonts.font(digitFontRequest(fontName, size)));
 }
 
 TextMetrics::TextMetrics() : _font(fonts::makeBuiltinFont(kSelectedFontAtStart, false)) {
@@ -81,7 +88,7 @@ void TextMetrics::setFont(bool /*utf8*/, IBook* book) {
     // The default font stays selected for texts that come without a font.
     _fontRequest = digitFontRequest(name, size);
     _font = _fonts.font(_fontRequest);
-    _maxDigitWidth = _font->maxDigitAdvance();
+    _maxDigitWidth = measuredDigitWidth(*_font);
 }
 
 void TextMetrics::selectFont(IFont* font) {

@@ -21,7 +21,7 @@
 namespace tabulix {
 
 // The widest of the digits 0 to 9 of a font at a size in points, in pixels at
-// 96 dots per inch; 7 when the font has no name.
+// 96 dots per inch; 7 when the font has no name or its digits take no room.
 int fontMaxDigitWidth(const char16_t* fontName, int size);
 
 class TextMetrics {

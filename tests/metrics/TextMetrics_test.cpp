@@ -43,7 +43,7 @@ TEST(FontMaxDigitWidth, CommonFacesAt96Dpi) {
 TEST(FontMaxDigitWidth, NamelessFontsAndOddSizes) {
     EXPECT_EQ(tabulix::fontMaxDigitWidth(nullptr, 10), 7);
     EXPECT_EQ(tabulix::fontMaxDigitWidth(u"", 10), 7);
-    EXPECT_GE(tabulix::fontMaxDigitWidth(u"Arial", 0), 0);
+    EXPECT_EQ(tabulix::fontMaxDigitWidth(u"Arial", 0), 1);  // the smallest em, one pixel
     EXPECT_EQ(tabulix::fontMaxDigitWidth(u"Arial", -10), 7);  // the em height, whatever the sign
     EXPECT_GT(tabulix::fontMaxDigitWidth(u"Arial", 2000000000), 1000);
     EXPECT_GT(tabulix::fontMaxDigitWidth(u"No Such Face Anywhere", 10), 0);
