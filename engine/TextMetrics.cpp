@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <mutex>
 
 namespace tabulix {
@@ -15,11 +14,10 @@ constexpr int kDotsPerInch = 96;
 constexpr int kSelectedFontAtStart = 16;  // pixels, before any font is chosen
 constexpr double kPi = 3.141592653589793;
 
-// Points to pixels at 96 dots per inch, rounded half away from zero as the
-// platform's multiply-divide rounds; the em height, so never negative.
+// Fonts are measured at 96 dots per inch, also where the display's own
+// resolution would be asked for.
 int pixelSize(int points) {
-    const long long scaled = std::llabs(static_cast<long long>(points) * kDotsPerInch);
-    return fonts::clampPixelSize((scaled + 36) / 72);
+    return fonts::pixelSizeForPoints(points, kDotsPerInch);
 }
 
 fonts::FontRequest digitFontRequest(const char16_t* name, int size) {

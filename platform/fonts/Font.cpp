@@ -4,11 +4,17 @@
 #include "platform/fonts/BuiltinWidths.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace fonts {
 
 int clampPixelSize(long long pixelSize) {
     return static_cast<int>(std::clamp<long long>(pixelSize, kMinPixelSize, kMaxPixelSize));
+}
+
+int pixelSizeForPoints(int points, int dpi) {
+    const long long scaled = std::llabs(static_cast<long long>(points) * dpi);
+    return clampPixelSize((scaled + 36) / 72);
 }
 
 Font::Font(int pixelSize, int height, std::string family)

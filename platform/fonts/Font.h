@@ -20,6 +20,11 @@ inline constexpr int kMaxPixelSize = 4096;
 
 int clampPixelSize(long long pixelSize);
 
+// The em height in pixels of a font of `points` points at `dpi` dots per
+// inch, rounded half away from zero (as the platform's multiply-divide
+// rounds); the sign of the size is dropped and the result clamped.
+int pixelSizeForPoints(int points, int dpi);
+
 // The size of a line of text in pixels: the sum of the advances and the
 // font's height (ascent plus descent).
 struct TextExtent {

@@ -137,6 +137,19 @@ TEST(FontSet, PixelSizesAreKeptWithinBounds) {
     EXPECT_GT(huge->extent(u"0123456789").cx, 0);
 }
 
+TEST(PixelSizeForPoints, RoundsHalfAwayFromZero) {
+    struct Case {
+        int points, dpi, pixels;
+    };
+    const Case cases[] = {
+        {8, 96, 11},  {9, 96, 12},   {10, 96, 13},  {11, 96, 15}, {12, 96, 16}, {3, 96, 4},
+        {-11, 96, 15}, {12, 72, 12}, {3, 84, 4},    {-3, 84, 4}, {0, 96, fonts::kMinPixelSize},
+        {2000000000, 96, fonts::kMaxPixelSize},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fonts::pixelSizeForPoints(c.points, c.dpi), c.pixels) << c.points << " pt at " << c.dpi;
+}
+
 TEST(BuiltinFont, MeasuresFromTheTable) {
     const auto font = fonts::makeBuiltinFont(13, false);
     EXPECT_TRUE(font->builtin());
