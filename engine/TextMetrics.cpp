@@ -45,20 +45,19 @@ SharedFonts& sharedFonts() {
     return shared;
 }
 
-// The longest line of a text; the first of equally long lines.
-std::u16string_view longestLine(std::u16string_view text) {
-    std::u16string_view longest;
-    bool first = true;
-    while (true) {
-        const std::size_t end = text.find(u'\n');
-        const std::u16string_view line = text.substr(0, end);
-        if (first || line.size() > longest.size())
+// What is measured of a text: its longest line (the first of equally long
+// ones) followed by a space. A copy, so the text may go with the next call.
+std::u16string measuredLine(std::u16string_view text) {
+    std::u16string_view longest = text.substr(0, text.find(u'\n'));
+    for (std::size_t start = longest.size(); start < text.size();) {
+        const std::u16string_view line = text.substr(start + 1, text.find(u'\n', start + 1) - (start + 1));
+        if (line.size() > longest.size())
             longest = line;
-        first = false;
-        if (end == std::u16string_view::npos)
-            return longest;
-        text.remove_prefix(end + 1);
+        start += 1 + line.size();
     }
+    std::u16string measured(longest);
+    measured += u' ';
+    return measured;
 }
 
 }  // namespace
@@ -71,9 +70,9 @@ int fontMaxDigitWidth(const char16_t* fontName, int size) {
     return measuredDigitWidth(*shared.fonts.font(digitFontRequest(fontName, size)));
 }
 
-TextMetrics::TextMetrics() : _font(fonts::makeBuiltinFont(kSelectedFontAtStart, false)) {
-    _fontRequest.pixelSize = kSelectedFontAtStart;
-}
+// The built-in table stands in until a font is chosen; the empty request (of
+// no pixels) matches no font a cell asks for.
+TextMetrics::TextMetrics() : _font(fonts::makeBuiltinFont(kSelectedFontAtStart, false)) {}
 
 void TextMetrics::setFont(bool /*utf8*/, IBook* book) {
     int size = 0;
@@ -108,8 +107,10 @@ void TextMetrics::selectFont(IFont* font) {
 double TextMetrics::textWidth(const char16_t* text, IFont* font, bool /*utf8*/, int rotation) {
     if (!text)
         return -1.0;
-    std::u16string line(longestLine(text));
-    line += u' ';
+    return lineWidth(measuredLine(text), font, rotation);
+}
+
+double TextMetrics::lineWidth(const std::u16string& line, IFont* font, int rotation) {
     if (font)
         selectFont(font);
     const fonts::TextExtent extent = _font->extent(line);
@@ -122,7 +123,7 @@ double TextMetrics::textWidth(const char16_t* text, IFont* font, bool /*utf8*/, 
     return (std::cos(radians) * static_cast<double>(extent.cx) + std::sin(radians) * extent.cy) / _maxDigitWidth;
 }
 
-double TextMetrics::columnWidth(ISheet* sheet, int col, int firstRow, int endRow, bool utf8, IBook* book) {
+double TextMetrics::columnWidth(ISheet* sheet, int col, int firstRow, int endRow, bool /*utf8*/, IBook* book) {
     double widest = -1.0;
     if (!sheet)
         return widest;
@@ -145,7 +146,9 @@ double TextMetrics::columnWidth(ISheet* sheet, int col, int firstRow, int endRow
             const char16_t* text = sheet->readString(row, col, &format);
             if (!text || !format)
                 continue;
-            width = textWidth(text, format->font(), utf8, format->rotation());
+            // Taken before the format is asked anything more.
+            const std::u16string line = measuredLine(text);
+            width = lineWidth(line, format->font(), format->rotation());
         } else {
             const double value = sheet->readNumber(row, col, &format);
             if (!format)
@@ -155,7 +158,7 @@ double TextMetrics::columnWidth(ISheet* sheet, int col, int firstRow, int endRow
             const std::u16string text = numberText(value, numFormat, custom);
             if (text.empty())
                 continue;
-            width = textWidth(text.c_str(), format->font(), utf8, format->rotation());
+            width = lineWidth(measuredLine(text), format->font(), format->rotation());
         }
         if (width > widest)
             widest = width;

@@ -65,6 +65,8 @@ public:
 
 private:
     void selectFont(IFont* font);
+    // The width of a line as prepared for measuring; see textWidth.
+    double lineWidth(const std::u16string& line, IFont* font, int rotation);
 
     fonts::FontSet _fonts;                     // the measuring context
     std::shared_ptr<const fonts::Font> _font;  // the font texts are measured in

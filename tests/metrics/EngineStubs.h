@@ -5,6 +5,7 @@
 
 #include "engine/tabulix.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -60,8 +61,13 @@ public:
     IFont* fontObject;
     int numberFormat;
     int textRotation;
+    std::function<void()> onFont;  // run when the font is asked for
 
-    IFont* font() override { return fontObject; }
+    IFont* font() override {
+        if (onFont)
+            onFont();
+        return fontObject;
+    }
     bool setFont(IFont*) override { return {}; }
     int numFormat() override { return numberFormat; }
     void setNumFormat(int) override {}

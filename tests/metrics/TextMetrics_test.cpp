@@ -274,6 +274,14 @@ TEST_F(ColumnWidthTest, RotatedAndVerticalTexts) {
     EXPECT_DOUBLE_EQ(column(), -1.0);  // negative: does not widen the column
 }
 
+TEST_F(ColumnWidthTest, TextIsTakenBeforeTheFormatIsAskedMore) {
+    // A text handed out may go with the next call on the book.
+    FakeFormat format{&arial};
+    sheet.text(0, 0, u"the text as read", &format);
+    format.onFont = [this] { sheet.cells[{0, 0}].text = u"replaced by a much longer text, in a new buffer"; };
+    EXPECT_DOUBLE_EQ(column(), width(u"the text as read"));
+}
+
 TEST_F(ColumnWidthTest, EachCellInItsOwnFont) {
     FakeFont large{u"Times New Roman", 24, true};
     FakeFormat headline{&large};
