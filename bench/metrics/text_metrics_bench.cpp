@@ -125,11 +125,15 @@ int main() {
     const double setFont = nanosPerCall(100, [&](int) { metrics.setFont(false, &book); });
 
     double sink = 0;
-    const double oneFont = nanosPerCall(kCells, [&](int i) { sink += metrics.textWidth(texts[i].c_str(), &calibri, false, 0); });
+    const double oneFont = nanosPerCall(kCells, [&](int i) {
+        sink += metrics.textWidth(texts[i].c_str(), &calibri, false, 0);
+    });
     const double twoFonts = nanosPerCall(kCells, [&](int i) {
         sink += metrics.textWidth(texts[i].c_str(), i % 2 ? &calibri : &arialBold, false, 0);
     });
-    const double digit = nanosPerCall(kCells, [&](int i) { sink += tabulix::fontMaxDigitWidth(u"Calibri", 10 + i % 3); });
+    const double digit = nanosPerCall(kCells, [&](int i) {
+        sink += tabulix::fontMaxDigitWidth(u"Calibri", 10 + i % 3);
+    });
 
     std::printf("setFont (book default font):       %10.0f ns/call\n", setFont);
     std::printf("textWidth, one font:               %10.0f ns/cell\n", oneFont);

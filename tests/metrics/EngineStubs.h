@@ -210,7 +210,9 @@ public:
     void number(int row, int col, double value, IFormat* format) {
         cells[{row, col}] = Cell{TypeNumber, {}, true, value, format};
     }
-    void other(int row, int col, CellType type, IFormat* format) { cells[{row, col}] = Cell{type, {}, true, 0.0, format}; }
+    void other(int row, int col, CellType type, IFormat* format) {
+        cells[{row, col}] = Cell{type, {}, true, 0.0, format};
+    }
 
     CellType cellType(int row, int col) override {
         const Cell* cell = find(row, col);

@@ -157,7 +157,8 @@ TEST(TextMetrics, TextsWithoutAFontUseTheDefaultFont) {
     tabulix::TextMetrics metrics;
     metrics.setFont(false, &book);
     FakeFont arial20{u"Arial", 20};
-    EXPECT_DOUBLE_EQ(metrics.textWidth(u"no font", nullptr, false, 0), metrics.textWidth(u"no font", &arial20, false, 0));
+    EXPECT_DOUBLE_EQ(metrics.textWidth(u"no font", nullptr, false, 0),
+                     metrics.textWidth(u"no font", &arial20, false, 0));
 }
 
 TEST(TextMetrics, NothingIsMeasuredBeforeTheDigitWidthIsKnown) {
