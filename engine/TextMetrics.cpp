@@ -1,0 +1,169 @@
+// Measuring digits, texts and columns.
+#include "engine/TextMetrics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+namespace tabulix {
+
+namespace {
+
+constexpr int kUnmeasuredDigitWidth = 7;
+constexpr int kDotsPerInch = 96;
+constexpr int kSelectedFontAtStart = 16;  // pixels, before any font is chosen
+constexpr double kPi = 3.141592653589793;
+
+// Fonts are measured at 96 dots per inch, also where the display's own
+// resolution would be asked for.
+int pixelSize(int points) {
+    return fonts::pixelSizeForPoints(points, kDotsPerInch);
+}
+
+fonts::FontRequest digitFontRequest(const char16_t* name, int size) {
+    fonts::FontRequest request;
+    request.face = name;
+    request.pixelSize = pixelSize(size);
+    return request;
+}
+
+// A font whose digits take no room counts as not measured: callers divide by
+// the digit width.
+int measuredDigitWidth(const fonts::Font& font) {
+    const int width = font.maxDigitAdvance();
+    return width > 0 ? width : kUnmeasuredDigitWidth;
+}
+
+// The process-wide measuring context of fontMaxDigitWidth.
+struct SharedFonts {
+    std::mutex mutex;
+    fonts::FontSet fonts;
+};
+
+SharedFonts& sharedFonts() {
+    static SharedFonts shared;
+    return shared;
+}
+
+// What is measured of a text: its longest line (the first of equally long
+// ones) followed by a space. A copy, so the text may go with the next call.
+std::u16string measuredLine(std::u16string_view text) {
+    std::u16string_view longest = text.substr(0, text.find(u'\n'));
+    for (std::size_t start = longest.size(); start < text.size();) {
+        const std::u16string_view line = text.substr(start + 1, text.find(u'\n', start + 1) - (start + 1));
+        if (line.size() > longest.size())
+            longest = line;
+        start += 1 + line.size();
+    }
+    std::u16string measured(longest);
+    measured += u' ';
+    return measured;
+}
+
+}  // namespace
+
+int fontMaxDigitWidth(const char16_t* fontName, int size) {
+    if (!fontName || !*fontName)
+        return kUnmeasuredDigitWidth;
+    SharedFonts& shared = sharedFonts();
+    std::lock_guard lock(shared.mutex);
+    return measuredDigitWidth(*shared.fonts.font(digitFontRequest(fontName, size)));
+}
+
+// The built-in table stands in until a font is chosen; the empty request (of
+// no pixels) matches no font a cell asks for.
+TextMetrics::TextMetrics() : _font(fonts::makeBuiltinFont(kSelectedFontAtStart, false)) {}
+
+void TextMetrics::setFont(bool /*utf8*/, IBook* book) {
+    int size = 0;
+    const char16_t* name = book ? book->defaultFont(&size) : nullptr;
+    _defaultFontSize = size;
+    if (!name || !*name) {
+        _maxDigitWidth = kUnmeasuredDigitWidth;
+        return;
+    }
+    // The default font stays selected for texts that come without a font.
+    _fontRequest = digitFontRequest(name, size);
+    _font = _fonts.font(_fontRequest);
+    _maxDigitWidth = measuredDigitWidth(*_font);
+}
+
+void TextMetrics::selectFont(IFont* font) {
+    const char16_t* name = font->name();
+    const std::u16string_view face = name ? std::u16string_view(name) : std::u16string_view();
+    const int size = pixelSize(font->size());
+    const bool bold = font->bold();
+    const bool italic = font->italic();
+    if (_fontRequest.face == face && _fontRequest.pixelSize == size && _fontRequest.bold == bold &&
+        _fontRequest.italic == italic)
+        return;
+    _fontRequest.face.assign(face);
+    _fontRequest.pixelSize = size;
+    _fontRequest.bold = bold;
+    _fontRequest.italic = italic;
+    _font = _fonts.font(_fontRequest);
+}
+
+double TextMetrics::textWidth(const char16_t* text, IFont* font, bool /*utf8*/, int rotation) {
+    if (!text)
+        return -1.0;
+    return lineWidth(measuredLine(text), font, rotation);
+}
+
+double TextMetrics::lineWidth(const std::u16string& line, IFont* font, int rotation) {
+    if (font)
+        selectFont(font);
+    const fonts::TextExtent extent = _font->extent(line);
+    if (_maxDigitWidth <= 0)
+        return -1.0;
+    // 0 to 90 degrees turn the text up; above 90 (down, and 255 for vertical
+    // text) count from 90.
+    const int angle = rotation <= 90 ? rotation : rotation - 90;
+    const double radians = angle * kPi / 180.0;
+    return (std::cos(radians) * static_cast<double>(extent.cx) + std::sin(radians) * extent.cy) / _maxDigitWidth;
+}
+
+double TextMetrics::columnWidth(ISheet* sheet, int col, int firstRow, int endRow, bool /*utf8*/, IBook* book) {
+    double widest = -1.0;
+    if (!sheet)
+        return widest;
+    firstRow = std::max(firstRow, sheet->firstRow());
+    const int lastRow = sheet->lastRow();
+    if (endRow == -1 || endRow > lastRow)
+        endRow = lastRow;
+
+    for (int row = firstRow; row < endRow; ++row) {
+        const CellType type = sheet->cellType(row, col);
+        if (type != TypeString && type != TypeNumber)
+            continue;
+        int rowFirst = 0, rowLast = 0, colFirst = 0, colLast = 0;
+        if (sheet->getMerge(row, col, &rowFirst, &rowLast, &colFirst, &colLast))
+            continue;
+
+        IFormat* format = nullptr;
+        double width = -1.0;
+        if (type == TypeString) {
+            const char16_t* text = sheet->readString(row, col, &format);
+            if (!text || !format)
+                continue;
+            // Taken before the format is asked anything more.
+            const std::u16string line = measuredLine(text);
+            width = lineWidth(line, format->font(), format->rotation());
+        } else {
+            const double value = sheet->readNumber(row, col, &format);
+            if (!format)
+                continue;
+            const int numFormat = format->numFormat();
+            const char16_t* custom = usesCustomFormat(numFormat) && book ? book->customNumFormat(numFormat) : nullptr;
+            const std::u16string text = numberText(value, numFormat, custom);
+            if (text.empty())
+                continue;
+            width = lineWidth(measuredLine(text), format->font(), format->rotation());
+        }
+        if (width > widest)
+            widest = width;
+    }
+    return widest;
+}
+
+}  // namespace tabulix
