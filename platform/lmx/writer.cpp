@@ -243,7 +243,7 @@ elmx_error c_xml_writer::write_foreign_element(const c_foreign_xml& kept) {
                 if (!reader.attribute_prefix().empty()) use(reader.attribute_prefix());
             do {
                 e = reader.next_content(event);
-            } while (e == ELMX_OK && event == EV_END_TAG && reader.depth() > 1);
+            } while (e == ELMX_OK && (event == EV_TEXT || (event == EV_END_TAG && reader.depth() > 1)));
             if (e != ELMX_OK || event != EV_ELEMENT) break;
         }
     }

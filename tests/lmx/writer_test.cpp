@@ -137,7 +137,7 @@ TEST(LmxWriter, KeptElementGetsTheDeclarationsItNeeds) {
     // Read a kept element whose prefixes come from its ancestors.
     std::string source =
         "<worksheet xmlns=\"urn:main\" xmlns:x14=\"urn:x14\" xmlns:xm=\"urn:xm\" xmlns:mc=\"urn:mc\">"
-        "<extLst><ext uri=\"{1}\" xmlns:own=\"urn:own\"><x14:item xm:f=\"A1\"><own:z/><plain/></x14:item></ext>"
+        "<extLst><ext uri=\"{1}\" xmlns:own=\"urn:own\"><x14:item xm:f=\"A1\"><own:z/><plain>t<![CDATA[c]]></plain></x14:item></ext>"
         "</extLst></worksheet>";
     c_xml_reader_memory reader(source.data(), source.size());
     reader_event ev;
@@ -158,11 +158,11 @@ TEST(LmxWriter, KeptElementGetsTheDeclarationsItNeeds) {
     const Case cases[] = {
         {"nothing in scope", {},
          "<x14:item xmlns:x14=\"urn:x14\" xmlns:xm=\"urn:xm\" xmlns:own=\"urn:own\" xmlns=\"urn:main\" xm:f=\"A1\">"
-         "<own:z/><plain/></x14:item>"},
+         "<own:z/><plain>t<![CDATA[c]]></plain></x14:item>"},
         {"all but own in scope", {{"", "urn:main"}, {"x14", "urn:x14"}, {"xm", "urn:xm"}},
-         "<x14:item xmlns:own=\"urn:own\" xm:f=\"A1\"><own:z/><plain/></x14:item>"},
+         "<x14:item xmlns:own=\"urn:own\" xm:f=\"A1\"><own:z/><plain>t<![CDATA[c]]></plain></x14:item>"},
         {"prefix bound elsewhere", {{"", "urn:main"}, {"x14", "urn:other"}, {"xm", "urn:xm"}, {"own", "urn:own"}},
-         "<x14:item xmlns:x14=\"urn:x14\" xm:f=\"A1\"><own:z/><plain/></x14:item>"},
+         "<x14:item xmlns:x14=\"urn:x14\" xm:f=\"A1\"><own:z/><plain>t<![CDATA[c]]></plain></x14:item>"},
     };
     for (const Case& c : cases) {
         std::string out;
