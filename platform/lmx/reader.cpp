@@ -247,6 +247,22 @@ void c_xml_reader::namespaces_in_scope(std::vector<ns_pair>& out) const {
     }
 }
 
+// Every kept item carries a copy of the declarations in scope; a document that
+// declares many namespaces and keeps many items could make those copies far
+// larger than itself, so their total is bounded.
+elmx_error c_xml_reader::capture_namespaces(std::vector<ns_pair>& out) {
+    namespaces_in_scope(out);
+    for (const ns_pair& ns : out) _captured_ns_bytes += sizeof(ns_pair) + ns.prefix.size() + ns.ns.size();
+    const std::size_t budget = CAPTURE_BUDGET + 4 * static_cast<std::size_t>(_end - _begin);
+    if (_captured_ns_bytes > budget) {
+        out.clear();
+        return fail(ELMX_NOT_WELL_FORMED, _begin + _item_offset,
+                    "kept markup would need more than " + std::to_string(budget >> 20) +
+                        " MB of namespace declarations");
+    }
+    return ELMX_OK;
+}
+
 void c_xml_reader::namespace_declarations(std::vector<ns_pair>& out) const {
     out.clear();
     if (_elements.empty()) return;
@@ -420,8 +436,10 @@ elmx_error c_xml_reader::parse_start_tag() {
                 ns = _ns_texts.back();
             }
             std::string_view declared = default_decl ? std::string_view() : attr_name.substr(6);
-            for (std::size_t i = mark; i < _bindings.size(); ++i)
-                if (_bindings[i].prefix == declared) { pop_bindings(mark); return fail(ELMX_ATTRIBUTE_ALREADY_READ, attr_begin, "namespace declared twice on one element"); }
+            if (const binding* b = find_binding(declared); b && b >= _bindings.data() + mark) {
+                pop_bindings(mark);
+                return fail(ELMX_ATTRIBUTE_ALREADY_READ, attr_begin, "namespace declared twice on one element");
+            }
             if (!default_decl) {
                 if (ns.empty()) { pop_bindings(mark); return fail(ELMX_BADLY_FORMED, attr_begin, "a prefix cannot be bound to no namespace"); }
                 if (declared == "xmlns" || (declared == "xml") != (ns == xml_namespace)) {
@@ -671,8 +689,7 @@ elmx_error c_xml_reader::capture_attribute(c_foreign_xml& out) {
     out.ns.assign(a.ns);
     out.name.assign(a.name);
     out.text.assign(value);
-    namespaces_in_scope(out.namespaces);
-    return ELMX_OK;
+    return capture_namespaces(out.namespaces);
 }
 
 elmx_error c_xml_reader::read_text(std::string_view& out, ws_mode mode) {
@@ -753,7 +770,7 @@ elmx_error c_xml_reader::capture_element(c_foreign_xml& out) {
     const std::size_t start = e.start;
     out.ns.assign(e.ns);
     out.name.assign(e.name);
-    namespaces_in_scope(out.namespaces);
+    if (elmx_error err = capture_namespaces(out.namespaces); err != ELMX_OK) return err;
     if (elmx_error err = skip_element(); err != ELMX_OK) return err;
     out.text.assign(_begin + start, _p);
     return ELMX_OK;

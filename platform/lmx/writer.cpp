@@ -67,6 +67,7 @@ elmx_error c_xml_writer::start_element(std::string_view qname) {
     _out->push_back('<');
     _out->append(qname);
     _tag_names.clear();
+    _tag_name_set.clear();
     _pending = true;
     return ELMX_OK;
 }
@@ -91,15 +92,37 @@ void c_xml_writer::end_element() {
         _out->append(e.name);
         _out->push_back('>');
     }
-    _bindings.resize(_open.back().bindings);
+    pop_bindings(_open.back().bindings);
     _open.pop_back();
     maybe_flush();
 }
 
 bool c_xml_writer::name_written(std::string_view qname) const {
+    if (!_tag_name_set.empty()) return _tag_name_set.count(std::string(qname)) != 0;
     for (const std::string& n : _tag_names)
         if (n == qname) return true;
     return false;
+}
+
+// Names of the pending tag: a short list, a set once the tag has many.
+void c_xml_writer::remember_name(std::string name) {
+    if (_tag_name_set.empty() && _tag_names.size() < 16) {
+        _tag_names.push_back(std::move(name));
+        return;
+    }
+    if (_tag_name_set.empty())
+        for (std::string& n : _tag_names) _tag_name_set.insert(std::move(n));
+    _tag_names.clear();
+    _tag_name_set.insert(std::move(name));
+}
+
+void c_xml_writer::pop_bindings(std::size_t mark) {
+    while (_bindings.size() > mark) {
+        const binding& b = _bindings.back();
+        if (b.previous < 0) _prefix_top.erase(b.prefix);
+        else _prefix_top[b.prefix] = b.previous;
+        _bindings.pop_back();
+    }
 }
 
 elmx_error c_xml_writer::refuse(elmx_error code, std::string_view item, std::string detail) {
@@ -108,9 +131,8 @@ elmx_error c_xml_writer::refuse(elmx_error code, std::string_view item, std::str
 }
 
 const std::string* c_xml_writer::lookup_ns(std::string_view prefix) const {
-    for (auto it = _bindings.rbegin(); it != _bindings.rend(); ++it)
-        if (it->prefix == prefix) return &it->ns;
-    return nullptr;
+    auto it = _prefix_top.find(prefix);
+    return it == _prefix_top.end() ? nullptr : &_bindings[static_cast<std::size_t>(it->second)].ns;
 }
 
 elmx_error c_xml_writer::write_ns_declaration(std::string_view prefix, std::string_view ns) {
@@ -126,8 +148,14 @@ elmx_error c_xml_writer::write_ns_declaration(std::string_view prefix, std::stri
         return refuse(ELMX_NOT_WELL_FORMED, name, "character XML does not allow in a namespace name");
     }
     _out->push_back('"');
-    _tag_names.push_back(std::move(name));
-    _bindings.push_back({std::string(prefix), std::string(ns)});
+    remember_name(std::move(name));
+    const auto index = static_cast<int32_t>(_bindings.size());
+    _bindings.push_back({std::string(prefix), std::string(ns), -1});
+    auto [it, inserted] = _prefix_top.try_emplace(_bindings.back().prefix, index);
+    if (!inserted) {
+        _bindings.back().previous = it->second;
+        it->second = index;
+    }
     return ELMX_OK;
 }
 
@@ -151,7 +179,7 @@ elmx_error c_xml_writer::attribute(std::string_view qname, Text value, bool esca
         return refuse(ELMX_NOT_WELL_FORMED, qname, "character XML does not allow in an attribute value");
     }
     _out->push_back('"');
-    _tag_names.emplace_back(qname);
+    remember_name(std::string(qname));
     return ELMX_OK;
 }
 

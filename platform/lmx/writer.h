@@ -11,9 +11,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/lmx/error.h"
@@ -106,8 +110,18 @@ private:
     std::string _line_end;
     const c_ns_row* _ns_table = nullptr;
     std::vector<open_element> _open;
-    std::vector<ns_pair> _bindings;          // namespaces bound in the output, innermost last
+    struct binding {
+        std::string prefix;
+        std::string ns;
+        int32_t previous;                    // binding of the same prefix it hides; -1 none
+    };
+    void pop_bindings(std::size_t mark);
+    void remember_name(std::string name);
+
+    std::deque<binding> _bindings;           // namespaces bound in the output, innermost last
+    std::unordered_map<std::string_view, int32_t> _prefix_top;  // innermost binding per prefix
     std::vector<std::string> _tag_names;     // attribute and declaration names on the pending tag
+    std::unordered_set<std::string> _tag_name_set;  // the same, once there are many
     bool _pending = false;                   // a start tag is open
     bool _ns_map_written = false;
     bool _root_written = false;

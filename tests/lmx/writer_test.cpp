@@ -270,3 +270,29 @@ TEST(LmxWriter, StreamTargetIndentAndRawOutput) {
     }
     EXPECT_EQ(big.str().size(), std::string("<r></r>").size() + 20000 * std::string("<c i=\"\"/>").size() + 88890);
 }
+
+TEST(LmxWriter, ManyKeptAttributesEachWithItsOwnPrefix) {
+    std::string out;
+    {
+        c_xml_writer w(out, false);
+        w.start_element("root");
+        for (int i = 0; i < 50000; ++i) {
+            c_foreign_xml a;
+            a.name = "p" + std::to_string(i) + ":x";
+            a.ns = "urn:" + std::to_string(i);
+            a.text = "v";
+            ASSERT_EQ(w.write_foreign_attribute(a), ELMX_OK);
+        }
+        c_foreign_xml again;
+        again.name = "p7:x";
+        again.ns = "urn:7";
+        EXPECT_EQ(w.write_foreign_attribute(again), ELMX_ATTRIBUTE_ALREADY_READ);
+        w.end_element();
+    }
+    EXPECT_EQ(out.substr(0, 57), "<root xmlns:p0=\"urn:0\" p0:x=\"v\" xmlns:p1=\"urn:1\" p1:x=\"v\"");
+    c_xml_reader_memory reader(out.data(), out.size());
+    ASSERT_EQ(reader.read_prolog(), ELMX_OK);
+    int attributes = 0;
+    while (reader.next_attribute()) ++attributes;
+    EXPECT_EQ(attributes, 50000);
+}
