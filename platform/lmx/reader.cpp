@@ -3,9 +3,12 @@
 #include "platform/lmx/reader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/lmx/text.h"
 
@@ -152,13 +155,32 @@ c_xml_reader_memory::c_xml_reader_memory(const void* data, std::size_t size) {
 
 c_xml_reader_file::c_xml_reader_file(const std::u16string& path) : c_xml_reader_file(utf16_to_utf8(path)) {}
 
-c_xml_reader_file::c_xml_reader_file(const std::string& utf8_path) {
-    std::ifstream in(utf8_path, std::ios::binary);
-    if (in) {
-        _bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (in.bad()) in.setstate(std::ios::failbit);
+namespace {
+
+// Reads a whole regular file; false when it cannot be opened or read.
+bool read_whole_file(const std::string& path, std::string& out) {
+    struct fd_closer {
+        int fd;
+        ~fd_closer() { if (fd >= 0) ::close(fd); }
+    } file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    struct stat st;
+    if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    out.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
+    while (done < out.size()) {
+        ssize_t n = ::read(file.fd, out.data() + done, out.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
     }
-    if (!in && !in.eof()) {
+    out.resize(done);   // a file that shrank while being read
+    return done == static_cast<std::size_t>(st.st_size);
+}
+
+}  // namespace
+
+c_xml_reader_file::c_xml_reader_file(const std::string& utf8_path) {
+    if (!read_whole_file(utf8_path, _bytes)) {
         _bytes.clear();
         set_open_status(ELMX_NO_FILE);
     }

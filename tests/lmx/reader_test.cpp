@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/lmx/reader.h"
+#include "platform/lmx/text.h"
+#include "tests/support/TestSupport.h"
 
 using namespace lmx;
 
@@ -396,6 +398,16 @@ TEST(LmxReader, FileVariant) {
     c_xml_reader_file missing(std::u16string(u"/nonexistent/\u00e9.xml"));
     EXPECT_EQ(missing.open_status(), ELMX_NO_FILE);
     EXPECT_EQ(missing.read_prolog(), ELMX_NO_FILE);
+
+    auto dir = ledgerline::test::scratchDir();
+    auto path = dir / "\xC3\xA9t\xC3\xA9.xml";
+    ledgerline::test::writeFile(path, std::string("\xFF\xFE<\0r\0/\0>\0", 10));   // UTF-16LE with BOM
+    c_xml_reader_file file(utf8_to_utf16(path.string()));
+    EXPECT_EQ(file.open_status(), ELMX_OK);
+    ASSERT_EQ(file.read_prolog(), ELMX_OK);
+    EXPECT_EQ(file.name(), "r");
+    c_xml_reader_file empty_dir(dir.string());
+    EXPECT_EQ(empty_dir.read_prolog(), ELMX_NO_FILE);
 }
 
 TEST(LmxReader, ManyAttributesAndDeclarationsOnOneTag) {

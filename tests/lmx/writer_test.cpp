@@ -94,6 +94,29 @@ TEST(LmxWriter, AttributeLineBreaksAndTabsSurviveARoundTrip) {
         ASSERT_EQ(reader.read_text(text, WS_PRESERVE), ELMX_OK);
         EXPECT_EQ(text, utf16_to_utf8(value));
         expect_well_formed(out);
+        // Another reader sees the same value.
+        auto file = test::scratchDir() / "value.xml";
+        test::writeFile(file, out);
+        auto r = test::runPython(
+            "import sys, xml.etree.ElementTree as ET\n"
+            "r = ET.parse(sys.argv[1]).getroot()\n"
+            "sys.stdout.write(repr(r.get('v')) + '|' + repr(r.text))\n",
+            {file.string()});
+        ASSERT_EQ(r.status, 0) << r.output;
+        auto repr = [](std::u16string_view v) {
+            std::string s = "'";
+            for (char16_t c : v) {
+                if (c == '\n') s += "\\n";
+                else if (c == '\t') s += "\\t";
+                else if (c == '\r') s += "\\r";
+                else if (c == '\'') s += "\\'";
+                else s += static_cast<char>(c);
+            }
+            return s + "'";
+        };
+        if (value.find(u'\'') == std::u16string::npos) {
+            EXPECT_EQ(r.output, repr(value) + "|" + repr(value));
+        }
     }
 }
 
