@@ -319,3 +319,44 @@ TEST(LmxWriter, ManyKeptAttributesEachWithItsOwnPrefix) {
     while (reader.next_attribute()) ++attributes;
     EXPECT_EQ(attributes, 50000);
 }
+
+TEST(LmxWriter, NamesAndPrefixesAreChecked) {
+    std::string out;
+    {
+        c_xml_writer w(out, false);
+        w.set_ns_map(ns_table);
+        EXPECT_EQ(w.start_element("1bad"), ELMX_NOT_WELL_FORMED);
+        EXPECT_EQ(w.start_element("a:b:c"), ELMX_NOT_WELL_FORMED);
+        ASSERT_EQ(w.start_element("root"), ELMX_OK);
+        const char* bad_names[] = {"a b", "", ":a", "a:", "xmlns", "xmlns:p", "x<y"};
+        for (const char* name : bad_names)
+            EXPECT_EQ(w.write_attribute(name, std::string_view("v")), ELMX_NOT_WELL_FORMED) << name;
+        struct Decl {
+            const char* prefix;
+            const char* ns;
+            elmx_error want;
+        };
+        const Decl decls[] = {
+            {"xml", "urn:x", ELMX_NOT_WELL_FORMED},
+            {"p", "http://www.w3.org/XML/1998/namespace", ELMX_NOT_WELL_FORMED},
+            {"xmlns", "urn:x", ELMX_NOT_WELL_FORMED},
+            {"p", "http://www.w3.org/2000/xmlns/", ELMX_NOT_WELL_FORMED},
+            {"p", "", ELMX_NOT_WELL_FORMED},
+            {"a:b", "urn:x", ELMX_NOT_WELL_FORMED},
+            {"xml", "http://www.w3.org/XML/1998/namespace", ELMX_OK},
+            {"", "", ELMX_OK},
+        };
+        for (const Decl& d : decls) EXPECT_EQ(w.write_ns_declaration(d.prefix, d.ns), d.want) << d.prefix << " " << d.ns;
+        // r is not declared in the output but the unit's table has it; zz is unknown.
+        ASSERT_EQ(w.start_element("c"), ELMX_OK);
+        ASSERT_EQ(w.write_attribute("r:id", std::string_view("rId1")), ELMX_OK);
+        EXPECT_EQ(w.end_element(), ELMX_OK);
+        ASSERT_EQ(w.start_element("zz:d"), ELMX_OK);
+        EXPECT_EQ(w.end_element(), ELMX_NOT_WELL_FORMED);
+        EXPECT_EQ(w.error_record().item, "zz:d");
+        w.end_element();
+    }
+    EXPECT_EQ(out.substr(0, out.find("<zz:d")),
+              "<root xmlns:xml=\"http://www.w3.org/XML/1998/namespace\" xmlns=\"\"><c r:id=\"rId1\" "
+              "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"/>");
+}
