@@ -113,3 +113,162 @@ TEST(ReferenceStyle, ConvertsBothWays) {
         }
     }
 }
+
+TEST(ReferenceStyle, RemovesBlanksAndWritesUpperCase) {
+    const struct {
+        std::u16string_view a1, r1c1;
+    } toR1C1Cases[] = {
+        {u"= SUM( A1 , B3 ) ", u"=SUM(R[-2]C[-1],RC)"},
+        {u"=a1+$b$2+c$3", u"=R[-2]C[-1]+R2C2+R3C[1]"},
+        {u"=\"  keep  \" & A1", u"=\"  keep  \"&R[-2]C[-1]"},
+        {u"='My  Sheet' ! A1", u"='My  Sheet'!R[-2]C[-1]"},
+        {u"=A1 : B2", u"=R[-2]C[-1]:R[-1]C"},
+        {u"=A : A", u"=C[-1]"},
+        {u"=A1   B2", u"=R[-2]C[-1] R[-1]C"},
+        {u"=(A1:B2) (B2:C3)", u"=(R[-2]C[-1]:R[-1]C) (R[-1]C:RC[1])"},
+        {u"=Sales[[#This Row], [Q1]]", u"=Sales[[#This Row], [Q1]]"},
+        {u"=A1\n+B3\t", u"=R[-2]C[-1]\n+RC\t"},  // only U+0020 is a blank
+    };
+    for (const auto& c : toR1C1Cases) EXPECT_EQ(toR1C1(c.a1, kRow, kCol), narrow(c.r1c1)) << narrow(c.a1);
+
+    const struct {
+        std::u16string_view r1c1, a1;
+    } toA1Cases[] = {
+        {u"= SUM( R[-1]C , rc[1] ) ", u"=SUM(B2,C3)"},
+        {u"=r1c1+R[1]c[-1]+rc", u"=$A$1+A4+B3"},
+        {u"=RC4", u"=$D3"},
+        {u"=R[-1]C:R[1]C[1]", u"=B2:C4"},
+    };
+    for (const auto& c : toA1Cases) {
+        EXPECT_EQ(toA1(c.r1c1, kRow, kCol, false), narrow(c.a1)) << narrow(c.r1c1);
+        EXPECT_EQ(toA1(c.r1c1, kRow, kCol, true), narrow(c.a1)) << narrow(c.r1c1);
+    }
+}
+
+TEST(ReferenceStyle, WholeRowsAndColumnsInR1C1Text) {
+    // R1C1 text may name a whole row or column alone; A1 text writes it as a range.
+    const struct {
+        std::u16string_view r1c1, a1;
+    } cases[] = {
+        {u"=SUM(R1)", u"=SUM($1:$1)"},
+        {u"=SUM(C[1])", u"=SUM(C:C)"},
+        {u"=SUM(R[-1]:R[1])", u"=SUM(2:4)"},
+        {u"=SUM(R:R)", u"=SUM(3:3)"},
+        {u"=SUM(c2:C4)", u"=SUM($B:$D)"},
+        {u"=Sheet1!R2", u"=Sheet1!$2:$2"},
+        // Mixed ends are not a range of lines: left as they are.
+        {u"=SUM(R1:C1)", u"=SUM(R1:C1)"},
+        {u"=SUM(RC:R1)", u"=SUM(B3:R1)"},
+        // Names followed by "(" or "!" are never references.
+        {u"=R(1)+C!A1", u"=R(1)+C!A1"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(toA1(c.r1c1, kRow, kCol, false), narrow(c.a1)) << narrow(c.r1c1);
+}
+
+TEST(ReferenceStyle, RelativeReferencesWrapAroundTheGrid) {
+    const struct {
+        std::u16string_view r1c1;
+        int row, col;
+        bool binaryLimits;
+        std::string a1;
+    } cases[] = {
+        {u"=R[-1]C", 0, 0, true, "=A65536"},
+        {u"=RC[-1]", 0, 0, true, "=IV1"},
+        {u"=R[-1]C", 0, 0, false, "=A1048576"},
+        {u"=RC[-1]", 0, 0, false, "=XFD1"},
+        {u"=R[-2]C[-3]", 1, 1, true, "=IU65536"},
+        {u"=SUM(R[-1])", 0, 0, true, "=SUM(65536:65536)"},
+        {u"=SUM(C[-1])", 0, 0, false, "=SUM(XFD:XFD)"},
+        {u"=R[-65536]C", 0, 0, true, "=A1"},
+        // Beyond the binary grid but inside the Open XML one: converted; the
+        // binary compiler refuses it.
+        {u"=R[1]C", 65535, 0, true, "=A65537"},
+        {u"=R70000C1", 0, 0, true, "=$A$70000"},
+        {u"=RC[256]", 0, 0, true, "=IW1"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(toA1(c.r1c1, c.row, c.col, c.binaryLimits), c.a1)
+            << narrow(c.r1c1) << " at " << c.row << "," << c.col << (c.binaryLimits ? " binary" : "");
+    }
+}
+
+TEST(ReferenceStyle, ReferencesOutsideTheGridFail) {
+    const std::string row = "failure: row must be in range 0-1048575";
+    const std::string col = "failure: col must be in range 0-16383";
+    const struct {
+        std::u16string_view r1c1;
+        int row, col;
+        bool binaryLimits;
+        const std::string& failure;
+    } cases[] = {
+        {u"=R0C1", 0, 0, false, row},
+        {u"=R1C0", 0, 0, false, col},
+        {u"=SUM(R0)", 0, 0, false, row},
+        {u"=SUM(C0:C2)", 0, 0, false, col},
+        {u"=R1048577C1", 0, 0, false, row},
+        {u"=R1C16385", 0, 0, false, col},
+        {u"=R0C0", 0, 0, false, row},  // the row is checked first
+        {u"=R[1]C", 1048575, 0, false, row},
+        {u"=RC[1]", 0, 16383, false, col},
+        {u"=R[-1048577]C", 0, 0, false, row},
+        {u"=R[-65537]C", 0, 0, true, row},
+        {u"=RC[-257]", 0, 0, true, col},
+        {u"=R99999999999C1", 0, 0, false, row},
+        {u"=R[99999999999]C", 5, 0, false, row},
+        {u"=R[-99999999999]C", 5, 0, true, row},
+        {u"=A1+R[1]C", INT_MAX, 0, false, row},
+        {u"=RC[-1]", 0, INT_MIN, false, col},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(toA1(c.r1c1, c.row, c.col, c.binaryLimits), c.failure) << narrow(c.r1c1);
+    }
+
+    // A failure leaves the text as it was.
+    std::u16string text = u"= R1C1 + R0C1";
+    EXPECT_THROW(formulaR1C1ToA1(text, 0, 0, false), xlerror);
+    EXPECT_EQ(narrow(text), "= R1C1 + R0C1");
+}
+
+TEST(ReferenceStyle, WordsThatAreNoReferencesStay) {
+    // R1C1 text: shapes that are not R1C1 references.
+    for (std::u16string_view text : {u"=Rate+Cost+RCX+R1C1X+R[]C+R[-]C+R[1]2C+R[1C+R1[2]C+CR+RRC",
+                                     u"=A1+$A$1+XFD1+ROUND(1,2)+SUM(1)+R2C2_total+my.R1C1",
+                                     u"=\"R1C1\"&'R1C1'!$A$1", u"=R1C1(2)+R[1]C!A1", u"=#REF!"}) {
+        EXPECT_EQ(toA1(text, kRow, kCol, false), narrow(text));
+    }
+    // A1 text: names, numbers and shapes beyond the grid.
+    for (std::u16string_view text :
+         {u"=SUM(1)+ROUND(2,3)+TRUE+FALSE", u"=ABCD1+XFE1+A1048577+A0+A01+A12345678+$1+A$+$$A1+A$$1",
+          u"=R1C1+RC+R+C", u"=1:A+A:1+A:$1+$A:1", u"=\"A1\"&'A1'!Name", u"=Tab1[Col1]"}) {
+        EXPECT_EQ(toR1C1(text, kRow, kCol), narrow(text));
+    }
+}
+
+TEST(ReferenceStyle, OneReference) {
+    // R1C1 to A1, formula in B3.
+    const struct {
+        std::u16string_view r1c1;
+        std::string a1;
+    } toA1Cases[] = {
+        {u"R[-1]C", "B2"},  {u"RC[1]", "C3"},  {u"R1C1", "$A$1"}, {u"R[1]C[-1]", "A4"}, {u"RC", "B3"},
+        {u"rc4", "$D3"},    {u"R2C", "B$2"},   {u"RC2", "$B3"},
+        // Rows, columns and other shapes come back unchanged.
+        {u"R1", "R1"},      {u"C[1]", "C[1]"}, {u"SUM", "SUM"},   {u"ROUND", "ROUND"},  {u"", ""},
+        {u"A1", "A1"},
+    };
+    for (const auto& c : toA1Cases) EXPECT_EQ(narrow(r1c1RefToA1(c.r1c1, kRow, kCol, false)), c.a1) << c.a1;
+    EXPECT_EQ(narrow(r1c1RefToA1(u"R[-1]C", 0, 0, true)), "A65536");
+    EXPECT_THROW(r1c1RefToA1(u"R0C1", 0, 0, true), xlerror);
+
+    // A1 to R1C1, formula in B3.
+    const struct {
+        std::u16string_view a1;
+        std::string r1c1;
+    } toR1C1Cases[] = {
+        {u"A1", "R[-2]C[-1]"}, {u"$A$1", "R1C1"}, {u"B3", "RC"}, {u"$B3", "RC2"}, {u"B$3", "R3C"},
+        {u"xfd1048576", "R[1048573]C[16382]"},
+        {u"A", "A"}, {u"$1", "$1"}, {u"ABCDE1", "ABCDE1"}, {u"A123456789", "A123456789"}, {u"SUM", "SUM"},
+        {u"", ""},
+    };
+    for (const auto& c : toR1C1Cases) EXPECT_EQ(narrow(a1RefToR1C1(c.a1, kRow, kCol)), c.r1c1) << c.r1c1;
+}
