@@ -18,8 +18,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/lmx/error.h"
@@ -109,6 +112,8 @@ public:
     // The namespace declarations in scope on the current element, innermost per
     // prefix, in order of declaration ("" default namespace included when bound).
     void namespaces_in_scope(std::vector<ns_pair>& out) const;
+    // The namespace declarations written on the current element's own start tag.
+    void namespace_declarations(std::vector<ns_pair>& out) const;
 
     // Line (from 1) of the current element or attribute.
     int xml_line();
@@ -143,6 +148,7 @@ private:
         std::string_view prefix;
         std::string_view ns;
         uint32_t ns_id;
+        int32_t previous;           // binding of the same prefix it hides; -1 none
     };
 
     static uint32_t match_name(const c_token_row* table, uint32_t ns, std::string_view local) {
@@ -155,17 +161,20 @@ private:
 
     elmx_error fail(elmx_error code, const char* at, std::string detail);
     elmx_error decode_input();
-    elmx_error read_declaration();
-    elmx_error parse_start_tag();
-    elmx_error parse_end_tag();
+    elmx_error skip_markup_declaration();
     elmx_error skip_comment();
     elmx_error skip_pi();
-    elmx_error skip_misc(bool& more);
+    elmx_error parse_start_tag();
+    elmx_error check_duplicates(bool any_prefixed);
+    elmx_error parse_end_tag();
+    void close_element(const char* at);
     elmx_error scan_text(bool& significant);
-    elmx_error decode_text(std::string_view raw, bool attribute, std::string& out, elmx_error code);
-    elmx_error close_element();
+    const char* find_cdata_end(const char* from) const;
+    elmx_error decode_text(std::string_view raw, bool attribute_value, std::string& out, const char* at);
     uint32_t map_ns(std::string_view ns) const;
     const binding* find_binding(std::string_view prefix) const;
+    void push_binding(std::string_view prefix, std::string_view ns);
+    void pop_bindings(std::size_t mark);
 
     const char* _begin = nullptr;
     const char* _end = nullptr;
@@ -174,6 +183,9 @@ private:
     const c_ns_row* _ns_table = nullptr;
     std::vector<element> _elements;
     std::vector<binding> _bindings;
+    int32_t _default_top = -1;              // innermost default namespace binding
+    std::unordered_map<std::string_view, int32_t> _prefix_top;  // innermost binding per prefix
+    std::deque<std::string> _ns_texts;      // namespace names that held references
     std::vector<attribute> _attributes;
     std::size_t _attribute = 0;
     std::string _scratch;
@@ -182,7 +194,8 @@ private:
     int _line = 1;
     bool _prolog_read = false;
     bool _root_closed = false;
-    bool _failed = false;                   // a well-formedness error stopped the reader
+    bool _failed = false;                   // an error of the reader itself stopped it
+    elmx_error _failure = ELMX_OK;
     elmx_error _open_status = ELMX_OK;
     unsigned _max_depth = DEFAULT_MAX_DEPTH;
 };

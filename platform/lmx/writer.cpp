@@ -1,1 +1,286 @@
-// placeholder
+// The writer: tags, namespace scopes, escaped values, and kept markup given
+// back with the declarations it needs.
+#include "platform/lmx/writer.h"
+
+#include <ostream>
+
+#include "platform/lmx/reader.h"
+#include "platform/lmx/text.h"
+
+namespace lmx {
+
+namespace {
+
+constexpr std::string_view declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+std::string_view prefix_of(std::string_view qname) {
+    std::size_t colon = qname.find(':');
+    return colon == std::string_view::npos ? std::string_view() : qname.substr(0, colon);
+}
+
+}  // namespace
+
+c_xml_writer::c_xml_writer(std::ostream& out, bool xml_declaration, std::string_view indent, std::string_view line_end)
+    : _stream(&out), _out(&_buffer), _indent(indent), _line_end(line_end) {
+    if (xml_declaration) _out->append(declaration);
+}
+
+c_xml_writer::c_xml_writer(std::string& out, bool xml_declaration, std::string_view indent, std::string_view line_end)
+    : _out(&out), _indent(indent), _line_end(line_end) {
+    if (xml_declaration) _out->append(declaration);
+}
+
+c_xml_writer::~c_xml_writer() {
+    flush();
+}
+
+void c_xml_writer::flush() {
+    if (_stream && !_buffer.empty()) {
+        _stream->write(_buffer.data(), static_cast<std::streamsize>(_buffer.size()));
+        _buffer.clear();
+    }
+}
+
+void c_xml_writer::set_ns_map(const c_ns_row* table) {
+    if (!_ns_table) _ns_table = table;
+}
+
+void c_xml_writer::write_ns_map_declarations() {
+    if (_ns_map_written || !_ns_table || !_pending || _open.size() != 1) return;
+    _ns_map_written = true;
+    for (const c_ns_row* row = _ns_table; row->id; ++row) write_ns_declaration(row->prefix, row->ns);
+}
+
+void c_xml_writer::begin_tag_line(std::size_t depth) {
+    if (_indent.empty() && _line_end.empty()) return;
+    if (!_out->empty()) _out->append(_line_end);
+    for (std::size_t i = 0; i < depth; ++i) _out->append(_indent);
+}
+
+elmx_error c_xml_writer::start_element(std::string_view qname) {
+    if (_open.empty() && _root_written) return refuse(ELMX_NOT_WELL_FORMED, qname, "a second root element");
+    close_start_tag();
+    if (!_open.empty()) _open.back().children = true;
+    begin_tag_line(_open.size());
+    _open.push_back({std::string(qname), _bindings.size(), false, false});
+    _root_written = true;
+    _out->push_back('<');
+    _out->append(qname);
+    _tag_names.clear();
+    _pending = true;
+    return ELMX_OK;
+}
+
+void c_xml_writer::close_start_tag() {
+    if (!_pending) return;
+    _out->push_back('>');
+    _pending = false;
+    _open.back().content = true;
+    maybe_flush();
+}
+
+void c_xml_writer::end_element() {
+    if (_open.empty()) return;
+    const open_element& e = _open.back();
+    if (_pending) {
+        _out->append("/>");
+        _pending = false;
+    } else {
+        if (e.children) begin_tag_line(_open.size() - 1);
+        _out->append("</");
+        _out->append(e.name);
+        _out->push_back('>');
+    }
+    _bindings.resize(_open.back().bindings);
+    _open.pop_back();
+    maybe_flush();
+}
+
+bool c_xml_writer::name_written(std::string_view qname) const {
+    for (const std::string& n : _tag_names)
+        if (n == qname) return true;
+    return false;
+}
+
+elmx_error c_xml_writer::refuse(elmx_error code, std::string_view item, std::string detail) {
+    set_error_detail(std::move(detail));
+    return report_error(code, item);
+}
+
+const std::string* c_xml_writer::lookup_ns(std::string_view prefix) const {
+    for (auto it = _bindings.rbegin(); it != _bindings.rend(); ++it)
+        if (it->prefix == prefix) return &it->ns;
+    return nullptr;
+}
+
+elmx_error c_xml_writer::write_ns_declaration(std::string_view prefix, std::string_view ns) {
+    std::string name = prefix.empty() ? std::string("xmlns") : "xmlns:" + std::string(prefix);
+    if (!_pending) return refuse(ELMX_NOT_WELL_FORMED, name, "namespace declaration outside a start tag");
+    if (name_written(name)) return refuse(ELMX_NOT_WELL_FORMED, name, "namespace declared twice on one element");
+    const std::size_t mark = _out->size();
+    _out->push_back(' ');
+    _out->append(name);
+    _out->append("=\"");
+    if (append_escaped(*_out, ns, escape_context::attribute) != ELMX_OK) {
+        _out->resize(mark);
+        return refuse(ELMX_NOT_WELL_FORMED, name, "character XML does not allow in a namespace name");
+    }
+    _out->push_back('"');
+    _tag_names.push_back(std::move(name));
+    _bindings.push_back({std::string(prefix), std::string(ns)});
+    return ELMX_OK;
+}
+
+template <typename Text>
+elmx_error c_xml_writer::attribute(std::string_view qname, Text value, bool escape) {
+    if (!_pending) return refuse(ELMX_NOT_WELL_FORMED, qname, "attribute outside a start tag");
+    if (name_written(qname)) return refuse(ELMX_ATTRIBUTE_ALREADY_READ, qname, "attribute written twice on one element");
+    const std::size_t mark = _out->size();
+    _out->push_back(' ');
+    _out->append(qname);
+    _out->append("=\"");
+    if constexpr (std::is_same_v<Text, std::string_view>) {
+        if (!escape) {
+            _out->append(value);
+        } else if (append_escaped(*_out, value, escape_context::attribute) != ELMX_OK) {
+            _out->resize(mark);
+            return refuse(ELMX_NOT_WELL_FORMED, qname, "character XML does not allow in an attribute value");
+        }
+    } else if (append_escaped(*_out, value, escape_context::attribute) != ELMX_OK) {
+        _out->resize(mark);
+        return refuse(ELMX_NOT_WELL_FORMED, qname, "character XML does not allow in an attribute value");
+    }
+    _out->push_back('"');
+    _tag_names.emplace_back(qname);
+    return ELMX_OK;
+}
+
+elmx_error c_xml_writer::write_attribute(std::string_view qname, std::string_view utf8_value) {
+    return attribute(qname, utf8_value, true);
+}
+
+elmx_error c_xml_writer::write_attribute(std::string_view qname, std::u16string_view value) {
+    return attribute(qname, value, true);
+}
+
+elmx_error c_xml_writer::write_attribute_raw(std::string_view qname, std::string_view escaped_value) {
+    return attribute(qname, escaped_value, false);
+}
+
+elmx_error c_xml_writer::write_foreign_attribute(const c_foreign_xml& a) {
+    std::string_view prefix = prefix_of(a.name);
+    if (!prefix.empty() && prefix != "xml") {
+        const std::string* bound = lookup_ns(prefix);
+        if (!bound || *bound != a.ns) {
+            std::string decl = "xmlns:" + std::string(prefix);
+            if (name_written(decl))
+                return refuse(ELMX_NOT_WELL_FORMED, a.name, "prefix bound to another namespace on this element");
+            if (elmx_error e = write_ns_declaration(prefix, a.ns); e != ELMX_OK) return e;
+        }
+    }
+    return write_attribute(a.name, std::string_view(a.text));
+}
+
+elmx_error c_xml_writer::write_text(std::string_view utf8) {
+    close_start_tag();
+    if (_open.empty()) return refuse(ELMX_NOT_WELL_FORMED, "", "text outside the root element");
+    if (append_escaped(*_out, utf8, escape_context::text) != ELMX_OK)
+        return refuse(ELMX_NOT_WELL_FORMED, _open.back().name, "character XML does not allow in text");
+    maybe_flush();
+    return ELMX_OK;
+}
+
+elmx_error c_xml_writer::write_text(std::u16string_view text) {
+    close_start_tag();
+    if (_open.empty()) return refuse(ELMX_NOT_WELL_FORMED, "", "text outside the root element");
+    if (append_escaped(*_out, text, escape_context::text) != ELMX_OK)
+        return refuse(ELMX_NOT_WELL_FORMED, _open.back().name, "character XML does not allow in text");
+    maybe_flush();
+    return ELMX_OK;
+}
+
+void c_xml_writer::write_raw(std::string_view text) {
+    close_start_tag();
+    if (!_open.empty()) _open.back().children = true;
+    _out->append(text);
+    maybe_flush();
+}
+
+// Reads the kept element again inside a wrapper that declares the namespaces
+// it was read under: this proves it one well-formed element and tells which
+// prefixes its names use and which it declares itself.
+elmx_error c_xml_writer::write_foreign_element(const c_foreign_xml& kept) {
+    std::string doc = "<w";
+    for (const ns_pair& ns : kept.namespaces) {
+        doc += ns.prefix.empty() ? " xmlns" : " xmlns:" + ns.prefix;
+        doc += "=\"";
+        if (append_escaped(doc, ns.ns, escape_context::attribute) != ELMX_OK)
+            return refuse(ELMX_NOT_WELL_FORMED, kept.name, "character XML does not allow in a namespace name");
+        doc += '"';
+    }
+    doc += '>';
+    doc += kept.text;
+    doc += "</w>";
+
+    c_xml_reader_memory reader(doc.data(), doc.size());
+    std::vector<std::string> used;     // prefixes used by names ("" for unprefixed elements)
+    std::vector<ns_pair> own;          // declarations on the kept element's start tag
+    std::string root_name;
+    reader_event event;
+    elmx_error e = reader.read_prolog();
+    if (e == ELMX_OK) e = reader.next_content(event);
+    if (e == ELMX_OK && event == EV_ELEMENT && reader.depth() == 2) {
+        root_name = reader.name();
+        reader.namespace_declarations(own);
+        auto use = [&](std::string_view prefix) {
+            for (const std::string& u : used)
+                if (u == prefix) return;
+            used.emplace_back(prefix);
+        };
+        for (;;) {
+            use(reader.prefix());
+            while (reader.next_attribute())
+                if (!reader.attribute_prefix().empty()) use(reader.attribute_prefix());
+            do {
+                e = reader.next_content(event);
+            } while (e == ELMX_OK && event == EV_END_TAG && reader.depth() > 1);
+            if (e != ELMX_OK || event != EV_ELEMENT) break;
+        }
+    }
+    // After the kept element: the wrapper's end tag, then nothing.
+    const bool closed = e == ELMX_OK && event == EV_END_TAG && reader.depth() == 0;
+    if (!closed || root_name.empty() || reader.finish() != ELMX_OK ||
+        kept.text.compare(0, root_name.size() + 1, "<" + root_name) != 0)
+        return refuse(ELMX_NOT_WELL_FORMED, kept.name, "kept markup is not one well-formed element");
+
+    // Declarations the output lacks, placed right after the kept element's name.
+    std::string added;
+    for (const std::string& prefix : used) {
+        if (prefix == "xml") continue;
+        bool declared_here = false;
+        for (const ns_pair& d : own) declared_here |= d.prefix == prefix;
+        if (declared_here) continue;
+        const std::string* captured = nullptr;
+        for (const ns_pair& ns : kept.namespaces)
+            if (ns.prefix == prefix) captured = &ns.ns;
+        if (!captured && !prefix.empty()) continue;   // bound inside the kept element
+        const std::string* output = lookup_ns(prefix);
+        const std::string none;
+        const std::string& want = captured ? *captured : none;
+        const std::string& have = output ? *output : none;
+        if (want == have) continue;
+        added += prefix.empty() ? " xmlns" : " xmlns:" + prefix;
+        added += "=\"";
+        append_escaped(added, want, escape_context::attribute);
+        added += '"';
+    }
+    close_start_tag();
+    if (!_open.empty()) _open.back().children = true;
+    _out->append(kept.text, 0, root_name.size() + 1);
+    _out->append(added);
+    _out->append(kept.text, root_name.size() + 1);
+    maybe_flush();
+    return ELMX_OK;
+}
+
+}  // namespace lmx

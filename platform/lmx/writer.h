@@ -30,7 +30,7 @@ public:
     // line_end after each tag; both empty gives one line without whitespace.
     c_xml_writer(std::ostream& out, bool xml_declaration = true,
                  std::string_view indent = {}, std::string_view line_end = {});
-    // Over a string: output is appended to it (at flush()/destruction at the latest).
+    // Over a string: output is appended to it as it is written.
     c_xml_writer(std::string& out, bool xml_declaration = true,
                  std::string_view indent = {}, std::string_view line_end = {});
     ~c_xml_writer() override;
@@ -44,7 +44,8 @@ public:
     void write_ns_map_declarations();
 
     // Opens a start tag "<qname" (closing a pending parent start tag first).
-    void start_element(std::string_view qname);
+    // A second root element: 23.
+    elmx_error start_element(std::string_view qname);
     // Declares a namespace on the pending start tag ("xmlns" or "xmlns:prefix");
     // the binding is in scope in the output until the element ends. A prefix
     // already declared on this tag: 23.
@@ -84,30 +85,32 @@ public:
 private:
     struct open_element {
         std::string name;
-        std::size_t bindings;        // output bindings in force before its start tag
-        std::size_t attributes_mark; // start of this tag's attribute names in _tag_names
+        std::size_t bindings;   // output bindings in force before its start tag
+        bool children;          // an element or raw markup was written inside it
+        bool content;           // its start tag was closed with '>'
     };
 
-    void begin_tag_line();
-    bool attribute_written(std::string_view qname) const;
-    elmx_error refuse(std::string_view item, std::string detail);
-    void maybe_flush() { if (_buffer.size() >= FLUSH_SIZE) flush(); }
+    template <typename Text>
+    elmx_error attribute(std::string_view qname, Text value, bool escape);
+    void begin_tag_line(std::size_t depth);
+    bool name_written(std::string_view qname) const;
+    elmx_error refuse(elmx_error code, std::string_view item, std::string detail);
+    void maybe_flush() { if (_stream && _buffer.size() >= FLUSH_SIZE) flush(); }
 
     static constexpr std::size_t FLUSH_SIZE = 1 << 16;
 
     std::ostream* _stream = nullptr;
-    std::string* _string = nullptr;
-    std::string _buffer;
+    std::string _buffer;                     // output waiting for the stream
+    std::string* _out;                       // where output goes: _buffer or the caller's string
     std::string _indent;
     std::string _line_end;
     const c_ns_row* _ns_table = nullptr;
     std::vector<open_element> _open;
-    std::vector<ns_pair> _bindings;          // output scope
-    std::vector<std::string> _tag_names;     // attribute and declaration names of the pending tag
+    std::vector<ns_pair> _bindings;          // namespaces bound in the output, innermost last
+    std::vector<std::string> _tag_names;     // attribute and declaration names on the pending tag
     bool _pending = false;                   // a start tag is open
-    bool _has_content = false;               // the current element has content
-    bool _first_element = true;
     bool _ns_map_written = false;
+    bool _root_written = false;
 };
 
 }  // namespace lmx
