@@ -248,6 +248,7 @@ elmx_error c_xml_writer::write_foreign_element(const c_foreign_xml& kept) {
         }
     }
     // After the kept element: the wrapper's end tag, then nothing.
+    if (e == ELMX_OK && event == EV_END_TAG && reader.depth() == 1) e = reader.next_content(event);
     const bool closed = e == ELMX_OK && event == EV_END_TAG && reader.depth() == 0;
     if (!closed || root_name.empty() || reader.finish() != ELMX_OK ||
         kept.text.compare(0, root_name.size() + 1, "<" + root_name) != 0)

@@ -1,0 +1,272 @@
+// The writer: document shape, escaping (TAB/LF/CR kept through character
+// references, forbidden characters refused), well-formedness guards, and kept
+// markup written back with the namespace declarations it needs.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "platform/lmx/reader.h"
+#include "platform/lmx/text.h"
+#include "platform/lmx/writer.h"
+#include "tests/support/TestSupport.h"
+
+using namespace lmx;
+namespace test = ledgerline::test;
+
+namespace {
+
+const c_ns_row ns_table[] = {
+    {1000, "r", "http://schemas.openxmlformats.org/officeDocument/2006/relationships"},
+    {1001, "", "http://schemas.openxmlformats.org/spreadsheetml/2006/main"},
+    {0, nullptr, nullptr},
+};
+
+// xmllint's verdict on a document (skipped when xmllint is missing).
+void expect_well_formed(const std::string& xml) {
+    if (!test::haveProgram("xmllint")) GTEST_SKIP() << "xmllint not installed";
+    auto file = test::scratchDir() / "out.xml";
+    test::writeFile(file, xml);
+    auto r = test::run({"xmllint", "--noout", file.string()});
+    EXPECT_EQ(r.status, 0) << r.output << "\n" << xml;
+}
+
+// Reads back the attribute v of the root.
+std::string read_back_attribute(const std::string& xml) {
+    c_xml_reader_memory reader(xml.data(), xml.size());
+    EXPECT_EQ(reader.read_prolog(), ELMX_OK);
+    while (reader.next_attribute())
+        if (reader.attribute_name() == "v") {
+            std::string_view v;
+            EXPECT_EQ(reader.attribute_value(v, WS_PRESERVE), ELMX_OK);
+            return std::string(v);
+        }
+    return "<missing>";
+}
+
+}  // namespace
+
+TEST(LmxWriter, DocumentOnOneLineWithTheNamespaceTableOnTheFirstElement) {
+    std::string out;
+    {
+        c_xml_writer w(out);
+        w.set_ns_map(ns_table);
+        w.start_element("workbook");
+        w.write_ns_map_declarations();
+        w.start_element("sheets");
+        w.set_ns_map(nullptr);             // only the first table is kept
+        w.write_ns_map_declarations();     // not the first element: nothing
+        w.start_element("sheet");
+        EXPECT_EQ(w.write_attribute("name", std::string_view("S1")), ELMX_OK);
+        EXPECT_EQ(w.write_attribute("r:id", std::u16string_view(u"rId1")), ELMX_OK);
+        w.end_element();
+        w.end_element();
+        w.start_element("calcPr");
+        w.end_element();
+        w.start_element("t");
+        EXPECT_EQ(w.write_text(std::string_view("x")), ELMX_OK);
+        w.end_element();
+        w.end_element();
+    }
+    EXPECT_EQ(out,
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook "
+              "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+              "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheets><sheet name=\"S1\" "
+              "r:id=\"rId1\"/></sheets><calcPr/><t>x</t></workbook>");
+    expect_well_formed(out);
+}
+
+TEST(LmxWriter, AttributeLineBreaksAndTabsSurviveARoundTrip) {
+    const std::u16string values[] = {u"line1\nline2", u"a\tb", u"cr\r\nlf", u"  lead and trail  ", u"q\"'<&>]]>"};
+    for (const std::u16string& value : values) {
+        std::string out;
+        {
+            c_xml_writer w(out);
+            w.start_element("r");
+            ASSERT_EQ(w.write_attribute("v", value), ELMX_OK);
+            ASSERT_EQ(w.write_text(value), ELMX_OK);
+            w.end_element();
+        }
+        EXPECT_EQ(read_back_attribute(out), utf16_to_utf8(value));
+        c_xml_reader_memory reader(out.data(), out.size());
+        ASSERT_EQ(reader.read_prolog(), ELMX_OK);
+        std::string_view text;
+        ASSERT_EQ(reader.read_text(text, WS_PRESERVE), ELMX_OK);
+        EXPECT_EQ(text, utf16_to_utf8(value));
+        expect_well_formed(out);
+    }
+}
+
+TEST(LmxWriter, ForbiddenCharactersAreRefusedAndOutputStaysWellFormed) {
+    std::string out;
+    c_xml_writer w(out);
+    w.set_current_item("r");
+    w.start_element("r");
+    EXPECT_EQ(w.write_attribute("bad", std::u16string(u"a\u0001b")), ELMX_NOT_WELL_FORMED);
+    EXPECT_EQ(w.error_record().code, ELMX_NOT_WELL_FORMED);
+    EXPECT_EQ(w.error_record().item, "bad");
+    EXPECT_FALSE(w.error_detail().empty());
+    EXPECT_EQ(w.write_attribute("ok", std::string_view("1")), ELMX_OK);
+    EXPECT_EQ(w.write_text(std::u16string(u"x\uFFFF")), ELMX_NOT_WELL_FORMED);
+    EXPECT_EQ(w.write_text(std::u16string(1, char16_t(0xDC00))), ELMX_NOT_WELL_FORMED);
+    EXPECT_EQ(w.write_text(std::string_view("\x1F")), ELMX_NOT_WELL_FORMED);
+    // The Open XML escape makes any text writable.
+    EXPECT_EQ(w.write_text(escape_xstring(std::u16string(u"x\u0001y"))), ELMX_OK);
+    w.end_element();
+    w.flush();
+    EXPECT_EQ(out, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><r ok=\"1\">x_x0001_y</r>");
+    expect_well_formed(out);
+}
+
+TEST(LmxWriter, GuardsAgainstDuplicateNamesAndSecondRoots) {
+    std::string out;
+    c_xml_writer w(out, false);
+    w.start_element("r");
+    EXPECT_EQ(w.write_attribute("a", std::string_view("1")), ELMX_OK);
+    EXPECT_EQ(w.write_attribute("a", std::string_view("2")), ELMX_ATTRIBUTE_ALREADY_READ);
+    EXPECT_EQ(w.write_ns_declaration("p", "urn:p"), ELMX_OK);
+    EXPECT_EQ(w.write_ns_declaration("p", "urn:q"), ELMX_NOT_WELL_FORMED);
+    w.end_element();
+    EXPECT_EQ(w.start_element("again"), ELMX_NOT_WELL_FORMED);
+    EXPECT_EQ(w.write_text(std::string_view("x")), ELMX_NOT_WELL_FORMED);
+    w.flush();
+    EXPECT_EQ(out, "<r a=\"1\" xmlns:p=\"urn:p\"/>");
+}
+
+TEST(LmxWriter, KeptElementGetsTheDeclarationsItNeeds) {
+    // Read a kept element whose prefixes come from its ancestors.
+    std::string source =
+        "<worksheet xmlns=\"urn:main\" xmlns:x14=\"urn:x14\" xmlns:xm=\"urn:xm\" xmlns:mc=\"urn:mc\">"
+        "<extLst><ext uri=\"{1}\" xmlns:own=\"urn:own\"><x14:item xm:f=\"A1\"><own:z/><plain/></x14:item></ext>"
+        "</extLst></worksheet>";
+    c_xml_reader_memory reader(source.data(), source.size());
+    reader_event ev;
+    ASSERT_EQ(reader.read_prolog(), ELMX_OK);
+    ASSERT_EQ(reader.next_content(ev), ELMX_OK);
+    ASSERT_EQ(reader.next_content(ev), ELMX_OK);
+    ASSERT_EQ(reader.next_content(ev), ELMX_OK);
+    ASSERT_EQ(reader.name(), "x14:item");
+    c_foreign_xml kept;
+    ASSERT_EQ(reader.capture_element(kept), ELMX_OK);
+
+    struct Case {
+        const char* label;
+        std::vector<ns_pair> output_scope;   // declared on the output's root
+        std::string want;                    // the kept element as written
+    };
+    // own is bound on ext, outside the kept element, so it is declared whenever the output lacks it.
+    const Case cases[] = {
+        {"nothing in scope", {},
+         "<x14:item xmlns:x14=\"urn:x14\" xmlns:xm=\"urn:xm\" xmlns:own=\"urn:own\" xmlns=\"urn:main\" xm:f=\"A1\">"
+         "<own:z/><plain/></x14:item>"},
+        {"all but own in scope", {{"", "urn:main"}, {"x14", "urn:x14"}, {"xm", "urn:xm"}},
+         "<x14:item xmlns:own=\"urn:own\" xm:f=\"A1\"><own:z/><plain/></x14:item>"},
+        {"prefix bound elsewhere", {{"", "urn:main"}, {"x14", "urn:other"}, {"xm", "urn:xm"}, {"own", "urn:own"}},
+         "<x14:item xmlns:x14=\"urn:x14\" xm:f=\"A1\"><own:z/><plain/></x14:item>"},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        {
+            c_xml_writer w(out, false);
+            w.start_element("root");
+            for (const ns_pair& ns : c.output_scope) ASSERT_EQ(w.write_ns_declaration(ns.prefix, ns.ns), ELMX_OK);
+            ASSERT_EQ(w.write_foreign_element(kept), ELMX_OK) << c.label;
+            w.end_element();
+        }
+        std::string written = out.substr(out.find("<x14:item"));
+        written = written.substr(0, written.size() - std::string("</root>").size());
+        EXPECT_EQ(written, c.want) << c.label;
+        expect_well_formed(out);
+    }
+}
+
+TEST(LmxWriter, KeptElementWithItsOwnDeclarationsAndDefaultNamespace) {
+    c_foreign_xml kept;
+    kept.name = "a";
+    kept.ns = "";
+    kept.text = "<a xmlns:p=\"urn:p\"><p:b/></a>";
+    std::string out;
+    {
+        c_xml_writer w(out, false);
+        w.start_element("root");
+        ASSERT_EQ(w.write_ns_declaration("", "urn:main"), ELMX_OK);
+        ASSERT_EQ(w.write_foreign_element(kept), ELMX_OK);
+        w.end_element();
+    }
+    // a was in no namespace: the output's default must be undeclared on it.
+    EXPECT_EQ(out, "<root xmlns=\"urn:main\"><a xmlns=\"\" xmlns:p=\"urn:p\"><p:b/></a></root>");
+    expect_well_formed(out);
+}
+
+TEST(LmxWriter, KeptMarkupThatIsNotOneElementIsRefused) {
+    const char* texts[] = {"<a>", "<a/><b/>", "text", "<a/>tail", "<p:a/>", "<a>&undefined;</a>", ""};
+    for (const char* text : texts) {
+        c_foreign_xml kept;
+        kept.name = "a";
+        kept.text = text;
+        std::string out;
+        c_xml_writer w(out, false);
+        w.start_element("root");
+        EXPECT_EQ(w.write_foreign_element(kept), ELMX_NOT_WELL_FORMED) << text;
+        w.end_element();
+        w.flush();
+        EXPECT_EQ(out, "<root/>") << text;
+    }
+}
+
+TEST(LmxWriter, KeptAttributeDeclaresItsPrefix) {
+    c_foreign_xml a;
+    a.name = "xr:uid";
+    a.ns = "urn:xr";
+    a.text = "{A}\t<&>";
+    a.namespaces = {{"xr", "urn:xr"}};
+    std::string out;
+    {
+        c_xml_writer w(out, false);
+        w.start_element("root");
+        ASSERT_EQ(w.write_ns_declaration("xr", "urn:xr"), ELMX_OK);
+        w.start_element("c");
+        ASSERT_EQ(w.write_foreign_attribute(a), ELMX_OK);   // in scope: no declaration
+        w.end_element();
+        w.end_element();
+        w.start_element("x");
+    }
+    EXPECT_EQ(out.substr(0, out.find("<x")), "<root xmlns:xr=\"urn:xr\"><c xr:uid=\"{A}&#9;&lt;&amp;>\"/></root>");
+    std::string other;
+    {
+        c_xml_writer w(other, false);
+        w.start_element("root");
+        ASSERT_EQ(w.write_foreign_attribute(a), ELMX_OK);
+        w.end_element();
+    }
+    EXPECT_EQ(other, "<root xmlns:xr=\"urn:xr\" xr:uid=\"{A}&#9;&lt;&amp;>\"/>");
+    expect_well_formed(other);
+}
+
+TEST(LmxWriter, StreamTargetIndentAndRawOutput) {
+    std::ostringstream stream;
+    {
+        c_xml_writer w(stream, true, "  ", "\n");
+        w.start_element("a");
+        w.start_element("b");
+        w.write_raw("<k x=\"1\"/>");
+        w.end_element();
+        w.start_element("c");
+        w.end_element();
+        w.end_element();
+    }
+    EXPECT_EQ(stream.str(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a>\n  <b><k x=\"1\"/>\n  </b>\n  <c/>\n</a>");
+    // Large output reaches the stream in blocks and whole.
+    std::ostringstream big;
+    {
+        c_xml_writer w(big, false);
+        w.start_element("r");
+        for (int i = 0; i < 20000; ++i) {
+            w.start_element("c");
+            w.write_attribute("i", std::string_view(std::to_string(i)));
+            w.end_element();
+        }
+        w.end_element();
+    }
+    EXPECT_EQ(big.str().size(), std::string("<r></r>").size() + 20000 * std::string("<c i=\"\"/>").size() + 88890);
+}
