@@ -40,6 +40,7 @@ enum member_flags : uint16_t {
     MF_NONE_ERROR = 1 << 4,     // choice of required alternatives: kind none fails writing (7)
     MF_NO_WRITE = 1 << 5,       // kept on reading, never written (foreign attributes, ns decls)
     MF_EMPTY_AS_NOTHING = 1 << 6, // choice: an empty holder writes nothing (else a default object)
+    MF_FIRST_REQUIRED = 1 << 7, // repeated choice: content whose first element is no alternative fails (21)
 };
 
 // One alternative of a choice.

@@ -268,7 +268,8 @@ elmx_error read_body(cursor& c, c_binding& object, const c_class_info& info) {
                 if (elmx_error e = read_alternative(c, m, entry_choice(*entry, *m.cls), k)) return e;
                 ++count;
             }
-            if (count < m.min) return report(r, m, ELMX_MANDATORY_ELEMENT_MISSING, m.qname);
+            if (count < m.min || (count == 0 && c.at_element && (m.flags & MF_FIRST_REQUIRED)))
+                return report(r, m, ELMX_MANDATORY_ELEMENT_MISSING, m.qname);
             break;
         }
         case member_kind::choice_apart: {

@@ -232,7 +232,7 @@ def parse_member(keyword, words, where, number, cls):
     elif keyword == 'choice':
         m.min, m.max = parse_occurs(words[0], where)
         m.required = m.min > 0
-        m.opts = options(words[1:], where, {'form', 'none', 'item', 'select', 'as', 'full', 'grow'})
+        m.opts = options(words[1:], where, {'form', 'none', 'item', 'select', 'as', 'full', 'grow', 'first'})
     elif keyword == 'any':
         m.opts = options(words, where, {'until', 'as'})
         m.until = m.opts['until'].split(',') if 'until' in m.opts else None
@@ -564,6 +564,8 @@ class Generator:
                 flags.append('lmx::MF_NONE_ERROR')
             if m.empty_nothing:
                 flags.append('lmx::MF_EMPTY_AS_NOTHING')
+            if m.opts.get('first') == 'required':
+                flags.append('lmx::MF_FIRST_REQUIRED')
         if getattr(m, 'no_write', False):
             flags.append('lmx::MF_NO_WRITE')
         alts = 'nullptr, 0'
