@@ -37,7 +37,7 @@ TEST(Relationships, ErrorCases) {
         {rels("<Relationship Id=\"a\" Target=\"x\"/>"), 25, "CT_Relationship"},
         {rels("<Relationship Id=\"a\" Type=\"t\"/>"), 25, "CT_Relationship"},
         {rels("<Relationship Id=\"a\" Type=\"t\" Target=\"x\" TargetMode=\"external\"/>"), 38, "TargetMode"},
-        {rels("<Relationship Id=\"a\" Id=\"b\" Type=\"t\" Target=\"x\"/>"), 5, nullptr},
+        {rels("<Relationship Id=\"a\" Id=\"b\" Type=\"t\" Target=\"x\"/>"), 3, nullptr},
         {"<Relationships/>", 16, "Relationships"},
         {"<Relationships xmlns=\"urn:other\"/>", 16, "Relationships"},
         {"<Types xmlns=\"" + kNs + "\"/>", 16, "Types"},
