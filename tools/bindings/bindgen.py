@@ -154,6 +154,11 @@ def parse(path, edition):
             name, _, expression = rest.partition(' ')
             unit.patterns[name] = expression.strip()
             continue
+        if keyword == 'code':
+            if current is None:
+                raise DescriptionError('%s: code outside a class' % where)
+            current.code.append(rest)
+            continue
         words = shlex.split(rest, comments=True)
         if indent == 0:
             choice = None
@@ -232,7 +237,7 @@ def parse_member(keyword, words, where, number, cls):
     elif keyword == 'choice':
         m.min, m.max = parse_occurs(words[0], where)
         m.required = m.min > 0
-        m.opts = options(words[1:], where, {'form', 'none', 'item', 'select', 'as', 'full', 'grow', 'first'})
+        m.opts = options(words[1:], where, {'form', 'none', 'item', 'select', 'as', 'full', 'grow', 'first', 'entry'})
     elif keyword == 'any':
         m.opts = options(words, where, {'until', 'as'})
         m.until = m.opts['until'].split(',') if 'until' in m.opts else None
@@ -244,9 +249,6 @@ def parse_member(keyword, words, where, number, cls):
         m.opts = options(words[1:], where, {'always', 'nonempty', 'as'})
     elif keyword == 'hook':
         cls.hooks.append(words[0])
-        m.kind = None
-    elif keyword == 'code':
-        cls.code.append(' '.join(words))
         m.kind = None
     else:
         raise DescriptionError('%s: unknown statement %r' % (where, keyword))
@@ -353,7 +355,10 @@ class Generator:
                 m.cname = m.opts.get('as', 'choice')
             else:
                 entry = Class('inner_' + cls.type_name, {}, m.line)
-                entry.cname = 'c_inner_' + cls.type_name
+                # The first entry class of an owner is c_inner_<type>, later ones c_inner<n>_<type>.
+                number = len(cls.entries) + 1
+                default_name = 'c_inner_' + cls.type_name if number == 1 else 'c_inner%d_%s' % (number, cls.type_name)
+                entry.cname = m.opts.get('entry', default_name)
                 entry.owner = cls
                 entry_member = Member('choice', m.line)
                 entry_member.__dict__.update({k: v for k, v in m.__dict__.items() if k not in ('kind', 'line')})
