@@ -96,6 +96,7 @@ public:
 
     c_binding* raw() const { return _ptr; }
     bool is_value_set() const { return _ptr != nullptr; }
+    void swap(ptr_holder& other) noexcept { std::swap(_ptr, other._ptr); }
     // Takes ownership of object, deleting the one held before.
     void reset(c_binding* object = nullptr) { _deleter(std::exchange(_ptr, object)); }
 
@@ -126,6 +127,7 @@ public:
 
     std::size_t size() const { return _items.size(); }
     bool empty() const { return _items.empty(); }
+    void swap(container_holder& other) noexcept { _items.swap(other._items); }
     c_binding* raw(std::size_t i) const { return _items[i]; }
     // Takes ownership of object (deleted when the list cannot grow).
     void push_back(c_binding* object);
@@ -178,6 +180,10 @@ public:
 
     uint32_t kind() const { return _kind; }
     uint32_t none() const { return _none; }
+    void swap(ct_choice& other) noexcept {
+        std::swap(_kind, other._kind);
+        _object.swap(other._object);
+    }
     bool is_none() const { return _kind == _none; }
     c_binding* raw() const { return _object.raw(); }
 

@@ -518,6 +518,99 @@ void construct_object(c_binding& object, const c_class_info& info) {
     init_defaults(object, info);
 }
 
+void copy_object(c_binding& to, const c_binding& from, const c_class_info& info) {
+    auto& source = const_cast<c_binding&>(from);
+    for (uint32_t i = 0; i < info.member_count; ++i) {
+        const c_member_info& m = info.members[i];
+        member_ref x = info.member(to, i);
+        member_ref y = info.member(source, i);
+        switch (m.kind) {
+        case member_kind::attribute:
+        case member_kind::simple_element:
+        case member_kind::text:
+            m.spec->copy_value(x.p, y.p);
+            *x.flag = *y.flag;
+            break;
+        case member_kind::simple_multi:
+            if (m.spec->type() == value_type::string)
+                *static_cast<ct_simple_pod_multi<std::string>*>(x.p) = *static_cast<ct_simple_pod_multi<std::string>*>(y.p);
+            else
+                *static_cast<ct_simple_pod_multi<std::u16string>*>(x.p) =
+                    *static_cast<ct_simple_pod_multi<std::u16string>*>(y.p);
+            break;
+        case member_kind::child:
+        case member_kind::group:
+        case member_kind::choice_apart:
+            *static_cast<ptr_holder*>(x.p) = *static_cast<ptr_holder*>(y.p);
+            break;
+        case member_kind::child_list:
+        case member_kind::group_list:
+        case member_kind::choice_list:
+            *static_cast<container_holder*>(x.p) = *static_cast<container_holder*>(y.p);
+            break;
+        case member_kind::choice:
+            *static_cast<ct_choice*>(x.p) = *static_cast<ct_choice*>(y.p);
+            break;
+        case member_kind::foreign_list:
+        case member_kind::foreign_attributes:
+            *static_cast<ct_foreign_list*>(x.p) = *static_cast<ct_foreign_list*>(y.p);
+            break;
+        case member_kind::foreign_one:
+            *static_cast<ct_foreign_one*>(x.p) = *static_cast<ct_foreign_one*>(y.p);
+            break;
+        case member_kind::ns_decls:
+            break;
+        }
+    }
+}
+
+void swap_object(c_binding& a, c_binding& b, const c_class_info& info) noexcept {
+    for (uint32_t i = 0; i < info.member_count; ++i) {
+        const c_member_info& m = info.members[i];
+        member_ref x = info.member(a, i);
+        member_ref y = info.member(b, i);
+        switch (m.kind) {
+        case member_kind::attribute:
+        case member_kind::simple_element:
+        case member_kind::text:
+            m.spec->swap_values(x.p, y.p);
+            std::swap(*x.flag, *y.flag);
+            break;
+        case member_kind::simple_multi:
+            if (m.spec->type() == value_type::string)
+                static_cast<ct_simple_pod_multi<std::string>*>(x.p)->items.swap(
+                    static_cast<ct_simple_pod_multi<std::string>*>(y.p)->items);
+            else
+                static_cast<ct_simple_pod_multi<std::u16string>*>(x.p)->items.swap(
+                    static_cast<ct_simple_pod_multi<std::u16string>*>(y.p)->items);
+            break;
+        case member_kind::child:
+        case member_kind::group:
+        case member_kind::choice_apart:
+            static_cast<ptr_holder*>(x.p)->swap(*static_cast<ptr_holder*>(y.p));
+            break;
+        case member_kind::child_list:
+        case member_kind::group_list:
+        case member_kind::choice_list:
+            static_cast<container_holder*>(x.p)->swap(*static_cast<container_holder*>(y.p));
+            break;
+        case member_kind::choice:
+            static_cast<ct_choice*>(x.p)->swap(*static_cast<ct_choice*>(y.p));
+            break;
+        case member_kind::foreign_list:
+        case member_kind::foreign_attributes:
+            static_cast<ct_foreign_list*>(x.p)->swap(*static_cast<ct_foreign_list*>(y.p));
+            break;
+        case member_kind::foreign_one:
+            std::swap(*static_cast<ct_foreign_one*>(x.p), *static_cast<ct_foreign_one*>(y.p));
+            break;
+        case member_kind::ns_decls:
+            static_cast<ct_ns_decls*>(x.p)->items.swap(static_cast<ct_ns_decls*>(y.p)->items);
+            break;
+        }
+    }
+}
+
 void init_defaults(c_binding& object, const c_class_info& info) {
     for (uint32_t i = 0; i < info.member_count; ++i) {
         const c_member_info& m = info.members[i];

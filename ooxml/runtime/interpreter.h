@@ -28,6 +28,11 @@ elmx_error marshal_child_elements(c_xml_writer& writer, const c_binding& object,
 
 // Default construction: every required complex child is created, then init.
 void construct_object(c_binding& object, const c_class_info& info);
+// Deep copy of every member of from into a default-initialised to (the copy
+// constructor); the root's namespace declarations are not copied.
+void copy_object(c_binding& to, const c_binding& from, const c_class_info& info);
+// Exchanges every member of two objects of class info (swap).
+void swap_object(c_binding& a, c_binding& b, const c_class_info& info) noexcept;
 // Stores every schema default and clears every present flag (init).
 void init_defaults(c_binding& object, const c_class_info& info);
 // Puts the default back into one simple member and clears its flag (unset_).

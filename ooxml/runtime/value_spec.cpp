@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <type_traits>
 
 #include "ooxml/runtime/binding.h"
 #include "platform/lmx/text.h"
@@ -449,6 +450,50 @@ void c_value_spec::set_default(void* value) const {
     case value_type::datetime: static_cast<c_datetime*>(value)->text.clear(); break;
     case value_type::empty: break;
     case value_type::list: static_cast<c_item_list*>(value)->clear(); break;
+    }
+}
+
+void c_value_spec::swap_values(void* a, void* b) const {
+    auto exchange = [&](auto* typed) { std::swap(*typed, *static_cast<decltype(typed)>(b)); };
+    switch (_type) {
+    case value_type::u8: exchange(static_cast<unsigned char*>(a)); break;
+    case value_type::i8: exchange(static_cast<signed char*>(a)); break;
+    case value_type::u16: exchange(static_cast<unsigned short*>(a)); break;
+    case value_type::u32: exchange(static_cast<unsigned int*>(a)); break;
+    case value_type::i32: exchange(static_cast<int*>(a)); break;
+    case value_type::i64: exchange(static_cast<long long*>(a)); break;
+    case value_type::u64: exchange(static_cast<unsigned long long*>(a)); break;
+    case value_type::dbl: exchange(static_cast<double*>(a)); break;
+    case value_type::boolean: exchange(static_cast<bool*>(a)); break;
+    case value_type::wstring: exchange(static_cast<std::u16string*>(a)); break;
+    case value_type::string: exchange(static_cast<std::string*>(a)); break;
+    case value_type::hex:
+    case value_type::base64: exchange(static_cast<c_binary*>(a)); break;
+    case value_type::datetime: exchange(static_cast<c_datetime*>(a)); break;
+    case value_type::empty: break;
+    case value_type::list: exchange(static_cast<c_item_list*>(a)); break;
+    }
+}
+
+void c_value_spec::copy_value(void* to, const void* from) const {
+    auto assign = [&](auto* typed) { *typed = *static_cast<const std::remove_pointer_t<decltype(typed)>*>(from); };
+    switch (_type) {
+    case value_type::u8: assign(static_cast<unsigned char*>(to)); break;
+    case value_type::i8: assign(static_cast<signed char*>(to)); break;
+    case value_type::u16: assign(static_cast<unsigned short*>(to)); break;
+    case value_type::u32: assign(static_cast<unsigned int*>(to)); break;
+    case value_type::i32: assign(static_cast<int*>(to)); break;
+    case value_type::i64: assign(static_cast<long long*>(to)); break;
+    case value_type::u64: assign(static_cast<unsigned long long*>(to)); break;
+    case value_type::dbl: assign(static_cast<double*>(to)); break;
+    case value_type::boolean: assign(static_cast<bool*>(to)); break;
+    case value_type::wstring: assign(static_cast<std::u16string*>(to)); break;
+    case value_type::string: assign(static_cast<std::string*>(to)); break;
+    case value_type::hex:
+    case value_type::base64: assign(static_cast<c_binary*>(to)); break;
+    case value_type::datetime: assign(static_cast<c_datetime*>(to)); break;
+    case value_type::empty: break;
+    case value_type::list: assign(static_cast<c_item_list*>(to)); break;
     }
 }
 

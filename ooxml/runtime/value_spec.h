@@ -73,6 +73,10 @@ public:
     elmx_error write(std::string& out, const void* value) const;
     // Stores the default (or the empty/zero value when there is none).
     void set_default(void* value) const;
+    // Exchanges two values of this specification's type.
+    void swap_values(void* a, void* b) const;
+    // Copies the value at from into to.
+    void copy_value(void* to, const void* from) const;
 
 private:
     elmx_error check_integer(std::string_view text) const;

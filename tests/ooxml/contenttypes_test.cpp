@@ -105,6 +105,17 @@ TEST(ContentTypes, EntriesAndChoices) {
     root.delete_choice_entry(1);
     ASSERT_EQ(root.marshal(out), 0);
     EXPECT_NE(out.find("<Default Extension=\"png\" ContentType=\"image/png\"/>"), std::string::npos);
+
+    // A copy owns its entries: changing the original leaves it whole.
+    contentypes::c_Types copy(root);
+    root.get_choice_entry(0).get_Default().set_Extension(u"gif");
+    root.append_choice_entry();
+    std::string copied;
+    ASSERT_EQ(copy.marshal(copied), 0);
+    EXPECT_EQ(copied, out);
+    copy = copy;
+    ASSERT_EQ(copy.marshal(copied), 0);
+    EXPECT_EQ(copied, out);
 }
 
 TEST(ContentTypes, EncodingsOfTheInput) {

@@ -322,6 +322,8 @@ class Generator:
             else:
                 m.spec = self.spec_for(m.target, None, where)
                 m.rkind = 'simple_element' if m.max == 1 else 'simple_multi'
+                if m.rkind == 'simple_multi' and m.spec.vtype not in ('wstring', 'string'):
+                    raise DescriptionError('%s: a repeated simple element holds wstring or string' % where)
         elif m.kind == 'group':
             m.cls = self.u.by_type.get(m.target)
             if not m.cls:
@@ -516,7 +518,7 @@ class Generator:
         lines.append('    static const lmx::c_class_info info;')
         lines.append('    static lmx::member_ref member_at(lmx::c_binding& object, unsigned index);')
         lines.append('    %s();' % C)
-        lines.append('    %s(const %s&) = default;' % (C, C))
+        lines.append('    %s(const %s& other);' % (C, C))
         lines.append('    %s(%s&&) noexcept = default;' % (C, C))
         lines.append('    %s& operator=(const %s& other);' % (C, C))
         lines.append('    %s& operator=(%s&&) noexcept = default;' % (C, C))
@@ -644,6 +646,11 @@ class Generator:
             Q, cstr(cls.type_name), key, key, len(members), content, 'true' if empty_ok else 'false',
             'true' if cls.opts.get('end') == 'strict' else 'false'))
         out.append('LMX_DEFINE_MEMBER_OPERATIONS(%s, %s)' % (Q, cls.cname))
+        # Hand-written members are copied and swapped by the compiler's member-wise operations.
+        by_members = bool(cls.hooks or cls.code)
+        out.append('%s(%s, %s)' % ('LMX_DEFINE_COPY_BY_MEMBERS' if by_members or cls.base else 'LMX_DEFINE_COPY',
+                                   Q, cls.cname))
+        out.append('%s(%s)' % ('LMX_DEFINE_SWAP_BY_MOVES' if by_members else 'LMX_DEFINE_SWAP', Q))
         out.append('namespace {')
         out.append('')
 
