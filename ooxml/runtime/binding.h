@@ -239,17 +239,26 @@ using ct_foreign_list = std::vector<c_foreign_xml>;
 // One kept foreign element (present when its name is not empty).
 using ct_foreign_one = c_foreign_xml;
 
-// The namespace declarations of a document root. A copy starts with none;
-// moving (and so swapping) hands them over.
+// The namespace declarations of a document root. Unless the unit says its
+// copies carry them, a copy starts with none; moving (and so swapping) hands
+// them over.
 class ct_ns_decls {
 public:
-    ct_ns_decls() = default;
-    ct_ns_decls(const ct_ns_decls&) {}
+    explicit ct_ns_decls(bool copies_carry = false) : _copies_carry(copies_carry) {}
+    ct_ns_decls(const ct_ns_decls& other)
+        : items(other._copies_carry ? other.items : std::vector<ns_pair>{}), _copies_carry(other._copies_carry) {}
     ct_ns_decls(ct_ns_decls&&) noexcept = default;
-    ct_ns_decls& operator=(const ct_ns_decls&) { items.clear(); return *this; }
+    ct_ns_decls& operator=(const ct_ns_decls& other) {
+        if (_copies_carry) items = other.items;
+        else items.clear();
+        return *this;
+    }
     ct_ns_decls& operator=(ct_ns_decls&&) noexcept = default;
 
     std::vector<ns_pair> items;
+
+private:
+    bool _copies_carry;
 };
 
 }  // namespace lmx

@@ -41,6 +41,7 @@ enum member_flags : uint16_t {
     MF_NO_WRITE = 1 << 5,       // kept on reading, never written (foreign attributes, ns decls)
     MF_EMPTY_AS_NOTHING = 1 << 6, // choice: an empty holder writes nothing (else a default object)
     MF_FIRST_REQUIRED = 1 << 7, // repeated choice: content whose first element is no alternative fails (21)
+    MF_OTHER_ERROR = 1 << 8,    // choice: an element at its position that is no alternative fails (31)
 };
 
 // One alternative of a choice.
@@ -94,7 +95,7 @@ struct c_class_info {
     uint32_t member_count;
     content_kind content;
     bool empty_acceptable;       // a self-closed element is accepted
-    bool strict_end;             // content after the body fails with 10 instead of being skipped
+    bool strict_end;             // content left after a body that read something fails with 10 (else skipped)
 };
 
 // A generated unit: its namespace table and root.

@@ -249,6 +249,8 @@ elmx_error read_body(cursor& c, c_binding& object, const c_class_info& info) {
             uint32_t k = c.at_element ? match_alternative(r, m) : m.alt_count;
             if (k < m.alt_count) {
                 if (elmx_error e = read_alternative(c, m, *static_cast<ct_choice*>(ref.p), k)) return e;
+            } else if (c.at_element && (m.flags & MF_OTHER_ERROR)) {
+                return report(r, m, ELMX_UNKNOWN_ELEMENT_IN_COMPLEX_CONTENT, r.name());
             } else if (required) {
                 return report(r, m, ELMX_MANDATORY_ELEMENT_MISSING, m.qname);
             }
@@ -268,6 +270,8 @@ elmx_error read_body(cursor& c, c_binding& object, const c_class_info& info) {
                 if (elmx_error e = read_alternative(c, m, entry_choice(*entry, *m.cls), k)) return e;
                 ++count;
             }
+            if (c.at_element && (m.flags & MF_OTHER_ERROR))
+                return report(r, m, ELMX_UNKNOWN_ELEMENT_IN_COMPLEX_CONTENT, r.name());
             if (count < m.min || (count == 0 && c.at_element && (m.flags & MF_FIRST_REQUIRED)))
                 return report(r, m, ELMX_MANDATORY_ELEMENT_MISSING, m.qname);
             break;
@@ -371,9 +375,11 @@ elmx_error unmarshal_object(c_xml_reader& r, c_binding& object, const c_class_in
         r.set_current_item(name);
         return r.report_error(ELMX_UNEXPECTED_EMPTY_ELEMENT);
     }
+    unsigned before_body = c.steps;
     if (elmx_error e = read_body(c, object, info)) return e;
+    bool read_something = c.steps != before_body;
     while (c.at_element) {
-        if (info.strict_end) {
+        if (info.strict_end && read_something) {
             r.set_current_item(r.name());
             return r.report_error(ELMX_BAD_END_OF_ELEMENT);
         }
@@ -559,6 +565,7 @@ void copy_object(c_binding& to, const c_binding& from, const c_class_info& info)
             *static_cast<ct_foreign_one*>(x.p) = *static_cast<ct_foreign_one*>(y.p);
             break;
         case member_kind::ns_decls:
+            *static_cast<ct_ns_decls*>(x.p) = *static_cast<ct_ns_decls*>(y.p);
             break;
         }
     }

@@ -300,7 +300,7 @@ c_value_spec::c_value_spec(value_type type, const c_facets& facets)
       _max_length(facets.max_length),
       _check_enumeration(facets.check_enumeration),
       _xstring(facets.xstring) {
-    type_bounds(type, _min, _max);
+    type_bounds(facets.check_as != value_type::empty ? facets.check_as : type, _min, _max);
     if (facets.min_inclusive) _min = std::max(_min, parse_bound(facets.min_inclusive));
     if (facets.min_exclusive) _min = std::max(_min, parse_bound(facets.min_exclusive) + 1);
     if (facets.max_inclusive) _max = std::min(_max, parse_bound(facets.max_inclusive));

@@ -50,6 +50,7 @@ struct c_facets {
     const char* const* enumeration = nullptr;  // ends with nullptr; checked unless check_enumeration is false
     bool check_enumeration = true;
     bool xstring = false;                      // characters XML forbids are written as _xHHHH_
+    value_type check_as = value_type::empty;   // integers checked in another type's range, stored in its low bits
 };
 
 class c_value_spec {

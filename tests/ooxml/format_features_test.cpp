@@ -39,6 +39,7 @@ TEST(FormatFeatures, AttributeFacetsAndValueTypes) {
         {"when=\"2024-01-02T03:04:05.5+01:00\"", 0},               {"when=\"2024-1-2\"", 35},
         {"kind=\"four\"", 38},      {"short=\"a\"", 20},           {"short=\"abcd\"", 19},
         {"short=\"\xC3\xA9\xC3\xA9\xC3\xA9\"", 0},
+        {"low=\"4294967295\"", 0}, {"low=\"4294967296\"", 36},
     };
     for (const Case& c : cases) {
         features::c_doc root;
@@ -50,6 +51,11 @@ TEST(FormatFeatures, AttributeFacetsAndValueTypes) {
     EXPECT_EQ(root.get_items(), (lmx::c_item_list{u"a", u"b"}));
     std::string out = write(root);
     EXPECT_NE(out.find(" t:code=\"XY9\" data=\"aGk=\" items=\"a b\""), std::string::npos) << out;
+
+    // An 8-bit member checked as a 32-bit one keeps the low bits.
+    features::c_doc low;
+    ASSERT_EQ(read(low, doc(" low=\"258\"", kItem)), 0);
+    EXPECT_EQ(low.get_low(), 2);
 }
 
 TEST(FormatFeatures, EditionsShareOneDescription) {
@@ -165,11 +171,27 @@ TEST(FormatFeatures, EmptyAndTrailingContentRules) {
         {kItem + "<closed><p/></closed>", 0},
         {kItem + "<closed><p/><extra/></closed>", 10},
         {kItem + "<r>1</r><bogus/><x/>", 0},
+        {kItem + "<closed><bogus/></closed>", 0},
+        {kItem + "<only><z/></only>", 31},
+        {kItem + "<only><q/><z/></only>", 0},
     };
     for (const Case& c : cases) {
         features::c_doc root;
         EXPECT_EQ(read(root, doc("", c.inner)), c.code) << c.inner;
     }
+}
+
+TEST(FormatFeatures, ChoiceOfOptionalAlternativesAndCopiedNamespaces) {
+    features::c_doc root;
+    ASSERT_EQ(read(root, doc(" xmlns:keep=\"urn:keep\"", kItem + "<only><q>v</q></only>")), 0);
+    EXPECT_EQ(root.get_only().kind(), 1u);
+    // An alternative chosen but never filled writes nothing here.
+    root.get_only().select_p();
+    EXPECT_NE(write(root).find("<only/>"), std::string::npos);
+    // This root's copies carry its namespace declarations.
+    features::c_doc copy(root);
+    EXPECT_EQ(copy.get_namespaces(), root.get_namespaces());
+    EXPECT_NE(write(copy).find("xmlns:keep=\"urn:keep\""), std::string::npos);
 }
 
 TEST(FormatFeatures, HooksAndCodeLines) {

@@ -126,7 +126,10 @@ class Unit:
         self.classes, self.by_type = [], {}
 
 
-def logical_lines(path, edition):
+def logical_lines(path, edition, depth=0):
+    """(file, line number, indent, text) of the lines of this edition; include lines are followed."""
+    if depth > 8:
+        raise DescriptionError('%s: includes nest too deep' % path)
     with open(path, encoding='utf-8') as f:
         for number, raw in enumerate(f, 1):
             line = raw.rstrip('\n')
@@ -139,15 +142,19 @@ def logical_lines(path, edition):
                 if edition not in m.group(1).split(','):
                     continue
                 stripped = m.group(2)
-            yield number, indent, stripped
+            if indent == 0 and stripped.startswith('include '):
+                included = os.path.join(os.path.dirname(path), stripped.split(None, 1)[1].strip())
+                yield from logical_lines(included, edition, depth + 1)
+                continue
+            yield path, number, indent, stripped
 
 
 def parse(path, edition):
     unit = Unit(path)
     current = None      # class being described
     choice = None       # choice member being described
-    for number, indent, text in logical_lines(path, edition):
-        where = '%s:%d' % (os.path.basename(path), number)
+    for source, number, indent, text in logical_lines(path, edition):
+        where = '%s:%d' % (os.path.basename(source), number)
         keyword, _, rest = text.partition(' ')
         rest = rest.strip()
         if keyword == 'pattern':
@@ -181,7 +188,7 @@ def parse(path, edition):
                 raise DescriptionError('%s: unknown value type %r' % (where, words[1]))
             unit.specs[words[0]] = Spec(words[0], words[1], options(words[2:], where, {
                 'ws', 'pattern', 'enum', 'check-enum', 'min', 'max', 'min-excl', 'max-excl', 'length',
-                'min-length', 'max-length', 'escape', 'default'}))
+                'min-length', 'max-length', 'escape', 'default', 'check-as'}))
         elif keyword == 'class':
             current = Class(words[0], options(words[1:], where, {
                 'name', 'base', 'empty', 'end', 'keep-ns', 'keep-attrs'}), number)
@@ -190,6 +197,7 @@ def parse(path, edition):
             if current.opts.get('keep-ns'):
                 m = Member('ns_decls', number)
                 m.cname = 'namespaces'
+                m.opts = {'mode': current.opts['keep-ns']}
                 current.members.append(m)
         elif current is None:
             raise DescriptionError('%s: %r outside a class' % (where, keyword))
@@ -237,7 +245,8 @@ def parse_member(keyword, words, where, number, cls):
     elif keyword == 'choice':
         m.min, m.max = parse_occurs(words[0], where)
         m.required = m.min > 0
-        m.opts = options(words[1:], where, {'form', 'none', 'item', 'select', 'as', 'full', 'grow', 'first', 'entry'})
+        m.opts = options(words[1:], where, {'form', 'none', 'item', 'select', 'as', 'full', 'grow', 'first', 'entry',
+                                                   'empty-holder', 'other'})
     elif keyword == 'any':
         m.opts = options(words, where, {'until', 'as'})
         m.until = m.opts['until'].split(',') if 'until' in m.opts else None
@@ -347,7 +356,7 @@ class Generator:
                     raise DescriptionError('%s: unknown alternative type %s' % (where, alt.target))
             single = len(m.alts) == 1
             m.none_error = m.opts.get('none', 'nothing' if single else 'error') == 'error'
-            m.empty_nothing = single or not m.none_error
+            m.empty_nothing = m.opts.get('empty-holder', 'nothing' if single or not m.none_error else 'default') == 'nothing'
             m.none_item = m.opts.get('item', '{anonymous compositor}')
             form = m.opts.get('form', 'list' if m.max != 1 else 'inline')
             m.name = m.qname = 'choice'
@@ -483,6 +492,7 @@ class Generator:
             out.append('    void insert_%s(std::size_t i, %s* value) { %s.insert(i, value); }' % (n, t, field))
             out.append('    int set_%s(std::size_t i, const %s& value) { %s.at(i) = value; return 0; }' % (n, t, field))
             out.append('    void delete_%s(std::size_t i) { %s.erase(i); }' % (n, field))
+            out.append('    void erase_%s(std::size_t i) { %s.erase(i); }' % (n, field))
             out.append('    void clear_%s() { %s.clear(); }' % (n, field))
         elif k == 'choice':
             out.append('    uint32_t %s() const { return %s.kind(); }' % ('kind' if n == 'choice' else n + '_kind', field))
@@ -550,7 +560,11 @@ class Generator:
         for index, m in enumerate(members):
             if index < own_start:
                 continue
-            init = '{%d}' % len(m.alts) if m.rkind == 'choice' else ''
+            init = ''
+            if m.rkind == 'choice':
+                init = '{%d}' % len(m.alts)
+            elif m.rkind == 'ns_decls' and m.opts.get('mode') == 'copy':
+                init = '{true}'
             lines.append('    %s m_%s%s;' % (self.holder_type(m), m.cname, init))
         lines.append('};')
         out.extend(indent + l if l else l for l in lines)
@@ -573,8 +587,16 @@ class Generator:
                 flags.append('lmx::MF_EMPTY_AS_NOTHING')
             if m.opts.get('first') == 'required':
                 flags.append('lmx::MF_FIRST_REQUIRED')
+            if m.opts.get('other') == 'error':
+                flags.append('lmx::MF_OTHER_ERROR')
         if getattr(m, 'no_write', False):
             flags.append('lmx::MF_NO_WRITE')
+        if m.rkind == 'ns_decls':
+            mode = m.opts.get('mode')
+            if mode not in (True, 'copy', 'nowrite'):
+                raise DescriptionError('keep-ns takes copy or nowrite, not %r' % mode)
+            if mode == 'nowrite':
+                flags.append('lmx::MF_NO_WRITE')
         alts = 'nullptr, 0'
         if m.rkind in ('choice', 'choice_list', 'choice_apart'):
             alts = '%s, %d' % (m.alts_name, len(m.alts))
@@ -686,9 +708,14 @@ class Generator:
                 fields.append('.check_enumeration = false')
         if o.get('escape') == 'xstring':
             fields.append('.xstring = true')
+        if 'check-as' in o:
+            if o['check-as'] not in ('u8', 'i8', 'u16', 'u32', 'i32', 'i64', 'u64'):
+                raise DescriptionError('spec %s: check-as takes an integer type' % spec.name)
+            fields.append('.check_as = lmx::value_type::%s' % o['check-as'])
         # Designated initialisers must follow the declaration order of c_facets.
         order = ['whitespace', 'default_text', 'pattern', 'min_inclusive', 'max_inclusive', 'min_exclusive',
-                 'max_exclusive', 'min_length', 'max_length', 'enumeration', 'check_enumeration', 'xstring']
+                 'max_exclusive', 'min_length', 'max_length', 'enumeration', 'check_enumeration', 'xstring',
+                 'check_as']
         seen = {}
         for f in fields:
             seen[f.split(' = ')[0][1:]] = f
