@@ -28,8 +28,13 @@ elmx_error advance(cursor& c) {
     return ELMX_OK;
 }
 
+// Name comparisons test the namespace and the first byte before the text.
+bool same_name(std::string_view local, const char* name) {
+    return !local.empty() && local[0] == name[0] && local == name;
+}
+
 bool is_name(const c_xml_reader& r, uint32_t ns_id, const char* name) {
-    return r.ns_id() == ns_id && r.local_name() == name;
+    return r.ns_id() == ns_id && same_name(r.local_name(), name);
 }
 
 bool matches(const c_xml_reader& r, const c_member_info& m) { return is_name(r, m.ns_id, m.name); }
@@ -105,7 +110,7 @@ elmx_error read_attributes(c_xml_reader& r, c_binding& object, const c_class_inf
         bool claimed = false;
         for (uint32_t i = 0; i < info.member_count && !claimed; ++i) {
             const c_member_info& m = info.members[i];
-            if (m.kind != member_kind::attribute || m.ns_id != ns || local != m.name) continue;
+            if (m.kind != member_kind::attribute || m.ns_id != ns || !same_name(local, m.name)) continue;
             claimed = true;
             member_ref ref = info.member(object, i);
             if (*ref.flag) return report(r, m, ELMX_ATTRIBUTE_ALREADY_READ, m.qname);
