@@ -3,9 +3,12 @@
 #include "platform/lmx/reader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/lmx/text.h"
 
@@ -152,13 +155,32 @@ c_xml_reader_memory::c_xml_reader_memory(const void* data, std::size_t size) {
 
 c_xml_reader_file::c_xml_reader_file(const std::u16string& path) : c_xml_reader_file(utf16_to_utf8(path)) {}
 
-c_xml_reader_file::c_xml_reader_file(const std::string& utf8_path) {
-    std::ifstream in(utf8_path, std::ios::binary);
-    if (in) {
-        _bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (in.bad()) in.setstate(std::ios::failbit);
+namespace {
+
+// Reads a whole regular file; false when it cannot be opened or read.
+bool read_whole_file(const std::string& path, std::string& out) {
+    struct fd_closer {
+        int fd;
+        ~fd_closer() { if (fd >= 0) ::close(fd); }
+    } file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    struct stat st;
+    if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    out.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
+    while (done < out.size()) {
+        ssize_t n = ::read(file.fd, out.data() + done, out.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
     }
-    if (!in && !in.eof()) {
+    out.resize(done);   // a file that shrank while being read
+    return done == static_cast<std::size_t>(st.st_size);
+}
+
+}  // namespace
+
+c_xml_reader_file::c_xml_reader_file(const std::string& utf8_path) {
+    if (!read_whole_file(utf8_path, _bytes)) {
         _bytes.clear();
         set_open_status(ELMX_NO_FILE);
     }
@@ -245,6 +267,22 @@ void c_xml_reader::namespaces_in_scope(std::vector<ns_pair>& out) const {
         if (b.ns.empty() || find_binding(b.prefix) != &b) continue;
         out.push_back({std::string(b.prefix), std::string(b.ns)});
     }
+}
+
+// Every kept item carries a copy of the declarations in scope; a document that
+// declares many namespaces and keeps many items could make those copies far
+// larger than itself, so their total is bounded.
+elmx_error c_xml_reader::capture_namespaces(std::vector<ns_pair>& out) {
+    namespaces_in_scope(out);
+    for (const ns_pair& ns : out) _captured_ns_bytes += sizeof(ns_pair) + ns.prefix.size() + ns.ns.size();
+    const std::size_t budget = CAPTURE_BUDGET + 4 * static_cast<std::size_t>(_end - _begin);
+    if (_captured_ns_bytes > budget) {
+        out.clear();
+        return fail(ELMX_NOT_WELL_FORMED, _begin + _item_offset,
+                    "kept markup would need more than " + std::to_string(budget >> 20) +
+                        " MB of namespace declarations");
+    }
+    return ELMX_OK;
 }
 
 void c_xml_reader::namespace_declarations(std::vector<ns_pair>& out) const {
@@ -420,8 +458,10 @@ elmx_error c_xml_reader::parse_start_tag() {
                 ns = _ns_texts.back();
             }
             std::string_view declared = default_decl ? std::string_view() : attr_name.substr(6);
-            for (std::size_t i = mark; i < _bindings.size(); ++i)
-                if (_bindings[i].prefix == declared) { pop_bindings(mark); return fail(ELMX_ATTRIBUTE_ALREADY_READ, attr_begin, "namespace declared twice on one element"); }
+            if (const binding* b = find_binding(declared); b && b >= _bindings.data() + mark) {
+                pop_bindings(mark);
+                return fail(ELMX_ATTRIBUTE_ALREADY_READ, attr_begin, "namespace declared twice on one element");
+            }
             if (!default_decl) {
                 if (ns.empty()) { pop_bindings(mark); return fail(ELMX_BADLY_FORMED, attr_begin, "a prefix cannot be bound to no namespace"); }
                 if (declared == "xmlns" || (declared == "xml") != (ns == xml_namespace)) {
@@ -671,8 +711,7 @@ elmx_error c_xml_reader::capture_attribute(c_foreign_xml& out) {
     out.ns.assign(a.ns);
     out.name.assign(a.name);
     out.text.assign(value);
-    namespaces_in_scope(out.namespaces);
-    return ELMX_OK;
+    return capture_namespaces(out.namespaces);
 }
 
 elmx_error c_xml_reader::read_text(std::string_view& out, ws_mode mode) {
@@ -753,7 +792,7 @@ elmx_error c_xml_reader::capture_element(c_foreign_xml& out) {
     const std::size_t start = e.start;
     out.ns.assign(e.ns);
     out.name.assign(e.name);
-    namespaces_in_scope(out.namespaces);
+    if (elmx_error err = capture_namespaces(out.namespaces); err != ELMX_OK) return err;
     if (elmx_error err = skip_element(); err != ELMX_OK) return err;
     out.text.assign(_begin + start, _p);
     return ELMX_OK;

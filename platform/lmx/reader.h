@@ -175,6 +175,9 @@ private:
     const binding* find_binding(std::string_view prefix) const;
     void push_binding(std::string_view prefix, std::string_view ns);
     void pop_bindings(std::size_t mark);
+    elmx_error capture_namespaces(std::vector<ns_pair>& out);
+
+    static constexpr std::size_t CAPTURE_BUDGET = std::size_t(64) << 20;
 
     const char* _begin = nullptr;
     const char* _end = nullptr;
@@ -189,6 +192,7 @@ private:
     std::vector<attribute> _attributes;
     std::size_t _attribute = 0;
     std::string _scratch;
+    std::size_t _captured_ns_bytes = 0;     // namespace declarations copied into kept items
     std::size_t _item_offset = 0;           // where the current element or attribute starts
     std::size_t _line_offset = 0;           // line counting cache
     int _line = 1;

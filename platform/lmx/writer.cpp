@@ -12,6 +12,33 @@ namespace lmx {
 namespace {
 
 constexpr std::string_view declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+constexpr std::string_view xml_namespace = "http://www.w3.org/XML/1998/namespace";
+constexpr std::string_view xmlns_namespace = "http://www.w3.org/2000/xmlns/";
+
+bool name_start(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80;
+}
+
+bool name_char(unsigned char c) {
+    return name_start(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
+// An XML name with at most one colon, which separates two non-empty parts.
+bool valid_qname(std::string_view name) {
+    bool at_start = true;
+    int colons = 0;
+    for (char ch : name) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c == ':') {
+            if (at_start || ++colons > 1) return false;
+            at_start = true;
+            continue;
+        }
+        if (at_start ? !name_start(c) : !name_char(c)) return false;
+        at_start = false;
+    }
+    return !at_start;
+}
 
 std::string_view prefix_of(std::string_view qname) {
     std::size_t colon = qname.find(':');
@@ -58,8 +85,9 @@ void c_xml_writer::begin_tag_line(std::size_t depth) {
 }
 
 elmx_error c_xml_writer::start_element(std::string_view qname) {
+    if (!valid_qname(qname)) return refuse(ELMX_NOT_WELL_FORMED, qname, "element name is not an XML name");
     if (_open.empty() && _root_written) return refuse(ELMX_NOT_WELL_FORMED, qname, "a second root element");
-    close_start_tag();
+    elmx_error e = close_start_tag();
     if (!_open.empty()) _open.back().children = true;
     begin_tag_line(_open.size());
     _open.push_back({std::string(qname), _bindings.size(), false, false});
@@ -67,39 +95,93 @@ elmx_error c_xml_writer::start_element(std::string_view qname) {
     _out->push_back('<');
     _out->append(qname);
     _tag_names.clear();
+    _tag_name_set.clear();
     _pending = true;
+    return e;
+}
+
+// Every prefix the pending tag's names use must be bound: one the output lacks
+// is declared from the unit's namespace table when it lists it, else refused.
+elmx_error c_xml_writer::check_prefixes() {
+    std::vector<std::string_view> unbound;
+    auto check = [&](std::string_view qname) {
+        std::string_view prefix = prefix_of(qname);
+        if (prefix.empty() || prefix == "xml" || prefix == "xmlns" || lookup_ns(prefix)) return;
+        for (std::string_view u : unbound)
+            if (u == prefix) return;
+        unbound.push_back(prefix);
+    };
+    check(_open.back().name);
+    for (const std::string& n : _tag_names) check(n);
+    for (const std::string& n : _tag_name_set) check(n);
+    if (unbound.empty()) return ELMX_OK;
+    std::vector<std::string> missing(unbound.begin(), unbound.end());
+    for (const std::string& prefix : missing) {
+        const c_ns_row* row = _ns_table;
+        while (row && row->id && prefix != row->prefix) ++row;
+        if (!row || !row->id)
+            return refuse(ELMX_NOT_WELL_FORMED, _open.back().name, "namespace prefix " + prefix + " is not declared");
+        if (elmx_error e = write_ns_declaration(row->prefix, row->ns); e != ELMX_OK) return e;
+    }
     return ELMX_OK;
 }
 
-void c_xml_writer::close_start_tag() {
-    if (!_pending) return;
+elmx_error c_xml_writer::close_start_tag() {
+    if (!_pending) return ELMX_OK;
+    elmx_error e = check_prefixes();
     _out->push_back('>');
     _pending = false;
     _open.back().content = true;
     maybe_flush();
+    return e;
 }
 
-void c_xml_writer::end_element() {
-    if (_open.empty()) return;
-    const open_element& e = _open.back();
+elmx_error c_xml_writer::end_element() {
+    if (_open.empty()) return ELMX_OK;
+    const open_element& top = _open.back();
+    elmx_error e = ELMX_OK;
     if (_pending) {
+        e = check_prefixes();
         _out->append("/>");
         _pending = false;
     } else {
-        if (e.children) begin_tag_line(_open.size() - 1);
+        if (top.children) begin_tag_line(_open.size() - 1);
         _out->append("</");
-        _out->append(e.name);
+        _out->append(top.name);
         _out->push_back('>');
     }
-    _bindings.resize(_open.back().bindings);
+    pop_bindings(_open.back().bindings);
     _open.pop_back();
     maybe_flush();
+    return e;
 }
 
 bool c_xml_writer::name_written(std::string_view qname) const {
+    if (!_tag_name_set.empty()) return _tag_name_set.count(std::string(qname)) != 0;
     for (const std::string& n : _tag_names)
         if (n == qname) return true;
     return false;
+}
+
+// Names of the pending tag: a short list, a set once the tag has many.
+void c_xml_writer::remember_name(std::string name) {
+    if (_tag_name_set.empty() && _tag_names.size() < 16) {
+        _tag_names.push_back(std::move(name));
+        return;
+    }
+    if (_tag_name_set.empty())
+        for (std::string& n : _tag_names) _tag_name_set.insert(std::move(n));
+    _tag_names.clear();
+    _tag_name_set.insert(std::move(name));
+}
+
+void c_xml_writer::pop_bindings(std::size_t mark) {
+    while (_bindings.size() > mark) {
+        const binding& b = _bindings.back();
+        if (b.previous < 0) _prefix_top.erase(b.prefix);
+        else _prefix_top[b.prefix] = b.previous;
+        _bindings.pop_back();
+    }
 }
 
 elmx_error c_xml_writer::refuse(elmx_error code, std::string_view item, std::string detail) {
@@ -108,14 +190,18 @@ elmx_error c_xml_writer::refuse(elmx_error code, std::string_view item, std::str
 }
 
 const std::string* c_xml_writer::lookup_ns(std::string_view prefix) const {
-    for (auto it = _bindings.rbegin(); it != _bindings.rend(); ++it)
-        if (it->prefix == prefix) return &it->ns;
-    return nullptr;
+    auto it = _prefix_top.find(prefix);
+    return it == _prefix_top.end() ? nullptr : &_bindings[static_cast<std::size_t>(it->second)].ns;
 }
 
 elmx_error c_xml_writer::write_ns_declaration(std::string_view prefix, std::string_view ns) {
     std::string name = prefix.empty() ? std::string("xmlns") : "xmlns:" + std::string(prefix);
     if (!_pending) return refuse(ELMX_NOT_WELL_FORMED, name, "namespace declaration outside a start tag");
+    if (!prefix.empty() && (!valid_qname(prefix) || prefix_of(name.substr(6)) != std::string_view()))
+        return refuse(ELMX_NOT_WELL_FORMED, name, "prefix is not an XML name");
+    if (prefix == "xmlns" || ns == xmlns_namespace || (prefix == "xml") != (ns == xml_namespace) ||
+        (!prefix.empty() && ns.empty()))
+        return refuse(ELMX_NOT_WELL_FORMED, name, "reserved prefix or namespace misused");
     if (name_written(name)) return refuse(ELMX_NOT_WELL_FORMED, name, "namespace declared twice on one element");
     const std::size_t mark = _out->size();
     _out->push_back(' ');
@@ -126,14 +212,22 @@ elmx_error c_xml_writer::write_ns_declaration(std::string_view prefix, std::stri
         return refuse(ELMX_NOT_WELL_FORMED, name, "character XML does not allow in a namespace name");
     }
     _out->push_back('"');
-    _tag_names.push_back(std::move(name));
-    _bindings.push_back({std::string(prefix), std::string(ns)});
+    remember_name(std::move(name));
+    const auto index = static_cast<int32_t>(_bindings.size());
+    _bindings.push_back({std::string(prefix), std::string(ns), -1});
+    auto [it, inserted] = _prefix_top.try_emplace(_bindings.back().prefix, index);
+    if (!inserted) {
+        _bindings.back().previous = it->second;
+        it->second = index;
+    }
     return ELMX_OK;
 }
 
 template <typename Text>
 elmx_error c_xml_writer::attribute(std::string_view qname, Text value, bool escape) {
     if (!_pending) return refuse(ELMX_NOT_WELL_FORMED, qname, "attribute outside a start tag");
+    if (!valid_qname(qname) || prefix_of(qname) == "xmlns" || qname == "xmlns")
+        return refuse(ELMX_NOT_WELL_FORMED, qname, "attribute name is not an XML name");
     if (name_written(qname)) return refuse(ELMX_ATTRIBUTE_ALREADY_READ, qname, "attribute written twice on one element");
     const std::size_t mark = _out->size();
     _out->push_back(' ');
@@ -151,7 +245,7 @@ elmx_error c_xml_writer::attribute(std::string_view qname, Text value, bool esca
         return refuse(ELMX_NOT_WELL_FORMED, qname, "character XML does not allow in an attribute value");
     }
     _out->push_back('"');
-    _tag_names.emplace_back(qname);
+    remember_name(std::string(qname));
     return ELMX_OK;
 }
 
@@ -182,7 +276,7 @@ elmx_error c_xml_writer::write_foreign_attribute(const c_foreign_xml& a) {
 }
 
 elmx_error c_xml_writer::write_text(std::string_view utf8) {
-    close_start_tag();
+    if (elmx_error e = close_start_tag(); e != ELMX_OK) return e;
     if (_open.empty()) return refuse(ELMX_NOT_WELL_FORMED, "", "text outside the root element");
     if (append_escaped(*_out, utf8, escape_context::text) != ELMX_OK)
         return refuse(ELMX_NOT_WELL_FORMED, _open.back().name, "character XML does not allow in text");
@@ -191,7 +285,7 @@ elmx_error c_xml_writer::write_text(std::string_view utf8) {
 }
 
 elmx_error c_xml_writer::write_text(std::u16string_view text) {
-    close_start_tag();
+    if (elmx_error e = close_start_tag(); e != ELMX_OK) return e;
     if (_open.empty()) return refuse(ELMX_NOT_WELL_FORMED, "", "text outside the root element");
     if (append_escaped(*_out, text, escape_context::text) != ELMX_OK)
         return refuse(ELMX_NOT_WELL_FORMED, _open.back().name, "character XML does not allow in text");
@@ -199,11 +293,12 @@ elmx_error c_xml_writer::write_text(std::u16string_view text) {
     return ELMX_OK;
 }
 
-void c_xml_writer::write_raw(std::string_view text) {
-    close_start_tag();
+elmx_error c_xml_writer::write_raw(std::string_view text) {
+    elmx_error e = close_start_tag();
     if (!_open.empty()) _open.back().children = true;
     _out->append(text);
     maybe_flush();
+    return e;
 }
 
 // Reads the kept element again inside a wrapper that declares the namespaces
@@ -243,7 +338,7 @@ elmx_error c_xml_writer::write_foreign_element(const c_foreign_xml& kept) {
                 if (!reader.attribute_prefix().empty()) use(reader.attribute_prefix());
             do {
                 e = reader.next_content(event);
-            } while (e == ELMX_OK && event == EV_END_TAG && reader.depth() > 1);
+            } while (e == ELMX_OK && (event == EV_TEXT || (event == EV_END_TAG && reader.depth() > 1)));
             if (e != ELMX_OK || event != EV_ELEMENT) break;
         }
     }
@@ -275,7 +370,7 @@ elmx_error c_xml_writer::write_foreign_element(const c_foreign_xml& kept) {
         append_escaped(added, want, escape_context::attribute);
         added += '"';
     }
-    close_start_tag();
+    if (elmx_error err = close_start_tag(); err != ELMX_OK) return err;
     if (!_open.empty()) _open.back().children = true;
     _out->append(kept.text, 0, root_name.size() + 1);
     _out->append(added);

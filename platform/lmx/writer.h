@@ -11,9 +11,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/lmx/error.h"
@@ -44,14 +48,16 @@ public:
     void write_ns_map_declarations();
 
     // Opens a start tag "<qname" (closing a pending parent start tag first).
-    // A second root element: 23.
+    // A name that is not an XML name, or a second root element: 23, nothing written.
     elmx_error start_element(std::string_view qname);
     // Declares a namespace on the pending start tag ("xmlns" or "xmlns:prefix");
     // the binding is in scope in the output until the element ends. A prefix
-    // already declared on this tag: 23.
+    // already declared on this tag, a reserved prefix or namespace misused, or
+    // a prefix bound to no namespace: 23.
     elmx_error write_ns_declaration(std::string_view prefix, std::string_view ns);
     // Writes an attribute on the pending start tag, value escaped. A name already
-    // written on this tag: 3. A forbidden character (or malformed UTF-8/UTF-16): 23.
+    // written on this tag: 3. A name that is not an XML name, a forbidden
+    // character (or malformed UTF-8/UTF-16): 23. Nothing is written on failure.
     elmx_error write_attribute(std::string_view qname, std::string_view utf8_value);
     elmx_error write_attribute(std::string_view qname, std::u16string_view value);
     // Writes an attribute whose value is already escaped text (numbers, kept values).
@@ -59,8 +65,10 @@ public:
     // Writes a kept attribute (escaped), declaring on this tag the namespace of its
     // prefix when the output does not already bind that prefix to the same namespace.
     elmx_error write_foreign_attribute(const c_foreign_xml& attribute);
-    // Ends the pending start tag with ">" (nothing when none is pending).
-    void close_start_tag();
+    // Ends the pending start tag with ">" (nothing when none is pending). A prefix
+    // its names use that the output does not bind is declared from the unit's
+    // namespace table; one the table lacks: 23.
+    elmx_error close_start_tag();
     // Writes character data, escaped.
     elmx_error write_text(std::string_view utf8);
     elmx_error write_text(std::u16string_view text);
@@ -69,9 +77,10 @@ public:
     // where it was read but not bound the same way in the output.
     elmx_error write_foreign_element(const c_foreign_xml& element);
     // Writes text exactly as given (the caller vouches that it is well-formed markup).
-    void write_raw(std::string_view text);
-    // Ends the current element: "/>" when nothing was written inside it, else "</qname>".
-    void end_element();
+    elmx_error write_raw(std::string_view text);
+    // Ends the current element: "/>" when nothing was written inside it, else
+    // "</qname>" (a pending start tag is checked as by close_start_tag).
+    elmx_error end_element();
 
     // The namespace the output binds prefix to at the current point; nullptr when unbound
     // (the empty prefix: the default namespace; unbound and "" both mean none).
@@ -94,6 +103,7 @@ private:
     elmx_error attribute(std::string_view qname, Text value, bool escape);
     void begin_tag_line(std::size_t depth);
     bool name_written(std::string_view qname) const;
+    elmx_error check_prefixes();
     elmx_error refuse(elmx_error code, std::string_view item, std::string detail);
     void maybe_flush() { if (_stream && _buffer.size() >= FLUSH_SIZE) flush(); }
 
@@ -106,8 +116,18 @@ private:
     std::string _line_end;
     const c_ns_row* _ns_table = nullptr;
     std::vector<open_element> _open;
-    std::vector<ns_pair> _bindings;          // namespaces bound in the output, innermost last
+    struct binding {
+        std::string prefix;
+        std::string ns;
+        int32_t previous;                    // binding of the same prefix it hides; -1 none
+    };
+    void pop_bindings(std::size_t mark);
+    void remember_name(std::string name);
+
+    std::deque<binding> _bindings;           // namespaces bound in the output, innermost last
+    std::unordered_map<std::string_view, int32_t> _prefix_top;  // innermost binding per prefix
     std::vector<std::string> _tag_names;     // attribute and declaration names on the pending tag
+    std::unordered_set<std::string> _tag_name_set;  // the same, once there are many
     bool _pending = false;                   // a start tag is open
     bool _ns_map_written = false;
     bool _root_written = false;

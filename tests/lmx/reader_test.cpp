@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/lmx/reader.h"
+#include "platform/lmx/text.h"
+#include "tests/support/TestSupport.h"
 
 using namespace lmx;
 
@@ -396,4 +398,52 @@ TEST(LmxReader, FileVariant) {
     c_xml_reader_file missing(std::u16string(u"/nonexistent/\u00e9.xml"));
     EXPECT_EQ(missing.open_status(), ELMX_NO_FILE);
     EXPECT_EQ(missing.read_prolog(), ELMX_NO_FILE);
+
+    auto dir = ledgerline::test::scratchDir();
+    auto path = dir / "\xC3\xA9t\xC3\xA9.xml";
+    ledgerline::test::writeFile(path, std::string("\xFF\xFE<\0r\0/\0>\0", 10));   // UTF-16LE with BOM
+    c_xml_reader_file file(utf8_to_utf16(path.string()));
+    EXPECT_EQ(file.open_status(), ELMX_OK);
+    ASSERT_EQ(file.read_prolog(), ELMX_OK);
+    EXPECT_EQ(file.name(), "r");
+    c_xml_reader_file empty_dir(dir.string());
+    EXPECT_EQ(empty_dir.read_prolog(), ELMX_NO_FILE);
+}
+
+TEST(LmxReader, ManyAttributesAndDeclarationsOnOneTag) {
+    std::string xml = "<a";
+    for (int i = 0; i < 50000; ++i) xml += " xmlns:p" + std::to_string(i) + "=\"urn:" + std::to_string(i) + "\"";
+    for (int i = 0; i < 50000; ++i) xml += " p" + std::to_string(i) + ":x=\"" + std::to_string(i) + "\"";
+    std::string good = xml + "/>";
+    EXPECT_EQ(first_error(good), ELMX_OK);
+    // The same local name and namespace under two prefixes is one attribute given twice.
+    std::string twice = xml + " xmlns:q=\"urn:7\" q:x=\"again\"/>";
+    EXPECT_EQ(first_error(twice), ELMX_ATTRIBUTE_ALREADY_READ);
+    std::string redeclared = xml + " xmlns:p3=\"urn:other\"/>";
+    EXPECT_EQ(first_error(redeclared), ELMX_ATTRIBUTE_ALREADY_READ);
+}
+
+TEST(LmxReader, NamespaceCopiesOfKeptItemsAreBounded) {
+    // Many declarations in scope, many kept items: each would carry them all.
+    std::string xml = "<a";
+    for (int i = 0; i < 20000; ++i) xml += " xmlns:p" + std::to_string(i) + "=\"urn:" + std::to_string(i) + "\"";
+    xml += ">";
+    for (int i = 0; i < 2000; ++i) xml += "<k/>";
+    xml += "</a>";
+    c_xml_reader_memory reader(xml.data(), xml.size());
+    ASSERT_EQ(reader.read_prolog(), ELMX_OK);
+    reader_event ev;
+    elmx_error e = ELMX_OK;
+    int kept = 0;
+    while (e == ELMX_OK) {
+        e = reader.next_content(ev);
+        if (e != ELMX_OK || ev != EV_ELEMENT) break;
+        c_foreign_xml item;
+        e = reader.capture_element(item);
+        if (e == ELMX_OK) ++kept;
+    }
+    EXPECT_EQ(e, ELMX_NOT_WELL_FORMED);
+    EXPECT_GT(kept, 10);
+    EXPECT_LT(kept, 2000);
+    EXPECT_NE(reader.error_detail().find("namespace declarations"), std::string::npos);
 }

@@ -94,6 +94,29 @@ TEST(LmxWriter, AttributeLineBreaksAndTabsSurviveARoundTrip) {
         ASSERT_EQ(reader.read_text(text, WS_PRESERVE), ELMX_OK);
         EXPECT_EQ(text, utf16_to_utf8(value));
         expect_well_formed(out);
+        // Another reader sees the same value.
+        auto file = test::scratchDir() / "value.xml";
+        test::writeFile(file, out);
+        auto r = test::runPython(
+            "import sys, xml.etree.ElementTree as ET\n"
+            "r = ET.parse(sys.argv[1]).getroot()\n"
+            "sys.stdout.write(repr(r.get('v')) + '|' + repr(r.text))\n",
+            {file.string()});
+        ASSERT_EQ(r.status, 0) << r.output;
+        auto repr = [](std::u16string_view v) {
+            std::string s = "'";
+            for (char16_t c : v) {
+                if (c == '\n') s += "\\n";
+                else if (c == '\t') s += "\\t";
+                else if (c == '\r') s += "\\r";
+                else if (c == '\'') s += "\\'";
+                else s += static_cast<char>(c);
+            }
+            return s + "'";
+        };
+        if (value.find(u'\'') == std::u16string::npos) {
+            EXPECT_EQ(r.output, repr(value) + "|" + repr(value));
+        }
     }
 }
 
@@ -137,7 +160,7 @@ TEST(LmxWriter, KeptElementGetsTheDeclarationsItNeeds) {
     // Read a kept element whose prefixes come from its ancestors.
     std::string source =
         "<worksheet xmlns=\"urn:main\" xmlns:x14=\"urn:x14\" xmlns:xm=\"urn:xm\" xmlns:mc=\"urn:mc\">"
-        "<extLst><ext uri=\"{1}\" xmlns:own=\"urn:own\"><x14:item xm:f=\"A1\"><own:z/><plain/></x14:item></ext>"
+        "<extLst><ext uri=\"{1}\" xmlns:own=\"urn:own\"><x14:item xm:f=\"A1\"><own:z/><plain>t<![CDATA[c]]></plain></x14:item></ext>"
         "</extLst></worksheet>";
     c_xml_reader_memory reader(source.data(), source.size());
     reader_event ev;
@@ -158,11 +181,11 @@ TEST(LmxWriter, KeptElementGetsTheDeclarationsItNeeds) {
     const Case cases[] = {
         {"nothing in scope", {},
          "<x14:item xmlns:x14=\"urn:x14\" xmlns:xm=\"urn:xm\" xmlns:own=\"urn:own\" xmlns=\"urn:main\" xm:f=\"A1\">"
-         "<own:z/><plain/></x14:item>"},
+         "<own:z/><plain>t<![CDATA[c]]></plain></x14:item>"},
         {"all but own in scope", {{"", "urn:main"}, {"x14", "urn:x14"}, {"xm", "urn:xm"}},
-         "<x14:item xmlns:own=\"urn:own\" xm:f=\"A1\"><own:z/><plain/></x14:item>"},
+         "<x14:item xmlns:own=\"urn:own\" xm:f=\"A1\"><own:z/><plain>t<![CDATA[c]]></plain></x14:item>"},
         {"prefix bound elsewhere", {{"", "urn:main"}, {"x14", "urn:other"}, {"xm", "urn:xm"}, {"own", "urn:own"}},
-         "<x14:item xmlns:x14=\"urn:x14\" xm:f=\"A1\"><own:z/><plain/></x14:item>"},
+         "<x14:item xmlns:x14=\"urn:x14\" xm:f=\"A1\"><own:z/><plain>t<![CDATA[c]]></plain></x14:item>"},
     };
     for (const Case& c : cases) {
         std::string out;
@@ -269,4 +292,71 @@ TEST(LmxWriter, StreamTargetIndentAndRawOutput) {
         w.end_element();
     }
     EXPECT_EQ(big.str().size(), std::string("<r></r>").size() + 20000 * std::string("<c i=\"\"/>").size() + 88890);
+}
+
+TEST(LmxWriter, ManyKeptAttributesEachWithItsOwnPrefix) {
+    std::string out;
+    {
+        c_xml_writer w(out, false);
+        w.start_element("root");
+        for (int i = 0; i < 50000; ++i) {
+            c_foreign_xml a;
+            a.name = "p" + std::to_string(i) + ":x";
+            a.ns = "urn:" + std::to_string(i);
+            a.text = "v";
+            ASSERT_EQ(w.write_foreign_attribute(a), ELMX_OK);
+        }
+        c_foreign_xml again;
+        again.name = "p7:x";
+        again.ns = "urn:7";
+        EXPECT_EQ(w.write_foreign_attribute(again), ELMX_ATTRIBUTE_ALREADY_READ);
+        w.end_element();
+    }
+    EXPECT_EQ(out.substr(0, 57), "<root xmlns:p0=\"urn:0\" p0:x=\"v\" xmlns:p1=\"urn:1\" p1:x=\"v\"");
+    c_xml_reader_memory reader(out.data(), out.size());
+    ASSERT_EQ(reader.read_prolog(), ELMX_OK);
+    int attributes = 0;
+    while (reader.next_attribute()) ++attributes;
+    EXPECT_EQ(attributes, 50000);
+}
+
+TEST(LmxWriter, NamesAndPrefixesAreChecked) {
+    std::string out;
+    {
+        c_xml_writer w(out, false);
+        w.set_ns_map(ns_table);
+        EXPECT_EQ(w.start_element("1bad"), ELMX_NOT_WELL_FORMED);
+        EXPECT_EQ(w.start_element("a:b:c"), ELMX_NOT_WELL_FORMED);
+        ASSERT_EQ(w.start_element("root"), ELMX_OK);
+        const char* bad_names[] = {"a b", "", ":a", "a:", "xmlns", "xmlns:p", "x<y"};
+        for (const char* name : bad_names)
+            EXPECT_EQ(w.write_attribute(name, std::string_view("v")), ELMX_NOT_WELL_FORMED) << name;
+        struct Decl {
+            const char* prefix;
+            const char* ns;
+            elmx_error want;
+        };
+        const Decl decls[] = {
+            {"xml", "urn:x", ELMX_NOT_WELL_FORMED},
+            {"p", "http://www.w3.org/XML/1998/namespace", ELMX_NOT_WELL_FORMED},
+            {"xmlns", "urn:x", ELMX_NOT_WELL_FORMED},
+            {"p", "http://www.w3.org/2000/xmlns/", ELMX_NOT_WELL_FORMED},
+            {"p", "", ELMX_NOT_WELL_FORMED},
+            {"a:b", "urn:x", ELMX_NOT_WELL_FORMED},
+            {"xml", "http://www.w3.org/XML/1998/namespace", ELMX_OK},
+            {"", "", ELMX_OK},
+        };
+        for (const Decl& d : decls) EXPECT_EQ(w.write_ns_declaration(d.prefix, d.ns), d.want) << d.prefix << " " << d.ns;
+        // r is not declared in the output but the unit's table has it; zz is unknown.
+        ASSERT_EQ(w.start_element("c"), ELMX_OK);
+        ASSERT_EQ(w.write_attribute("r:id", std::string_view("rId1")), ELMX_OK);
+        EXPECT_EQ(w.end_element(), ELMX_OK);
+        ASSERT_EQ(w.start_element("zz:d"), ELMX_OK);
+        EXPECT_EQ(w.end_element(), ELMX_NOT_WELL_FORMED);
+        EXPECT_EQ(w.error_record().item, "zz:d");
+        w.end_element();
+    }
+    EXPECT_EQ(out.substr(0, out.find("<zz:d")),
+              "<root xmlns:xml=\"http://www.w3.org/XML/1998/namespace\" xmlns=\"\"><c r:id=\"rId1\" "
+              "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"/>");
 }
