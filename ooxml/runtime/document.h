@@ -10,9 +10,6 @@
 
 namespace lmx {
 
-// The text of a result code ("Required attribute(s) missing"); empty when unknown.
-inline const char* elmx_error_text(int code) { return error_text(code); }
-
 // Writes the part, with the XML declaration, into out; out keeps its old
 // content when writing fails.
 elmx_error marshal_to_string(const c_unit_info& unit, const c_binding& root, std::string& out,

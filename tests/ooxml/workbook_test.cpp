@@ -48,10 +48,11 @@ TEST(Workbook, StructureErrors) {
         lmx::c_error_report report;
         EXPECT_EQ(read(root, c.xml, &report), c.code) << c.xml;
         EXPECT_EQ(report.item, c.item) << c.xml;
-        EXPECT_STREQ(lmx::elmx_error_text(c.code), lmx::error_text(report.code));
+        EXPECT_EQ(report.code, c.code) << c.xml;
     }
-    EXPECT_STREQ(lmx::elmx_error_text(16), "Element not found");
-    EXPECT_STREQ(lmx::elmx_error_text(25), "Required attribute(s) missing");
+    // The engines report the bare text of the code.
+    EXPECT_STREQ(lmx::error_text(16), "Element not found");
+    EXPECT_STREQ(lmx::error_text(25), "Required attribute(s) missing");
 }
 
 TEST(Workbook, NewBookWritesOnlyTheRequiredSheets) {

@@ -82,7 +82,6 @@ def options(words, where, allowed):
 class Spec:
     def __init__(self, name, vtype, opts):
         self.name, self.vtype, self.opts = name, vtype, opts
-        self.default = None
         self.cname = 'spec_' + ident(name)
 
 
@@ -116,8 +115,7 @@ class Class:
 
 
 class Unit:
-    def __init__(self, path):
-        self.path = path
+    def __init__(self):
         self.module = self.namespace = None
         self.ns_rows = []          # (prefix, uri)
         self.read_ns_rows = None
@@ -150,7 +148,7 @@ def logical_lines(path, edition, depth=0):
 
 
 def parse(path, edition):
-    unit = Unit(path)
+    unit = Unit()
     current = None      # class being described
     choice = None       # choice member being described
     for source, number, indent, text in logical_lines(path, edition):
@@ -449,7 +447,6 @@ class Generator:
     def accessors(self, cls, m, index, out):
         n, field = m.cname, 'm_' + m.cname
         k = m.rkind
-        info = '%s::info' % cls.qualified
         if k in ('attribute', 'simple_element', 'text'):
             t = self.value_ctype(m.spec)
             out.append('    const %s& get_%s() const { return %s.value; }' % (t, n, field))
@@ -752,7 +749,7 @@ class Generator:
     def generate(self):
         self.resolve()
         u = self.u
-        guard_ns = u.namespace
+        cxx_ns = u.namespace
         element, root_type, root_opts, _ = u.root
         root_cls = u.by_type[root_type]
         root_cname = root_opts.get('name', 'c_' + element)
@@ -774,7 +771,7 @@ class Generator:
         h.append('#include "ooxml/runtime/document.h"')
         h.append('#include "ooxml/runtime/interpreter.h"')
         h.append('')
-        h.append('namespace %s {' % guard_ns)
+        h.append('namespace %s {' % cxx_ns)
         h.append('')
         for cls in u.classes:
             h.append('class %s;' % cls.cname)
@@ -839,7 +836,7 @@ class Generator:
             h.append('    return lmx::unmarshal_from_file(unit, root, path, report);')
             h.append('}')
         h.append('')
-        h.append('}  // namespace %s' % guard_ns)
+        h.append('}  // namespace %s' % cxx_ns)
 
         c = self.c
         c.append('// Descriptor tables of the unit %s, generated from %s by' % (u.module, src))
@@ -848,7 +845,7 @@ class Generator:
         c.append('')
         c.append('#include "ooxml/runtime/generated.h"')
         c.append('')
-        c.append('namespace %s {' % guard_ns)
+        c.append('namespace %s {' % cxx_ns)
         c.append('namespace {')
         c.append('')
 
@@ -880,7 +877,7 @@ class Generator:
         c.append('%s::~%s() = default;' % (R, R))
         c.append('%s* %s::clone() const { return new %s(*this); }' % (R, R, R))
         c.append('')
-        c.append('}  // namespace %s' % guard_ns)
+        c.append('}  // namespace %s' % cxx_ns)
 
 
 def main():
