@@ -1,9 +1,11 @@
 // The content-types binding: entries as a repeated choice, pattern checks.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "ooxml/opc-contentTypes.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -97,6 +99,10 @@ TEST(ContentTypes, EntriesAndChoices) {
     EXPECT_THROW(root.get_choice_entry(5), tabulix::xlerror);
     EXPECT_EQ(root.size_choice_entry(), 1u);
     root.append_choice_entry();
+    // A failed write leaves no file and keeps the caller's string.
+    auto path = ledgerline::test::scratchDir() / "types.xml";
+    EXPECT_EQ(root.marshal(path.string().c_str()), 7);
+    EXPECT_FALSE(std::filesystem::exists(path));
     std::string out = "before";
     lmx::c_error_report report;
     EXPECT_EQ(root.marshal(out, &report), 7);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ooxml/opc-relationships.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -117,6 +118,20 @@ TEST(Relationships, AttributeLineBreaksAndForbiddenCharacters) {
     lmx::c_error_report report;
     EXPECT_EQ(root.marshal(kept, &report), 23);
     EXPECT_EQ(kept, "old");
+}
+
+TEST(Relationships, FilesRoundTrip) {
+    relationships::c_Relationships root;
+    root.append_Relationship();
+    root.back_Relationship().set_Id(u"rId1");
+    root.back_Relationship().set_Type(u"t");
+    root.back_Relationship().set_Target(u"\u00e9.xml");
+    std::string path = (ledgerline::test::scratchDir() / "x.rels").string();
+    ASSERT_EQ(relationships::marshal_to_file(root, path.c_str()), 0);
+    relationships::c_Relationships again;
+    std::u16string wide(path.begin(), path.end());
+    ASSERT_EQ(relationships::unmarshal_from_file(again, wide), 0);
+    EXPECT_EQ(again.get_Relationship(0).get_Target(), u"\u00e9.xml");
 }
 
 TEST(Relationships, UnreadableAndUnwritableFiles) {

@@ -82,10 +82,16 @@ TEST(Workbook, KeptMarkupAtTheWildcardComesBackInPlace) {
                        "<fileVersion appName=\"xl\"/><workbookPr defaultThemeVersion=\"166925\"/>" + alternate +
                        pointer + "<bookViews><workbookView xWindow=\"0\"/></bookViews>" + kSheets +
                        "<calcPr calcId=\"191029\" iterateDelta=\"0.001\"/></workbook>");
-    // A copy of the root holds no namespace declarations of its own.
+    // A copy of the root holds no namespace declarations of its own, but the kept elements.
     workbook::c_workbook copy(root);
     EXPECT_TRUE(copy.get_namespaces().empty());
     EXPECT_FALSE(root.get_namespaces().empty());
+    EXPECT_EQ(copy.get_foreign_elements(), root.get_foreign_elements());
+    // reset drops all kept markup.
+    root.reset();
+    EXPECT_TRUE(root.get_foreign_elements().empty());
+    EXPECT_TRUE(root.get_foreign_attributes().empty());
+    EXPECT_TRUE(root.get_namespaces().empty());
 }
 
 TEST(Workbook, KeptMarkupDeclaresPrefixesOfItsAncestors) {
