@@ -285,6 +285,13 @@ class Generator:
                 raise DescriptionError('%s: unknown base %s' % (cls.type_name, cls.base))
             for m in cls.members:
                 self.resolve_member(cls, m)
+                m.cname = ident(m.cname)
+            seen = {}
+            for m in cls.members:
+                if m.cname in seen:
+                    raise DescriptionError('%s: members of lines %d and %d are both named %s (use as=)' % (
+                        cls.type_name, seen[m.cname], m.line, m.cname))
+                seen[m.cname] = m.line
 
     def name_ns(self, qname, attribute):
         prefix, _, local = qname.rpartition(':')
