@@ -3,6 +3,7 @@
   interop.py openpyxl OUT.xlsx      writes a workbook with openpyxl
   interop.py extract X.xlsx OUTDIR  writes the four package parts the bindings read
   interop.py compare IN OUT         compares two parts under canonical XML
+  interop.py repack X.xlsx DIR OUT  X.xlsx with the four parts replaced by DIR/written<i>.xml
 
 The comparison canonicalizes both documents (C14N 2.0, whitespace-only text
 stripped) and then walks them together. What the bindings change on purpose
@@ -46,6 +47,17 @@ def extract(path, outdir):
                 f.write(z.read(name))
 
 
+def repack(path, partdir, out):
+    replaced = {name: '%s/written%d.xml' % (partdir, i) for i, name in enumerate(PARTS)}
+    with zipfile.ZipFile(path) as z, zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as w:
+        for info in z.infolist():
+            if info.filename in replaced:
+                with open(replaced[info.filename], 'rb') as f:
+                    w.writestr(info.filename, f.read())
+            else:
+                w.writestr(info, z.read(info.filename))
+
+
 def canonical(path):
     return ET.fromstring(ET.canonicalize(from_file=path, strip_text=True))
 
@@ -81,6 +93,8 @@ def main():
         openpyxl_book(sys.argv[2])
     elif command == 'extract':
         extract(sys.argv[2], sys.argv[3])
+    elif command == 'repack':
+        repack(sys.argv[2], sys.argv[3], sys.argv[4])
     elif command == 'compare':
         problems = []
         compare(canonical(sys.argv[2]), canonical(sys.argv[3]), '', problems)

@@ -56,6 +56,16 @@ void checkPackage(const fs::path& xlsx) {
         CommandResult same = helper({"compare", in.string(), out.string()});
         EXPECT_EQ(same.status, 0) << same.output;
     }
+    if (!haveProgram("soffice")) return;
+    // The package with the rewritten parts opens in LibreOffice with the same cells.
+    fs::path repacked = dir / "repacked.xlsx";
+    CommandResult packed = helper({"repack", xlsx.string(), dir.string(), repacked.string()});
+    ASSERT_EQ(packed.status, 0) << packed.output;
+    fs::path before = sofficeConvert(xlsx, "csv", dir / "before");
+    fs::path after = sofficeConvert(repacked, "csv", dir / "after");
+    ASSERT_FALSE(before.empty());
+    ASSERT_FALSE(after.empty()) << "LibreOffice could not open the rewritten package";
+    EXPECT_EQ(readFile(after), readFile(before));
 }
 
 TEST(BindingInterop, LibreOfficePackage) {
