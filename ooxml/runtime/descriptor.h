@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "ooxml/runtime/binding.h"
 #include "ooxml/runtime/value_spec.h"
@@ -12,6 +13,8 @@
 
 namespace lmx {
 
+class c_xml_reader;
+class c_xml_writer;
 struct c_class_info;
 
 enum class member_kind : uint8_t {
@@ -96,6 +99,10 @@ struct c_class_info {
     content_kind content;
     bool empty_acceptable;       // a self-closed element is accepted
     bool strict_end;             // content left after a body that read something fails with 10 (else skipped)
+    // A hand-written class (such as the compact cell) reads and writes itself;
+    // the interpreter hands its elements to these when they are set.
+    elmx_error (*read)(c_xml_reader& reader, c_binding& object, std::string_view name) = nullptr;
+    elmx_error (*write)(c_xml_writer& writer, const c_binding& object, std::string_view qname) = nullptr;
 };
 
 // A generated unit: its namespace table and root.

@@ -349,6 +349,7 @@ const c_class_info foreign_element_info{"c_foreign_xml", create_foreign_element,
 
 elmx_error unmarshal_object(c_xml_reader& r, c_binding& object, const c_class_info& info, std::string_view name) {
     r.set_current_item(name);
+    if (info.read) return info.read(r, object, name);
     if (elmx_error e = read_attributes(r, object, info)) return e;
     cursor c{r};
     switch (info.content) {
@@ -501,6 +502,7 @@ elmx_error marshal_child_elements(c_xml_writer& w, const c_binding& object, cons
 elmx_error marshal_object(c_xml_writer& w, const c_binding& object, const c_class_info& info, std::string_view qname,
                           bool root) {
     w.set_current_item(qname);
+    if (info.write) return info.write(w, object, qname);
     w.start_element(qname);
     if (root) {
         w.write_ns_map_declarations();

@@ -194,6 +194,15 @@ TEST(FormatFeatures, ChoiceOfOptionalAlternativesAndCopiedNamespaces) {
     EXPECT_NE(write(copy).find("xmlns:keep=\"urn:keep\""), std::string::npos);
 }
 
+TEST(FormatFeatures, HandWrittenClassesReadAndWriteThemselves) {
+    features_strict::c_doc root;
+    ASSERT_EQ(read(root, doc("", kItem + "<hand> raw &amp; kept </hand>")), 0);
+    ASSERT_TRUE(root.has_hand());
+    EXPECT_EQ(root.get_hand().text, " raw & kept ");
+    EXPECT_EQ(root.get_hand().reads, 1);
+    EXPECT_NE(write(root).find("<hand> raw &amp; kept </hand></doc>"), std::string::npos);
+}
+
 TEST(FormatFeatures, HooksAndCodeLines) {
     features::c_doc root;
     EXPECT_EQ(root.answer(), 42);

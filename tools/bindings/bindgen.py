@@ -122,6 +122,7 @@ class Unit:
         self.root = None
         self.patterns, self.enums, self.specs = {}, {}, {}
         self.classes, self.by_type = [], {}
+        self.externs = []
 
 
 def logical_lines(path, edition, depth=0):
@@ -187,6 +188,12 @@ def parse(path, edition):
             unit.specs[words[0]] = Spec(words[0], words[1], options(words[2:], where, {
                 'ws', 'pattern', 'enum', 'check-enum', 'min', 'max', 'min-excl', 'max-excl', 'length',
                 'min-length', 'max-length', 'escape', 'default', 'check-as'}))
+        elif keyword == 'extern':
+            # A hand-written class: TYPE HEADER [name=c_x]; the header defines it with its info.
+            ext = Class(words[0], options(words[2:], where, {'name'}), number)
+            ext.header = words[1]
+            unit.externs.append(ext)
+            unit.by_type[words[0]] = ext
         elif keyword == 'class':
             current = Class(words[0], options(words[1:], where, {
                 'name', 'base', 'empty', 'end', 'keep-ns', 'keep-attrs'}), number)
@@ -736,6 +743,7 @@ class Generator:
             for alt in m.alts:
                 if alt.target in self.u.by_type:
                     deps.append(self.u.by_type[alt.target])
+        deps = [d for d in deps if d in self.u.classes]
         return deps
 
     def ordered_classes(self):
@@ -777,6 +785,8 @@ class Generator:
         h.append('#include "ooxml/runtime/descriptor.h"')
         h.append('#include "ooxml/runtime/document.h"')
         h.append('#include "ooxml/runtime/interpreter.h"')
+        for ext in u.externs:
+            h.append('#include %s' % cstr(ext.header))
         h.append('')
         h.append('namespace %s {' % cxx_ns)
         h.append('')
