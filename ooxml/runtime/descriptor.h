@@ -38,8 +38,7 @@ enum class member_kind : uint8_t {
 enum member_flags : uint16_t {
     MF_REQUIRED = 1 << 0,       // attribute: 25 when missing; element: 21
     MF_WRITE_NONEMPTY = 1 << 1, // text content or simple element written only when not empty
-    MF_FULL_SKIP = 1 << 2,      // at max: further elements are skipped on reading
-    MF_FULL_IGNORE = 1 << 3,    // max not counted at all on reading
+    MF_FULL_IGNORE = 1 << 3,    // max not counted on reading (else elements past it are skipped)
     MF_NONE_ERROR = 1 << 4,     // choice of required alternatives: kind none fails writing (7)
     MF_NO_WRITE = 1 << 5,       // kept on reading, never written (foreign attributes, ns decls)
     MF_EMPTY_AS_NOTHING = 1 << 6, // choice: an empty holder writes nothing (else a default object)

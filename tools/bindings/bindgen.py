@@ -587,10 +587,10 @@ class Generator:
         if m.opts.get('nonempty'):
             flags.append('lmx::MF_WRITE_NONEMPTY')
         full = m.opts.get('full')
-        if full == 'skip':
-            flags.append('lmx::MF_FULL_SKIP')
-        elif full == 'nocount':
+        if full == 'nocount':
             flags.append('lmx::MF_FULL_IGNORE')
+        elif full is not None:
+            raise DescriptionError('line %d: full takes nocount, not %r' % (m.line, full))
         if m.rkind in ('choice', 'choice_list', 'choice_apart'):
             if m.none_error:
                 flags.append('lmx::MF_NONE_ERROR')
