@@ -154,6 +154,9 @@ TEST(FormatFeatures, ChoiceListWithKeptUnknownElements) {
     features::c_doc copy(root);
     root.clear_entry();
     EXPECT_EQ(copy.size_entry(), 3u);
+    // This list's indexed getter grows it (marked grow in the description).
+    EXPECT_EQ(root.get_entry(3).kind(), features::c_CT_Doc::c_inner2_CT_Doc::k_none);
+    EXPECT_EQ(root.size_entry(), 4u);
 }
 
 TEST(FormatFeatures, KeptAttributesThatAreNotWritten) {
