@@ -70,7 +70,7 @@ struct c_member_info {
     uint32_t alt_count;
     const char* const* until;    // foreign_list: local names (element namespace) that end it; nullptr-ended
     const char* none_item;       // item reported for a choice of kind none (7)
-    int line;                    // where the member is described (program line of reports)
+    int line;                    // line of this row in the generated source (program line of reports)
 };
 
 // A reference to a member's storage: the value and its flag for simple
@@ -106,7 +106,7 @@ struct c_class_info {
 
 // A generated unit: its namespace table and root.
 struct c_unit_info {
-    const char* program_file;    // the unit's name in error reports
+    const char* program_file;    // the generated source, as error reports name it
     const c_ns_row* ns_table;    // writing (and reading, unless read_ns_table is set)
     const c_ns_row* read_ns_table;
     uint32_t root_ns_id;

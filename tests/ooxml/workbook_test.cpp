@@ -55,6 +55,21 @@ TEST(Workbook, StructureErrors) {
     EXPECT_STREQ(lmx::error_text(25), "Required attribute(s) missing");
 }
 
+TEST(Workbook, ErrorReportNamesTheGeneratedUnitAndTheXmlLine) {
+    workbook::c_workbook root;
+    lmx::c_error_report report;
+    std::string xml = "<?xml version=\"1.0\"?>\n" + book("\n<sheets>\n<sheet name=\"S\" sheetId=\"-4\" r:id=\"r\"/></sheets>");
+    ASSERT_EQ(read(root, xml, &report), 37);
+    EXPECT_EQ(report.item, "sheetId");
+    EXPECT_EQ(report.program_file, "ooxml/sml-workbook.cpp");
+    EXPECT_GT(report.program_line, 0);
+    EXPECT_EQ(report.xml_line, 4);
+    // Success fills the report too.
+    workbook::c_workbook fresh;
+    ASSERT_EQ(read(fresh, book(kSheets), &report), 0);
+    EXPECT_EQ(report.code, 0);
+}
+
 TEST(Workbook, NewBookWritesOnlyTheRequiredSheets) {
     workbook::c_workbook root;
     EXPECT_EQ(write(root), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns:r=\"" + kRel + "\" xmlns=\"" +

@@ -580,7 +580,7 @@ class Generator:
         lines.append('};')
         out.extend(indent + l if l else l for l in lines)
 
-    def member_info(self, m):
+    def member_info(self, m, line):
         flags = []
         if m.required:
             flags.append('lmx::MF_REQUIRED')
@@ -617,7 +617,7 @@ class Generator:
         none_item = cstr(m.none_item) if getattr(m, 'none_item', None) else 'nullptr'
         return '{lmx::member_kind::%s, %s, %d, %s, %s, %s, %s, %d, %d, %s, %s, %s, %d}' % (
             m.rkind, ' | '.join(flags) or '0', m.ns_id, cstr(m.name or ''), cstr(m.qname or ''), spec, cls,
-            m.min, m.max, alts, until, none_item, m.line)
+            m.min, m.max, alts, until, none_item, line)
 
     def class_defs(self, cls, out):
         for entry in cls.entries:
@@ -642,7 +642,8 @@ class Generator:
                 out.append('const char* const %s[] = {%s, nullptr};' % (m.until_name, ', '.join(cstr(u) for u in m.until)))
         out.append('const lmx::c_member_info members_%s[] = {' % key)
         for m in members:
-            out.append('    %s,' % self.member_info(m))
+            # Reports name the line of the member's row in the generated source.
+            out.append('    %s,' % self.member_info(m, len(out) + 1))
         if not members:
             out.append('    {},')
         out.append('};')
@@ -888,7 +889,7 @@ class Generator:
         c.append('}  // namespace')
         c.append('')
         c.append('const lmx::c_unit_info unit{%s, ns_table, %s, %d, %s, %s, &%s::info};' % (
-            cstr('ooxml/' + u.module), 'read_ns_table' if u.read_ns_rows else 'nullptr',
+            cstr('ooxml/' + u.module + '.cpp'), 'read_ns_table' if u.read_ns_rows else 'nullptr',
             self.ns_ids[prefix], cstr(element), cstr(root_qname), B))
         c.append('')
         c.append('%s::~%s() = default;' % (R, R))
