@@ -206,6 +206,22 @@ TEST(FormatFeatures, HandWrittenClassesReadAndWriteThemselves) {
     EXPECT_NE(write(root).find("<hand> raw &amp; kept </hand></doc>"), std::string::npos);
 }
 
+TEST(FormatFeatures, ImportedClassesAndSeveralRoots) {
+    // CT_Part comes from another module; it is also this unit's second root.
+    features::c_doc root;
+    ASSERT_EQ(read(root, doc("", kItem + "<part label=\"p\" low=\"257\"/>")), 0);
+    EXPECT_EQ(root.get_part().get_label(), u"p");
+    EXPECT_EQ(root.get_part().get_low(), 1);
+    features::c_part part;
+    std::string xml = "<part xmlns=\"urn:test:main\" label=\"q\"/>";
+    ASSERT_EQ(part.unmarshal(xml.data(), xml.size()), 0);
+    EXPECT_EQ(part.get_label(), u"q");
+    EXPECT_EQ(write(part), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><part xmlns=\"urn:test:main\" "
+                           "xmlns:t=\"urn:test:other\" label=\"q\"/>");
+    features::c_doc wrong;
+    EXPECT_EQ(read(wrong, xml), 16);
+}
+
 TEST(FormatFeatures, HooksAndCodeLines) {
     features::c_doc root;
     EXPECT_EQ(root.answer(), 42);
