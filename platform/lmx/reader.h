@@ -61,33 +61,36 @@ public:
 
     // --- the current element ----------------------------------------------
 
-    std::string_view name() const { return _elements.back().name; }  // qualified name as written
-    std::string_view local_name() const { const element& e = _elements.back(); return e.name.substr(e.prefix_length ? e.prefix_length + 1 : 0); }
-    std::string_view prefix() const { const element& e = _elements.back(); return e.name.substr(0, e.prefix_length); }
-    uint32_t ns_id() const { return _elements.back().ns_id; }   // unit id, or an NS_ID_* of the reader
-    std::string_view ns_uri() const { return _elements.back().ns; }  // "" for no namespace
+    // Without an open element these give "" and NS_ID_NONE.
+    std::string_view name() const { return current().name; }   // qualified name as written
+    std::string_view local_name() const { const element& e = current(); return e.name.substr(e.prefix_length ? e.prefix_length + 1 : 0); }
+    std::string_view prefix() const { const element& e = current(); return e.name.substr(0, e.prefix_length); }
+    uint32_t ns_id() const { return current().ns_id; }         // unit id, or an NS_ID_* of the reader
+    std::string_view ns_uri() const { return current().ns; }   // "" for no namespace
     // Token of the first row of table matching {ns_id, local name}; TOKEN_NO_MATCH when none.
     uint32_t match(const c_token_row* table) const { return match_name(table, ns_id(), local_name()); }
-    bool is_empty_element() const { return _elements.back().empty; }  // written as <x/>
-    unsigned depth() const { return static_cast<unsigned>(_elements.size()); }  // 1 for the root
+    bool is_empty_element() const { return current().empty; }  // written as <x/>
+    unsigned depth() const { return static_cast<unsigned>(_elements.size()); }  // 1 for the root; 0 when none is open
 
     // --- attributes of the current start tag (namespace declarations are not offered) ---
+    // They are offered from the element's opening until its content is read; without
+    // a current attribute the accessors below give "" and NS_ID_NONE.
 
     // Steps to the next attribute; false when all have been offered.
     bool next_attribute() { return ++_attribute < _attributes.size(); }
     // Offers the current element's attributes again from the first.
     void rewind_attributes() { _attribute = static_cast<std::size_t>(-1); }
-    std::string_view attribute_name() const { return _attributes[_attribute].name; }  // qualified name as written
-    std::string_view attribute_local_name() const { const attribute& a = _attributes[_attribute]; return a.name.substr(a.prefix_length ? a.prefix_length + 1 : 0); }
-    std::string_view attribute_prefix() const { const attribute& a = _attributes[_attribute]; return a.name.substr(0, a.prefix_length); }
-    uint32_t attribute_ns_id() const { return _attributes[_attribute].ns_id; }  // NS_ID_NONE when unprefixed
-    std::string_view attribute_ns_uri() const { return _attributes[_attribute].ns; }
+    std::string_view attribute_name() const { return current_attribute().name; }  // qualified name as written
+    std::string_view attribute_local_name() const { const attribute& a = current_attribute(); return a.name.substr(a.prefix_length ? a.prefix_length + 1 : 0); }
+    std::string_view attribute_prefix() const { const attribute& a = current_attribute(); return a.name.substr(0, a.prefix_length); }
+    uint32_t attribute_ns_id() const { return current_attribute().ns_id; }  // NS_ID_NONE when unprefixed
+    std::string_view attribute_ns_uri() const { return current_attribute().ns; }
     uint32_t match_attribute(const c_token_row* table) const { return match_name(table, attribute_ns_id(), attribute_local_name()); }
     // The value with references resolved, normalised as XML requires for
     // attributes and then by the whitespace mode. Failure: 28.
     elmx_error attribute_value(std::string_view& out, ws_mode mode);
     // The value exactly as written between the quotes.
-    std::string_view attribute_raw_value() const { return _attributes[_attribute].value; }
+    std::string_view attribute_raw_value() const { return current_attribute().value; }
     // The current attribute as a kept record (value resolved, namespaces in scope). Failure: 28.
     elmx_error capture_attribute(c_foreign_xml& out);
 
@@ -150,6 +153,13 @@ private:
         uint32_t ns_id;
         int32_t previous;           // binding of the same prefix it hides; -1 none
     };
+
+    static constexpr element no_element{{}, {}, 0, NS_ID_NONE, 0, 0, false};
+    static constexpr attribute no_attribute{{}, {}, {}, 0, NS_ID_NONE, 0, true};
+    const element& current() const { return _elements.empty() ? no_element : _elements.back(); }
+    const attribute& current_attribute() const {
+        return _attribute < _attributes.size() ? _attributes[_attribute] : no_attribute;
+    }
 
     static uint32_t match_name(const c_token_row* table, uint32_t ns, std::string_view local) {
         for (; table->local_name; ++table)

@@ -447,3 +447,24 @@ TEST(LmxReader, NamespaceCopiesOfKeptItemsAreBounded) {
     EXPECT_LT(kept, 2000);
     EXPECT_NE(reader.error_detail().find("namespace declarations"), std::string::npos);
 }
+
+TEST(LmxReader, AccessorsWithoutElementOrAttributeAreEmpty) {
+    std::string xml = "<a x=\"1\"/>";
+    c_xml_reader_memory reader(xml.data(), xml.size());
+    EXPECT_EQ(reader.name(), "");
+    EXPECT_EQ(reader.depth(), 0u);
+    ASSERT_EQ(reader.read_prolog(), ELMX_OK);
+    EXPECT_EQ(reader.attribute_name(), "");   // before the first next_attribute()
+    ASSERT_TRUE(reader.next_attribute());
+    EXPECT_FALSE(reader.next_attribute());
+    EXPECT_EQ(reader.attribute_raw_value(), "");
+    EXPECT_EQ(reader.match_attribute(attribute_tokens), TOKEN_NO_MATCH);
+    reader_event ev;
+    ASSERT_EQ(reader.next_content(ev), ELMX_OK);
+    EXPECT_EQ(ev, EV_END_TAG);
+    EXPECT_EQ(reader.name(), "");
+    EXPECT_EQ(reader.ns_id(), NS_ID_NONE);
+    EXPECT_EQ(reader.match(element_tokens), TOKEN_NO_MATCH);
+    std::string_view v;
+    EXPECT_EQ(reader.attribute_value(v, WS_PRESERVE), ELMX_UNABLE_TO_READ_ATTRIBUTE);
+}
