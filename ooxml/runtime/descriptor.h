@@ -52,7 +52,6 @@ struct c_alt_info {
     const char* name;            // local name
     const char* qname;           // name as written
     const c_class_info* cls;     // the alternative's class (c_empty_element, c_foreign_element too)
-    const c_value_spec* spec;    // unused for classes
     bool foreign;                // a kept unknown element matches any name
 };
 

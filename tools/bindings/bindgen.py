@@ -663,7 +663,7 @@ class Generator:
                 m.alts_name = 'alts_%s_%d' % (key, i)
                 out.append('const lmx::c_alt_info %s[] = {' % m.alts_name)
                 for alt in m.alts:
-                    out.append('    {%d, %s, %s, &%s, nullptr, %s},' % (
+                    out.append('    {%d, %s, %s, &%s, %s},' % (
                         alt.ns_id, cstr(alt.name), cstr(alt.qname), alt.cls_expr,
                         'true' if alt.target == 'foreign' else 'false'))
                 out.append('};')
