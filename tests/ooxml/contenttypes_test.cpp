@@ -119,7 +119,8 @@ TEST(ContentTypes, EntriesAndChoices) {
     std::string copied;
     ASSERT_EQ(copy.marshal(copied), 0);
     EXPECT_EQ(copied, out);
-    copy = copy;
+    const contentypes::c_Types& itself = copy;
+    copy = itself;  // self-assignment
     ASSERT_EQ(copy.marshal(copied), 0);
     EXPECT_EQ(copied, out);
 }

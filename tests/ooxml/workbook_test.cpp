@@ -208,7 +208,8 @@ TEST(Workbook, MemberOperations) {
     EXPECT_EQ(root.get_sheets().size_sheet(), 0u);
     // Self-assignment changes nothing.
     workbook::c_CT_Sheet& sheet = clone->get_sheets().get_sheet(0);
-    sheet = sheet;
+    const workbook::c_CT_Sheet& itself = clone->get_sheets().get_sheet(0);
+    sheet = itself;
     EXPECT_EQ(sheet.get_name(), u"S");
     // Assignment and swap of list entries.
     workbook::c_CT_Sheet other;
