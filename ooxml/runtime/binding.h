@@ -1,0 +1,264 @@
+// The data classes' common base and the member holders of the binding family:
+// simple values with their flags, owning pointers and lists of children,
+// choice entries, kept foreign markup and the root's namespace declarations.
+// Children are owned through these holders only; copying a holder copies its
+// children deeply (through their virtual clone), moving it hands them over.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/xlerror.h"
+#include "platform/lmx/foreign.h"
+
+namespace lmx {
+
+// Base of every generated data class: two virtual slots, clone and the
+// deleting destructor, nothing else.
+class c_binding {
+public:
+    virtual c_binding* clone() const = 0;
+    virtual ~c_binding() = default;
+
+protected:
+    c_binding() = default;
+    c_binding(const c_binding&) = default;
+    c_binding& operator=(const c_binding&) = default;
+};
+
+// The deleter every owning holder stores: nothing for null, else the object
+// dies through its virtual destructor.
+void deleteBindingObject(c_binding* object);
+using binding_deleter = void (*)(c_binding*);
+
+// Raised by the bounds-checked indexed getters.
+[[noreturn]] void throw_index_out_of_range();
+
+// Byte strings (hexBinary, base64Binary).
+using c_binary = std::vector<unsigned char>;
+
+// xs:dateTime, held as its checked lexical form.
+struct c_datetime {
+    std::string text;
+    bool operator==(const c_datetime&) const = default;
+};
+
+// An element that carries no value.
+struct c_empty {
+    bool operator==(const c_empty&) const = default;
+};
+
+// An optional attribute or simple element: the value, then the present flag.
+template <class T>
+struct ct_simple_pod_optional {
+    T value{};
+    bool present = false;
+
+    bool is_value_set() const { return present; }
+    const T& get() const { return value; }
+    void set(T v) { value = std::move(v); present = true; }
+};
+
+// A required attribute, required simple element or text content: written always.
+template <class T>
+struct ct_simple_pod_single {
+    T value{};
+    bool present = false;  // set once a value was read or stored
+
+    bool is_value_set() const { return present; }
+    const T& get() const { return value; }
+    void set(T v) { value = std::move(v); present = true; }
+};
+
+// List-typed attributes: items joined by single spaces on output.
+using c_item_list = std::vector<std::u16string>;
+using ct_simple_pod_list_optional = ct_simple_pod_optional<c_item_list>;
+using ct_simple_pod_list_single = ct_simple_pod_single<c_item_list>;
+
+// A repeated simple element: one value per occurrence.
+template <class T>
+struct ct_simple_pod_multi {
+    std::vector<T> items;
+};
+
+// Owns one child (or nothing). The untyped part is what the reading and
+// writing interpreter works with.
+class ptr_holder {
+public:
+    ptr_holder() = default;
+    ptr_holder(const ptr_holder& other) : _ptr(other._ptr ? other._ptr->clone() : nullptr) {}
+    ptr_holder(ptr_holder&& other) noexcept : _ptr(std::exchange(other._ptr, nullptr)) {}
+    ptr_holder& operator=(ptr_holder other) noexcept { std::swap(_ptr, other._ptr); return *this; }
+    ~ptr_holder() { _deleter(_ptr); }
+
+    c_binding* raw() const { return _ptr; }
+    bool is_value_set() const { return _ptr != nullptr; }
+    void swap(ptr_holder& other) noexcept { std::swap(_ptr, other._ptr); }
+    // Takes ownership of object, deleting the one held before.
+    void reset(c_binding* object = nullptr) { _deleter(std::exchange(_ptr, object)); }
+
+private:
+    binding_deleter _deleter = deleteBindingObject;
+    c_binding* _ptr = nullptr;
+};
+
+template <class T>
+class ct_optional_ptr : public ptr_holder {
+public:
+    T* get() const { return static_cast<T*>(raw()); }
+    // Get-or-create: a default object on first use.
+    T& get_or_create() {
+        if (!raw()) reset(new T());
+        return *get();
+    }
+};
+
+// Owns a list of children, in order.
+class container_holder {
+public:
+    container_holder() = default;
+    container_holder(const container_holder& other);
+    container_holder(container_holder&& other) noexcept : _items(std::move(other._items)) {}
+    container_holder& operator=(container_holder other) noexcept { _items.swap(other._items); return *this; }
+    ~container_holder() { clear(); }
+
+    std::size_t size() const { return _items.size(); }
+    bool empty() const { return _items.empty(); }
+    void swap(container_holder& other) noexcept { _items.swap(other._items); }
+    c_binding* raw(std::size_t i) const { return _items[i]; }
+    // Takes ownership of object (deleted when the list cannot grow).
+    void push_back(c_binding* object);
+    void insert(std::size_t i, c_binding* object);
+    void erase(std::size_t i);
+    void clear();
+
+private:
+    binding_deleter _deleter = deleteBindingObject;
+    std::vector<c_binding*> _items;
+};
+
+template <class T>
+class ct_non_pod_container : public container_holder {
+public:
+    // Bounds-checked: an index past the end raises, the list does not grow.
+    T& at(std::size_t i) const {
+        if (i >= size()) throw_index_out_of_range();
+        return *static_cast<T*>(raw(i));
+    }
+    T& operator[](std::size_t i) const { return *static_cast<T*>(raw(i)); }
+    T& back() const { return at(size() - 1); }
+    T& append() {
+        T* object = new T();
+        push_back(object);
+        return *object;
+    }
+    // Appends default objects until index i exists (for callers that rely on growth).
+    T& grow(std::size_t i) {
+        while (size() <= i) append();
+        return *static_cast<T*>(raw(i));
+    }
+    // Takes ownership; a list already holding max entries (0: no maximum)
+    // refuses, deletes the object and answers 26.
+    int append(T* object, std::size_t max = 0) {
+        if (max && size() >= max) {
+            deleteBindingObject(object);
+            return 26;
+        }
+        push_back(object);
+        return 0;
+    }
+};
+
+// The kind and owning holder of a choice: kinds number the alternatives from 0
+// in schema order; the number of alternatives means none.
+class ct_choice {
+public:
+    explicit ct_choice(uint32_t alternatives) : _kind(alternatives), _none(alternatives) {}
+
+    uint32_t kind() const { return _kind; }
+    uint32_t none() const { return _none; }
+    void swap(ct_choice& other) noexcept {
+        std::swap(_kind, other._kind);
+        _object.swap(other._object);
+    }
+    bool is_none() const { return _kind == _none; }
+    c_binding* raw() const { return _object.raw(); }
+
+    // Makes alternative k current, deleting another current one; the new
+    // alternative starts without an object.
+    void select(uint32_t k) {
+        if (_kind == k) return;
+        _object.reset();
+        _kind = k;
+    }
+    void clear() {
+        _object.reset();
+        _kind = _none;
+    }
+    // Takes ownership of object as alternative k.
+    void assign(uint32_t k, c_binding* object) {
+        _object.reset(object);
+        _kind = k;
+    }
+    template <class T>
+    T& get(uint32_t k) {
+        select(k);
+        if (!_object.raw()) _object.reset(new T());
+        return *static_cast<T*>(_object.raw());
+    }
+    template <class T>
+    T* get_if(uint32_t k) const {
+        return _kind == k ? static_cast<T*>(_object.raw()) : nullptr;
+    }
+
+private:
+    uint32_t _kind;
+    uint32_t _none;
+    ptr_holder _object;
+};
+
+// A kept foreign element held where a choice or a list holds data objects.
+class c_foreign_element : public c_binding {
+public:
+    c_foreign_element* clone() const override { return new c_foreign_element(*this); }
+    c_foreign_xml xml;
+};
+
+// An empty-element alternative (lmx::c_empty) held as a data object.
+class c_empty_element : public c_binding {
+public:
+    c_empty_element* clone() const override { return new c_empty_element(*this); }
+};
+
+// Kept foreign attributes or elements, in document order.
+using ct_foreign_list = std::vector<c_foreign_xml>;
+
+// One kept foreign element (present when its name is not empty).
+using ct_foreign_one = c_foreign_xml;
+
+// The namespace declarations of a document root. Unless the unit says its
+// copies carry them, a copy starts with none; moving (and so swapping) hands
+// them over.
+class ct_ns_decls {
+public:
+    explicit ct_ns_decls(bool copies_carry = false) : _copies_carry(copies_carry) {}
+    ct_ns_decls(const ct_ns_decls& other)
+        : items(other._copies_carry ? other.items : std::vector<ns_pair>{}), _copies_carry(other._copies_carry) {}
+    ct_ns_decls(ct_ns_decls&&) noexcept = default;
+    ct_ns_decls& operator=(const ct_ns_decls& other) {
+        if (_copies_carry) items = other.items;
+        else items.clear();
+        return *this;
+    }
+    ct_ns_decls& operator=(ct_ns_decls&&) noexcept = default;
+
+    std::vector<ns_pair> items;
+
+private:
+    bool _copies_carry;
+};
+
+}  // namespace lmx

@@ -1,0 +1,96 @@
+// Root document operations over the interpreter.
+#include "ooxml/runtime/document.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "ooxml/runtime/interpreter.h"
+#include "platform/lmx/reader.h"
+#include "platform/lmx/writer.h"
+
+namespace lmx {
+namespace {
+
+elmx_error cannot_open(const c_unit_info& unit, c_error_report* report) {
+    if (report) {
+        *report = c_error_report{};
+        report->code = ELMX_NO_FILE;
+        report->program_file = unit.program_file;
+    }
+    return ELMX_NO_FILE;
+}
+
+elmx_error read_document(const c_unit_info& unit, c_binding& root, c_xml_reader& r, c_error_report* report) {
+    if (r.open_status() != ELMX_OK) return cannot_open(unit, report);
+    r.set_program_file(unit.program_file);
+    r.set_ns_map(unit.read_ns_table ? unit.read_ns_table : unit.ns_table);
+    elmx_error e = r.read_prolog();
+    if (e == ELMX_OK) {
+        if (r.ns_id() != unit.root_ns_id || r.local_name() != unit.root_name) {
+            r.set_current_item(r.name());
+            e = r.report_error(ELMX_ELEMENT_NOT_FOUND);
+        } else {
+            const c_class_info& info = *unit.root;
+            for (uint32_t i = 0; i < info.member_count; ++i)
+                if (info.members[i].kind == member_kind::ns_decls)
+                    r.namespaces_in_scope(static_cast<ct_ns_decls*>(info.member(root, i).p)->items);
+            e = unmarshal_object(r, root, info, r.name());
+            if (e == ELMX_OK) e = r.finish();
+        }
+    }
+    if (report) r.get_error_report(*report);
+    return e;
+}
+
+}  // namespace
+
+elmx_error marshal_to_string(const c_unit_info& unit, const c_binding& root, std::string& out,
+                             c_error_report* report) {
+    std::string text;
+    elmx_error e;
+    {
+        c_xml_writer w(text, true);
+        w.set_program_file(unit.program_file);
+        w.set_ns_map(unit.ns_table);
+        e = marshal_object(w, root, *unit.root, unit.root_qname, true);
+        w.flush();
+        if (report) w.get_error_report(*report);
+    }
+    if (e == ELMX_OK) out.swap(text);
+    return e;
+}
+
+elmx_error marshal_to_file(const c_unit_info& unit, const c_binding& root, const std::string& path,
+                           c_error_report* report) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file) return cannot_open(unit, report);
+    std::string text;
+    elmx_error e = marshal_to_string(unit, root, text, report);
+    if (e == ELMX_OK) {
+        file.write(text.data(), static_cast<std::streamsize>(text.size()));
+        file.flush();
+        if (!file) e = ELMX_NO_FILE;
+    }
+    file.close();
+    if (e != ELMX_OK) {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+        if (e == ELMX_NO_FILE) return cannot_open(unit, report);
+    }
+    return e;
+}
+
+elmx_error unmarshal_from_memory(const c_unit_info& unit, c_binding& root, const void* data, std::size_t size,
+                                 c_error_report* report) {
+    c_xml_reader_memory r(data, size);
+    return read_document(unit, root, r, report);
+}
+
+elmx_error unmarshal_from_file(const c_unit_info& unit, c_binding& root, const std::u16string& path,
+                               c_error_report* report) {
+    c_xml_reader_file r(path);
+    return read_document(unit, root, r, report);
+}
+
+}  // namespace lmx

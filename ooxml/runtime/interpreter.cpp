@@ -1,0 +1,645 @@
+// Reading and writing of every generated class, driven by its descriptor.
+#include "ooxml/runtime/interpreter.h"
+
+#include <memory>
+#include <string>
+
+namespace lmx {
+namespace {
+
+c_binding* create_empty_element() { return new c_empty_element(); }
+c_binding* create_foreign_element() { return new c_foreign_element(); }
+member_ref no_member(c_binding&, unsigned) { return {nullptr, nullptr}; }
+
+// Where the body reading stands: on a child start tag, or past the end tag.
+struct cursor {
+    c_xml_reader& r;
+    bool at_element = false;
+    unsigned steps = 0;
+};
+
+elmx_error advance(cursor& c) {
+    reader_event event{};
+    do {
+        if (elmx_error e = c.r.next_content(event)) return e;
+    } while (event == EV_TEXT);
+    c.at_element = event == EV_ELEMENT;
+    ++c.steps;
+    return ELMX_OK;
+}
+
+// Name comparisons test the namespace and the first byte before the text.
+bool same_name(std::string_view local, const char* name) {
+    return !local.empty() && local[0] == name[0] && local == name;
+}
+
+bool is_name(const c_xml_reader& r, uint32_t ns_id, const char* name) {
+    return r.ns_id() == ns_id && same_name(r.local_name(), name);
+}
+
+bool matches(const c_xml_reader& r, const c_member_info& m) { return is_name(r, m.ns_id, m.name); }
+
+// The alternative the current element selects; alt_count when none.
+uint32_t match_alternative(const c_xml_reader& r, const c_member_info& m) {
+    for (uint32_t k = 0; k < m.alt_count; ++k)
+        if (m.alts[k].foreign || is_name(r, m.alts[k].ns_id, m.alts[k].name)) return k;
+    return m.alt_count;
+}
+
+bool is_element_member(member_kind k) {
+    return k != member_kind::attribute && k != member_kind::foreign_attributes && k != member_kind::ns_decls &&
+           k != member_kind::text;
+}
+
+// True when the current element can start the content of group class info.
+bool starts_group(const c_xml_reader& r, const c_class_info& info) {
+    for (uint32_t i = 0; i < info.member_count; ++i) {
+        const c_member_info& m = info.members[i];
+        if (!is_element_member(m.kind)) continue;
+        switch (m.kind) {
+        case member_kind::group:
+        case member_kind::group_list:
+            if (starts_group(r, *m.cls)) return true;
+            break;
+        case member_kind::choice:
+        case member_kind::choice_list:
+        case member_kind::choice_apart:
+            if (match_alternative(r, m) < m.alt_count) return true;
+            break;
+        case member_kind::foreign_list:
+        case member_kind::foreign_one:
+            return true;
+        default:
+            if (matches(r, m)) return true;
+            break;
+        }
+        if (m.min > 0) return false;
+    }
+    return false;
+}
+
+bool ends_wildcard(const c_xml_reader& r, const c_member_info& m) {
+    if (!m.until) return false;
+    for (const char* const* name = m.until; *name; ++name)
+        if (is_name(r, m.ns_id, *name)) return true;
+    return false;
+}
+
+elmx_error report(c_error_reporter& who, const c_member_info& m, elmx_error code, std::string_view item) {
+    who.set_program_line(m.line);
+    return who.report_error(code, item);
+}
+
+// Lexical check, conversion and value check of one text.
+elmx_error read_value(c_xml_reader& r, const c_member_info& m, member_ref ref, std::string_view text) {
+    if (elmx_error e = m.spec->lexical_check(text)) return report(r, m, e, m.qname);
+    if (ref.flag) *ref.flag = true;
+    m.spec->read(ref.p, text);
+    if (elmx_error e = m.spec->value_check(ref.p)) return report(r, m, e, m.qname);
+    return ELMX_OK;
+}
+
+elmx_error read_attributes(c_xml_reader& r, c_binding& object, const c_class_info& info) {
+    ct_foreign_list* kept = nullptr;
+    for (uint32_t i = 0; i < info.member_count; ++i)
+        if (info.members[i].kind == member_kind::foreign_attributes)
+            kept = static_cast<ct_foreign_list*>(info.member(object, i).p);
+    while (r.next_attribute()) {
+        uint32_t ns = r.attribute_ns_id();
+        std::string_view local = r.attribute_local_name();
+        bool claimed = false;
+        for (uint32_t i = 0; i < info.member_count && !claimed; ++i) {
+            const c_member_info& m = info.members[i];
+            if (m.kind != member_kind::attribute || m.ns_id != ns || !same_name(local, m.name)) continue;
+            claimed = true;
+            member_ref ref = info.member(object, i);
+            if (*ref.flag) return report(r, m, ELMX_ATTRIBUTE_ALREADY_READ, m.qname);
+            std::string_view text;
+            r.set_program_line(m.line);
+            if (elmx_error e = r.attribute_value(text, m.spec->whitespace())) return e;
+            if (elmx_error e = read_value(r, m, ref, text)) return e;
+        }
+        if (claimed || ns == NS_ID_XSI || !kept) continue;
+        kept->emplace_back();
+        if (elmx_error e = r.capture_attribute(kept->back())) return e;
+    }
+    for (uint32_t i = 0; i < info.member_count; ++i) {
+        const c_member_info& m = info.members[i];
+        if (m.kind == member_kind::attribute && (m.flags & MF_REQUIRED) && !*info.member(object, i).flag)
+            return report(r, m, ELMX_REQUIRED_ATTRIBUTES_MISSING, info.type_name);
+    }
+    return ELMX_OK;
+}
+
+elmx_error read_simple_element(cursor& c, const c_member_info& m, member_ref ref) {
+    c.r.set_current_item(c.r.name());
+    std::string_view text;
+    c.r.set_program_line(m.line);
+    if (elmx_error e = c.r.read_text(text, m.spec->whitespace())) return e;
+    if (elmx_error e = read_value(c.r, m, ref, text)) return e;
+    return advance(c);
+}
+
+// Reads the current element as alternative k of choice.
+elmx_error read_alternative(cursor& c, const c_member_info& m, ct_choice& choice, uint32_t k) {
+    const c_alt_info& alt = m.alts[k];
+    std::unique_ptr<c_binding> object(alt.cls->create());
+    c_binding* raw = object.get();
+    choice.assign(k, object.release());
+    elmx_error e;
+    if (alt.foreign)
+        e = c.r.capture_element(static_cast<c_foreign_element*>(raw)->xml);
+    else
+        e = unmarshal_object(c.r, *raw, *alt.cls, c.r.name());
+    return e ? e : advance(c);
+}
+
+ct_choice& entry_choice(c_binding& entry, const c_class_info& info) {
+    return *static_cast<ct_choice*>(info.member(entry, 0).p);
+}
+
+elmx_error read_body(cursor& c, c_binding& object, const c_class_info& info) {
+    c_xml_reader& r = c.r;
+    for (uint32_t i = 0; i < info.member_count; ++i) {
+        const c_member_info& m = info.members[i];
+        if (!is_element_member(m.kind)) continue;
+        bool required = m.min > 0;
+        member_ref ref = info.member(object, i);
+        switch (m.kind) {
+        case member_kind::simple_element:
+            if (c.at_element && matches(r, m)) {
+                if (elmx_error e = read_simple_element(c, m, ref)) return e;
+            } else if (required) {
+                return report(r, m, ELMX_MANDATORY_ELEMENT_MISSING, m.qname);
+            }
+            break;
+        case member_kind::simple_multi: {
+            // Repeated simple elements hold wide strings or narrow ones.
+            uint32_t count = 0;
+            while (c.at_element && matches(r, m)) {
+                if (m.max && count >= m.max && !(m.flags & MF_FULL_IGNORE)) {
+                    if (elmx_error e = r.skip_element()) return e;
+                } else {
+                    member_ref item{};
+                    std::u16string wide;
+                    std::string narrow;
+                    bool is_wide = m.spec->type() != value_type::string;
+                    item.p = is_wide ? static_cast<void*>(&wide) : static_cast<void*>(&narrow);
+                    std::string_view text;
+                    r.set_program_line(m.line);
+                    if (elmx_error e = r.read_text(text, m.spec->whitespace())) return e;
+                    if (elmx_error e = read_value(r, m, item, text)) return e;
+                    if (is_wide)
+                        static_cast<ct_simple_pod_multi<std::u16string>*>(ref.p)->items.push_back(std::move(wide));
+                    else
+                        static_cast<ct_simple_pod_multi<std::string>*>(ref.p)->items.push_back(std::move(narrow));
+                    ++count;
+                }
+                if (elmx_error e = advance(c)) return e;
+            }
+            if (count < m.min) return report(r, m, ELMX_MANDATORY_ELEMENT_MISSING, m.qname);
+            break;
+        }
+        case member_kind::child:
+            if (c.at_element && matches(r, m)) {
+                auto& holder = *static_cast<ptr_holder*>(ref.p);
+                if (!holder.raw()) holder.reset(m.cls->create());
+                if (elmx_error e = unmarshal_object(r, *holder.raw(), *m.cls, r.name())) return e;
+                if (elmx_error e = advance(c)) return e;
+            } else if (required) {
+                return report(r, m, ELMX_MANDATORY_ELEMENT_MISSING, m.qname);
+            }
+            break;
+        case member_kind::child_list: {
+            auto& list = *static_cast<container_holder*>(ref.p);
+            uint32_t count = 0;
+            while (c.at_element && matches(r, m)) {
+                if (m.max && count >= m.max && !(m.flags & MF_FULL_IGNORE)) {
+                    if (elmx_error e = r.skip_element()) return e;
+                } else {
+                    c_binding* child = m.cls->create();
+                    list.push_back(child);
+                    if (elmx_error e = unmarshal_object(r, *child, *m.cls, r.name())) return e;
+                    ++count;
+                }
+                if (elmx_error e = advance(c)) return e;
+            }
+            if (count < m.min) return report(r, m, ELMX_MANDATORY_ELEMENT_MISSING, m.qname);
+            break;
+        }
+        case member_kind::group:
+            if (c.at_element && starts_group(r, *m.cls)) {
+                auto& holder = *static_cast<ptr_holder*>(ref.p);
+                if (!holder.raw()) holder.reset(m.cls->create());
+                if (elmx_error e = read_body(c, *holder.raw(), *m.cls)) return e;
+            } else if (required) {
+                return report(r, m, ELMX_MANDATORY_ELEMENT_MISSING, m.qname);
+            }
+            break;
+        case member_kind::group_list: {
+            auto& list = *static_cast<container_holder*>(ref.p);
+            uint32_t count = 0;
+            while (c.at_element && starts_group(r, *m.cls) && !(m.max && count >= m.max)) {
+                unsigned before = c.steps;
+                c_binding* group = m.cls->create();
+                list.push_back(group);
+                if (elmx_error e = read_body(c, *group, *m.cls)) return e;
+                ++count;
+                if (c.steps == before) break;  // nothing consumed: the group cannot take this element
+            }
+            if (count < m.min) return report(r, m, ELMX_MANDATORY_ELEMENT_MISSING, m.qname);
+            break;
+        }
+        case member_kind::choice: {
+            uint32_t k = c.at_element ? match_alternative(r, m) : m.alt_count;
+            if (k < m.alt_count) {
+                if (elmx_error e = read_alternative(c, m, *static_cast<ct_choice*>(ref.p), k)) return e;
+            } else if (c.at_element && (m.flags & MF_OTHER_ERROR)) {
+                return report(r, m, ELMX_UNKNOWN_ELEMENT_IN_COMPLEX_CONTENT, r.name());
+            } else if (required) {
+                return report(r, m, ELMX_MANDATORY_ELEMENT_MISSING, m.qname);
+            }
+            break;
+        }
+        case member_kind::choice_list: {
+            auto& list = *static_cast<container_holder*>(ref.p);
+            uint32_t count = 0;
+            for (uint32_t k; c.at_element && (k = match_alternative(r, m)) < m.alt_count;) {
+                if (m.max && count >= m.max && !(m.flags & MF_FULL_IGNORE)) {
+                    if (elmx_error e = r.skip_element()) return e;
+                    if (elmx_error e = advance(c)) return e;
+                    continue;
+                }
+                c_binding* entry = m.cls->create();
+                list.push_back(entry);
+                if (elmx_error e = read_alternative(c, m, entry_choice(*entry, *m.cls), k)) return e;
+                ++count;
+            }
+            if (c.at_element && (m.flags & MF_OTHER_ERROR))
+                return report(r, m, ELMX_UNKNOWN_ELEMENT_IN_COMPLEX_CONTENT, r.name());
+            if (count < m.min || (count == 0 && c.at_element && (m.flags & MF_FIRST_REQUIRED)))
+                return report(r, m, ELMX_MANDATORY_ELEMENT_MISSING, m.qname);
+            break;
+        }
+        case member_kind::choice_apart: {
+            uint32_t k = c.at_element ? match_alternative(r, m) : m.alt_count;
+            if (k < m.alt_count) {
+                auto& holder = *static_cast<ptr_holder*>(ref.p);
+                if (!holder.raw()) holder.reset(m.cls->create());
+                if (elmx_error e = read_alternative(c, m, entry_choice(*holder.raw(), *m.cls), k)) return e;
+            } else if (required) {
+                return report(r, m, ELMX_MANDATORY_ELEMENT_MISSING, m.qname);
+            }
+            break;
+        }
+        case member_kind::foreign_list: {
+            auto& list = *static_cast<ct_foreign_list*>(ref.p);
+            while (c.at_element && !ends_wildcard(r, m)) {
+                list.emplace_back();
+                if (elmx_error e = r.capture_element(list.back())) return e;
+                if (elmx_error e = advance(c)) return e;
+            }
+            break;
+        }
+        case member_kind::foreign_one:
+            if (c.at_element) {
+                if (elmx_error e = r.capture_element(*static_cast<ct_foreign_one*>(ref.p))) return e;
+                if (elmx_error e = advance(c)) return e;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return ELMX_OK;
+}
+
+elmx_error write_text_member(c_xml_writer& w, const c_member_info& m, member_ref ref, std::string& buffer) {
+    buffer.clear();
+    if (elmx_error e = m.spec->write(buffer, ref.p)) return report(w, m, e, m.qname);
+    if (buffer.empty() && (m.flags & MF_WRITE_NONEMPTY)) return ELMX_OK;
+    w.close_start_tag();
+    w.set_program_line(m.line);
+    return w.write_text(buffer);
+}
+
+elmx_error write_alternative(c_xml_writer& w, const c_member_info& m, const ct_choice& choice) {
+    if (choice.is_none()) {
+        if (m.flags & MF_NONE_ERROR) return report(w, m, ELMX_BAD_CHOICE, m.none_item);
+        return ELMX_OK;
+    }
+    const c_alt_info& alt = m.alts[choice.kind()];
+    const c_binding* object = choice.raw();
+    std::unique_ptr<c_binding> made;
+    if (!object) {
+        if ((m.flags & MF_EMPTY_AS_NOTHING) || alt.foreign) return ELMX_OK;
+        made.reset(alt.cls->create());
+        object = made.get();
+    }
+    if (alt.foreign) return w.write_foreign_element(static_cast<const c_foreign_element*>(object)->xml);
+    return marshal_object(w, *object, *alt.cls, alt.qname);
+}
+
+}  // namespace
+
+const c_class_info empty_element_info{"c_empty", create_empty_element, no_member, nullptr, 0,
+                                      content_kind::attributes_only, true, false};
+const c_class_info foreign_element_info{"c_foreign_xml", create_foreign_element, no_member, nullptr, 0,
+                                        content_kind::attributes_only, true, false};
+
+elmx_error unmarshal_object(c_xml_reader& r, c_binding& object, const c_class_info& info, std::string_view name) {
+    r.set_current_item(name);
+    if (info.read) return info.read(r, object, name);
+    if (elmx_error e = read_attributes(r, object, info)) return e;
+    cursor c{r};
+    switch (info.content) {
+    case content_kind::attributes_only: {
+        reader_event event{};
+        if (elmx_error e = r.next_content(event)) return e;
+        if (event != EV_END_TAG) {
+            r.set_current_item(name);
+            return r.report_error(ELMX_BAD_END_OF_ELEMENT);
+        }
+        return ELMX_OK;
+    }
+    case content_kind::simple:
+        for (uint32_t i = 0; i < info.member_count; ++i) {
+            const c_member_info& m = info.members[i];
+            if (m.kind != member_kind::text) continue;
+            std::string_view text;
+            r.set_program_line(m.line);
+            if (elmx_error e = r.read_text(text, m.spec->whitespace())) return e;
+            return read_value(r, m, info.member(object, i), text);
+        }
+        return r.skip_element();
+    case content_kind::elements:
+        break;
+    }
+    if (elmx_error e = advance(c)) return e;
+    if (!c.at_element) {
+        if (info.empty_acceptable) return ELMX_OK;
+        r.set_current_item(name);
+        return r.report_error(ELMX_UNEXPECTED_EMPTY_ELEMENT);
+    }
+    unsigned before_body = c.steps;
+    if (elmx_error e = read_body(c, object, info)) return e;
+    bool read_something = c.steps != before_body;
+    while (c.at_element) {
+        if (info.strict_end && read_something) {
+            r.set_current_item(r.name());
+            return r.report_error(ELMX_BAD_END_OF_ELEMENT);
+        }
+        if (elmx_error e = r.skip_element()) return e;
+        if (elmx_error e = advance(c)) return e;
+    }
+    return ELMX_OK;
+}
+
+elmx_error marshal_attributes(c_xml_writer& w, const c_binding& object, const c_class_info& info) {
+    auto& obj = const_cast<c_binding&>(object);
+    std::string buffer;
+    for (uint32_t i = 0; i < info.member_count; ++i) {
+        const c_member_info& m = info.members[i];
+        if (m.kind == member_kind::attribute) {
+            member_ref ref = info.member(obj, i);
+            if (!(m.flags & MF_REQUIRED) && !*ref.flag) continue;
+            buffer.clear();
+            if (elmx_error e = m.spec->write(buffer, ref.p)) return report(w, m, e, m.qname);
+            w.set_program_line(m.line);
+            if (elmx_error e = w.write_attribute(m.qname, buffer)) return e;
+        } else if (m.kind == member_kind::foreign_attributes && !(m.flags & MF_NO_WRITE)) {
+            for (const c_foreign_xml& kept : *static_cast<const ct_foreign_list*>(info.member(obj, i).p))
+                if (elmx_error e = w.write_foreign_attribute(kept)) return e;
+        }
+    }
+    return ELMX_OK;
+}
+
+elmx_error marshal_child_elements(c_xml_writer& w, const c_binding& object, const c_class_info& info) {
+    auto& obj = const_cast<c_binding&>(object);
+    std::string buffer;
+    for (uint32_t i = 0; i < info.member_count; ++i) {
+        const c_member_info& m = info.members[i];
+        member_ref ref = info.member(obj, i);
+        elmx_error e = ELMX_OK;
+        switch (m.kind) {
+        case member_kind::simple_element:
+            if (!(m.flags & MF_REQUIRED) && !*ref.flag) break;
+            buffer.clear();
+            if ((e = m.spec->write(buffer, ref.p))) return report(w, m, e, m.qname);
+            if (buffer.empty() && (m.flags & MF_WRITE_NONEMPTY)) break;
+            w.start_element(m.qname);
+            if (!buffer.empty()) e = w.write_text(buffer);
+            w.end_element();
+            break;
+        case member_kind::simple_multi: {
+            bool is_wide = m.spec->type() != value_type::string;
+            auto write_item = [&](const void* value) {
+                buffer.clear();
+                if (elmx_error r = m.spec->write(buffer, value)) return report(w, m, r, m.qname);
+                w.start_element(m.qname);
+                elmx_error r = buffer.empty() ? ELMX_OK : w.write_text(buffer);
+                w.end_element();
+                return r;
+            };
+            if (is_wide) {
+                for (const auto& item : static_cast<ct_simple_pod_multi<std::u16string>*>(ref.p)->items)
+                    if ((e = write_item(&item))) return e;
+            } else {
+                for (const auto& item : static_cast<ct_simple_pod_multi<std::string>*>(ref.p)->items)
+                    if ((e = write_item(&item))) return e;
+            }
+            break;
+        }
+        case member_kind::child:
+            if (c_binding* child = static_cast<ptr_holder*>(ref.p)->raw()) e = marshal_object(w, *child, *m.cls, m.qname);
+            break;
+        case member_kind::child_list: {
+            auto& list = *static_cast<container_holder*>(ref.p);
+            for (std::size_t k = 0; k < list.size() && !e; ++k) e = marshal_object(w, *list.raw(k), *m.cls, m.qname);
+            break;
+        }
+        case member_kind::group:
+            if (c_binding* group = static_cast<ptr_holder*>(ref.p)->raw()) e = marshal_child_elements(w, *group, *m.cls);
+            break;
+        case member_kind::group_list: {
+            auto& list = *static_cast<container_holder*>(ref.p);
+            for (std::size_t k = 0; k < list.size() && !e; ++k) e = marshal_child_elements(w, *list.raw(k), *m.cls);
+            break;
+        }
+        case member_kind::choice:
+            e = write_alternative(w, m, *static_cast<ct_choice*>(ref.p));
+            break;
+        case member_kind::choice_list: {
+            auto& list = *static_cast<container_holder*>(ref.p);
+            for (std::size_t k = 0; k < list.size() && !e; ++k)
+                e = write_alternative(w, m, entry_choice(*list.raw(k), *m.cls));
+            break;
+        }
+        case member_kind::choice_apart:
+            if (c_binding* entry = static_cast<ptr_holder*>(ref.p)->raw()) e = write_alternative(w, m, entry_choice(*entry, *m.cls));
+            break;
+        case member_kind::foreign_list:
+            for (const c_foreign_xml& kept : *static_cast<const ct_foreign_list*>(ref.p))
+                if ((e = w.write_foreign_element(kept))) break;
+            break;
+        case member_kind::foreign_one: {
+            const auto& kept = *static_cast<const ct_foreign_one*>(ref.p);
+            if (!kept.name.empty()) e = w.write_foreign_element(kept);
+            break;
+        }
+        case member_kind::text:
+            e = write_text_member(w, m, ref, buffer);
+            break;
+        default:
+            break;
+        }
+        if (e) return e;
+    }
+    return ELMX_OK;
+}
+
+elmx_error marshal_object(c_xml_writer& w, const c_binding& object, const c_class_info& info, std::string_view qname,
+                          bool root) {
+    w.set_current_item(qname);
+    if (info.write) return info.write(w, object, qname);
+    w.start_element(qname);
+    if (root) {
+        w.write_ns_map_declarations();
+        auto& obj = const_cast<c_binding&>(object);
+        for (uint32_t i = 0; i < info.member_count; ++i) {
+            const c_member_info& m = info.members[i];
+            if (m.kind != member_kind::ns_decls || (m.flags & MF_NO_WRITE)) continue;
+            // Prefixes the unit's table declares are written from the table.
+            for (const ns_pair& decl : static_cast<ct_ns_decls*>(info.member(obj, i).p)->items)
+                if (!decl.prefix.empty() && !w.lookup_ns(decl.prefix))
+                    if (elmx_error e = w.write_ns_declaration(decl.prefix, decl.ns)) return e;
+        }
+    }
+    if (elmx_error e = marshal_attributes(w, object, info)) return e;
+    if (elmx_error e = marshal_child_elements(w, object, info)) return e;
+    w.end_element();
+    return ELMX_OK;
+}
+
+void construct_object(c_binding& object, const c_class_info& info) {
+    for (uint32_t i = 0; i < info.member_count; ++i) {
+        const c_member_info& m = info.members[i];
+        if ((m.kind == member_kind::child || m.kind == member_kind::group) && (m.flags & MF_REQUIRED))
+            static_cast<ptr_holder*>(info.member(object, i).p)->reset(m.cls->create());
+    }
+    init_defaults(object, info);
+}
+
+void copy_object(c_binding& to, const c_binding& from, const c_class_info& info) {
+    auto& source = const_cast<c_binding&>(from);
+    for (uint32_t i = 0; i < info.member_count; ++i) {
+        const c_member_info& m = info.members[i];
+        member_ref x = info.member(to, i);
+        member_ref y = info.member(source, i);
+        switch (m.kind) {
+        case member_kind::attribute:
+        case member_kind::simple_element:
+        case member_kind::text:
+            m.spec->copy_value(x.p, y.p);
+            *x.flag = *y.flag;
+            break;
+        case member_kind::simple_multi:
+            if (m.spec->type() == value_type::string)
+                *static_cast<ct_simple_pod_multi<std::string>*>(x.p) = *static_cast<ct_simple_pod_multi<std::string>*>(y.p);
+            else
+                *static_cast<ct_simple_pod_multi<std::u16string>*>(x.p) =
+                    *static_cast<ct_simple_pod_multi<std::u16string>*>(y.p);
+            break;
+        case member_kind::child:
+        case member_kind::group:
+        case member_kind::choice_apart:
+            *static_cast<ptr_holder*>(x.p) = *static_cast<ptr_holder*>(y.p);
+            break;
+        case member_kind::child_list:
+        case member_kind::group_list:
+        case member_kind::choice_list:
+            *static_cast<container_holder*>(x.p) = *static_cast<container_holder*>(y.p);
+            break;
+        case member_kind::choice:
+            *static_cast<ct_choice*>(x.p) = *static_cast<ct_choice*>(y.p);
+            break;
+        case member_kind::foreign_list:
+        case member_kind::foreign_attributes:
+            *static_cast<ct_foreign_list*>(x.p) = *static_cast<ct_foreign_list*>(y.p);
+            break;
+        case member_kind::foreign_one:
+            *static_cast<ct_foreign_one*>(x.p) = *static_cast<ct_foreign_one*>(y.p);
+            break;
+        case member_kind::ns_decls:
+            *static_cast<ct_ns_decls*>(x.p) = *static_cast<ct_ns_decls*>(y.p);
+            break;
+        }
+    }
+}
+
+void swap_object(c_binding& a, c_binding& b, const c_class_info& info) noexcept {
+    for (uint32_t i = 0; i < info.member_count; ++i) {
+        const c_member_info& m = info.members[i];
+        member_ref x = info.member(a, i);
+        member_ref y = info.member(b, i);
+        switch (m.kind) {
+        case member_kind::attribute:
+        case member_kind::simple_element:
+        case member_kind::text:
+            m.spec->swap_values(x.p, y.p);
+            std::swap(*x.flag, *y.flag);
+            break;
+        case member_kind::simple_multi:
+            if (m.spec->type() == value_type::string)
+                static_cast<ct_simple_pod_multi<std::string>*>(x.p)->items.swap(
+                    static_cast<ct_simple_pod_multi<std::string>*>(y.p)->items);
+            else
+                static_cast<ct_simple_pod_multi<std::u16string>*>(x.p)->items.swap(
+                    static_cast<ct_simple_pod_multi<std::u16string>*>(y.p)->items);
+            break;
+        case member_kind::child:
+        case member_kind::group:
+        case member_kind::choice_apart:
+            static_cast<ptr_holder*>(x.p)->swap(*static_cast<ptr_holder*>(y.p));
+            break;
+        case member_kind::child_list:
+        case member_kind::group_list:
+        case member_kind::choice_list:
+            static_cast<container_holder*>(x.p)->swap(*static_cast<container_holder*>(y.p));
+            break;
+        case member_kind::choice:
+            static_cast<ct_choice*>(x.p)->swap(*static_cast<ct_choice*>(y.p));
+            break;
+        case member_kind::foreign_list:
+        case member_kind::foreign_attributes:
+            static_cast<ct_foreign_list*>(x.p)->swap(*static_cast<ct_foreign_list*>(y.p));
+            break;
+        case member_kind::foreign_one:
+            std::swap(*static_cast<ct_foreign_one*>(x.p), *static_cast<ct_foreign_one*>(y.p));
+            break;
+        case member_kind::ns_decls:
+            static_cast<ct_ns_decls*>(x.p)->items.swap(static_cast<ct_ns_decls*>(y.p)->items);
+            break;
+        }
+    }
+}
+
+void init_defaults(c_binding& object, const c_class_info& info) {
+    for (uint32_t i = 0; i < info.member_count; ++i) {
+        const c_member_info& m = info.members[i];
+        if (m.kind != member_kind::attribute && m.kind != member_kind::simple_element) continue;
+        member_ref ref = info.member(object, i);
+        if (m.spec->has_default()) m.spec->set_default(ref.p);
+        *ref.flag = false;
+    }
+}
+
+void unset_member(c_binding& object, const c_class_info& info, unsigned index) {
+    const c_member_info& m = info.members[index];
+    member_ref ref = info.member(object, index);
+    m.spec->set_default(ref.p);
+    if (ref.flag) *ref.flag = false;
+}
+
+}  // namespace lmx

@@ -1,0 +1,231 @@
+// The description format's statements beyond what the first bindings use,
+// through a test vocabulary generated in its two editions: facets, list and
+// byte-string values, escapes, bounded lists, choice forms, groups, kept
+// markup, hooks and edition markers.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "ooxml/test-features-strict.h"
+#include "ooxml/test-features.h"
+
+namespace {
+
+std::string doc(const std::string& attributes, const std::string& inner) {
+    return "<doc xmlns=\"urn:test:main\" xmlns:t=\"urn:test:other\"" + attributes + ">" + inner + "</doc>";
+}
+
+const std::string kItem = "<item><q/></item>";
+
+template <class Root>
+int read(Root& root, const std::string& xml, lmx::c_error_report* report = nullptr) {
+    return root.unmarshal(xml.data(), xml.size(), report);
+}
+
+template <class Root>
+std::string write(const Root& root, int expected = 0) {
+    std::string out;
+    EXPECT_EQ(root.marshal(out), expected);
+    return out;
+}
+
+TEST(FormatFeatures, AttributeFacetsAndValueTypes) {
+    struct Case { std::string attribute; int code; };
+    const Case cases[] = {
+        {"small=\"14\"", 0},        {"small=\"15\"", 36},          {"positive=\"0\"", 37},
+        {"positive=\"1\"", 0},      {"t:code=\"AB1\"", 0},         {"t:code=\"ab1\"", 22},
+        {"data=\"aGk=\"", 0},       {"data=\"a\"", 35},            {"data=\"aG=k\"", 35},
+        {"when=\"2024-01-02T03:04:05.5+01:00\"", 0},               {"when=\"2024-1-2\"", 35},
+        {"kind=\"four\"", 38},      {"short=\"a\"", 20},           {"short=\"abcd\"", 19},
+        {"short=\"\xC3\xA9\xC3\xA9\xC3\xA9\"", 0},
+        {"low=\"4294967295\"", 0}, {"low=\"4294967296\"", 36},
+    };
+    for (const Case& c : cases) {
+        features::c_doc root;
+        EXPECT_EQ(read(root, doc(" " + c.attribute, kItem)), c.code) << c.attribute;
+    }
+    features::c_doc root;
+    ASSERT_EQ(read(root, doc(" data=\"aGk=\" items=\" a  b \" t:code=\"XY9\"", kItem)), 0);
+    EXPECT_EQ(root.get_data(), (lmx::c_binary{'h', 'i'}));
+    EXPECT_EQ(root.get_items(), (lmx::c_item_list{u"a", u"b"}));
+    std::string out = write(root);
+    EXPECT_NE(out.find(" t:code=\"XY9\" data=\"aGk=\" items=\"a b\""), std::string::npos) << out;
+
+    // An 8-bit member checked as a 32-bit one keeps the low bits.
+    features::c_doc low;
+    ASSERT_EQ(read(low, doc(" low=\"258\"", kItem)), 0);
+    EXPECT_EQ(low.get_low(), 2);
+}
+
+TEST(FormatFeatures, EditionsShareOneDescription) {
+    // The strict edition does not check the enumeration and has its own member.
+    features_strict::c_doc strict;
+    EXPECT_EQ(read(strict, doc(" kind=\"four\" modern=\"m\"", kItem)), 0);
+    EXPECT_EQ(strict.get_modern(), u"m");
+    features::c_doc transitional;
+    EXPECT_EQ(read(transitional, doc(" legacy=\"l\"", kItem)), 0);
+    EXPECT_EQ(transitional.get_legacy(), u"l");
+}
+
+TEST(FormatFeatures, DefaultsAndEnumerationSetterByIndex) {
+    features::c_doc root;
+    EXPECT_EQ(root.get_kind(), u"one");
+    EXPECT_FALSE(root.isset_kind());
+    EXPECT_EQ(root.set_kind(1), 0);
+    EXPECT_EQ(root.get_kind(), u"two");
+    EXPECT_EQ(root.set_kind(3), 38);
+    EXPECT_EQ(root.get_kind(), u"two");
+}
+
+TEST(FormatFeatures, ForbiddenCharactersUseTheEscapeWhereTheTypeHasIt) {
+    features::c_doc root;
+    root.get_item().select_q();
+    root.set_safe(std::u16string(u"a") + char16_t(1) + u"b\tc");
+    std::string out = write(root);
+    EXPECT_NE(out.find("safe=\"a_x0001_b&#9;c\""), std::string::npos) << out;
+    root.set_note(std::u16string(u"x") + char16_t(2));
+    write(root, 23);
+}
+
+TEST(FormatFeatures, SimpleElementsAndNarrowStrings) {
+    features::c_doc root;
+    ASSERT_EQ(read(root, doc("", "<note> n </note><line>\xC3\xA9</line><line/>" + kItem)), 0);
+    EXPECT_EQ(root.get_note(), u" n ");
+    ASSERT_EQ(root.size_line(), 2u);
+    EXPECT_EQ(root.get_line(0), "\xC3\xA9");
+    std::string out = write(root);
+    EXPECT_NE(out.find("<note> n </note><line>\xC3\xA9</line><line/><item><q/></item>"), std::string::npos) << out;
+}
+
+TEST(FormatFeatures, BoundedListSkipsOnReadingAndRefusesAppends) {
+    features::c_doc root;
+    ASSERT_EQ(read(root, doc("", "<pair>1</pair><pair>2</pair><pair>3</pair>" + kItem)), 0);
+    ASSERT_EQ(root.size_pair(), 2u);
+    EXPECT_EQ(root.get_pair(1).get_value(), u"2");
+    EXPECT_EQ(root.append_pair(new features::c_CT_Pair()), 26);
+    EXPECT_EQ(root.size_pair(), 2u);
+    root.delete_pair(0);
+    EXPECT_EQ(root.append_pair(new features::c_CT_Pair()), 0);
+    EXPECT_EQ(root.size_pair(), 2u);
+}
+
+TEST(FormatFeatures, RequiredInlineChoice) {
+    // The required item exists from construction; with no alternative it cannot be written.
+    features::c_doc root;
+    EXPECT_TRUE(root.has_item());
+    std::string out = "kept";
+    lmx::c_error_report report;
+    EXPECT_EQ(root.marshal(out, &report), 7);
+    EXPECT_EQ(report.item, "CT_Item");
+    EXPECT_EQ(out, "kept");
+    root.get_item().get_p().set_value(u"v");
+    EXPECT_NE(write(root).find("<item><p>v</p></item>"), std::string::npos);
+    // An empty holder of a required alternative is written from a default object.
+    root.get_item().select_q();
+    EXPECT_NE(write(root).find("<item><q/></item>"), std::string::npos);
+    features::c_doc bad;
+    EXPECT_EQ(read(bad, doc("", "<item><z/></item>")), 21);
+}
+
+TEST(FormatFeatures, ChoiceHeldApartAndGroups) {
+    features::c_doc root;
+    ASSERT_EQ(read(root, doc("", kItem + "<a left=\"0\">x</a><r>1</r><r>2</r>")), 0);
+    ASSERT_TRUE(root.has_choice());
+    EXPECT_EQ(root.get_choice().kind(), 0u);
+    EXPECT_FALSE(root.get_choice().get_a().get_left());
+    ASSERT_EQ(root.size_EG_Runs(), 2u);
+    EXPECT_EQ(root.get_EG_Runs(1).get_r(), u"2");
+    EXPECT_NE(write(root).find("<item><q/></item><a left=\"false\">x</a><r>1</r><r>2</r></doc>"), std::string::npos);
+    // Optional alternatives: none writes nothing.
+    root.get_choice().clear_choice();
+    EXPECT_EQ(write(root).find("<a "), std::string::npos);
+}
+
+TEST(FormatFeatures, ChoiceListWithKeptUnknownElements) {
+    features::c_doc root;
+    std::string in = doc("", kItem + "<x>1</x><t:odd xmlns:u=\"urn:u\" u:a=\"1\"><t:in/></t:odd><x/>");
+    ASSERT_EQ(read(root, in), 0);
+    ASSERT_EQ(root.size_entry(), 3u);
+    EXPECT_EQ(root.get_entry(1).kind(), 1u);
+    EXPECT_EQ(root.get_entry(1).get_other().xml.name, "t:odd");
+    EXPECT_NE(write(root).find("<x>1</x><t:odd xmlns:u=\"urn:u\" u:a=\"1\"><t:in/></t:odd><x/>"), std::string::npos);
+    // Copies carry kept markup.
+    features::c_doc copy(root);
+    root.clear_entry();
+    EXPECT_EQ(copy.size_entry(), 3u);
+    // This list's indexed getter grows it (marked grow in the description).
+    EXPECT_EQ(root.get_entry(3).kind(), features::c_CT_Doc::c_inner2_CT_Doc::k_none);
+    EXPECT_EQ(root.size_entry(), 4u);
+}
+
+TEST(FormatFeatures, KeptAttributesThatAreNotWritten) {
+    features::c_doc root;
+    ASSERT_EQ(read(root, doc(" t:extra=\"1\" plain=\"2\"", kItem)), 0);
+    EXPECT_EQ(root.get_foreign_attributes().size(), 2u);
+    std::string out = write(root);
+    EXPECT_EQ(out.find("extra"), std::string::npos) << out;
+}
+
+TEST(FormatFeatures, EmptyAndTrailingContentRules) {
+    struct Case { std::string inner; int code; };
+    const Case cases[] = {
+        {kItem + "<closed/>", 32},
+        {kItem + "<closed><p/></closed>", 0},
+        {kItem + "<closed><p/><extra/></closed>", 10},
+        {kItem + "<r>1</r><bogus/><x/>", 0},
+        {kItem + "<closed><bogus/></closed>", 0},
+        {kItem + "<only><z/></only>", 31},
+        {kItem + "<only><q/><z/></only>", 0},
+    };
+    for (const Case& c : cases) {
+        features::c_doc root;
+        EXPECT_EQ(read(root, doc("", c.inner)), c.code) << c.inner;
+    }
+}
+
+TEST(FormatFeatures, ChoiceOfOptionalAlternativesAndCopiedNamespaces) {
+    features::c_doc root;
+    ASSERT_EQ(read(root, doc(" xmlns:keep=\"urn:keep\"", kItem + "<only><q>v</q></only>")), 0);
+    EXPECT_EQ(root.get_only().kind(), 1u);
+    // An alternative chosen but never filled writes nothing here.
+    root.get_only().select_p();
+    EXPECT_NE(write(root).find("<only/>"), std::string::npos);
+    // This root's copies carry its namespace declarations.
+    features::c_doc copy(root);
+    EXPECT_EQ(copy.get_namespaces(), root.get_namespaces());
+    EXPECT_NE(write(copy).find("xmlns:keep=\"urn:keep\""), std::string::npos);
+}
+
+TEST(FormatFeatures, HandWrittenClassesReadAndWriteThemselves) {
+    features_strict::c_doc root;
+    ASSERT_EQ(read(root, doc("", kItem + "<hand> raw &amp; kept </hand>")), 0);
+    ASSERT_TRUE(root.has_hand());
+    EXPECT_EQ(root.get_hand().text, " raw & kept ");
+    EXPECT_EQ(root.get_hand().reads, 1);
+    EXPECT_NE(write(root).find("<hand> raw &amp; kept </hand></doc>"), std::string::npos);
+}
+
+TEST(FormatFeatures, ImportedClassesAndSeveralRoots) {
+    // CT_Part comes from another module; it is also this unit's second root.
+    features::c_doc root;
+    ASSERT_EQ(read(root, doc("", kItem + "<part label=\"p\" low=\"257\"/>")), 0);
+    EXPECT_EQ(root.get_part().get_label(), u"p");
+    EXPECT_EQ(root.get_part().get_low(), 1);
+    features::c_part part;
+    std::string xml = "<part xmlns=\"urn:test:main\" label=\"q\"/>";
+    ASSERT_EQ(part.unmarshal(xml.data(), xml.size()), 0);
+    EXPECT_EQ(part.get_label(), u"q");
+    EXPECT_EQ(write(part), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><part xmlns=\"urn:test:main\" "
+                           "xmlns:t=\"urn:test:other\" label=\"q\"/>");
+    features::c_doc wrong;
+    EXPECT_EQ(read(wrong, xml), 16);
+}
+
+TEST(FormatFeatures, HooksAndCodeLines) {
+    features::c_doc root;
+    EXPECT_EQ(root.answer(), 42);
+    EXPECT_EQ(root.twice(3), 6);
+}
+
+}  // namespace

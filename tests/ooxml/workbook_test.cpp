@@ -1,0 +1,228 @@
+// The workbook binding: structure errors, kept markup, protection attributes
+// and the accessors the engine relies on.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ooxml/sml-workbook.h"
+
+namespace {
+
+const std::string kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+const std::string kRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+const std::string kSheets = "<sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets>";
+
+std::string book(const std::string& inner, const std::string& rootExtra = "") {
+    return "<workbook xmlns=\"" + kMain + "\" xmlns:r=\"" + kRel + "\"" + rootExtra + ">" + inner + "</workbook>";
+}
+
+int read(workbook::c_workbook& root, const std::string& xml, lmx::c_error_report* report = nullptr) {
+    return root.unmarshal(xml.data(), xml.size(), report);
+}
+
+std::string write(const workbook::c_workbook& root) {
+    std::string out;
+    EXPECT_EQ(root.marshal(out), 0);
+    return out;
+}
+
+TEST(Workbook, StructureErrors) {
+    struct Case { std::string xml; int code; const char* item; };
+    const Case cases[] = {
+        {book("<sheets/>"), 32, "sheets"},
+        {book("<sheets></sheets>"), 32, "sheets"},
+        {book(""), 32, "workbook"},
+        {book("<bookViews><workbookView/></bookViews>"), 21, "sheets"},
+        {book("<bookViews><workbookView/></bookViews><unknown/>" + kSheets), 21, "sheets"},
+        {book("<sheets><other/></sheets>"), 21, "sheet"},
+        {book("<bookViews/>" + kSheets), 32, "bookViews"},
+        {book("<sheets><sheet name=\"S\" sheetId=\"1\"/></sheets>"), 25, "CT_Sheet"},
+        {book(kSheets + "<definedNames><definedName>A1</definedName></definedNames>"), 25, "CT_DefinedName"},
+        {book(kSheets + "<functionGroups><x/></functionGroups>"), 21, "choice"},
+        {book("<fileVersion appName=\"x\">text</fileVersion>" + kSheets), 10, "fileVersion"},
+        {"<workbook xmlns=\"http://purl.oclc.org/ooxml/spreadsheetml/main\"><sheets/></workbook>", 16, "workbook"},
+        {"<worksheet xmlns=\"" + kMain + "\"/>", 16, "worksheet"},
+    };
+    for (const Case& c : cases) {
+        workbook::c_workbook root;
+        lmx::c_error_report report;
+        EXPECT_EQ(read(root, c.xml, &report), c.code) << c.xml;
+        EXPECT_EQ(report.item, c.item) << c.xml;
+        EXPECT_EQ(report.code, c.code) << c.xml;
+    }
+    // The engines report the bare text of the code.
+    EXPECT_STREQ(lmx::error_text(16), "Element not found");
+    EXPECT_STREQ(lmx::error_text(25), "Required attribute(s) missing");
+}
+
+TEST(Workbook, ErrorReportNamesTheGeneratedUnitAndTheXmlLine) {
+    workbook::c_workbook root;
+    lmx::c_error_report report;
+    std::string xml = "<?xml version=\"1.0\"?>\n" + book("\n<sheets>\n<sheet name=\"S\" sheetId=\"-4\" r:id=\"r\"/></sheets>");
+    ASSERT_EQ(read(root, xml, &report), 37);
+    EXPECT_EQ(report.item, "sheetId");
+    EXPECT_EQ(report.program_file, "ooxml/sml-workbook.cpp");
+    EXPECT_GT(report.program_line, 0);
+    EXPECT_EQ(report.xml_line, 4);
+    // Success fills the report too.
+    workbook::c_workbook fresh;
+    ASSERT_EQ(read(fresh, book(kSheets), &report), 0);
+    EXPECT_EQ(report.code, 0);
+}
+
+TEST(Workbook, NewBookWritesOnlyTheRequiredSheets) {
+    workbook::c_workbook root;
+    EXPECT_EQ(write(root), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns:r=\"" + kRel + "\" xmlns=\"" +
+                               kMain + "\"><sheets/></workbook>");
+}
+
+TEST(Workbook, KeptMarkupAtTheWildcardComesBackInPlace) {
+    const std::string mc = "http://schemas.openxmlformats.org/markup-compatibility/2006";
+    const std::string x15ac = "http://schemas.microsoft.com/office/spreadsheetml/2010/11/ac";
+    const std::string xr = "http://schemas.microsoft.com/office/spreadsheetml/2014/revision";
+    std::string alternate = "<mc:AlternateContent><mc:Choice Requires=\"x15\"><x15ac:absPath url=\"C:\\x\\\" "
+                            "xmlns:x15ac=\"" + x15ac + "\"/></mc:Choice></mc:AlternateContent>";
+    std::string pointer = "<xr:revisionPtr revIDLastSave=\"0\" documentId=\"8_{1}\"/>";
+    std::string in = book("<fileVersion appName=\"xl\"/><workbookPr defaultThemeVersion=\"166925\"/>" + alternate +
+                              pointer + "<bookViews><workbookView xWindow=\"0\" xr:uid=\"{X}\"/></bookViews>" + kSheets +
+                              "<calcPr calcId=\"191029\" iterateDelta=\"1E-3\"/>",
+                          " xmlns:mc=\"" + mc + "\" mc:Ignorable=\"x15 xr\" xmlns:xr=\"" + xr + "\"");
+    workbook::c_workbook root;
+    ASSERT_EQ(read(root, in), 0);
+    EXPECT_EQ(root.get_foreign_elements().size(), 2u);
+    EXPECT_EQ(root.get_calcPr().get_iterateDelta(), 0.001);
+    std::string out = write(root);
+    EXPECT_EQ(out, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns:r=\"" + kRel + "\" xmlns=\"" + kMain +
+                       "\" xmlns:mc=\"" + mc + "\" xmlns:xr=\"" + xr + "\" mc:Ignorable=\"x15 xr\">"
+                       "<fileVersion appName=\"xl\"/><workbookPr defaultThemeVersion=\"166925\"/>" + alternate +
+                       pointer + "<bookViews><workbookView xWindow=\"0\"/></bookViews>" + kSheets +
+                       "<calcPr calcId=\"191029\" iterateDelta=\"0.001\"/></workbook>");
+    // A copy of the root holds no namespace declarations of its own, but the kept elements.
+    workbook::c_workbook copy(root);
+    EXPECT_TRUE(copy.get_namespaces().empty());
+    EXPECT_FALSE(root.get_namespaces().empty());
+    EXPECT_EQ(copy.get_foreign_elements(), root.get_foreign_elements());
+    // reset drops all kept markup.
+    root.reset();
+    EXPECT_TRUE(root.get_foreign_elements().empty());
+    EXPECT_TRUE(root.get_foreign_attributes().empty());
+    EXPECT_TRUE(root.get_namespaces().empty());
+}
+
+TEST(Workbook, KeptMarkupDeclaresPrefixesOfItsAncestors) {
+    // The prefixes are declared on extLst and on ext, not on the root: the kept
+    // content must declare them itself when written.
+    const std::string x14 = "http://schemas.microsoft.com/office/spreadsheetml/2009/9/main";
+    const std::string xcalcf = "http://schemas.microsoft.com/office/spreadsheetml/2018/calcfeatures";
+    std::string in = book(kSheets + "<extLst xmlns:x14=\"" + x14 + "\"><ext uri=\"{A}\" xmlns:xcalcf=\"" + xcalcf +
+                          "\" x14:flag=\"1\"><xcalcf:calcFeatures><xcalcf:feature x14:name=\"a\"/></xcalcf:calcFeatures>"
+                          "<dropped/></ext></extLst>");
+    workbook::c_workbook root;
+    ASSERT_EQ(read(root, in), 0);
+    std::string out = write(root);
+    EXPECT_NE(out.find("<ext uri=\"{A}\" xmlns:x14=\"" + x14 + "\" x14:flag=\"1\">"), std::string::npos) << out;
+    EXPECT_NE(out.find("<xcalcf:calcFeatures xmlns:xcalcf=\"" + xcalcf + "\""), std::string::npos) << out;
+    EXPECT_EQ(out.find("dropped"), std::string::npos) << out;
+    // What was written reads again.
+    workbook::c_workbook again;
+    ASSERT_EQ(read(again, out), 0);
+    EXPECT_EQ(write(again), out);
+}
+
+TEST(Workbook, ProtectionKeepsModernPasswordHashes) {
+    std::string protection =
+        "<workbookProtection workbookAlgorithmName=\"SHA-512\" workbookHashValue=\"q/8A==\" "
+        "workbookSaltValue=\"c2FsdA==\" workbookSpinCount=\"100000\" lockStructure=\"1\"/>";
+    std::string sharing = "<fileSharing readOnlyRecommended=\"1\" userName=\"u\" algorithmName=\"SHA-512\" "
+                          "hashValue=\"aGFzaA==\" saltValue=\"c2FsdA==\" spinCount=\"100000\"/>";
+    workbook::c_workbook root;
+    ASSERT_EQ(read(root, book(sharing + protection + kSheets)), 0);
+    std::string out = write(root);
+    EXPECT_NE(out.find("<fileSharing readOnlyRecommended=\"true\" userName=\"u\" algorithmName=\"SHA-512\" "
+                       "hashValue=\"aGFzaA==\" saltValue=\"c2FsdA==\" spinCount=\"100000\"/>"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("<workbookProtection lockStructure=\"true\" workbookAlgorithmName=\"SHA-512\" "
+                       "workbookHashValue=\"q/8A==\" workbookSaltValue=\"c2FsdA==\" workbookSpinCount=\"100000\"/>"),
+              std::string::npos)
+        << out;
+}
+
+TEST(Workbook, EnumerationTextsAreNotChecked) {
+    workbook::c_workbook root;
+    ASSERT_EQ(read(root, book("<sheets><sheet name=\"S\" sheetId=\"1\" state=\"hiden\" r:id=\"rId1\"/></sheets>")), 0);
+    EXPECT_NE(write(root).find("state=\"hiden\""), std::string::npos);
+}
+
+TEST(Workbook, FunctionGroupsAndDefinedNames) {
+    workbook::c_workbook root;
+    ASSERT_EQ(read(root, book(kSheets + "<functionGroups builtInGroupCount=\"18\"><functionGroup name=\"a\"/>"
+                                        "<functionGroup name=\"b\"/></functionGroups><definedNames>"
+                                        "<definedName name=\"n\" localSheetId=\"0\" hidden=\"1\">S!$A$1</definedName>"
+                                        "<definedName name=\"e\"/></definedNames>")),
+              0);
+    auto& groups = root.get_functionGroups();
+    ASSERT_EQ(groups.size_choice_entry(), 2u);
+    EXPECT_EQ(groups.get_choice_entry(1).get_functionGroup().get_name(), u"b");
+    groups.append_choice_entry();  // an entry without its group writes nothing
+    auto& names = root.get_definedNames();
+    EXPECT_EQ(names.get_definedName(0).get_value(), u"S!$A$1");
+    names.get_definedName(0).unset_hidden();
+    names.append_definedName();
+    names.back_definedName().set_name(u"new");
+    std::string out = write(root);
+    EXPECT_NE(out.find("<functionGroups builtInGroupCount=\"18\"><functionGroup name=\"a\"/><functionGroup name=\"b\"/>"
+                       "</functionGroups>"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("<definedName name=\"n\" localSheetId=\"0\">S!$A$1</definedName><definedName name=\"e\">"
+                       "</definedName><definedName name=\"new\"></definedName>"),
+              std::string::npos)
+        << out;
+}
+
+TEST(Workbook, MemberOperations) {
+    workbook::c_workbook root;
+    ASSERT_EQ(read(root, book("<workbookPr date1904=\"1\"/>" + kSheets)), 0);
+    // get-or-create returns the same object; has_ tells whether it exists.
+    EXPECT_FALSE(root.has_calcPr());
+    auto& calc = root.get_calcPr();
+    EXPECT_TRUE(root.has_calcPr());
+    EXPECT_EQ(&calc, &root.get_calcPr());
+    // Defaults stand while absent; unset puts them back.
+    EXPECT_EQ(calc.get_refMode(), u"A1");
+    EXPECT_EQ(calc.get_iterateCount(), 100u);
+    calc.set_refMode(u"R1C1");
+    calc.unset_refMode();
+    EXPECT_EQ(calc.get_refMode(), u"A1");
+    EXPECT_FALSE(calc.isset_refMode());
+
+    // A clone is independent of its original.
+    std::unique_ptr<workbook::c_workbook> clone(root.clone());
+    root.get_sheets().get_sheet(0).set_name(u"changed");
+    root.reset();
+    EXPECT_EQ(clone->get_sheets().get_sheet(0).get_name(), u"S");
+    EXPECT_TRUE(clone->get_workbookPr().get_date1904());
+    // reset restores a new book: required sheets present and empty, no optional children.
+    EXPECT_FALSE(root.has_workbookPr());
+    EXPECT_EQ(root.get_sheets().size_sheet(), 0u);
+    // Self-assignment changes nothing.
+    workbook::c_CT_Sheet& sheet = clone->get_sheets().get_sheet(0);
+    const workbook::c_CT_Sheet& itself = clone->get_sheets().get_sheet(0);
+    sheet = itself;
+    EXPECT_EQ(sheet.get_name(), u"S");
+    // Assignment and swap of list entries.
+    workbook::c_CT_Sheet other;
+    other.set_name(u"T");
+    clone->get_sheets().set_sheet(0, other);
+    EXPECT_EQ(clone->get_sheets().get_sheet(0).get_name(), u"T");
+    other.set_name(u"U");
+    other.swap(clone->get_sheets().get_sheet(0));
+    EXPECT_EQ(other.get_name(), u"T");
+    EXPECT_EQ(clone->get_sheets().get_sheet(0).get_name(), u"U");
+    // Indexed getters do not grow lists.
+    EXPECT_THROW(clone->get_sheets().get_sheet(1), tabulix::xlerror);
+    EXPECT_EQ(clone->get_sheets().size_sheet(), 1u);
+}
+
+}  // namespace
