@@ -1,9 +1,3 @@
-// xlerror's destructor is its key function: the class's virtual table is
-// emitted here once instead of in every file that throws.
+// The engine library needs one translation unit of its own even before the
+// subsystems add theirs; xlerror's key function lives here.
 #include "engine/xlerror.h"
-
-namespace tabulix {
-
-xlerror::~xlerror() = default;
-
-}  // namespace tabulix

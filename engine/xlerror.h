@@ -12,7 +12,7 @@ class xlerror : public std::exception {
 public:
     explicit xlerror(std::string message) : _message(std::move(message)) {}
     xlerror(const xlerror&) = default;
-    ~xlerror() override;
+    ~xlerror() override = default;
 
     const char* what() const noexcept override { return _message.c_str(); }
 
