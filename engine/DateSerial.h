@@ -1,0 +1,25 @@
+// Spreadsheet date serials: calendar date and time of day to the serial number
+// a cell holds, and back. In the 1900 date system 1900-01-01 is serial 1 and
+// the day spreadsheets count as 1900-02-29 is serial 60, so 1900-03-01 is 61;
+// in the 1904 date system 1904-01-01 is serial 0. The fraction of a serial is
+// the time of day; a serial whose whole part is 0 or less carries a time only.
+#pragma once
+
+namespace tabulix {
+
+enum class DateSystem { From1900, From1904 };
+
+// The serial of a date and time. Months and days outside their ranges roll
+// over as in a spreadsheet's DATE function (month 13 is January of the next
+// year, day 0 the last day of the month before). When year, month and day are
+// all 0 or less the result is the time alone.
+double datePack(DateSystem system, int year, int month, int day, int hour, int minute, int second, int millisecond);
+
+// Splits a serial into date and time, the time rounded to the millisecond.
+// A serial whose whole part is 0 or less gives year, month and day 0. Serials
+// after 9999-12-31, and those at or below -657435, are refused (false, nothing
+// written). Null out-pointers are skipped.
+bool dateUnpack(DateSystem system, double value, int* year, int* month, int* day, int* hour, int* minute, int* second,
+                int* millisecond);
+
+}  // namespace tabulix

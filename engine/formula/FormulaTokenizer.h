@@ -1,0 +1,58 @@
+// Formula tokenizer and infix-to-RPN conversion: turns the formula text of a
+// cell or defined name into RPN token text (see RpnToken.h) with the
+// spreadsheet's operator precedence, marking single-cell references that stand
+// where a function takes a reference argument.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tabulix {
+
+class FunctionCatalogue;
+
+// Formula text (with or without a leading "=") to RPN token text. Throws
+// xlerror: "error: function name without open parenthesis", "error: function
+// parentheses not found", "error in formula".
+std::u16string infixToRpn(std::u16string_view text, const FunctionCatalogue& catalogue);
+
+// Removes the blanks (U+0020 only) that stand outside "..." and '...' parts.
+void stripBlanksOutsideQuotes(std::u16string& text);
+
+// stripBlanksOutsideQuotes, then drops one leading "=".
+void prepareFormulaText(std::u16string& text);
+
+// Appends "R" to each single-cell reference that stands in a reference-class
+// argument position of a function call; drops blanks outside quotes.
+void markReferenceArguments(std::u16string& text, const FunctionCatalogue& catalogue);
+
+// Removes the next token from the front of text and returns it; empty at the
+// end. Operators, parentheses and separators are tokens of their own ("<=",
+// "<>" and ">=" one token each); numbers with a signed exponent (1E+5) and
+// error literals (#N/A, #DIV/0!) stay whole.
+std::u16string nextInfixToken(std::u16string_view& text);
+
+// The argument count of every function call in text, in the order of the
+// opening parentheses (outside quotes) that start them: the number of
+// top-level separators plus one, 0 for an empty call, -1 for a call that is
+// never closed.
+std::vector<int32_t> countFunctionArguments(std::u16string_view text);
+
+// True when token names a catalogue function (or is a function token such as
+// SUM2F); refArgs receives the function's reference-argument mask.
+bool isFunctionName(std::u16string_view token, uint32_t& refArgs, const FunctionCatalogue& catalogue);
+
+// True for "+" "-" "*" "/" "^" "<" ">" ">=" "<=" "=" "<>" ";" "&" "%" ",".
+bool isInfixOperator(std::u16string_view token);
+
+// Binding strength: separators 1, comparisons 2, "&" 3, "+ -" 4, "* /" 5,
+// "^" 6, "%" 7, unary minus and plus 8, "(" 0, anything else -1.
+int operatorPrecedence(std::u16string_view token);
+
+// True for a token shaped like one cell: letters then digits, optionally after
+// a sheet part ending in "!" ("A1", "$B$2", "Sheet1!C3"); never a string literal.
+bool isSingleCellReference(std::u16string_view token);
+
+}  // namespace tabulix
