@@ -14,7 +14,9 @@
 
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 namespace tabulix {
 
@@ -64,6 +66,7 @@ void BookImplT<C>::resetGlobals() {
     _numFormats.clear();
     _formats.clear();
     _styles.clear();
+    _drawingGroup.reset();
     _xls.reset(true);
 }
 
@@ -370,6 +373,9 @@ void BookImplT<C>::readWorkbook() {
             _palette.read(_xls, size);
             _paletteUsed = true;
             break;
+        case MsoDrawingGroup::id:
+            _drawingGroup.read(_xls, size);
+            break;
         case recDate1904: {
             if (size != 2 || _xls.readRaw16(_date1904) != 2)
                 throw xlerror("Date1904 size is incorrect");
@@ -472,6 +478,7 @@ void BookImplT<C>::writeWorkbook() {
         style.write(_xls);
     if (_paletteUsed)
         _palette.write(_xls);
+    _drawingGroup.write(_xls);
     _xls.writeRecordHeader(recEof, 0);
     _xls.close();
 }
@@ -804,33 +811,78 @@ void BookImplT<C>::colorUnpack(Color color, int* red, int* green, int* blue) {
 
 // ---------------------------------------------------------------- pictures
 
-// The picture store comes with the book's drawing group; until then a book
-// holds no pictures and refuses to add one.
 template <class C>
 int BookImplT<C>::pictureSize() {
     recordMessage(_errorMessage, "ok");
-    return 0;
+    return _drawingGroup.container.blipStore.pictureCount();
 }
 
 template <class C>
-PictureType BookImplT<C>::getPicture(int, const char**, unsigned*) {
-    return guarded(_errorMessage, PictureTypeError, [&]() -> PictureType { throw xlerror("index is out of range"); });
+PictureType BookImplT<C>::getPicture(int index, const char** data, unsigned* size) {
+    return guarded(_errorMessage, PictureTypeError, [&] {
+        const OfficeArtBlip* blip =
+            index < 0 ? nullptr : _drawingGroup.container.blipStore.blip(index);
+        if (blip == nullptr)
+            throw xlerror("index is out of range");
+        if (data && size && !blip->data().empty()) {
+            *data = reinterpret_cast<const char*>(blip->data().data());
+            *size = unsigned(blip->data().size());
+        }
+        return blip->pictureType();
+    });
 }
 
 template <class C>
-int BookImplT<C>::addPicture(const C*) {
-    return guarded(_errorMessage, -1, [&]() -> int { throw xlerror("pictures are not supported yet"); });
+int BookImplT<C>::addPicture(const C* filename) {
+    return guarded(_errorMessage, -1, [&] {
+        if (filename == nullptr)
+            throw xlerror("file name can't be 0");
+        std::ifstream in(pathOf(filename), std::ios::binary);
+        if (!in) {
+            recordMessage(_errorMessage, "can't open file");
+            return -1;
+        }
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (in.bad()) {
+            recordMessage(_errorMessage, "can't open file");
+            return -1;
+        }
+        if (bytes.empty())
+            throw xlerror("picture is empty");
+        if (bytes.size() > 0xFFFFFFFFu)
+            throw xlerror("OfficeArtBlip: picture is too large");
+        return addPictureRaw(bytes.data(), unsigned(bytes.size()));
+    });
 }
 
 template <class C>
-int BookImplT<C>::addPictureRaw(const char*, unsigned) {
-    return guarded(_errorMessage, -1, [&]() -> int { throw xlerror("pictures are not supported yet"); });
+int BookImplT<C>::addPictureRaw(const char* data, unsigned size) {
+    return guarded(_errorMessage, -1, [&] {
+        // The blip is made first, so a picture that is refused leaves the
+        // drawing group as it was.
+        auto blip = OfficeArtBlip::fromImage(reinterpret_cast<const uint8_t*>(data), size);
+        OfficeArtDggContainer& group = _drawingGroup.container;
+        group.prepareForPictures();
+        _drawingGroup.empty = false;
+        return group.blipStore.add(std::move(blip));
+    });
 }
 
 template <class C>
 int BookImplT<C>::addPictureAsLink(const C*, bool) {
     recordMessage(_errorMessage, "function is not supported for xls files");
     return -1;
+}
+
+template <class C>
+int BookImplT<C>::pictureBlipIndex(int pictureNumber) const {
+    return _drawingGroup.container.blipStore.blipIndex(pictureNumber);
+}
+
+template <class C>
+void BookImplT<C>::retainPicture(int pictureNumber) {
+    if (OfficeArtFBSE* entry = _drawingGroup.container.blipStore.entryAt(pictureBlipIndex(pictureNumber) - 1))
+        entry->retain();
 }
 
 template class BookImplT<char16_t>;
