@@ -54,7 +54,7 @@ uint32_t OfficeArtFDGGBlock::readData(Xls& xls, uint16_t& remaining) {
 uint32_t OfficeArtFDGGBlock::writeData(Xls& xls, uint16_t& room) const {
     uint8_t head[16];
     le::store32(head, spidMax);
-    le::store32(head + 4, cidcl);
+    le::store32(head + 4, uint32_t(clusters.size() + 1));  // as many as there are
     le::store32(head + 8, cspSaved);
     le::store32(head + 12, cdgSaved);
     writeWhole(xls, room, head, 16);

@@ -18,7 +18,7 @@ class OfficeArtFDGGBlock
     : public OfficeArtCloneable<OfficeArtFDGGBlock, OfficeArtRecord<checkVer | checkInst | checkType, 0, 0, 0xF006, 0>> {
 public:
     uint32_t spidMax = 0x403;
-    uint32_t cidcl = 2;
+    uint32_t cidcl = 2;  // clusters plus one; written as the clusters count
     uint32_t cspSaved = 3;
     uint32_t cdgSaved = 1;
     std::vector<std::pair<uint32_t, uint32_t>> clusters;  // dgid, cspidCur
