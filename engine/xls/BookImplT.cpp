@@ -28,6 +28,7 @@ constexpr uint16_t recFilePass = 0x002F;
 constexpr uint16_t recCodePage = 0x0042;
 constexpr uint16_t recWindow1 = 0x003D;
 constexpr uint16_t recDate1904 = 0x0022;
+constexpr uint16_t recBoundSheet = 0x0085;
 
 // Wide file names become UTF-8 paths.
 std::string pathOf(const char16_t* name) {
@@ -325,7 +326,8 @@ bool BookImplT<C>::loadFrom(const InputSource& source) {
 template <class C>
 void BookImplT<C>::readWorkbook() {
     // The globals substream: the records this book holds are read into it,
-    // everything else is passed over. Sheets come with the worksheet engine.
+    // everything else is passed over. Files with sheets wait for the
+    // worksheet engine.
     auto header = [&](uint16_t& id, uint16_t& size) {
         if (_xls.readRaw16(id) != 2 || _xls.readRaw16(size) != 2)
             throw xlerror("Workbook: file is corrupt");
@@ -345,6 +347,10 @@ void BookImplT<C>::readWorkbook() {
             return;
         case recFilePass:
             throw xlerror("workbook is encrypted");
+        case recBoundSheet:
+            // A book that cannot hold the file's sheets refuses the file
+            // rather than lose them on the next save.
+            throw xlerror("worksheets are not supported yet");
         case FontImplT<C>::id: {
             auto font = std::make_unique<FontImplT<C>>(this);
             font->read(_xls, size, _bof.vers < 0x0501);

@@ -2,6 +2,8 @@
 #include "engine/xls/NumFormatEntry.h"
 
 #include "engine/xls/Xls.h"
+
+#include <string>
 #include "engine/xlerror.h"
 
 #include <vector>
@@ -31,7 +33,7 @@ uint64_t NumFormatEntry::read(Xls& xls, uint16_t size, bool biff5) {
         if (remaining > 0)
             bytes(&flags, 1);
     }
-    bool wide = (flags & 1) != 0;
+    wide = (flags & 1) != 0;
     uint32_t n = wide ? 2u * count : count;
     if (n > remaining)
         throw xlerror("Format size is incorrect");
@@ -47,12 +49,17 @@ uint64_t NumFormatEntry::read(Xls& xls, uint16_t size, bool biff5) {
 }
 
 uint64_t NumFormatEntry::write(Xls& xls) const {
-    uint16_t size = uint16_t(5 + 2 * text.size());
+    uint16_t size = uint16_t(5 + (wide ? 2 : 1) * text.size());
     xls.writeRecordHeader(id, size);
     xls.writeInt16(ifmt);
     xls.writeInt16(uint16_t(text.size()));
-    xls.writeInt8(1);
-    xls.writeStringWithoutNull(text);
+    xls.writeInt8(wide ? 1 : 0);
+    if (wide) {
+        xls.writeStringWithoutNull(text);
+    } else {
+        std::string narrow(text.begin(), text.end());  // read 8-bit: U+0000 to U+00FF only
+        xls.write(narrow.data(), narrow.size());
+    }
     return 4u + size;
 }
 

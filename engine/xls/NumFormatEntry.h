@@ -22,6 +22,7 @@ public:
 
     uint16_t ifmt = 0;
     std::u16string text;
+    bool wide = true;  // 16-bit characters in the file; 8-bit texts are written back 8-bit
 };
 
 }  // namespace tabulix

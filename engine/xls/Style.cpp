@@ -2,6 +2,8 @@
 #include "engine/xls/Style.h"
 
 #include "engine/xls/Xls.h"
+
+#include <string>
 #include "engine/xlerror.h"
 
 namespace tabulix {
@@ -35,6 +37,7 @@ uint64_t Style::read(Xls& xls, uint16_t size, bool biff5) {
                 bytes(&flags, 1);
         }
         bool wide = (flags & 1) != 0;
+        nameWide = wide;
         uint32_t n = wide ? 2u * count : count;
         std::vector<uint8_t> raw(n <= remaining ? n : 0);
         bytes(raw.data(), n);
@@ -72,12 +75,17 @@ uint64_t Style::write(Xls& xls) const {
         xls.writeInt8(iLevel);
         written = 8;
     } else {
-        uint16_t size = uint16_t(2 + 3 + 2 * name.size());
+        uint16_t size = uint16_t(2 + 3 + (nameWide ? 2 : 1) * name.size());
         xls.writeRecordHeader(id, size);
         xls.writeInt16(ixfe);
         xls.writeInt16(uint16_t(name.size()));
-        xls.writeInt8(1);
-        xls.writeStringWithoutNull(name);
+        xls.writeInt8(nameWide ? 1 : 0);
+        if (nameWide) {
+            xls.writeStringWithoutNull(name);
+        } else {
+            std::string narrow(name.begin(), name.end());  // read 8-bit: U+0000 to U+00FF only
+            xls.write(narrow.data(), narrow.size());
+        }
         written = 4u + size;
     }
     if (hasStyleExt) {

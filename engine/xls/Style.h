@@ -32,6 +32,7 @@ public:
     uint8_t istyBuiltIn;
     uint8_t iLevel = 0xFF;
     std::u16string name;           // user styles only
+    bool nameWide = true;          // 16-bit characters in the file
     std::vector<uint8_t> styleExt; // the STYLEEXT data, when hasStyleExt
     bool hasStyleExt = false;
 

@@ -4,6 +4,7 @@
 // reads it.
 #include "tests/book/BookTestUtil.h"
 #include "tests/support/TestSupport.h"
+#include "tests/xls/XlsTestUtil.h"
 
 #include "engine/xls/BookImplT.h"
 
@@ -163,6 +164,27 @@ TEST(BookLoad, FailureLeavesANewBook) {
         EXPECT_EQ(book->formatSize(), 21);
         EXPECT_EQ(book->fontSize(), 5);
         EXPECT_FALSE(book->isDate1904());
+    }
+}
+
+TEST(BookLoad, FilesItCannotHoldAreRefused) {
+    auto biff = [](uint16_t id, std::string data) {
+        std::string h{char(id & 0xFF), char(id >> 8), char(data.size() & 0xFF), char(data.size() >> 8)};
+        return h + data;
+    };
+    std::string bof = biff(0x0809, std::string("\x00\x06\x05\x00\x9A\x20\xCD\x07\xC9\xC0\x00\x00\x06\x03\x00\x00", 16));
+    std::string eof = biff(0x000A, "");
+    const std::pair<std::string, const char*> cases[] = {
+        {bof + biff(0x0085, std::string("\0\0\0\0\0\0\x01\x00A", 9)) + eof, "worksheets are not supported yet"},
+        {bof + biff(0x002F, std::string(6, '\0')) + eof, "workbook is encrypted"},
+        {biff(0x0031, std::string(20, '\0')) + eof, "Workbook: file is corrupt"},
+    };
+    for (const auto& [stream, message] : cases) {
+        std::string file = ledgerline::test::saveNew(stream);
+        auto book = furnishedBook();
+        EXPECT_FALSE(book->loadRaw(file.data(), unsigned(file.size()), -1, -1, -1));
+        EXPECT_EQ(messageOf(*book), message);
+        EXPECT_EQ(book->fontSize(), 5);
     }
 }
 

@@ -165,6 +165,7 @@ TEST(StyleRecord, BuiltInUserAndStyleExt) {
     std::string records = record(0x0293, {0x10, 0x80, 4, 0xFF}) +
                           record(0x0293, {0x15, 0x00, 3, 0, 1, 'M', 0, 'y', 0, 'S', 0}) + record(0x0892, ext) +
                           record(0x0293, {0x16, 0x00, 2, 0, 0, 'A', 'b', 0}) + record(0x000A, {});
+    const std::string narrowStyle = record(0x0293, {0x16, 0x00, 2, 0, 0, 'A', 'b'});
     Stream s(records);
     Style builtIn, user, padded;
     builtIn.read(s.xls(), s.header(), false);
@@ -197,6 +198,11 @@ TEST(StyleRecord, BuiltInUserAndStyleExt) {
     EXPECT_EQ(u2.name, u"MyS");
     EXPECT_EQ(u2.styleExt, ext);
 
+    // An 8-bit name is written back 8-bit (without the dropped byte).
+    LoadedXls narrow(saveNew("", [&](Xls& xls) { padded.write(xls); }));
+    narrow.load();
+    EXPECT_EQ(narrow.readAll().substr(0, narrowStyle.size()), narrowStyle);
+
     Stream bad(record(0x0293, {0x15, 0x00, 3, 0, 1, 'M', 0}));
     Style s3;
     EXPECT_EQ(errorOf([&] { s3.read(bad.xls(), bad.header(), false); }), "Style size is incorrect");
@@ -227,5 +233,38 @@ TEST(PaletteRecord, SizesAndRoundTrip) {
         Stream s(record(0x0092, bad));
         Palette p;
         EXPECT_EQ(errorOf([&] { p.read(s.xls(), s.header()); }), "Palette size is incorrect");
+    }
+}
+
+TEST(NumFormatRecord, TextsKeepTheirWidth) {
+    std::string records = record(0x041E, {0xA4, 0, 4, 0, 0, '0', '.', '0', '0'}) +
+                          record(0x041E, {0xA5, 0, 1, 0, 1, 0xAC, 0x20}) + record(0x041E, {0xA6, 0, 0, 0});
+    Stream s(records);
+    NumFormatEntry narrow, wide, empty;
+    narrow.read(s.xls(), s.header(), false);
+    wide.read(s.xls(), s.header(), false);
+    empty.read(s.xls(), s.header(), false);
+    EXPECT_EQ(narrow.ifmt, 164);
+    EXPECT_EQ(narrow.text, u"0.00");
+    EXPECT_FALSE(narrow.wide);
+    EXPECT_EQ(wide.text, u"\u20AC");
+    EXPECT_TRUE(wide.text.size() == 1 && wide.wide);
+    EXPECT_EQ(empty.text, u"");
+
+    std::string again = saveNew("", [&](Xls& xls) {
+        narrow.write(xls);
+        wide.write(xls);
+    });
+    LoadedXls loaded(again);
+    loaded.load();
+    EXPECT_EQ(loaded.readAll().substr(0, 9 + 4 + 7 + 4),
+              records.substr(0, 9 + 4 + 7 + 4));  // byte for byte
+}
+
+TEST(NumFormatRecord, Refused) {
+    for (Bytes bad : {Bytes{0xA4}, Bytes{0xA4, 0, 9, 0, 0, 'x'}, Bytes{0xA4, 0, 2, 0, 1, 'x', 0, 'y'}}) {
+        Stream s(record(0x041E, bad));
+        NumFormatEntry entry;
+        EXPECT_EQ(errorOf([&] { entry.read(s.xls(), s.header(), false); }), "Format size is incorrect");
     }
 }
