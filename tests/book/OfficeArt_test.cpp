@@ -4,7 +4,9 @@
 #include "tests/xls/XlsTestUtil.h"
 
 #include "engine/xls/LittleEndian.h"
+#include "engine/xls/OfficeArtContainers.h"
 #include "engine/xls/OfficeArtDrawingGroup.h"
+#include "engine/xlerror.h"
 
 #include <gtest/gtest.h>
 
@@ -204,4 +206,143 @@ TEST(OfficeArt, HostileLengthsAreRefused) {
         }
         EXPECT_EQ(text, error);
     }
+}
+
+// ---------------------------------------------------------------- a sheet's drawing
+
+namespace {
+
+// A stream holding one MSODRAWING record with the bytes, then EOF; the
+// callback reads from it with the record's remaining counter.
+template <class F>
+void withDrawing(const Bytes& art, F&& read) {
+    LoadedXls loaded(saveNew(u16le(0x00EC) + u16le(uint16_t(art.size())) + art + u16le(0x000A) + u16le(0)));
+    loaded.load();
+    uint16_t id = 0, size = 0;
+    loaded.xls.readRaw16(id);
+    loaded.xls.readRaw16(size);
+    read(loaded.xls, size);
+}
+
+// The bytes a record writes inside an MSODRAWING record.
+Bytes writtenRecord(const OfficeArtRecordBase& r) {
+    LoadedXls loaded(saveNew("", [&](Xls& xls) {
+        xls.writeRecordHeader(0x00EC, Xls::maxRecordData);
+        uint16_t room = Xls::maxRecordData;
+        r.write(xls, room);
+        xls.endContinue(room);
+    }));
+    loaded.load();
+    Bytes all = loaded.readAll();
+    uint16_t size = uint16_t(uint8_t(all[2]) | uint8_t(all[3]) << 8);
+    return all.substr(4, size);
+}
+
+const Bytes fsp = record(2, 75, 0xF00A, u32le(1025) + u32le(0xA00));
+const Bytes fopt = record(3, 1, 0xF00B, u16le(0x0104) + u32le(1));
+const Bytes anchor = record(0, 0, 0xF010, Bytes(18, '\x02'));
+const Bytes clientData = record(0, 0, 0xF011, "");
+
+}  // namespace
+
+TEST(OfficeArtDrawing, ShapeReadsTheChildrenItHas) {
+    Bytes sp = record(15, 0, 0xF004, fsp + fopt + anchor + clientData);
+    withDrawing(sp, [&](Xls& xls, uint16_t remaining) {
+        OfficeArtSpContainer shape;
+        EXPECT_EQ(shape.read(xls, remaining), sp.size());
+        EXPECT_EQ(remaining, 0);
+        EXPECT_FALSE(shape.shape.absent);
+        EXPECT_EQ(shape.shape.header.recInstance(), 75);
+        EXPECT_EQ(shape.shape.spid, 1025u);
+        EXPECT_FALSE(shape.fopt.absent);
+        EXPECT_FALSE(shape.clientAnchor.absent);
+        EXPECT_EQ(shape.clientAnchor.dyB, 0x0202);
+        EXPECT_FALSE(shape.clientData.absent);
+        for (const OfficeArtRecordBase* r : {static_cast<const OfficeArtRecordBase*>(&shape.groupRect),
+                                              static_cast<const OfficeArtRecordBase*>(&shape.deletedLink),
+                                              static_cast<const OfficeArtRecordBase*>(&shape.secondaryFopt),
+                                              static_cast<const OfficeArtRecordBase*>(&shape.tertiaryFopt),
+                                              static_cast<const OfficeArtRecordBase*>(&shape.childAnchor),
+                                              static_cast<const OfficeArtRecordBase*>(&shape.clientTextbox)})
+            EXPECT_TRUE(r->absent);
+        EXPECT_EQ(writtenRecord(shape), sp);
+        auto copy = shape.clone();
+        EXPECT_EQ(writtenRecord(*copy), sp);
+    });
+
+    // An unknown first child stops every child after it; its bytes stay in the stream.
+    Bytes odd = record(15, 0, 0xF004, record(0, 0, 0xF0EE, "xy") + fsp);
+    withDrawing(odd, [&](Xls& xls, uint16_t remaining) {
+        OfficeArtSpContainer shape;
+        EXPECT_EQ(shape.read(xls, remaining), 8u);
+        EXPECT_TRUE(shape.shape.absent);
+        EXPECT_EQ(remaining, odd.size() - 8);
+    });
+}
+
+TEST(OfficeArtDrawing, DrawingWithGroupsAndRules) {
+    Bytes spgrRect = record(1, 0, 0xF009, Bytes(16, '\0'));
+    Bytes patriarch = record(15, 0, 0xF004, spgrRect + record(2, 0, 0xF00A, u32le(1024) + u32le(5)));
+    Bytes child = record(15, 0, 0xF004, fsp + fopt + anchor + clientData);
+    Bytes nested = record(15, 0, 0xF003, record(15, 0, 0xF004, fsp + anchor));
+    Bytes group = record(15, 0, 0xF003, patriarch + child + nested);
+    Bytes rules = record(15, 2, 0xF005,
+                         record(1, 0, 0xF012, Bytes(24, '\x01')) + record(0, 0, 0xF014, Bytes(8, '\x02')));
+    // recVer 0 on the drawing: accepted.
+    Bytes drawing = record(0, 0, 0xF002, record(0, 1, 0xF008, u32le(3) + u32le(1027)) + group + rules);
+    withDrawing(drawing, [&](Xls& xls, uint16_t remaining) {
+        OfficeArtDgContainer dg;
+        EXPECT_EQ(dg.read(xls, remaining), drawing.size());
+        EXPECT_TRUE(dg.hasHeader);
+        EXPECT_EQ(dg.fdg.spidCur, 1027u);
+        EXPECT_EQ(dg.group.children.count(), 3u);
+        EXPECT_EQ(dg.solver.rules.count(), 2u);
+        EXPECT_EQ(writtenRecord(dg), drawing);
+    });
+}
+
+TEST(OfficeArtDrawing, CorruptDrawingsAreRefused) {
+    Bytes rule = record(1, 0, 0xF012, Bytes(24, '\x01'));
+    Bytes deep;
+    for (int i = 0; i < 100; ++i)
+        deep = record(15, 0, 0xF003, deep);
+    const std::pair<Bytes, const char*> cases[] = {
+        {record(15, 2, 0xF005, rule + record(0, 0, 0xF0AB, Bytes(8, '\0'))), "error in record OfficeArtSolverContainer"},
+        {record(15, 2, 0xF005, rule + rule, 40), "error in record OfficeArtSolverContainer"},
+        {record(15, 1, 0xF005, rule, 40), "error in record OfficeArtSolverContainer"},
+        {record(15, 0, 0xF003, record(15, 0, 0xF004, fsp), 10), "error in record OfficeArtSpgrContainer"},
+        {deep, "error in record OfficeArtSpgrContainer"},
+    };
+    for (const auto& [art, error] : cases) {
+        withDrawing(art, [&](Xls& xls, uint16_t remaining) {
+            std::string text;
+            try {
+                OfficeArtDgContainer dg;
+                dg.read(xls, remaining);
+            } catch (const xlerror& e) {
+                text = e.what();
+            }
+            EXPECT_EQ(text, error);
+        });
+    }
+}
+
+TEST(OfficeArtDrawing, Selection) {
+    Bytes sel = record(0, 0, 0xF119, u32le(2) + u32le(0) + u32le(1025) + u32le(1025) + u32le(1026));
+    withDrawing(sel, [&](Xls& xls, uint16_t remaining) {
+        OfficeArtFDGSL fdgsl;
+        EXPECT_EQ(fdgsl.read(xls, remaining), sel.size());
+        EXPECT_EQ(fdgsl.shapeIds, (std::vector<uint32_t>{1025, 1026}));
+        EXPECT_EQ(writtenRecord(fdgsl), sel);
+    });
+    withDrawing(record(0, 0, 0xF0AA, ""), [&](Xls& xls, uint16_t remaining) {
+        OfficeArtFDGSL fdgsl;
+        std::string text;
+        try {
+            fdgsl.read(xls, remaining);
+        } catch (const xlerror& e) {
+            text = e.what();
+        }
+        EXPECT_EQ(text, "error in record OfficeArtFDGSL");
+    });
 }
