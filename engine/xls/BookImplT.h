@@ -13,7 +13,6 @@
 #include "engine/xls/FontImplT.h"
 #include "engine/xls/FormatImplT.h"
 #include "engine/xls/NumFormatEntry.h"
-#include "engine/xls/OfficeArtDrawingGroup.h"
 #include "engine/xls/Palette.h"
 #include "engine/xls/ProcessLocale.h"
 #include "engine/xls/Style.h"
@@ -118,12 +117,6 @@ public:
     // Empties the book, then gives it the content of a new book.
     void reset();
 
-    // Pictures by number (the 0-based id plus one), as sheets place them:
-    // the 1-based position of the picture's store entry ("pictureId is out
-    // of range" when there is none), and one more reference to it.
-    int pictureBlipIndex(int pictureNumber) const;
-    void retainPicture(int pictureNumber);
-    const MsoDrawingGroup& drawingGroup() const { return _drawingGroup; }
 
 private:
     struct Window1 {
@@ -163,7 +156,6 @@ private:
     std::vector<NumFormatEntry> _numFormats;
     std::vector<std::unique_ptr<FormatImplT<C>>> _formats;
     std::vector<Style> _styles;
-    MsoDrawingGroup _drawingGroup;
     std::string _rawData;
     bool _rgbMode = false;
     bool _template = false;
