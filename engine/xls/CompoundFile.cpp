@@ -351,8 +351,11 @@ void CompoundFile::loadOtherStreams() {
             e.objectType == DirEntry::Unknown || e.objectType == DirEntry::Storage)
             continue;
         // Small streams live in the root's mini stream, which is kept whole.
+        // The written header always gives the standard cutoff, so streams are
+        // sorted by it rather than by the loaded header's (a larger cutoff
+        // would leave big streams behind, pointing at sectors not written).
         bool isRoot = i == 0 || e.nameEquals("Root Entry");
-        if (e.streamSize < _header.miniStreamCutoff() && !(isRoot && e.streamSize > 0)) continue;
+        if (e.streamSize < miniStreamThreshold && !(isRoot && e.streamSize > 0)) continue;
         if (e.streamSize > _fileSize)
             throw xlerror("Xls::loadOtherStreams(): stream size is beyond the end of the file");
         Chain chain = regularChain(e.startingSectorLocation, e.streamSize, false);
@@ -429,6 +432,7 @@ void CompoundFile::flushWrite() {
 
 void CompoundFile::put(const void* data, size_t n) {
     if (!_sink) throw xlerror("stream error, perhaps it's too small writing buffer");
+    if (n == 0) return;
     if (_wpos < _bufStart || _wpos > _bufStart + _bufLen || _wpos - _bufStart + n > _buf.size()) {
         flushWrite();
         if (n >= _buf.size()) {
