@@ -24,10 +24,12 @@ public:
 
     // n bytes that stay valid and unmoved until the pool is released; null for n == 0.
     // Throws xlerror for n above blockSize and std::bad_alloc when a block cannot be had.
-    uint8_t* alloc(uint32_t n) { return take(_byteBlocks, _byteFill, n); }
+    // The count is checked at full width, so a size computed from file data is
+    // never cut down to a smaller request.
+    uint8_t* alloc(size_t n) { return take(_byteBlocks, _byteFill, n); }
 
     // n wide characters, as alloc.
-    char16_t* allocWide(uint32_t n) { return take(_wideBlocks, _wideFill, n); }
+    char16_t* allocWide(size_t n) { return take(_wideBlocks, _wideFill, n); }
 
     // The pool takes ownership of the object and deletes it when released.
     // A null pointer is ignored.
@@ -42,7 +44,7 @@ private:
     using Blocks = std::vector<std::unique_ptr<T[]>>;
 
     template <class T>
-    static T* take(Blocks<T>& blocks, uint32_t& fill, uint32_t n);
+    static T* take(Blocks<T>& blocks, uint32_t& fill, size_t n);
     [[noreturn]] static void tooLarge();
     void release();
 
@@ -54,7 +56,7 @@ private:
 };
 
 template <class T>
-T* MemoryPool::take(Blocks<T>& blocks, uint32_t& fill, uint32_t n) {
+T* MemoryPool::take(Blocks<T>& blocks, uint32_t& fill, size_t n) {
     if (n > blockSize)
         tooLarge();
     if (n == 0)
@@ -66,7 +68,7 @@ T* MemoryPool::take(Blocks<T>& blocks, uint32_t& fill, uint32_t n) {
         fill = 0;
     }
     T* p = blocks.back().get() + fill;
-    fill += n;
+    fill += static_cast<uint32_t>(n);
     return p;
 }
 

@@ -41,6 +41,7 @@ TEST(MemoryPool, RequestLimitIsOneBlock) {
     expectTooLarge([&] { pool.alloc(MemoryPool::blockSize + 1); });
     expectTooLarge([&] { pool.allocWide(MemoryPool::blockSize + 1); });
     expectTooLarge([&] { pool.alloc(UINT32_MAX); });
+    expectTooLarge([&] { pool.alloc(size_t(1) << 32 | 1); });  // not taken as 1
     EXPECT_EQ(pool.byteBlockCount(), 1u) << "a refused request changes nothing";
     EXPECT_EQ(pool.wideBlockCount(), 0u);
 

@@ -1,0 +1,19 @@
+// The escapes of the OOXML string type (ST_Xstring): characters that XML 1.0
+// cannot carry, and a literal "_" that would read as an escape, are written as
+// "_xHHHH_" (the UTF-16 unit in four hexadecimal digits).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tabulix {
+
+// Escapes text in place. Paired surrogates are kept; unpaired ones, control
+// characters other than tab, line feed and carriage return, U+FFFE and U+FFFF
+// are escaped, as is the "_" that opens an escape-like sequence ("_x005f").
+void escapeXString(std::u16string& text);
+
+// Undoes the escapes: each "_xHHHH_" becomes the unit HHHH (either letter case).
+std::u16string unescapeXString(std::u16string_view text);
+
+}  // namespace tabulix
