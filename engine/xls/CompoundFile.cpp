@@ -465,7 +465,7 @@ void CompoundFile::putZeros(uint64_t n) {
 
 void CompoundFile::writeEmptySector() { putZeros(_sectorSize); }
 
-uint64_t CompoundFile::write(const void* data, uint64_t n) {
+uint64_t CompoundFile::writeSlow(const void* data, uint64_t n) {
     if (_written == 0) _wpos = _sectorSize;
     if (_written + n > 0xFFFFFFFFu) throw xlerror("stream error, workbook stream is too large");
     put(data, size_t(n));
