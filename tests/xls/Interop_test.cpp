@@ -113,4 +113,13 @@ TEST(Interop, LibreOfficeXlsOpensWalksAndResaves) {
     std::string before = streamDigests(original), after = streamDigests(dir / "resaved.xls");
     EXPECT_EQ(after, before);
     EXPECT_NE(before.find("SummaryInformation"), std::string::npos) << before;
+
+    // LibreOffice reads the re-saved file as it read its own.
+    fs::create_directories(dir / "a");
+    fs::create_directories(dir / "b");
+    fs::path csvBefore = sofficeConvert(original, "csv", dir / "a");
+    fs::path csvAfter = sofficeConvert(dir / "resaved.xls", "csv", dir / "b");
+    ASSERT_FALSE(csvAfter.empty());
+    EXPECT_EQ(readFile(csvAfter), readFile(csvBefore));
+    EXPECT_NE(readFile(csvAfter).find("item 39"), std::string::npos);
 }
