@@ -93,6 +93,9 @@ public:
     uint64_t readRaw64(uint64_t& v);
     // True once every byte of the open stream has been read.
     bool eof() const { return _pos >= _streamSize; }
+    // Bytes of the open stream not read yet: the bound for any count read
+    // from the stream before it sizes an allocation or a loop.
+    uint64_t bytesLeft() const { return _pos < _streamSize ? _streamSize - _pos : 0; }
 
     // ---- saving ----
     // Prepares a save: a new two-entry directory for a new file, else the
@@ -162,6 +165,7 @@ private:
     Chain miniChain(uint32_t start, uint64_t size);
     const Chain& miniStream();
     uint64_t readSlow(uint8_t* buffer, uint64_t n);
+    uint64_t writeSlow(const void* data, uint64_t n);
 
     void put(const void* data, size_t n);
     void putZeros(uint64_t n);
@@ -213,6 +217,19 @@ inline uint64_t CompoundFile::readRaw(void* buffer, uint64_t n) {
         return n;
     }
     return readSlow(static_cast<uint8_t*>(buffer), n);
+}
+
+inline uint64_t CompoundFile::write(const void* data, uint64_t n) {
+    // Appending inside the buffer is the common case: one copy, no call.
+    if (_written != 0 && n != 0 && _wpos == _bufStart + _bufLen && _bufLen + n <= _buf.size() &&
+        _written + n <= 0xFFFFFFFFu) {
+        std::memcpy(_buf.data() + _bufLen, data, size_t(n));
+        _bufLen += size_t(n);
+        _wpos += n;
+        _written += n;
+        return n;
+    }
+    return writeSlow(data, n);
 }
 
 }  // namespace tabulix
