@@ -181,7 +181,7 @@ ISheetT<C>* BookImplT<C>::insertSheet(int index, const C* name, ISheetT<C>* init
             cut = true;
         }
         for (const BoundSheet8& bs : _boundSheets)
-            if (equalNoCase(bs.name, text))
+            if (equalNoCase(bs.nameText(), text))
                 throw xlerror("book already contains such sheet name");
         checkSheetName(text);
 
@@ -189,7 +189,8 @@ ISheetT<C>* BookImplT<C>::insertSheet(int index, const C* name, ISheetT<C>* init
         _sheets.reserve(_sheets.size() + 1);
         _boundSheets.reserve(_boundSheets.size() + 1);
         _sheets.insert(_sheets.begin() + index, std::unique_ptr<ISheetT<C>>(sheet));
-        _boundSheets.insert(_boundSheets.begin() + index, BoundSheet8{0, 0, 0, text});
+        _boundSheets.insert(_boundSheets.begin() + index,
+                            BoundSheet8{0, 0, 0, ShortXLUnicodeString(text.c_str(), _memoryPool)});
         if (_sheets.size() == 1)
             setActiveSheet(0);
         else if (index <= activeSheet())
@@ -224,7 +225,7 @@ const C* BookImplT<C>::getSheetName(int index) {
     return guarded(_errorMessage, [&]() -> const C* {
         if (index < 0 || size_t(index) >= _boundSheets.size())
             throw xlerror("index is out of range");
-        _strConv.assign(_boundSheets[index].name.c_str());
+        _strConv.assign(std::u16string(_boundSheets[index].nameText()).c_str());
         return _strConv.wstr(false);
     });
 }
@@ -354,7 +355,7 @@ void BookImplT<C>::readWorkbook() {
         }
         case NumFormatEntry::id: {
             NumFormatEntry entry;
-            entry.read(_xls, size, biff5);
+            entry.read(_xls, size, biff5, _memoryPool);
             _numFormats.push_back(std::move(entry));
             break;
         }
@@ -366,7 +367,7 @@ void BookImplT<C>::readWorkbook() {
         }
         case Style::id: {
             Style style;
-            style.read(_xls, size, biff5);
+            style.read(_xls, size, biff5, _memoryPool);
             _styles.push_back(std::move(style));
             break;
         }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/IBookT.h"
+#include "engine/MemoryPool.h"
 #include "engine/StrConv.h"
 #include "engine/formula/FunctionCatalogue.h"
 #include "engine/xls/BiffRecords.h"
@@ -104,6 +105,8 @@ public:
 
     // ---- for the book's formats, fonts and sheets
     std::string& message() { return _errorMessage; }
+    // Where the book's record strings keep their characters, for the book's life.
+    MemoryPool& memoryPool() { return _memoryPool; }
     const std::vector<std::unique_ptr<FontImplT<C>>>& fontList() const { return _fonts; }
     const std::vector<std::unique_ptr<FormatImplT<C>>>& formatList() const { return _formats; }
     const std::vector<Style>& styles() const { return _styles; }
@@ -141,6 +144,7 @@ private:
     void writeWorkbook();
 
     std::string _errorMessage = "ok";
+    MemoryPool _memoryPool;
     char16_t _separator = u';';
     StrConv _strConv;
     Xls _xls;

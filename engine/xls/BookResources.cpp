@@ -191,7 +191,7 @@ const C* BookImplT<C>::defaultFont(int* fontSize) {
             throw xlerror("fonts is empty");
         if (fontSize)
             *fontSize = _fonts[0]->size();
-        _strConv.assign(_fonts[0]->nameText().c_str());
+        _strConv.assign(_fonts[0]->name());
         return _strConv.wstr(false);
     });
 }
@@ -217,14 +217,14 @@ int BookImplT<C>::customNumFormatId(std::u16string_view text) {
         throw xlerror("string is too long");
     std::vector<bool> used(lastCustomNumFormat + 1, false);
     for (const NumFormatEntry& entry : _numFormats) {
-        if (entry.text == text)
+        if (entry.textView() == text)
             return entry.ifmt;
         if (entry.ifmt <= lastCustomNumFormat)
             used[entry.ifmt] = true;
     }
     for (int ifmt = firstCustomNumFormat; ifmt <= lastCustomNumFormat; ++ifmt) {
         if (!used[ifmt]) {
-            _numFormats.emplace_back(uint16_t(ifmt), std::u16string(text));
+            _numFormats.emplace_back(uint16_t(ifmt), text, _memoryPool);
             return ifmt;
         }
     }
@@ -243,7 +243,7 @@ const C* BookImplT<C>::customNumFormat(int fmt) {
     return guarded(_errorMessage, [&]() -> const C* {
         for (const NumFormatEntry& entry : _numFormats) {
             if (entry.ifmt == fmt) {
-                _strConv.assign(entry.text.c_str());
+                _strConv.assign(std::u16string(entry.textView()).c_str());
                 return _strConv.wstr(false);
             }
         }

@@ -2,8 +2,10 @@
 // visibility, its type and its name.
 #pragma once
 
+#include "engine/xls/XLUnicodeString.h"
+
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 namespace tabulix {
 
@@ -11,9 +13,10 @@ struct BoundSheet8 {
     uint32_t position = 0;  // stream offset of the sheet's BOF
     uint8_t state = 0;      // SheetState in bits 0-1
     uint8_t type = 0;       // 0 worksheet, 2 chart, 6 VBA module
-    std::u16string name;
+    ShortXLUnicodeString name;  // characters in the book's pool
 
     bool visible() const { return (state & 3) == 0; }
+    std::u16string_view nameText() const { return {name.characters, name.count}; }
 };
 
 }  // namespace tabulix

@@ -7,12 +7,11 @@
 #include "engine/xlerror.h"
 
 #include <algorithm>
-#include <string>
 
 namespace tabulix {
 
 template <class C>
-FontImplT<C>::FontImplT(BookImplT<C>* book) : _book(book) {}
+FontImplT<C>::FontImplT(BookImplT<C>* book) : _book(book), _name(u"Arial", book->memoryPool()) {}
 
 template <class C>
 uint64_t FontImplT<C>::read(Xls& xls, uint16_t size, bool biff5) {
@@ -33,25 +32,21 @@ uint64_t FontImplT<C>::read(Xls& xls, uint16_t size, bool biff5) {
     byte(bCharSet);
     byte(reserved);
 
-    // The name: a one-byte count, a flags byte (BIFF8), the characters.
-    uint8_t count = 0, nameFlags = 0;
-    byte(count);
-    if (!biff5)
-        byte(nameFlags);
-    bool wide = (nameFlags & 1) != 0;
-    uint32_t bytes = wide ? 2u * count : count;
-    if (bytes > remaining)
+    // The name: a one-byte count, a flags byte (BIFF8), the characters; it
+    // must lie in what is left of the record.
+    uint8_t head[2] = {};
+    uint32_t headSize = biff5 ? 1 : 2;
+    xls.markPosition(remaining);
+    uint64_t got = xls.readRaw(head, headSize);
+    xls.rewindToMark();
+    uint32_t nameSize = headSize + head[0] * ((!biff5 && (head[1] & fHighByte)) ? 2u : 1u);
+    if (got != headSize || nameSize > remaining)
         throw xlerror("error in Font record");
-    uint8_t raw[2 * maxNameLength];
-    if (xls.readRaw(raw, bytes) != bytes)
-        throw xlerror("error in Font record");
-    remaining = uint16_t(remaining - bytes);
-    done += bytes;
-    std::u16string name(count, u'\0');
-    for (uint32_t i = 0; i < count; ++i)
-        name[i] = wide ? char16_t(raw[2 * i] | (raw[2 * i + 1] << 8)) : char16_t(raw[i]);
-    _name = std::move(name);
-    _nameWide = wide;
+    _name.read(xls, biff5, _book->memoryPool());
+    // A BIFF5 name is written back in the BIFF8 form: a flags byte saying 8-bit.
+    _name.noFlags = 0;
+    remaining = uint16_t(remaining - nameSize);
+    done += nameSize;
 
     // Whatever follows the name is dropped.
     while (remaining > 0) {
@@ -67,7 +62,7 @@ uint64_t FontImplT<C>::read(Xls& xls, uint16_t size, bool biff5) {
 
 template <class C>
 uint64_t FontImplT<C>::write(Xls& xls) const {
-    uint16_t nameBytes = uint16_t(2 + (_nameWide ? 2 : 1) * _name.size());
+    uint16_t nameBytes = uint16_t(_name.size());
     xls.writeRecordHeader(id, uint16_t(14 + nameBytes));
     xls.writeInt16(dyHeight);
     xls.writeInt16(grbit);
@@ -78,14 +73,7 @@ uint64_t FontImplT<C>::write(Xls& xls) const {
     xls.writeInt8(bFamily);
     xls.writeInt8(bCharSet);
     xls.writeInt8(reserved);
-    xls.writeInt8(uint8_t(_name.size()));
-    xls.writeInt8(_nameWide ? 1 : 0);
-    if (_nameWide)
-        xls.writeStringWithoutNull(_name);
-    else {
-        std::string narrow(_name.begin(), _name.end());  // 8-bit names hold U+0000 to U+00FF only
-        xls.write(narrow.data(), narrow.size());
-    }
+    _name.write(xls);
     return 4 + 14 + nameBytes;
 }
 
@@ -100,8 +88,9 @@ void FontImplT<C>::copyImage(const FontImplT& other) {
     bFamily = other.bFamily;
     bCharSet = other.bCharSet;
     reserved = other.reserved;
-    _name = other._name;
-    _nameWide = other._nameWide;
+    // The characters are copied into this book's pool, in the width they had.
+    _name.assign(other._name.characters ? other._name.characters : u"", _book->memoryPool());
+    _name.flags = other._name.flags;
 }
 
 template <class C>
@@ -114,19 +103,13 @@ void FontImplT<C>::setSize(int size) {
 template <class C>
 const C* FontImplT<C>::name() {
     recordMessage(_book->message(), "ok");
-    return _name.c_str();
+    return _name.characters ? _name.characters : u"";
 }
 
 template <class C>
 bool FontImplT<C>::setName(const C* name) {
     return guarded(_book->message(), [&] {
-        if (name == nullptr)
-            return true;  // nothing to take
-        std::u16string text(name);
-        if (text.size() > maxNameLength)
-            throw xlerror("ShortXLUnicodeString: string is too long");
-        _name = std::move(text);
-        _nameWide = true;
+        _name.assign(name, _book->memoryPool());  // a null name changes nothing
         return true;
     });
 }

@@ -1,11 +1,13 @@
 // FontImplT: a font of a binary book, held as the image of its FONT record
-// so that a save writes it back as it was read.
+// so that a save writes it back as it was read; the name's characters live in
+// the book's MemoryPool.
 #pragma once
 
 #include "engine/IFontT.h"
+#include "engine/xls/XLUnicodeString.h"
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 namespace tabulix {
 
@@ -18,7 +20,6 @@ class FontImplT : public IFontPrivateT<C> {
 public:
     static constexpr uint16_t id = 0x0031;
     static constexpr uint16_t maxHeight = 8191;  // twips
-    static constexpr size_t maxNameLength = 255;
 
     explicit FontImplT(BookImplT<C>* book);
 
@@ -57,7 +58,7 @@ public:
     bool rgbMode() override;
     void setRgbMode(bool rgbMode) override;
 
-    const std::u16string& nameText() const { return _name; }
+    std::u16string_view nameText() const { return {_name.characters, _name.count}; }
     // Takes the record image of another font (of this or another book).
     void copyImage(const FontImplT& other);
 
@@ -75,9 +76,8 @@ public:
 private:
     void setBit(uint16_t bit, bool on) { grbit = on ? uint16_t(grbit | bit) : uint16_t(grbit & ~bit); }
 
-    std::u16string _name = u"Arial";
-    bool _nameWide = true;  // the name's characters are 16-bit in the file
     BookImplT<C>* _book;
+    ShortXLUnicodeString _name;  // characters in the book's pool
 };
 
 using FontImpl = FontImplT<char16_t>;

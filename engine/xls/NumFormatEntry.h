@@ -2,11 +2,14 @@
 // identifier cell formats refer to it by (164 and up for custom formats).
 #pragma once
 
+#include "engine/xls/XLUnicodeString.h"
+
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 namespace tabulix {
 
+class MemoryPool;
 class Xls;
 
 class NumFormatEntry {
@@ -14,15 +17,18 @@ public:
     static constexpr uint16_t id = 0x041E;
 
     NumFormatEntry() = default;
-    NumFormatEntry(uint16_t ifmt, std::u16string text) : ifmt(ifmt), text(std::move(text)) {}
+    // A new entry; the text is copied into the pool.
+    NumFormatEntry(uint16_t identifier, std::u16string_view text, MemoryPool& pool);
 
-    // The text has a one-byte count and no flags byte when biff5.
-    uint64_t read(Xls& xls, uint16_t size, bool biff5);
+    // The text has a one-byte count and no flags byte when biff5; its
+    // characters go to the pool.
+    uint64_t read(Xls& xls, uint16_t size, bool biff5, MemoryPool& pool);
     uint64_t write(Xls& xls) const;
 
+    std::u16string_view textView() const { return {text.characters, text.count}; }
+
     uint16_t ifmt = 0;
-    std::u16string text;
-    bool wide = true;  // 16-bit characters in the file; 8-bit texts are written back 8-bit
+    XLUnicodeString text;
 };
 
 }  // namespace tabulix

@@ -2,12 +2,15 @@
 // with the STYLEEXT record that may follow it, kept as bytes.
 #pragma once
 
+#include "engine/xls/XLUnicodeString.h"
+
 #include <cstdint>
-#include <string>
+#include <string_view>
 #include <vector>
 
 namespace tabulix {
 
+class MemoryPool;
 class Xls;
 
 class Style {
@@ -21,8 +24,9 @@ public:
     Style(uint16_t ixfe, uint8_t istyBuiltIn) : ixfe(ixfe), istyBuiltIn(istyBuiltIn) {}
 
     // Reads the STYLE record and, when the next record is a STYLEEXT, that too.
-    // The name of a user style has a one-byte count and no flags byte when biff5.
-    uint64_t read(Xls& xls, uint16_t size, bool biff5);
+    // The name of a user style has a one-byte count and no flags byte when
+    // biff5; its characters go to the pool.
+    uint64_t read(Xls& xls, uint16_t size, bool biff5, MemoryPool& pool);
     uint64_t write(Xls& xls) const;
 
     bool isBuiltIn() const { return (ixfe & builtIn) != 0; }
@@ -31,8 +35,8 @@ public:
     uint16_t ixfe;
     uint8_t istyBuiltIn;
     uint8_t iLevel = 0xFF;
-    std::u16string name;           // user styles only
-    bool nameWide = true;          // 16-bit characters in the file
+    XLUnicodeString name;          // user styles only
+    std::u16string_view nameText() const { return {name.characters, name.count}; }
     std::vector<uint8_t> styleExt; // the STYLEEXT data, when hasStyleExt
     bool hasStyleExt = false;
 

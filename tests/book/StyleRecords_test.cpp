@@ -167,19 +167,20 @@ TEST(StyleRecord, BuiltInUserAndStyleExt) {
                           record(0x0293, {0x16, 0x00, 2, 0, 0, 'A', 'b', 0}) + record(0x000A, {});
     const std::string narrowStyle = record(0x0293, {0x16, 0x00, 2, 0, 0, 'A', 'b'});
     Stream s(records);
+    MemoryPool pool;
     Style builtIn, user, padded;
-    builtIn.read(s.xls(), s.header(), false);
-    user.read(s.xls(), s.header(), false);
-    padded.read(s.xls(), s.header(), false);
+    builtIn.read(s.xls(), s.header(), false, pool);
+    user.read(s.xls(), s.header(), false, pool);
+    padded.read(s.xls(), s.header(), false, pool);
     EXPECT_TRUE(builtIn.isBuiltIn());
     EXPECT_EQ(builtIn.xfIndex(), 16);
     EXPECT_EQ(builtIn.istyBuiltIn, 4);
     EXPECT_FALSE(builtIn.hasStyleExt);
     EXPECT_FALSE(user.isBuiltIn());
-    EXPECT_EQ(user.name, u"MyS");
+    EXPECT_EQ(user.nameText(), u"MyS");
     ASSERT_TRUE(user.hasStyleExt);
     EXPECT_EQ(user.styleExt, ext);
-    EXPECT_EQ(padded.name, u"Ab");  // one byte left over is dropped
+    EXPECT_EQ(padded.nameText(), u"Ab");  // one byte left over is dropped
 
     // Written and read again.
     std::string again = saveNew("", [&](Xls& xls) {
@@ -191,11 +192,11 @@ TEST(StyleRecord, BuiltInUserAndStyleExt) {
     uint16_t id, size;
     Style b2, u2;
     loaded.xls.readRaw16(id), loaded.xls.readRaw16(size);
-    b2.read(loaded.xls, size, false);
+    b2.read(loaded.xls, size, false, pool);
     loaded.xls.readRaw16(id), loaded.xls.readRaw16(size);
-    u2.read(loaded.xls, size, false);
+    u2.read(loaded.xls, size, false, pool);
     EXPECT_EQ(b2.ixfe, builtIn.ixfe);
-    EXPECT_EQ(u2.name, u"MyS");
+    EXPECT_EQ(u2.nameText(), u"MyS");
     EXPECT_EQ(u2.styleExt, ext);
 
     // An 8-bit name is written back 8-bit (without the dropped byte).
@@ -205,9 +206,13 @@ TEST(StyleRecord, BuiltInUserAndStyleExt) {
 
     Stream bad(record(0x0293, {0x15, 0x00, 3, 0, 1, 'M', 0}));
     Style s3;
-    EXPECT_EQ(errorOf([&] { s3.read(bad.xls(), bad.header(), false); }), "Style size is incorrect");
+    EXPECT_EQ(errorOf([&] { s3.read(bad.xls(), bad.header(), false, pool); }), "error in XLUnicodeString record #1");
     Stream tooLong(record(0x0293, {0x10, 0x80, 4, 0xFF, 0, 0}));
-    EXPECT_EQ(errorOf([&] { s3.read(tooLong.xls(), tooLong.header(), false); }), "Style size is incorrect");
+    EXPECT_EQ(errorOf([&] { s3.read(tooLong.xls(), tooLong.header(), false, pool); }), "Style size is incorrect");
+    Stream biff5(record(0x0293, {0x15, 0x00, 2, 'N', 'o'}));
+    s3.read(biff5.xls(), biff5.header(), true, pool);
+    EXPECT_EQ(s3.nameText(), u"No");
+    EXPECT_EQ(s3.name.size(), 5u);  // written back with a 16-bit count and a flags byte
 }
 
 TEST(PaletteRecord, SizesAndRoundTrip) {
@@ -240,16 +245,15 @@ TEST(NumFormatRecord, TextsKeepTheirWidth) {
     std::string records = record(0x041E, {0xA4, 0, 4, 0, 0, '0', '.', '0', '0'}) +
                           record(0x041E, {0xA5, 0, 1, 0, 1, 0xAC, 0x20}) + record(0x041E, {0xA6, 0, 0, 0});
     Stream s(records);
+    MemoryPool pool;
     NumFormatEntry narrow, wide, empty;
-    narrow.read(s.xls(), s.header(), false);
-    wide.read(s.xls(), s.header(), false);
-    empty.read(s.xls(), s.header(), false);
+    narrow.read(s.xls(), s.header(), false, pool);
+    wide.read(s.xls(), s.header(), false, pool);
+    empty.read(s.xls(), s.header(), false, pool);
     EXPECT_EQ(narrow.ifmt, 164);
-    EXPECT_EQ(narrow.text, u"0.00");
-    EXPECT_FALSE(narrow.wide);
-    EXPECT_EQ(wide.text, u"\u20AC");
-    EXPECT_TRUE(wide.text.size() == 1 && wide.wide);
-    EXPECT_EQ(empty.text, u"");
+    EXPECT_EQ(narrow.textView(), u"0.00");
+    EXPECT_EQ(wide.textView(), u"\u20AC");
+    EXPECT_EQ(empty.textView(), u"");
 
     std::string again = saveNew("", [&](Xls& xls) {
         narrow.write(xls);
@@ -262,9 +266,15 @@ TEST(NumFormatRecord, TextsKeepTheirWidth) {
 }
 
 TEST(NumFormatRecord, Refused) {
-    for (Bytes bad : {Bytes{0xA4}, Bytes{0xA4, 0, 9, 0, 0, 'x'}, Bytes{0xA4, 0, 2, 0, 1, 'x', 0, 'y'}}) {
+    const std::pair<Bytes, const char*> cases[] = {
+        {Bytes{0xA4}, "Format size is incorrect"},
+        {Bytes{0xA4, 0, 9, 0, 0, 'x'}, "error in XLUnicodeString record #1"},
+        {Bytes{0xA4, 0, 2, 0, 1, 'x', 0, 'y'}, "error in XLUnicodeString record #2"},
+    };
+    MemoryPool pool;
+    for (const auto& [bad, error] : cases) {
         Stream s(record(0x041E, bad));
         NumFormatEntry entry;
-        EXPECT_EQ(errorOf([&] { entry.read(s.xls(), s.header(), false); }), "Format size is incorrect");
+        EXPECT_EQ(errorOf([&] { entry.read(s.xls(), s.header(), false, pool); }), error);
     }
 }
