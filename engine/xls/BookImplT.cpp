@@ -26,6 +26,22 @@ constexpr uint16_t recWindow1 = 0x003D;
 constexpr uint16_t recDate1904 = 0x0022;
 constexpr uint16_t recBoundSheet = 0x0085;
 
+// The compound file writes to a sink for the length of one save and lets go
+// of it afterwards, whether the save succeeded or not.
+class SinkAttachment {
+public:
+    SinkAttachment(Xls& xls, OutputSink& sink) : _xls(xls) {
+        _xls.reset(false);
+        _xls.attach(sink);
+    }
+    ~SinkAttachment() { _xls.reset(false); }
+    SinkAttachment(const SinkAttachment&) = delete;
+    SinkAttachment& operator=(const SinkAttachment&) = delete;
+
+private:
+    Xls& _xls;
+};
+
 // Wide file names become UTF-8 paths.
 std::string pathOf(const char16_t* name) {
     StrConv conv(name);
@@ -314,9 +330,34 @@ bool BookImplT<C>::loadFrom(const InputSource& source) {
     if (_xls.encrypted())
         throw xlerror("workbook is encrypted");
     readWorkbook();
+    // The file's other streams (document properties and the like) are kept
+    // for the next save; nothing refers to the source after this.
+    _xls.loadOtherStreams();
+    _xls.reset(false);
     _digitWidth = _fonts.empty() ? 7 : fontDigitWidth(_fonts[0]->nameText(), _fonts[0]->size());
-    _xls.reset(false);  // the source goes away with the operation
     return true;
+}
+
+template <class C>
+template <class Open>
+bool BookImplT<C>::loadGuarded(Open&& open) {
+    bool ok = guarded(_errorMessage, [&] {
+        clearObjects();
+        resetGlobals();
+        InputSource source = open();
+        return loadFrom(source);
+    });
+    if (!ok) {
+        // A failed load leaves a new empty book, never a partly loaded one.
+        std::string text = _errorMessage;
+        try {
+            reset();
+            _errorMessage = std::move(text);
+        } catch (...) {
+            recordCurrentException(_errorMessage);
+        }
+    }
+    return ok;
 }
 
 template <class C>
@@ -405,21 +446,11 @@ bool BookImplT<C>::loadSheet(const C* filename, int sheetIndex, const C*) {
 
 template <class C>
 bool BookImplT<C>::loadPartially(const C* filename, int, int, int, const C*) {
-    clearObjects();
-    resetGlobals();
-    bool ok = guarded(_errorMessage, [&] {
+    return loadGuarded([&] {
         if (filename == nullptr)
             throw xlerror("file name name can't be 0");
-        InputSource source = InputSource::fromFile(pathOf(filename));
-        return loadFrom(source);
+        return InputSource::fromFile(pathOf(filename));
     });
-    if (!ok) {
-        // A failed load leaves a new empty book, never a partly loaded one.
-        std::string text = _errorMessage;
-        reset();
-        _errorMessage = std::move(text);
-    }
-    return ok;
 }
 
 template <class C>
@@ -434,20 +465,9 @@ bool BookImplT<C>::loadInfo(const C* filename) {
 
 template <class C>
 bool BookImplT<C>::loadRaw(const char* data, unsigned size, int, int, int) {
-    clearObjects();
-    resetGlobals();
-    bool ok = guarded(_errorMessage, [&] {
-        // The caller's buffer is copied: nothing refers to it after the call.
-        std::string copy(data ? data : "", data ? size : 0);
-        InputSource source = InputSource::fromMemory(copy.data(), copy.size());
-        return loadFrom(source);
-    });
-    if (!ok) {
-        std::string text = _errorMessage;
-        reset();
-        _errorMessage = std::move(text);
-    }
-    return ok;
+    // The load reads the caller's bytes in place: everything the book keeps is
+    // copied out of them before the call returns.
+    return loadGuarded([&] { return InputSource::fromMemory(data, data ? size : 0); });
 }
 
 // ---------------------------------------------------------------- saving
@@ -489,8 +509,7 @@ bool BookImplT<C>::save(const C* filename, bool) {
         // The book goes to a temporary file beside the target, which replaces
         // the target only once it is complete: a failed save leaves the old file.
         FileSink sink(pathOf(filename));
-        _xls.reset(false);
-        _xls.attach(sink);
+        SinkAttachment attached(_xls, sink);
         writeWorkbook();
         sink.commit();
         return true;
@@ -501,9 +520,10 @@ template <class C>
 bool BookImplT<C>::saveRaw(const char** data, unsigned* size) {
     return guarded(_errorMessage, [&] {
         MemorySink sink;
-        _xls.reset(false);
-        _xls.attach(sink);
-        writeWorkbook();
+        {
+            SinkAttachment attached(_xls, sink);
+            writeWorkbook();
+        }
         _rawData = sink.take();
         if (_rawData.size() > 0xFFFFFFFFu)
             throw xlerror("stream error, workbook stream is too large");

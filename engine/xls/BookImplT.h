@@ -139,6 +139,10 @@ private:
     Palette::InUse colorsInUse() const;
     ISheetT<C>* makeSheet(const std::u16string& name, ISheetT<C>* initSheet);
 
+    // Empties the book and loads it from the source that open() gives; a
+    // failure leaves a new book.
+    template <class Open>
+    bool loadGuarded(Open&& open);
     bool loadFrom(const InputSource& source);
     void readWorkbook();
     void writeWorkbook();

@@ -131,20 +131,17 @@ void FormatImplT<C>::setNumFormat(int numFormat) {
 
 template <class C>
 void FormatImplT<C>::setAlignH(AlignH align) {
-    put(alignment, 0, 3, uint32_t(align));
-    alignment |= fAtrAlc;
+    setField(alignment, 0, 3, uint32_t(align), fAtrAlc);
 }
 
 template <class C>
 void FormatImplT<C>::setAlignV(AlignV align) {
-    put(alignment, 4, 3, uint32_t(align));
-    alignment |= fAtrAlc;
+    setField(alignment, 4, 3, uint32_t(align), fAtrAlc);
 }
 
 template <class C>
 void FormatImplT<C>::setWrap(bool wrap) {
-    put(alignment, 3, 1, wrap);
-    alignment |= fAtrAlc;
+    setField(alignment, 3, 1, wrap, fAtrAlc);
 }
 
 template <class C>
@@ -152,22 +149,19 @@ bool FormatImplT<C>::setRotation(int rotation) {
     return guarded(_book->message(), [&] {
         if (!(rotation >= 0 && rotation <= 180) && rotation != 255)
             throw xlerror("rotation must be in range 0-180 or 255");
-        put(alignment, 8, 8, uint32_t(rotation));
-        alignment |= fAtrAlc;
+        setField(alignment, 8, 8, uint32_t(rotation), fAtrAlc);
         return true;
     });
 }
 
 template <class C>
 void FormatImplT<C>::setIndent(int indent) {
-    put(alignment, 16, 4, uint32_t(indent));
-    alignment |= fAtrAlc;
+    setField(alignment, 16, 4, uint32_t(indent), fAtrAlc);
 }
 
 template <class C>
 void FormatImplT<C>::setShrinkToFit(bool shrinkToFit) {
-    put(alignment, 20, 1, shrinkToFit);
-    alignment |= fAtrAlc;
+    setField(alignment, 20, 1, shrinkToFit, fAtrAlc);
 }
 
 // ---------------------------------------------------------------- borders
@@ -188,31 +182,85 @@ void FormatImplT<C>::setBorderColor(Color color) {
     setBorderBottomColor(color);
 }
 
-#define LEDGERLINE_XF_SETTER(Name, Type, word, shift, width, atr) \
-    template <class C>                                             \
-    void FormatImplT<C>::Name(Type value) {                        \
-        put(word, shift, width, uint32_t(value));                  \
-        alignment |= atr;                                          \
-    }
+template <class C>
+void FormatImplT<C>::setBorderLeft(BorderStyle value) {
+    setField(border, 0, 4, uint32_t(value), fAtrBdr);
+}
 
-LEDGERLINE_XF_SETTER(setBorderLeft, BorderStyle, border, 0, 4, fAtrBdr)
-LEDGERLINE_XF_SETTER(setBorderRight, BorderStyle, border, 4, 4, fAtrBdr)
-LEDGERLINE_XF_SETTER(setBorderTop, BorderStyle, border, 8, 4, fAtrBdr)
-LEDGERLINE_XF_SETTER(setBorderBottom, BorderStyle, border, 12, 4, fAtrBdr)
-LEDGERLINE_XF_SETTER(setBorderLeftColor, Color, border, 16, 7, fAtrBdr)
-LEDGERLINE_XF_SETTER(setBorderRightColor, Color, border, 23, 7, fAtrBdr)
-LEDGERLINE_XF_SETTER(setBorderDiagonal, BorderDiagonal, border, 30, 2, fAtrBdr)
-LEDGERLINE_XF_SETTER(setBorderTopColor, Color, borderFill, 0, 7, fAtrBdr)
-LEDGERLINE_XF_SETTER(setBorderBottomColor, Color, borderFill, 7, 7, fAtrBdr)
-LEDGERLINE_XF_SETTER(setBorderDiagonalColor, Color, borderFill, 14, 7, fAtrBdr)
-LEDGERLINE_XF_SETTER(setBorderDiagonalStyle, BorderStyle, borderFill, 21, 4, fAtrBdr)
-LEDGERLINE_XF_SETTER(setFillPattern, FillPattern, borderFill, 26, 6, fAtrPat)
-LEDGERLINE_XF_SETTER(setPatternForegroundColor, Color, patternColors, 0, 7, fAtrPat)
-LEDGERLINE_XF_SETTER(setPatternBackgroundColor, Color, patternColors, 7, 7, fAtrPat)
-LEDGERLINE_XF_SETTER(setLocked, bool, flags, 0, 1, fAtrProt)
-LEDGERLINE_XF_SETTER(setHidden, bool, flags, 1, 1, fAtrProt)
+template <class C>
+void FormatImplT<C>::setBorderRight(BorderStyle value) {
+    setField(border, 4, 4, uint32_t(value), fAtrBdr);
+}
 
-#undef LEDGERLINE_XF_SETTER
+template <class C>
+void FormatImplT<C>::setBorderTop(BorderStyle value) {
+    setField(border, 8, 4, uint32_t(value), fAtrBdr);
+}
+
+template <class C>
+void FormatImplT<C>::setBorderBottom(BorderStyle value) {
+    setField(border, 12, 4, uint32_t(value), fAtrBdr);
+}
+
+template <class C>
+void FormatImplT<C>::setBorderLeftColor(Color value) {
+    setField(border, 16, 7, uint32_t(value), fAtrBdr);
+}
+
+template <class C>
+void FormatImplT<C>::setBorderRightColor(Color value) {
+    setField(border, 23, 7, uint32_t(value), fAtrBdr);
+}
+
+template <class C>
+void FormatImplT<C>::setBorderDiagonal(BorderDiagonal value) {
+    setField(border, 30, 2, uint32_t(value), fAtrBdr);
+}
+
+template <class C>
+void FormatImplT<C>::setBorderTopColor(Color value) {
+    setField(borderFill, 0, 7, uint32_t(value), fAtrBdr);
+}
+
+template <class C>
+void FormatImplT<C>::setBorderBottomColor(Color value) {
+    setField(borderFill, 7, 7, uint32_t(value), fAtrBdr);
+}
+
+template <class C>
+void FormatImplT<C>::setBorderDiagonalColor(Color value) {
+    setField(borderFill, 14, 7, uint32_t(value), fAtrBdr);
+}
+
+template <class C>
+void FormatImplT<C>::setBorderDiagonalStyle(BorderStyle value) {
+    setField(borderFill, 21, 4, uint32_t(value), fAtrBdr);
+}
+
+template <class C>
+void FormatImplT<C>::setFillPattern(FillPattern value) {
+    setField(borderFill, 26, 6, uint32_t(value), fAtrPat);
+}
+
+template <class C>
+void FormatImplT<C>::setPatternForegroundColor(Color value) {
+    setField(patternColors, 0, 7, uint32_t(value), fAtrPat);
+}
+
+template <class C>
+void FormatImplT<C>::setPatternBackgroundColor(Color value) {
+    setField(patternColors, 7, 7, uint32_t(value), fAtrPat);
+}
+
+template <class C>
+void FormatImplT<C>::setLocked(bool value) {
+    setField(flags, 0, 1, uint32_t(value), fAtrProt);
+}
+
+template <class C>
+void FormatImplT<C>::setHidden(bool value) {
+    setField(flags, 1, 1, uint32_t(value), fAtrProt);
+}
 
 // ---------------------------------------------------------------- book settings
 

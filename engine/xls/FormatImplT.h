@@ -123,6 +123,12 @@ private:
         uint32_t mask = ((1u << width) - 1) << shift;
         word = W((word & ~mask) | ((value << shift) & mask));
     }
+    // Replaces a field and marks its attribute group as defined.
+    template <class W>
+    void setField(W& word, unsigned shift, unsigned width, uint32_t value, uint32_t attributeGroup) {
+        put(word, shift, width, value);
+        alignment |= attributeGroup;
+    }
     void readBiff5Tail(Xls& xls, uint64_t& done, uint16_t size);
 
     BookImplT<C>* _book;

@@ -4,6 +4,7 @@
 // reads it.
 #include "tests/book/BookTestUtil.h"
 #include "tests/support/TestSupport.h"
+#include "tests/xls/CfbBuilder.h"
 #include "tests/xls/XlsTestUtil.h"
 
 #include "engine/xls/BookImplT.h"
@@ -165,6 +166,38 @@ TEST(BookLoad, FailureLeavesANewBook) {
         EXPECT_EQ(book->fontSize(), 5);
         EXPECT_FALSE(book->isDate1904());
     }
+}
+
+TEST(BookLoad, OtherStreamsOfTheFileAreKept) {
+    // A book saved, then wrapped with a document-summary stream by another
+    // writer: loading and saving again keeps that stream as it was.
+    auto book = furnishedBook();
+    const char* data = nullptr;
+    unsigned size = 0;
+    ASSERT_TRUE(book->saveRaw(&data, &size));
+    ledgerline::test::LoadedXls saved(std::string(data, size));
+    saved.load();
+    std::string workbook = saved.readAll();
+    std::string summary(5000, '\0');
+    for (size_t i = 0; i < summary.size(); ++i)
+        summary[i] = char(i * 13);
+    std::string file = ledgerline::test::buildCfb(
+        {{u"\x05" u"DocumentSummaryInformation", summary}, {u"Workbook", workbook}});
+
+    auto loaded = newXlsBook();
+    ASSERT_TRUE(loaded->loadRaw(file.data(), unsigned(file.size()), -1, -1, -1)) << messageOf(*loaded);
+    expectFurnished(*loaded);
+    fs::path target = scratchDir() / "kept.xls";
+    ASSERT_TRUE(loaded->save(wide(target).c_str(), false));
+    auto result = ledgerline::test::runPython(R"(
+import sys, olefile, hashlib
+o = olefile.OleFileIO(sys.argv[1])
+print(hashlib.md5(o.openstream("\x05DocumentSummaryInformation").read()).hexdigest())
+)",
+                                              {target.string()});
+    ASSERT_EQ(result.status, 0) << result.output;
+    auto expected = ledgerline::test::runPython("import sys,hashlib; print(hashlib.md5(bytes((i*13)%256 for i in range(5000))).hexdigest())");
+    EXPECT_EQ(result.output, expected.output);
 }
 
 TEST(BookLoad, FilesItCannotHoldAreRefused) {
