@@ -79,6 +79,10 @@ void BookImplT<C>::resetGlobals() {
     _numFormats.clear();
     _formats.clear();
     _styles.clear();
+    // A file brings its own palette, or has the default one: colours packed
+    // into the book before must not recolour the file's cells.
+    _palette.reset();
+    _paletteUsed = false;
     _xls.reset(true);
 }
 

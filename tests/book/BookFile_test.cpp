@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 
 using namespace tabulix;
@@ -166,6 +167,22 @@ TEST(BookLoad, FailureLeavesANewBook) {
         EXPECT_EQ(book->fontSize(), 5);
         EXPECT_FALSE(book->isDate1904());
     }
+}
+
+TEST(BookLoad, PaletteComesFromTheFile) {
+    // Saved with the default palette ...
+    auto plain = newXlsBook();
+    const char* data = nullptr;
+    unsigned size = 0;
+    ASSERT_TRUE(plain->saveRaw(&data, &size));
+    std::string file(data, size);
+    // ... and loaded into a book whose palette was changed before.
+    auto book = newXlsBook();
+    ASSERT_EQ(book->colorPack(1, 2, 3), ColorBlack);
+    ASSERT_TRUE(book->loadRaw(file.data(), unsigned(file.size()), -1, -1, -1));
+    int r = -1, g = -1, b = -1;
+    book->colorUnpack(ColorBlack, &r, &g, &b);
+    EXPECT_EQ((std::array{r, g, b}), (std::array{0, 0, 0}));
 }
 
 TEST(BookLoad, OtherStreamsOfTheFileAreKept) {
