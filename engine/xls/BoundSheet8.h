@@ -15,7 +15,6 @@ struct BoundSheet8 {
     uint8_t type = 0;       // 0 worksheet, 2 chart, 6 VBA module
     ShortXLUnicodeString name;  // characters in the book's pool
 
-    bool visible() const { return (state & 3) == 0; }
     std::u16string_view nameText() const { return {name.characters, name.count}; }
 };
 
