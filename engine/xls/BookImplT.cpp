@@ -9,6 +9,7 @@
 #include "engine/tabulix.h"
 #include "engine/xls/DigitWidth.h"
 #include "engine/xls/OutputSink.h"
+#include "engine/xls/SheetLookup.h"
 #include "engine/xlerror.h"
 
 
@@ -232,6 +233,38 @@ ISheetT<C>* BookImplT<C>::addSheet(const C* name, ISheetT<C>* initSheet) {
 }
 
 template <class C>
+const C* BookImplT<C>::textOut(const C* text) {
+    if (text == nullptr)
+        return nullptr;
+    _strConv.assign(text);
+    const C* out = _strConv.wstr(false);
+    recordMessage(_errorMessage,
+                  _strConv.conversionError() ? "warning: some characters have not been converted properly" : "ok");
+    return out;
+}
+
+template <class C>
+void BookImplT<C>::externSheetIndex(const C* reference, int16_t& first, int16_t& last) const {
+    first = last = -1;
+    std::vector<std::u16string_view> names;
+    names.reserve(_boundSheets.size());
+    for (const BoundSheet8& bs : _boundSheets)
+        names.push_back(bs.nameText());
+    auto [a, b] = sheetRangeOf(reference ? std::u16string_view(reference) : std::u16string_view(), names);
+    first = int16_t(a);
+    last = int16_t(b);
+}
+
+template <class C>
+int BookImplT<C>::nextVisibleSheet(int index) const {
+    std::vector<bool> visible;
+    visible.reserve(_boundSheets.size());
+    for (const BoundSheet8& bs : _boundSheets)
+        visible.push_back((bs.state & 3) == 0);
+    return tabulix::nextVisibleSheet(index, visible);
+}
+
+template <class C>
 ISheetT<C>* BookImplT<C>::getSheet(int index) {
     return guarded(_errorMessage, [&]() -> ISheetT<C>* {
         if (index < 0 || size_t(index) >= _sheets.size())
@@ -245,8 +278,7 @@ const C* BookImplT<C>::getSheetName(int index) {
     return guarded(_errorMessage, [&]() -> const C* {
         if (index < 0 || size_t(index) >= _boundSheets.size())
             throw xlerror("index is out of range");
-        _strConv.assign(std::u16string(_boundSheets[index].nameText()).c_str());
-        return _strConv.wstr(false);
+        return textOut(std::u16string(_boundSheets[index].nameText()).c_str());
     });
 }
 

@@ -191,8 +191,7 @@ const C* BookImplT<C>::defaultFont(int* fontSize) {
             throw xlerror("fonts is empty");
         if (fontSize)
             *fontSize = _fonts[0]->size();
-        _strConv.assign(_fonts[0]->name());
-        return _strConv.wstr(false);
+        return textOut(_fonts[0]->name());
     });
 }
 
@@ -243,8 +242,7 @@ const C* BookImplT<C>::customNumFormat(int fmt) {
     return guarded(_errorMessage, [&]() -> const C* {
         for (const NumFormatEntry& entry : _numFormats) {
             if (entry.ifmt == fmt) {
-                _strConv.assign(std::u16string(entry.textView()).c_str());
-                return _strConv.wstr(false);
+                return textOut(std::u16string(entry.textView()).c_str());
             }
         }
         throw xlerror("custom number format not found");
