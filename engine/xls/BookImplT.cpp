@@ -1,0 +1,584 @@
+// BookImplT: construction, new-book defaults, the sheet list, locale and
+// flags, loading and saving through the compound file.
+#include "engine/xls/BookImplT.h"
+
+#include "engine/LocaleSeparator.h"
+#include "engine/NoCase.h"
+#include "engine/SheetName.h"
+#include "engine/StatusMessage.h"
+#include "engine/tabulix.h"
+#include "engine/xls/DigitWidth.h"
+#include "engine/xls/OutputSink.h"
+#include "engine/xls/SheetLookup.h"
+#include "engine/xlerror.h"
+
+
+#include <algorithm>
+
+namespace tabulix {
+
+namespace {
+
+// Workbook globals records the book reads and writes itself.
+constexpr uint16_t recEof = 0x000A;
+constexpr uint16_t recFilePass = 0x002F;
+constexpr uint16_t recCodePage = 0x0042;
+constexpr uint16_t recWindow1 = 0x003D;
+constexpr uint16_t recDate1904 = 0x0022;
+constexpr uint16_t recBoundSheet = 0x0085;
+
+// The compound file writes to a sink for the length of one save and lets go
+// of it afterwards, whether the save succeeded or not.
+class SinkAttachment {
+public:
+    SinkAttachment(Xls& xls, OutputSink& sink) : _xls(xls) {
+        _xls.reset(false);
+        _xls.attach(sink);
+    }
+    ~SinkAttachment() { _xls.reset(false); }
+    SinkAttachment(const SinkAttachment&) = delete;
+    SinkAttachment& operator=(const SinkAttachment&) = delete;
+
+private:
+    Xls& _xls;
+};
+
+// Wide file names become UTF-8 paths.
+std::string pathOf(const char16_t* name) {
+    StrConv conv(name);
+    return conv.str(true);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- life
+
+template <class C>
+BookImplT<C>::BookImplT() {
+    applyLocale("");
+    resetGlobals();
+    newBookDefaults();
+}
+
+template <class C>
+BookImplT<C>::~BookImplT() = default;
+
+template <class C>
+void BookImplT<C>::clearObjects() {
+    _sheets.clear();
+    _removedSheets.clear();
+}
+
+template <class C>
+void BookImplT<C>::resetGlobals() {
+    _bof.reset();
+    _tabId.assign(1, 1);
+    _window1 = Window1{};
+    _date1904 = 0;
+    _boundSheets.clear();
+    _fonts.clear();
+    _numFormats.clear();
+    _formats.clear();
+    _styles.clear();
+    // A file brings its own palette, or has the default one: colours packed
+    // into the book before must not recolour the file's cells.
+    _palette.reset();
+    _paletteUsed = false;
+    _xls.reset(true);
+}
+
+template <class C>
+void BookImplT<C>::newBookDefaults() {
+    _formats.clear();
+    for (int i = 0; i < 21; ++i)
+        _formats.push_back(std::make_unique<FormatImplT<C>>(this));
+    _formats[1]->ifnt = _formats[2]->ifnt = 1;
+    _formats[3]->ifnt = _formats[4]->ifnt = 2;
+    _formats[15]->flags = 0x0001;  // the cell format of cells without one of their own
+    static constexpr uint16_t styleNumFormats[5] = {44, 42, 9, 43, 41};
+    for (int i = 0; i < 5; ++i) {
+        FormatImplT<C>& xf = *_formats[16 + i];
+        xf.ifnt = 1;
+        xf.ifmt = styleNumFormats[i];
+        xf.alignment = i < 4 ? 0xF8000020 : 0x00000000;
+    }
+
+    _fonts.clear();
+    for (int i = 0; i < 5; ++i)
+        _fonts.push_back(std::make_unique<FontImplT<C>>(this));
+
+    // Currency, Currency [0], Normal, Percent, Comma, Comma [0].
+    _styles = {Style(0x8010, 4), Style(0x8011, 7), Style(0x8000, 0),
+               Style(0x8012, 5), Style(0x8013, 3), Style(0x8014, 6)};
+
+    _rgbMode = _template = _paletteUsed = _refR1C1 = false;
+    _digitWidth = fontDigitWidth(_fonts[0]->nameText(), _fonts[0]->size());
+}
+
+template <class C>
+void BookImplT<C>::reset() {
+    clearObjects();
+    resetGlobals();
+    newBookDefaults();
+}
+
+// ---------------------------------------------------------------- locale and flags
+
+template <class C>
+void BookImplT<C>::applyLocale(const char* name) {
+    recordMessage(_errorMessage, "ok");
+    const char* now = ProcessLocale::set(name);
+    _separator = now ? listSeparatorForLocale(now) : u';';
+    if (!now)
+        recordMessage(_errorMessage, "setlocale error (2)");
+}
+
+template <class C>
+bool BookImplT<C>::setLocale(const char* locale) {
+    return guarded(_errorMessage, [&] {
+        if (locale == nullptr)
+            throw xlerror("setlocale error (1)");
+        applyLocale(locale);
+        return _errorMessage == "ok";
+    });
+}
+
+template <class C>
+bool BookImplT<C>::refR1C1() {
+    recordMessage(_errorMessage, "ok");
+    return _refR1C1;
+}
+
+template <class C>
+void BookImplT<C>::setRefR1C1(bool refR1C1) {
+    _refR1C1 = refR1C1;
+    recordMessage(_errorMessage, "ok");
+}
+
+template <class C>
+bool BookImplT<C>::rgbMode() {
+    recordMessage(_errorMessage, "ok");
+    return _rgbMode;
+}
+
+template <class C>
+void BookImplT<C>::setRgbMode(bool rgbMode) {
+    _rgbMode = rgbMode;
+    recordMessage(_errorMessage, "ok");
+}
+
+// ---------------------------------------------------------------- sheet list
+
+template <class C>
+ISheetT<C>* BookImplT<C>::makeSheet(const std::u16string&, ISheetT<C>*) {
+    // Worksheet objects come with the binary worksheet engine.
+    throw xlerror("worksheets are not supported yet");
+}
+
+template <class C>
+void BookImplT<C>::renumberTabs() {
+    _tabId.clear();
+    for (size_t i = 0; i < _boundSheets.size(); ++i)
+        _tabId.push_back(uint16_t(i + 1));
+    if (_tabId.empty())
+        _tabId.push_back(1);
+}
+
+template <class C>
+ISheetT<C>* BookImplT<C>::insertSheet(int index, const C* name, ISheetT<C>* initSheet) {
+    return guarded(_errorMessage, [&]() -> ISheetT<C>* {
+        if (index < 0 || size_t(index) > _boundSheets.size() || size_t(index) > _sheets.size())
+            throw xlerror("index is out of range");
+        if (name == nullptr)
+            throw xlerror("sheet name can't be 0");
+        std::u16string text(name);
+        bool cut = false;
+        if (text.size() > maxSheetNameLength) {
+            // Never leave half of a surrogate pair at the end.
+            size_t keep = maxSheetNameLength;
+            if (text[keep - 1] >= 0xD800 && text[keep - 1] <= 0xDBFF)
+                --keep;
+            text.resize(keep);
+            cut = true;
+        }
+        for (const BoundSheet8& bs : _boundSheets)
+            if (equalNoCase(bs.nameText(), text))
+                throw xlerror("book already contains such sheet name");
+        checkSheetName(text);
+
+        ISheetT<C>* sheet = makeSheet(text, initSheet);
+        _sheets.reserve(_sheets.size() + 1);
+        _boundSheets.reserve(_boundSheets.size() + 1);
+        _sheets.insert(_sheets.begin() + index, std::unique_ptr<ISheetT<C>>(sheet));
+        _boundSheets.insert(_boundSheets.begin() + index,
+                            BoundSheet8{0, 0, 0, ShortXLUnicodeString(text.c_str(), _memoryPool)});
+        if (_sheets.size() == 1)
+            setActiveSheet(0);
+        else if (index <= activeSheet())
+            setActiveSheet(activeSheet() + 1);
+        renumberTabs();
+        if (cut)
+            recordMessage(_errorMessage, "warning: sheet's name is cut to 31 characters");
+        return sheet;
+    });
+}
+
+template <class C>
+ISheetT<C>* BookImplT<C>::addSheet(const C* name, ISheetT<C>* initSheet) {
+    if (_boundSheets.size() != _sheets.size()) {
+        recordMessage(_errorMessage, "integrity error: _boundSheets.size() != _sheets.size()");
+        return nullptr;
+    }
+    return insertSheet(int(_sheets.size()), name, initSheet);
+}
+
+template <class C>
+const C* BookImplT<C>::textOut(const C* text) {
+    if (text == nullptr)
+        return nullptr;
+    _strConv.assign(text);
+    const C* out = _strConv.wstr(false);
+    recordMessage(_errorMessage,
+                  _strConv.conversionError() ? "warning: some characters have not been converted properly" : "ok");
+    return out;
+}
+
+template <class C>
+void BookImplT<C>::externSheetIndex(const C* reference, int16_t& first, int16_t& last) const {
+    first = last = -1;
+    std::vector<std::u16string_view> names;
+    names.reserve(_boundSheets.size());
+    for (const BoundSheet8& bs : _boundSheets)
+        names.push_back(bs.nameText());
+    auto [a, b] = sheetRangeOf(reference ? std::u16string_view(reference) : std::u16string_view(), names);
+    first = int16_t(a);
+    last = int16_t(b);
+}
+
+template <class C>
+int BookImplT<C>::nextVisibleSheet(int index) const {
+    std::vector<bool> visible;
+    visible.reserve(_boundSheets.size());
+    for (const BoundSheet8& bs : _boundSheets)
+        visible.push_back((bs.state & 3) == 0);
+    return tabulix::nextVisibleSheet(index, visible);
+}
+
+template <class C>
+ISheetT<C>* BookImplT<C>::getSheet(int index) {
+    return guarded(_errorMessage, [&]() -> ISheetT<C>* {
+        if (index < 0 || size_t(index) >= _sheets.size())
+            throw xlerror("index is out of range");
+        return _sheets[index].get();
+    });
+}
+
+template <class C>
+const C* BookImplT<C>::getSheetName(int index) {
+    return guarded(_errorMessage, [&]() -> const C* {
+        if (index < 0 || size_t(index) >= _boundSheets.size())
+            throw xlerror("index is out of range");
+        return textOut(std::u16string(_boundSheets[index].nameText()).c_str());
+    });
+}
+
+template <class C>
+SheetType BookImplT<C>::sheetType(int index) {
+    return guarded(_errorMessage, SheetTypeUnknown, [&] {
+        if (index < 0 || size_t(index) >= _boundSheets.size())
+            throw xlerror("index is out of range");
+        switch (_boundSheets[index].type) {
+        case 0: return SheetTypeSheet;
+        case 2: return SheetTypeChart;
+        default: return SheetTypeUnknown;
+        }
+    });
+}
+
+template <class C>
+int BookImplT<C>::sheetCount() {
+    recordMessage(_errorMessage, "ok");
+    return int(_boundSheets.size());
+}
+
+template <class C>
+void BookImplT<C>::setActiveSheet(int index) {
+    guarded(_errorMessage, [&] {
+        if (index < 0 || size_t(index) >= _sheets.size())
+            throw xlerror("index is out of range");
+        _window1.itabCur = uint16_t(index);
+    });
+}
+
+template <class C>
+bool BookImplT<C>::delSheet(int index) {
+    return guarded(_errorMessage, [&] {
+        if (index < 0 || size_t(index) >= _sheets.size())
+            throw xlerror("index is out of range");
+        if (_sheets.size() == 1)
+            throw xlerror("can't remove the last sheet in workbook");
+        _removedSheets.reserve(_removedSheets.size() + 1);
+        _removedSheets.push_back(std::move(_sheets[index]));
+        _sheets.erase(_sheets.begin() + index);
+        _boundSheets.erase(_boundSheets.begin() + index);
+        int active = activeSheet();
+        setActiveSheet(size_t(active) < _sheets.size() ? active : int(_sheets.size()) - 1);
+        renumberTabs();
+        recordMessage(_errorMessage, "ok");
+        return true;
+    });
+}
+
+template <class C>
+bool BookImplT<C>::moveSheet(int srcIndex, int dstIndex) {
+    return guarded(_errorMessage, [&] {
+        int count = int(_sheets.size());
+        if (srcIndex < 0 || srcIndex >= count)
+            throw xlerror("srcIndex is out of range");
+        if (dstIndex < 0 || dstIndex > count)
+            throw xlerror("dstIndex is out of range");
+        if (srcIndex == dstIndex)
+            throw xlerror("there is no sense: srcIndex is equal to dstIndex");
+        if (srcIndex == dstIndex - 1)
+            throw xlerror("there is no sense: srcIndex is equal to dstIndex - 1");
+        // dstIndex is the position the sheet goes before.
+        int to = dstIndex > srcIndex ? dstIndex - 1 : dstIndex;
+        auto moveEntry = [&](auto& list) {
+            auto entry = std::move(list[srcIndex]);
+            list.erase(list.begin() + srcIndex);
+            list.insert(list.begin() + to, std::move(entry));
+        };
+        moveEntry(_sheets);
+        moveEntry(_boundSheets);
+        setActiveSheet(activeSheet());
+        return true;
+    });
+}
+
+// ---------------------------------------------------------------- loading
+
+template <class C>
+bool BookImplT<C>::loadFrom(const InputSource& source) {
+    _xls.attach(source);
+    _xls.getFileSize();
+    uint64_t count = 0;
+    _xls.readHeader(count);
+    if (_xls.encrypted())
+        throw xlerror("workbook is encrypted");
+    readWorkbook();
+    // The file's other streams (document properties and the like) are kept
+    // for the next save; nothing refers to the source after this.
+    _xls.loadOtherStreams();
+    _xls.reset(false);
+    _digitWidth = _fonts.empty() ? 7 : fontDigitWidth(_fonts[0]->nameText(), _fonts[0]->size());
+    return true;
+}
+
+template <class C>
+template <class Open>
+bool BookImplT<C>::loadGuarded(Open&& open) {
+    bool ok = guarded(_errorMessage, [&] {
+        clearObjects();
+        resetGlobals();
+        InputSource source = open();
+        return loadFrom(source);
+    });
+    if (!ok) {
+        // A failed load leaves a new empty book, never a partly loaded one.
+        std::string text = _errorMessage;
+        try {
+            reset();
+            _errorMessage = std::move(text);
+        } catch (...) {
+            recordCurrentException(_errorMessage);
+        }
+    }
+    return ok;
+}
+
+template <class C>
+void BookImplT<C>::readWorkbook() {
+    // The globals substream: the records this book holds are read into it,
+    // everything else is passed over. Files with sheets wait for the
+    // worksheet engine.
+    auto header = [&](uint16_t& id, uint16_t& size) {
+        if (_xls.readRaw16(id) != 2 || _xls.readRaw16(size) != 2)
+            throw xlerror("Workbook: file is corrupt");
+    };
+    uint16_t id = 0, size = 0;
+    header(id, size);
+    if (id != Bof::id)
+        throw xlerror("Workbook: file is corrupt");
+    _bof.read(_xls, size);
+    if (_bof.type() != Bof::globals)
+        throw xlerror("Workbook: file is corrupt");
+    bool biff5 = isBiff5();
+    for (;;) {
+        header(id, size);
+        switch (id) {
+        case recEof:
+            return;
+        case recFilePass:
+            throw xlerror("workbook is encrypted");
+        case recBoundSheet:
+            // A book that cannot hold the file's sheets refuses the file
+            // rather than lose them on the next save.
+            throw xlerror("worksheets are not supported yet");
+        case FontImplT<C>::id: {
+            auto font = std::make_unique<FontImplT<C>>(this);
+            font->read(_xls, size, _bof.vers < 0x0501);
+            _fonts.push_back(std::move(font));
+            break;
+        }
+        case NumFormatEntry::id: {
+            NumFormatEntry entry;
+            entry.read(_xls, size, biff5, _memoryPool);
+            _numFormats.push_back(std::move(entry));
+            break;
+        }
+        case FormatImplT<C>::id: {
+            auto xf = std::make_unique<FormatImplT<C>>(this);
+            xf->read(_xls, size, biff5);
+            _formats.push_back(std::move(xf));
+            break;
+        }
+        case Style::id: {
+            Style style;
+            style.read(_xls, size, biff5, _memoryPool);
+            _styles.push_back(std::move(style));
+            break;
+        }
+        case Palette::id:
+            _palette.read(_xls, size);
+            _paletteUsed = true;
+            break;
+        case recDate1904: {
+            if (size != 2 || _xls.readRaw16(_date1904) != 2)
+                throw xlerror("Date1904 size is incorrect");
+            break;
+        }
+        default: {
+            uint8_t skip[512];
+            for (uint16_t left = size; left > 0;) {
+                uint16_t n = std::min<uint16_t>(left, sizeof skip);
+                if (_xls.readRaw(skip, n) != n)
+                    throw xlerror("Workbook: file is corrupt");
+                left = uint16_t(left - n);
+            }
+        }
+        }
+    }
+}
+
+template <class C>
+bool BookImplT<C>::load(const C* filename, const C*) {
+    return loadSheet(filename, -1, nullptr);
+}
+
+template <class C>
+bool BookImplT<C>::loadSheet(const C* filename, int sheetIndex, const C*) {
+    return loadPartially(filename, sheetIndex, -1, -1, nullptr);
+}
+
+template <class C>
+bool BookImplT<C>::loadPartially(const C* filename, int, int, int, const C*) {
+    return loadGuarded([&] {
+        if (filename == nullptr)
+            throw xlerror("file name name can't be 0");
+        return InputSource::fromFile(pathOf(filename));
+    });
+}
+
+template <class C>
+bool BookImplT<C>::loadWithoutEmptyCells(const C* filename) {
+    return load(filename, nullptr);
+}
+
+template <class C>
+bool BookImplT<C>::loadInfo(const C* filename) {
+    return load(filename, nullptr);
+}
+
+template <class C>
+bool BookImplT<C>::loadRaw(const char* data, unsigned size, int, int, int) {
+    // The load reads the caller's bytes in place: everything the book keeps is
+    // copied out of them before the call returns.
+    return loadGuarded([&] { return InputSource::fromMemory(data, data ? size : 0); });
+}
+
+// ---------------------------------------------------------------- saving
+
+template <class C>
+void BookImplT<C>::writeWorkbook() {
+    _xls.writeEmptySector();
+    Bof bof = _bof;
+    bof.vers = 0x0600;
+    bof.dt = Bof::globals;
+    bof.write(_xls);
+    _xls.writeRecordHeader(recCodePage, 2);
+    _xls.writeInt16(1200);
+    _xls.writeRecordHeader(recWindow1, 18);
+    for (uint16_t v : {_window1.xWn, _window1.yWn, _window1.dxWn, _window1.dyWn, _window1.grbit, _window1.itabCur,
+                       _window1.itabFirst, _window1.ctabSel, _window1.wTabRatio})
+        _xls.writeInt16(v);
+    _xls.writeRecordHeader(recDate1904, 2);
+    _xls.writeInt16(_date1904);
+    for (const auto& font : _fonts)
+        font->write(_xls);
+    for (const NumFormatEntry& entry : _numFormats)
+        entry.write(_xls);
+    for (const auto& xf : _formats)
+        xf->write(_xls);
+    for (const Style& style : _styles)
+        style.write(_xls);
+    if (_paletteUsed)
+        _palette.write(_xls);
+    _xls.writeRecordHeader(recEof, 0);
+    _xls.close();
+}
+
+template <class C>
+bool BookImplT<C>::save(const C* filename, bool) {
+    return guarded(_errorMessage, [&] {
+        if (filename == nullptr)
+            throw xlerror("file name can't be 0");
+        // The book goes to a temporary file beside the target, which replaces
+        // the target only once it is complete: a failed save leaves the old file.
+        FileSink sink(pathOf(filename));
+        SinkAttachment attached(_xls, sink);
+        writeWorkbook();
+        sink.commit();
+        return true;
+    });
+}
+
+template <class C>
+bool BookImplT<C>::saveRaw(const char** data, unsigned* size) {
+    return guarded(_errorMessage, [&] {
+        MemorySink sink;
+        {
+            SinkAttachment attached(_xls, sink);
+            writeWorkbook();
+        }
+        _rawData = sink.take();
+        if (_rawData.size() > 0xFFFFFFFFu)
+            throw xlerror("stream error, workbook stream is too large");
+        if (data)
+            *data = _rawData.data();
+        if (size)
+            *size = unsigned(_rawData.size());
+        return true;
+    });
+}
+
+template class BookImplT<char16_t>;
+
+IBook* createXlsBook() {
+    try {
+        return new BookImplT<char16_t>();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+}  // namespace tabulix

@@ -1,0 +1,188 @@
+// BookImplT: the binary (.xls) workbook. It holds the workbook globals (the
+// BOF, window and date settings, fonts, number formats, cell formats, styles
+// and palette), the list of sheets with their BOUNDSHEET entries, and the
+// compound file it loads from and saves to. Every interface operation runs
+// under the status-message guard.
+#pragma once
+
+#include "engine/IBookT.h"
+#include "engine/MemoryPool.h"
+#include "engine/StrConv.h"
+#include "engine/formula/FunctionCatalogue.h"
+#include "engine/xls/BiffRecords.h"
+#include "engine/xls/BoundSheet8.h"
+#include "engine/xls/FontImplT.h"
+#include "engine/xls/FormatImplT.h"
+#include "engine/xls/NumFormatEntry.h"
+#include "engine/xls/Palette.h"
+#include "engine/xls/ProcessLocale.h"
+#include "engine/xls/Style.h"
+#include "engine/xls/Xls.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tabulix {
+
+template <class C>
+class BookImplT : public IBookT<C> {
+public:
+    static constexpr int firstCustomNumFormat = 164;
+    static constexpr int lastCustomNumFormat = 392;
+    static constexpr size_t maxNumFormatLength = 255;  // what Excel accepts in a format code
+    static constexpr size_t maxSheetNameLength = 31;
+
+    BookImplT();
+    ~BookImplT() override;
+    BookImplT(const BookImplT&) = delete;
+    BookImplT& operator=(const BookImplT&) = delete;
+
+    // Loading and saving.
+    bool load(const C* filename, const C* tempPath) override;
+    bool loadSheet(const C* filename, int sheetIndex, const C* tempPath) override;
+    bool loadPartially(const C* filename, int sheetIndex, int firstRow, int lastRow, const C* tempPath) override;
+    bool loadWithoutEmptyCells(const C* filename) override;
+    bool loadInfo(const C* filename) override;
+    bool save(const C* filename, bool useTempFile) override;
+    bool loadRaw(const char* data, unsigned size, int sheetIndex, int firstRow, int lastRow) override;
+    bool saveRaw(const char** data, unsigned* size) override;
+
+    // Sheets.
+    ISheetT<C>* addSheet(const C* name, ISheetT<C>* initSheet) override;
+    ISheetT<C>* insertSheet(int index, const C* name, ISheetT<C>* initSheet) override;
+    ISheetT<C>* getSheet(int index) override;
+    const C* getSheetName(int index) override;
+    SheetType sheetType(int index) override;
+    bool moveSheet(int srcIndex, int dstIndex) override;
+    bool delSheet(int index) override;
+    int sheetCount() override;
+
+    // Formats, fonts and number formats.
+    IFormatT<C>* addFormat(IFormatT<C>* initFormat) override;
+    IFontT<C>* addFont(IFontT<C>* initFont) override;
+    int addCustomNumFormat(const C* customNumFormat) override;
+    const C* customNumFormat(int fmt) override;
+    IFormatT<C>* format(int index) override;
+    int formatSize() override;
+    IFontT<C>* font(int index) override;
+    int fontSize() override;
+
+    // Dates and colours.
+    double datePack(int year, int month, int day, int hour, int min, int sec, int msec) override;
+    bool dateUnpack(double value, int* year, int* month, int* day, int* hour, int* min, int* sec,
+                    int* msec) override;
+    Color colorPack(int red, int green, int blue) override;
+    void colorUnpack(Color color, int* red, int* green, int* blue) override;
+
+    int activeSheet() override { return _window1.itabCur; }
+    void setActiveSheet(int index) override;
+
+    // Pictures.
+    int pictureSize() override;
+    PictureType getPicture(int index, const char** data, unsigned* size) override;
+    int addPicture(const C* filename) override;
+    int addPictureRaw(const char* data, unsigned size) override;
+    int addPictureAsLink(const C* filename, bool insert) override;
+
+    // Book-wide settings.
+    const C* defaultFont(int* fontSize) override;
+    void setDefaultFont(const C* fontName, int fontSize) override;
+    bool refR1C1() override;
+    void setRefR1C1(bool refR1C1) override;
+    bool rgbMode() override;
+    void setRgbMode(bool rgbMode) override;
+    int version() override { return 0x03080500; }
+    int biffVersion() override { return _bof.vers; }
+    bool isDate1904() override { return _date1904 > 0; }
+    void setDate1904(bool date1904) override { _date1904 = date1904 ? 1 : 0; }
+    bool isTemplate() override { return _template; }
+    void setTemplate(bool tmpl) override { _template = tmpl; }
+    bool setLocale(const char* locale) override;
+    const char* errorMessage() override { return _errorMessage.c_str(); }
+    void release() override { delete this; }
+
+    // ---- for the book's formats, fonts and sheets
+    std::string& message() { return _errorMessage; }
+    // Where the book's record strings keep their characters, for the book's life.
+    MemoryPool& memoryPool() { return _memoryPool; }
+    const std::vector<std::unique_ptr<FontImplT<C>>>& fontList() const { return _fonts; }
+    const std::vector<std::unique_ptr<FormatImplT<C>>>& formatList() const { return _formats; }
+    const std::vector<Style>& styles() const { return _styles; }
+    const std::vector<NumFormatEntry>& numFormats() const { return _numFormats; }
+    const FunctionCatalogue& functions() const { return _functions; }
+    char16_t separator() const { return _separator; }
+    unsigned digitWidth() const { return _digitWidth; }
+    // Records read from a BIFF5 workbook have their BIFF5 layouts.
+    bool isBiff5() const { return _bof.vers <= 0x0500; }
+
+    // Empties the book, then gives it the content of a new book.
+    void reset();
+
+    // A text handed out by the book: placed in its converter, valid until the
+    // book's next conversion; "ok", or a warning when characters were lost.
+    const C* textOut(const C* text);
+    // The sheet range of a formula's sheet reference; "sheet is not found".
+    void externSheetIndex(const C* reference, int16_t& first, int16_t& last) const;
+    // The visible sheet after index (hiding a sheet moves the active one there).
+    int nextVisibleSheet(int index) const;
+
+
+private:
+    struct Window1 {
+        uint16_t xWn = 0, yWn = 15, dxWn = 16155, dyWn = 10230, grbit = 0x0038;
+        uint16_t itabCur = 0, itabFirst = 0, ctabSel = 1, wTabRatio = 600;
+    };
+
+    void clearObjects();
+    void resetGlobals();
+    void newBookDefaults();
+    void applyLocale(const char* name);
+    void renumberTabs();
+
+    FontImplT<C>* newFont(IFontT<C>* initFont);
+    FormatImplT<C>* newFormat(IFormatT<C>* initFormat);
+    int customNumFormatId(std::u16string_view text);
+    Palette::InUse colorsInUse() const;
+    ISheetT<C>* makeSheet(const std::u16string& name, ISheetT<C>* initSheet);
+
+    // Empties the book and loads it from the source that open() gives; a
+    // failure leaves a new book.
+    template <class Open>
+    bool loadGuarded(Open&& open);
+    bool loadFrom(const InputSource& source);
+    void readWorkbook();
+    void writeWorkbook();
+
+    std::string _errorMessage = "ok";
+    MemoryPool _memoryPool;
+    char16_t _separator = u';';
+    StrConv _strConv;
+    Xls _xls;
+    std::vector<std::unique_ptr<ISheetT<C>>> _sheets;
+    // Sheets taken out by delSheet: no longer part of the book, freed with it.
+    std::vector<std::unique_ptr<ISheetT<C>>> _removedSheets;
+    Bof _bof;
+    std::vector<uint16_t> _tabId;
+    Window1 _window1;
+    uint16_t _date1904 = 0;
+    std::vector<BoundSheet8> _boundSheets;
+    std::vector<std::unique_ptr<FontImplT<C>>> _fonts;
+    std::vector<NumFormatEntry> _numFormats;
+    std::vector<std::unique_ptr<FormatImplT<C>>> _formats;
+    std::vector<Style> _styles;
+    std::string _rawData;
+    bool _rgbMode = false;
+    bool _template = false;
+    bool _paletteUsed = false;
+    Palette _palette;
+    ProcessLocale::Holder _localeHolder;
+    bool _refR1C1 = false;
+    FunctionCatalogue _functions;
+    unsigned _digitWidth = 7;
+};
+
+using BookImpl = BookImplT<char16_t>;
+
+}  // namespace tabulix

@@ -1,0 +1,46 @@
+// Sheet lookups by name and visibility.
+#include "engine/xls/SheetLookup.h"
+
+#include "engine/NoCase.h"
+#include "engine/SheetName.h"
+#include "engine/xlerror.h"
+
+#include <string>
+
+namespace tabulix {
+
+namespace {
+
+int indexOf(std::u16string_view name, const std::vector<std::u16string_view>& names) {
+    for (size_t i = 0; i < names.size(); ++i)
+        if (equalNoCase(names[i], name))
+            return int(i);
+    throw xlerror("sheet is not found");
+}
+
+}  // namespace
+
+std::pair<int, int> sheetRangeOf(std::u16string_view reference, const std::vector<std::u16string_view>& names) {
+    std::u16string text = unquoteSheetName(reference);
+    size_t colon = text.find(u':');
+    if (colon == std::u16string::npos) {
+        int i = indexOf(text, names);
+        return {i, i};
+    }
+    std::u16string_view all(text);
+    return {indexOf(all.substr(0, colon), names), indexOf(all.substr(colon + 1), names)};
+}
+
+int nextVisibleSheet(int index, const std::vector<bool>& visible) {
+    int n = int(visible.size());
+    if (index < 0 || index >= n)
+        return index;
+    for (int step = 1; step < n; ++step) {
+        int i = (index + step) % n;
+        if (visible[i])
+            return i;
+    }
+    return index;
+}
+
+}  // namespace tabulix
