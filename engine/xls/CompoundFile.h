@@ -93,6 +93,9 @@ public:
     uint64_t readRaw64(uint64_t& v);
     // True once every byte of the open stream has been read.
     bool eof() const { return _pos >= _streamSize; }
+    // Bytes of the open stream not read yet: the bound for any count read
+    // from the stream before it sizes an allocation or a loop.
+    uint64_t bytesLeft() const { return _pos < _streamSize ? _streamSize - _pos : 0; }
 
     // ---- saving ----
     // Prepares a save: a new two-entry directory for a new file, else the
