@@ -30,6 +30,7 @@ public:
     // The characters, null when absent.
     const char16_t* text() const { return _text.characters; }
     uint16_t recordId() const { return _id; }
+    void setBiff5(bool biff5) { _biff5 = biff5; }
 
 private:
     uint16_t _id;
