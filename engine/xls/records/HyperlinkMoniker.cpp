@@ -18,7 +18,7 @@ namespace {
 // Reads n bytes (CONTINUE-aware) after checking that they can be there.
 std::vector<uint8_t> readBytes(Xls& xls, uint64_t n, uint16_t& remaining, const char* message) {
     std::vector<uint8_t> bytes;
-    if (!canFollow(xls, n, remaining)) throw xlerror(message);
+    if (!canFollow(xls, n)) throw xlerror(message);
     if (appendCont(xls, bytes, n, remaining) != n) throw xlerror(message);
     return bytes;
 }
@@ -66,7 +66,7 @@ uint64_t URLMoniker::read(Xls& xls, uint16_t& remaining) {
     static constexpr const char* message = "error reading URLMoniker";
     uint32_t length = 0;
     uint64_t n = readU32(xls, length, remaining, message);
-    if (length < 2 || !canFollow(xls, length, remaining)) throw xlerror(message);
+    if (length < 2 || !canFollow(xls, length)) throw xlerror(message);
     // The URL and its NUL lie within the length.
     uint64_t urlBytes = xls.readString(url, length / 2 - 1, remaining);
     n += urlBytes;
@@ -112,7 +112,7 @@ uint64_t FileMoniker::read(Xls& xls, uint16_t& remaining) {
     cbUnicodePathBytes = 0;
     if (cbUnicodePathSize > 0) {
         // cbUnicodePathBytes, usKeyValue and whole 16-bit units.
-        if (cbUnicodePathSize < 6 || cbUnicodePathSize % 2 || !canFollow(xls, cbUnicodePathSize, remaining))
+        if (cbUnicodePathSize < 6 || cbUnicodePathSize % 2 || !canFollow(xls, cbUnicodePathSize))
             throw xlerror(message);
         n += readU32(xls, cbUnicodePathBytes, remaining, message);
         n += readU16(xls, usKeyValue, remaining, message);

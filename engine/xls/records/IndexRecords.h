@@ -14,7 +14,7 @@ public:
     static constexpr uint16_t id = 0x020B;
 
     // biff5: rwMic and rwMac are u16 in the file and are dropped.
-    uint64_t read(Xls& xls, uint16_t size, bool biff5);
+    uint64_t read(Xls& xls, uint16_t size, bool biff5 = false);
     uint64_t write(Xls& xls) const;
 
     uint32_t reserved = 0;

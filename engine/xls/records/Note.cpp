@@ -13,7 +13,7 @@ uint64_t Note::read(Xls& xls, uint16_t size, MemoryPool& pool, bool biff5) {
     if (biff5) {
         uint16_t length = 0;
         n += xls.readInt16(length, remaining);
-        if (!canFollow(xls, length, remaining)) throwSizeIncorrect("Note");
+        if (!canFollow(xls, length)) throwSizeIncorrect("Note");
         text.clear();
         n += appendCont(xls, text, length, remaining);
         text.push_back(0);

@@ -33,7 +33,7 @@ uint64_t PageBreaks::read(Xls& xls, uint16_t size) {
 }
 
 uint64_t PageBreaks::write(Xls& xls) {
-    std::sort(breaks.begin(), breaks.end(), [](const PageBreak& a, const PageBreak& b) {
+    std::stable_sort(breaks.begin(), breaks.end(), [](const PageBreak& a, const PageBreak& b) {
         return a.index != b.index ? a.index < b.index : a.first < b.first;
     });
     uint64_t n = xls.writeRecordHeader(_id, uint16_t(2 + 6 * breaks.size()));

@@ -11,7 +11,7 @@ uint64_t MergeCells::read(Xls& xls, uint16_t size) {
     uint16_t remaining = size;
     uint16_t count = 0;
     uint64_t n = xls.readInt16(count, remaining);
-    if (!canFollow(xls, uint64_t(count) * Ref8::size, remaining)) throwSizeIncorrect("MergeCells");
+    if (!canFollow(xls, uint64_t(count) * Ref8::size)) throwSizeIncorrect("MergeCells");
     ranges.assign(count, Ref8());
     for (Ref8& r : ranges) n += r.read(xls, remaining);
     return n;

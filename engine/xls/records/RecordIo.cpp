@@ -37,8 +37,7 @@ uint64_t readLenient(Xls& xls, uint16_t size, uint8_t* out, uint16_t n) {
 }
 
 uint64_t appendCont(Xls& xls, std::vector<uint8_t>& out, uint64_t n, uint16_t& remaining) {
-    if (!canFollow(xls, n, remaining))
-        throw xlerror("readWithContinueRecords: CONTINUE record not found");
+    if (!canFollow(xls, n)) throw xlerror("readWithContinueRecords: CONTINUE record not found");
     size_t at = out.size();
     out.resize(at + n);
     uint64_t got = xls.readWithContinueRecords(out.data() + at, n, remaining);
@@ -55,6 +54,6 @@ uint64_t appendRaw(Xls& xls, std::vector<uint8_t>& out, uint64_t n) {
     return got;
 }
 
-bool canFollow(const Xls& xls, uint64_t n, uint16_t remaining) { return n <= remaining || n <= xls.bytesLeft(); }
+bool canFollow(const Xls& xls, uint64_t n) { return n <= xls.bytesLeft(); }
 
 }  // namespace tabulix

@@ -34,8 +34,9 @@ uint64_t appendCont(Xls& xls, std::vector<uint8_t>& out, uint64_t n, uint16_t& r
 // returns the bytes consumed.
 uint64_t appendRaw(Xls& xls, std::vector<uint8_t>& out, uint64_t n);
 
-// True when n bytes can still follow: those left in the current record plus
-// every byte left in the stream (which holds any CONTINUE records).
-bool canFollow(const Xls& xls, uint64_t n, uint16_t remaining);
+// True when the stream still holds n bytes: the bound for a length or count
+// read from a record, whether its bytes lie in the record or continue in
+// CONTINUE records.
+bool canFollow(const Xls& xls, uint64_t n);
 
 }  // namespace tabulix

@@ -39,7 +39,10 @@ uint64_t SheetExt::read(Xls& xls, uint16_t size) {
         n += header.read(xls, remaining);
         n += xls.readInt32(cb, remaining);
         n += xls.readInt32(flags, remaining);
-        if (cb == withOptional && remaining >= SheetExtOptional::size) n += optional.read(xls);
+        if (cb == withOptional) {
+            if (remaining < SheetExtOptional::size) throwSizeIncorrect("SheetExt");
+            n += optional.read(xls);
+        }
     }
     if (n == 0 || n != size) throwSizeIncorrect("SheetExt");
     return n;

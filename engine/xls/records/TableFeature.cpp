@@ -99,7 +99,7 @@ uint64_t Feature::read(Xls& xls, MemoryPool& pool) {
     n += xls.readInt16(cref2, remaining);
     n += xls.readInt32(cbFeatData, remaining);
     n += xls.readInt16(reserved3, remaining);
-    if (!canFollow(xls, uint64_t(cref2) * Ref8::size, remaining)) throwSizeIncorrect("Feature");
+    if (!canFollow(xls, uint64_t(cref2) * Ref8::size)) throwSizeIncorrect("Feature");
     ranges.assign(cref2, Ref8());
     for (Ref8& r : ranges) n += r.read(xls, remaining);
     n += table.read(xls, pool, remaining);
