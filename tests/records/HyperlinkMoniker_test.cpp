@@ -11,7 +11,8 @@ using namespace ledgerline::test;
 
 namespace {
 
-const std::string urlClass = u32(0x79EAC9E0) + u16(0xBAF9) + u16(0x11CE) + std::string("\x8C\x82\x00\xAA\x00\x4B\xA9\x0B", 8);
+const std::string urlClass =
+    u32(0x79EAC9E0) + u16(0xBAF9) + u16(0x11CE) + std::string("\x8C\x82\x00\xAA\x00\x4B\xA9\x0B", 8);
 const std::string fileClass = u32(0x00000303) + u16(0) + u16(0) + std::string("\xC0\0\0\0\0\0\0\x46", 8);
 const std::string serial = u32(0xF4815879) + u16(0x1D3B) + u16(0x487F) + "\xAF\x2C\x82\x5D\xC4\x85\x27\x63";
 
@@ -91,13 +92,12 @@ TEST(HyperlinkMoniker, FileFormsReadAndWrittenBack) {
         {"URL moniker with serial GUID", urlMoniker("http://a.b/#x", false), u"http://a.b/#x"},
         {"file moniker with a Unicode path", fileMoniker("REPORT~1.XLS", "report 2024.xls"), u"report 2024.xls"},
         {"file moniker with an ANSI path only", fileMoniker("C:\\data\\old.xls", ""), u"C:\\data\\old.xls"},
-        {"file moniker of a parent folder", u32(0x303) + u16(0) + u16(0) + std::string("\xC0\0\0\0\0\0\0\x46", 8) +
-                                                u16(2) + u32(6) + "a.xls" + u8(0) + u16(0xFFFF) + u16(0xDEAD) +
-                                                std::string(20, '\0') + u32(0),
+        {"file moniker of a parent folder",
+         u32(0x303) + u16(0) + u16(0) + std::string("\xC0\0\0\0\0\0\0\x46", 8) + u16(2) + u32(6) + "a.xls" + u8(0) +
+             u16(0xFFFF) + u16(0xDEAD) + std::string(20, '\0') + u32(0),
          u"a.xls"},
-        {"another moniker kept as bytes", u32(0x00000309) + u16(0) + u16(0) + std::string("\xC0\0\0\0\0\0\0\x46", 8) +
-                                              "item moniker bytes",
-         u""},
+        {"another moniker kept as bytes",
+         u32(0x00000309) + u16(0) + u16(0) + std::string("\xC0\0\0\0\0\0\0\x46", 8) + "item moniker bytes", u""},
     };
     for (const auto& c : cases) {
         MonikerStream s(c.bytes);
@@ -124,8 +124,7 @@ TEST(HyperlinkMoniker, LengthsThatCannotBeRight) {
         std::string message;
     } cases[] = {
         {"class id cut short", std::string(10, '\0'), "error in reading HyperlinkMoniker"},
-        {"URL length beyond the stream", urlClass + u32(0x7FFFFFF0) + wide("http://a"),
-         "error reading URLMoniker"},
+        {"URL length beyond the stream", urlClass + u32(0x7FFFFFF0) + wide("http://a"), "error reading URLMoniker"},
         {"URL length of 1", urlClass + u32(1) + wide("x"), "error reading URLMoniker"},
         {"URL length 10 bytes past the URL", urlClass + u32(14) + wide("ab") + u16(0) + std::string(8, 'z'),
          "error reading URLMoniker"},

@@ -25,11 +25,11 @@ TEST(RecordBehaviour, RkNumbers) {
         uint32_t rk;
         double value;
     } cases[] = {
-        {0x00000403, 2.56},         // integer 256, divided by 100
-        {0x3FF00000, 1.0},          // the upper half of the double 1.0
-        {0x3FF00001, 0.01},         // 1.0 divided by 100
-        {0xFFFFFFFE, -1.0},         // integer -1, sign kept
-        {0x80000002, -536870912.0}, // the most negative integer
+        {0x00000403, 2.56},          // integer 256, divided by 100
+        {0x3FF00000, 1.0},           // the upper half of the double 1.0
+        {0x3FF00001, 0.01},          // 1.0 divided by 100
+        {0xFFFFFFFE, -1.0},          // integer -1, sign kept
+        {0x80000002, -536870912.0},  // the most negative integer
         {0x00000000, 0.0},
     };
     for (const auto& c : cases) EXPECT_EQ(RK::decode(c.rk), c.value) << std::hex << c.rk;
@@ -100,8 +100,7 @@ TEST(RecordBehaviour, IgnoredErrorFeature) {
     // The ranges never outgrow one record.
     Feat full;
     std::string error;
-    for (uint16_t row = 0; error.empty() && row < 2000; ++row)
-        error = errorOf([&] { full.addRange(row, 0, row, 0); });
+    for (uint16_t row = 0; error.empty() && row < 2000; ++row) error = errorOf([&] { full.addRange(row, 0, row, 0); });
     EXPECT_EQ(error, "Feat: too many ranges");
     EXPECT_LE(Feat::fixedSize + 8 * full.ranges.size(), Xls::maxRecordData);
 }
@@ -117,6 +116,22 @@ TEST(RecordBehaviour, EmptyMergeCellsAndPageBreakOrder) {
     for (auto [row, first, last] : {std::tuple{5, 0, 255}, {10, 0, 255}, {10, 3, 100}, {20, 0, 255}})
         expected += u16(uint16_t(row)) + u16(uint16_t(first)) + u16(uint16_t(last));
     EXPECT_EQ(writtenBy([&](Xls& x) { return breaks.write(x); }), record(0x001B, expected));
+}
+
+TEST(RecordBehaviour, RecordsNeverOutgrowOneRecord) {
+    // 2,000 breaks of the index-only form fit the file's record, but not the
+    // 6-byte form they are written in.
+    std::string entries = u16(2000);
+    for (uint16_t i = 0; i < 2000; ++i) entries += u16(i);
+    RecordStream s(record(0x001A, entries));
+    VerticalPageBreaks breaks;
+    breaks.read(s.xls, s.header());
+    EXPECT_EQ(errorOf([&] { writtenBy([&](Xls& x) { return breaks.write(x); }); }),
+              "VerticalPageBreaks: record is too long");
+
+    MergeCells merges;
+    merges.ranges.resize(1100);
+    EXPECT_EQ(errorOf([&] { writtenBy([&](Xls& x) { return merges.write(x); }); }), "MergeCells: record is too long");
 }
 
 TEST(RecordBehaviour, TabColours) {

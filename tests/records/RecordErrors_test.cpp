@@ -62,25 +62,30 @@ const std::string ref8 = u16(0) + u16(1) + u16(0) + u16(1);
 const std::string filler = record(0x00FC, std::string(200, '\x7F'));
 
 std::string featureWith(uint16_t cref2, const std::string& rest) {
-    return record(0x0872, u16(0x0872) + u16(0) + ref8 + u16(5) + std::string(5, '\0') + u16(cref2) + u32(0) + u16(0) +
-                              rest);
+    return record(0x0872,
+                  u16(0x0872) + u16(0) + ref8 + u16(5) + std::string(5, '\0') + u16(cref2) + u32(0) + u16(0) + rest);
 }
 
 }  // namespace
 
 TEST(RecordErrors, SizesTheLayoutCannotHave) {
     const Case cases[] = {
-        {"DIMENSIONS of 13", record(0x0200, std::string(13, '\0')), sized<Dimensions>(), "Dimensions size is incorrect"},
-        {"DIMENSIONS of 10", record(0x0200, std::string(10, '\0')), sized<Dimensions>(), "Dimensions size is incorrect"},
-        {"DIMENSIONS of 18", record(0x0200, std::string(18, '\0')), sized<Dimensions>(), "Dimensions size is incorrect"},
+        {"DIMENSIONS of 13", record(0x0200, std::string(13, '\0')), sized<Dimensions>(),
+         "Dimensions size is incorrect"},
+        {"DIMENSIONS of 10", record(0x0200, std::string(10, '\0')), sized<Dimensions>(),
+         "Dimensions size is incorrect"},
+        {"DIMENSIONS of 18", record(0x0200, std::string(18, '\0')), sized<Dimensions>(),
+         "Dimensions size is incorrect"},
         {"WINDOW2 of 12", record(0x023E, std::string(12, '\0')), sized<Window2>(), "Window2 size is incorrect"},
-        {"BIFF5 WINDOW2 of 18", record(0x023E, std::string(18, '\0')), sized<Window2>(true), "Window2 size is incorrect"},
+        {"BIFF5 WINDOW2 of 18", record(0x023E, std::string(18, '\0')), sized<Window2>(true),
+         "Window2 size is incorrect"},
         {"SETUP of 30", record(0x00A1, std::string(30, '\0')), sized<tabulix::Setup>(), "Setup size is incorrect"},
         {"LEFTMARGIN of 4", record(0x0026, std::string(4, '\0')), sized<Margin>(Margin::leftId, 0.75),
          "Margin size is incorrect"},
         {"HCENTER of 3", record(0x0083, std::string(3, '\0')), sized<HCenter>(), "HCenter size is incorrect"},
         {"VCENTER of 0", record(0x0084, ""), sized<VCenter>(), "VCenter size is incorrect"},
-        {"DEFCOLWIDTH of 3", record(0x0055, std::string(3, '\0')), sized<DefColWidth>(), "DefColWidth size is incorrect"},
+        {"DEFCOLWIDTH of 3", record(0x0055, std::string(3, '\0')), sized<DefColWidth>(),
+         "DefColWidth size is incorrect"},
         {"CALCCOUNT of 4", record(0x000C, std::string(4, '\0')), sized<CalcCount>(), "CalcCount size is incorrect"},
         {"REFMODE of 1", record(0x000F, std::string(1, '\0')), sized<CalcRefMode>(), "CalcRefMode size is incorrect"},
         {"DELTA of 4", record(0x0010, std::string(4, '\0')), sized<CalcDelta>(), "CalcDelta size is incorrect"},
@@ -131,8 +136,9 @@ TEST(RecordErrors, SizesTheLayoutCannotHave) {
 
 TEST(RecordErrors, FeatureRecordsCheckTheirIdsAndLengths) {
     const Case cases[] = {
-        {"FEAT of 30 with one range", record(0x0868, frtHeader + u16(3) + u8(0) + u32(0) + u16(1) + u32(0) + u16(0) + "abc"),
-         whole<Feat>(), "Feat size is incorrect"},
+        {"FEAT of 30 with one range",
+         record(0x0868, frtHeader + u16(3) + u8(0) + u32(0) + u16(1) + u32(0) + u16(0) + "abc"), whole<Feat>(),
+         "Feat size is incorrect"},
         {"FEAT of 20", record(0x0868, std::string(20, '\0')), whole<Feat>(), "Feat size is incorrect"},
         {"FEAT with 65535 ranges", record(0x0868, frtHeader + u16(3) + u8(0) + u32(0) + u16(0xFFFF) + u32(0) + u16(0)),
          whole<Feat>(), "Feat size is incorrect"},
@@ -141,7 +147,8 @@ TEST(RecordErrors, FeatureRecordsCheckTheirIdsAndLengths) {
          [](RecordStream& s) { Feature().read(s.xls, pool); }, "Feature: unexpected record"},
         {"FEATURE with 65535 ranges at the stream's end", featureWith(0xFFFF, ref8),
          [](RecordStream& s) { Feature().read(s.xls, pool); }, "Feature size is incorrect"},
-        {"FEATURE whose table ends before its hash", featureWith(1, ref8 + std::string(48, '\0') + std::string(10, 'h')),
+        {"FEATURE whose table ends before its hash",
+         featureWith(1, ref8 + std::string(48, '\0') + std::string(10, 'h')),
          [](RecordStream& s) { Feature().read(s.xls, pool); }, "error reading TableFeatureType structure"},
         {"LIST12 of 10", record(0x0877, std::string(10, '\0')), whole<List12>(), "List12 size is incorrect"},
         {"LIST12 expected, SORTDATA found", record(0x0895, std::string(38, '\0')), whole<List12>(),
@@ -157,7 +164,8 @@ TEST(RecordErrors, FeatureRecordsCheckTheirIdsAndLengths) {
          "ContinueFrt11 size is incorrect"},
         {"CONTINUEFRT12 expected, CONTINUEFRT11 found", record(0x0875, std::string(12, '\0')), whole<ContinueFrt12>(),
          "ContinueFrt12: unexpected record"},
-        {"CONTINUEFRT of 2", record(0x0812, std::string(2, '\0')), whole<ContinueFrt>(), "ContinueFrt size is incorrect"},
+        {"CONTINUEFRT of 2", record(0x0812, std::string(2, '\0')), whole<ContinueFrt>(),
+         "ContinueFrt size is incorrect"},
         {"CONTINUEFRT expected, BLANK found", record(0x0201, std::string(6, '\0')), whole<ContinueFrt>(),
          "ContinueFrt: unexpected record"},
     };
@@ -181,7 +189,8 @@ TEST(RecordErrors, TruncatedRecordsAtTheStreamsEnd) {
          sized<Pls>(), "Pls: read error"},
         {"MERGECELLS", u16(0x00E5) + u16(8002) + u16(1000) + std::string(4088, '\1'), sized<MergeCells>(),
          "MergeCells size is incorrect"},
-        {"MULBLANK", u16(0x00BE) + u16(8000) + std::string(4090, '\1'), sized<MulBlank>(), "MulBlank size is incorrect"},
+        {"MULBLANK", u16(0x00BE) + u16(8000) + std::string(4090, '\1'), sized<MulBlank>(),
+         "MulBlank size is incorrect"},
         {"INDEX", u16(0x020B) + u16(8000) + std::string(4090, '\1'), sized<Index>(), "Index size is incorrect"},
         {"BIFF5 NOTE", u16(0x001C) + u16(8000) + u16(0) + u16(0) + u16(7000) + std::string(4084, '\1'),
          [](RecordStream& s) { Note().read(s.xls, s.header(), pool, true); }, "Note size is incorrect"},

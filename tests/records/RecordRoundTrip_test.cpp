@@ -230,7 +230,8 @@ TEST(RecordRoundTrip, PlsAcrossContinue) {
     pls.data.resize(10'000);
     for (size_t i = 0; i < pls.data.size(); ++i) pls.data[i] = uint8_t(i * 13 + 5);
     const std::string device(pls.data.begin(), pls.data.end());
-    const std::string expected = record(0x004D, u16(0x0401) + device.substr(0, 8222)) + record(0x003C, device.substr(8222));
+    const std::string expected =
+        record(0x004D, u16(0x0401) + device.substr(0, 8222)) + record(0x003C, device.substr(8222));
     const std::string written = writtenBy([&](Xls& x) { return pls.write(x); });
     ASSERT_EQ(written.size(), 4u + 8224 + 4 + 1778);
     EXPECT_EQ(written, expected);

@@ -41,7 +41,9 @@ uint64_t RK::read(Xls& xls, uint16_t size) {
     return 10;
 }
 
-uint64_t RK::write(Xls& xls) const { return xls.writeRecordHeader(id, 10) + CellHeader::write(xls) + xls.writeInt32(rk); }
+uint64_t RK::write(Xls& xls) const {
+    return xls.writeRecordHeader(id, 10) + CellHeader::write(xls) + xls.writeInt32(rk);
+}
 
 // ---------------------------------------------------------------- Number
 
@@ -110,7 +112,7 @@ uint64_t Label::read(Xls& xls, uint16_t size) {
 }
 
 uint64_t Label::write(Xls& xls) const {
-    return xls.writeRecordHeader(id, uint16_t(CellHeader::size + text.size())) + CellHeader::write(xls) +
+    return xls.writeRecordHeader(id, recordSize(CellHeader::size + text.size(), "Label")) + CellHeader::write(xls) +
            text.write(xls);
 }
 

@@ -20,7 +20,7 @@ uint64_t ContinueFrtRecord<Header>::read(Xls& xls) {
 
 template <class Header>
 uint64_t ContinueFrtRecord<Header>::write(Xls& xls) const {
-    uint64_t n = xls.writeRecordHeader(_id, uint16_t(Header::size + data.size()));
+    uint64_t n = xls.writeRecordHeader(_id, recordSize(Header::size + data.size(), _name));
     n += header.write(xls);
     return n + xls.write(data.data(), data.size());
 }

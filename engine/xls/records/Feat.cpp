@@ -29,7 +29,7 @@ uint64_t Feat::read(Xls& xls) {
 
 uint64_t Feat::write(Xls& xls) const {
     const size_t size = fixedSize + Ref8::size * ranges.size() + data.size();
-    uint64_t n = xls.writeRecordHeader(id, uint16_t(size)) + header.write(xls);
+    uint64_t n = xls.writeRecordHeader(id, recordSize(size, "Feat")) + header.write(xls);
     n += xls.writeInt16(isf) + xls.writeInt8(reserved1) + xls.writeInt32(reserved2);
     n += xls.writeInt16(cref) + xls.writeInt32(cbFeatData) + xls.writeInt16(reserved3);
     for (const Ref8& r : ranges) n += r.write(xls);

@@ -19,7 +19,7 @@ uint64_t HeaderFooter::read(Xls& xls, uint16_t size) {
 
 uint64_t HeaderFooter::write(Xls& xls) const {
     if (!_text.characters) return xls.writeRecordHeader(_id, 0);
-    return xls.writeRecordHeader(_id, uint16_t(_text.size())) + _text.write(xls);
+    return xls.writeRecordHeader(_id, recordSize(_text.size(), "HeaderFooter")) + _text.write(xls);
 }
 
 void HeaderFooter::setText(const char16_t* text) {

@@ -34,7 +34,7 @@ uint64_t Index::read(Xls& xls, uint16_t size, bool biff5) {
 }
 
 uint64_t Index::write(Xls& xls) const {
-    uint64_t n = xls.writeRecordHeader(id, uint16_t(16 + 4 * dbCellOffsets.size()));
+    uint64_t n = xls.writeRecordHeader(id, recordSize(16 + 4 * dbCellOffsets.size(), "Index"));
     for (uint32_t v : {reserved, rwMic, rwMac, ibXF}) n += xls.writeInt32(v);
     for (uint32_t v : dbCellOffsets) n += xls.writeInt32(v);
     return n;

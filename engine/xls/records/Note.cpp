@@ -34,7 +34,7 @@ uint64_t Note::read(Xls& xls, uint16_t size, MemoryPool& pool, bool biff5) {
 }
 
 uint64_t Note::write(Xls& xls) const {
-    uint64_t n = xls.writeRecordHeader(id, uint16_t(9 + author.size()));
+    uint64_t n = xls.writeRecordHeader(id, recordSize(9 + author.size(), "Note"));
     n += xls.writeInt16(rw) + xls.writeInt16(col) + xls.writeInt16(grbit) + xls.writeInt16(idObj);
     return n + author.write(xls) + xls.writeInt8(trailing);
 }

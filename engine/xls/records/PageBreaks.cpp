@@ -36,7 +36,7 @@ uint64_t PageBreaks::write(Xls& xls) {
     std::stable_sort(breaks.begin(), breaks.end(), [](const PageBreak& a, const PageBreak& b) {
         return a.index != b.index ? a.index < b.index : a.first < b.first;
     });
-    uint64_t n = xls.writeRecordHeader(_id, uint16_t(2 + 6 * breaks.size()));
+    uint64_t n = xls.writeRecordHeader(_id, recordSize(2 + 6 * breaks.size(), _name));
     n += xls.writeInt16(uint16_t(breaks.size()));
     for (const PageBreak& b : breaks) {
         // The 2-byte form carried no span: such a break spans the whole sheet.

@@ -12,7 +12,8 @@ class Xls;
 
 struct PageBreak {
     PageBreak() = default;
-    PageBreak(uint16_t before, uint16_t spanFirst, uint16_t spanLast) : index(before), first(spanFirst), last(spanLast) {}
+    PageBreak(uint16_t before, uint16_t spanFirst, uint16_t spanLast)
+        : index(before), first(spanFirst), last(spanLast) {}
 
     uint16_t index = 0;
     uint16_t first = 0;

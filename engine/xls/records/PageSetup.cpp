@@ -25,10 +25,8 @@ bool PageSetup::isGroupRecord(uint16_t id) {
     case Pls::id:
     case HCenter::id:
     case VCenter::id:
-    case Setup::id:
-        return true;
-    default:
-        return false;
+    case Setup::id: return true;
+    default: return false;
     }
 }
 

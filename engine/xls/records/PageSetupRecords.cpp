@@ -43,7 +43,8 @@ uint64_t Setup::read(Xls& xls, uint16_t size) {
 
 uint64_t Setup::write(Xls& xls) const {
     uint64_t n = xls.writeRecordHeader(id, dataSize);
-    for (uint16_t v : {iPaperSize, iScale, iPageStart, iFitWidth, iFitHeight, flags, iRes, iVRes}) n += xls.writeInt16(v);
+    for (uint16_t v : {iPaperSize, iScale, iPageStart, iFitWidth, iFitHeight, flags, iRes, iVRes})
+        n += xls.writeInt16(v);
     n += xls.writeDouble(numHdr);
     n += xls.writeDouble(numFtr);
     return n + xls.writeInt16(iCopies);

@@ -18,7 +18,7 @@ uint64_t MergeCells::read(Xls& xls, uint16_t size) {
 }
 
 uint64_t MergeCells::write(Xls& xls) const {
-    uint64_t n = xls.writeRecordHeader(id, uint16_t(2 + Ref8::size * ranges.size()));
+    uint64_t n = xls.writeRecordHeader(id, recordSize(2 + Ref8::size * ranges.size(), "MergeCells"));
     n += xls.writeInt16(uint16_t(ranges.size()));
     for (const Ref8& r : ranges) n += r.write(xls);
     return n;
@@ -37,7 +37,7 @@ uint64_t PhoneticInfo::read(Xls& xls, uint16_t size) {
 }
 
 uint64_t PhoneticInfo::write(Xls& xls) const {
-    uint64_t n = xls.writeRecordHeader(id, uint16_t(6 + Ref8::size * ranges.size()));
+    uint64_t n = xls.writeRecordHeader(id, recordSize(6 + Ref8::size * ranges.size(), "PhoneticInfo"));
     n += xls.writeInt16(ifnt) + xls.writeInt16(phs) + xls.writeInt16(cref);
     for (const Ref8& r : ranges) n += r.write(xls);
     return n;

@@ -11,6 +11,11 @@ namespace tabulix {
 
 void throwSizeIncorrect(const char* className) { throw xlerror(std::string(className) + " size is incorrect"); }
 
+uint16_t recordSize(uint64_t size, const char* className) {
+    if (size > Xls::maxRecordData) throw xlerror(std::string(className) + ": record is too long");
+    return uint16_t(size);
+}
+
 uint16_t expectRecord(Xls& xls, uint16_t id, const char* className) {
     uint16_t recordId = 0, size = 0;
     if (xls.readRaw16(recordId) != 2 || recordId != id) throw xlerror(std::string(className) + ": unexpected record");

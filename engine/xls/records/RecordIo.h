@@ -14,6 +14,10 @@ class Xls;
 // Throws xlerror "<className> size is incorrect".
 [[noreturn]] void throwSizeIncorrect(const char* className);
 
+// The data size of a record about to be written; a record longer than one
+// record may hold fails with "<className>: record is too long".
+uint16_t recordSize(uint64_t size, const char* className);
+
 // Reads a record header whose id must be `id`, else throws
 // "<className>: unexpected record"; returns the record's data size.
 uint16_t expectRecord(Xls& xls, uint16_t id, const char* className);

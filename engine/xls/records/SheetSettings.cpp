@@ -22,7 +22,9 @@ uint64_t CalcMode::read(Xls& xls, uint16_t size) {
     return n;
 }
 
-uint64_t CalcMode::write(Xls& xls) const { return xls.writeRecordHeader(id, 2) + xls.writeInt16(uint16_t(fAutoRecalc)); }
+uint64_t CalcMode::write(Xls& xls) const {
+    return xls.writeRecordHeader(id, 2) + xls.writeInt16(uint16_t(fAutoRecalc));
+}
 
 uint64_t CalcDelta::read(Xls& xls, uint16_t size) {
     uint64_t bits = 0;

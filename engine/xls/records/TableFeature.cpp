@@ -55,7 +55,8 @@ uint64_t FeatHdr11::write(Xls& xls) const {
 
 uint64_t TableFeatureType::read(Xls& xls, MemoryPool& pool, uint16_t& remaining) {
     uint64_t n = 0;
-    for (uint32_t* v : {&lt, &idList, &crwHeader, &crwTotals, &idFieldNext, &cbFSData}) n += xls.readInt32(*v, remaining);
+    for (uint32_t* v : {&lt, &idList, &crwHeader, &crwTotals, &idFieldNext, &cbFSData})
+        n += xls.readInt32(*v, remaining);
     for (uint16_t* v : {&rupBuild, &unused, &flags1, &flags2}) n += xls.readInt16(*v, remaining);
     for (uint32_t* v : {&lPosStmCache, &cbStmCache, &cchStmCache, &lem}) n += xls.readInt32(*v, remaining);
     if (remaining < sizeof rgbHashParam || xls.readRaw(rgbHashParam, sizeof rgbHashParam) != sizeof rgbHashParam)
@@ -91,8 +92,8 @@ std::u16string TableFeatureType::name() const {
 uint64_t Feature::read(Xls& xls, MemoryPool& pool) {
     if (xls.readRaw16(recordId) != 2 || (recordId != id11 && recordId != id12))
         throw xlerror("Feature: unexpected record");
-    if (xls.readRaw16(recordSize) != 2) throwSizeIncorrect("Feature");
-    uint16_t remaining = recordSize;
+    if (xls.readRaw16(readSize) != 2) throwSizeIncorrect("Feature");
+    uint16_t remaining = readSize;
     uint64_t n = header.read(xls, remaining);
     n += xls.readInt16(isf, remaining);
     n += xls.readWithContinueRecords(reserved, sizeof reserved, remaining);
@@ -108,7 +109,7 @@ uint64_t Feature::read(Xls& xls, MemoryPool& pool) {
 
 uint64_t Feature::write(Xls& xls) const {
     const uint32_t size = fixedSize + Ref8::size * uint32_t(ranges.size()) + table.size();
-    uint64_t n = xls.writeRecordHeader(recordId, uint16_t(size)) + header.write(xls);
+    uint64_t n = xls.writeRecordHeader(recordId, recordSize(size, "Feature")) + header.write(xls);
     n += xls.writeInt16(isf) + xls.write(reserved, sizeof reserved) + xls.writeInt16(cref2);
     n += xls.writeInt32(cbFeatData) + xls.writeInt16(reserved3);
     for (const Ref8& r : ranges) n += r.write(xls);
@@ -132,7 +133,7 @@ uint64_t List12::read(Xls& xls) {
 }
 
 uint64_t List12::write(Xls& xls) const {
-    uint64_t n = xls.writeRecordHeader(id, uint16_t(fixedSize + data.size())) + header.write(xls);
+    uint64_t n = xls.writeRecordHeader(id, recordSize(fixedSize + data.size(), "List12")) + header.write(xls);
     n += xls.writeInt16(lsd) + xls.writeInt32(idList);
     return n + xls.write(data.data(), data.size());
 }
@@ -165,7 +166,7 @@ uint64_t AutoFilter12::read(Xls& xls) {
 }
 
 uint64_t AutoFilter12::write(Xls& xls) const {
-    uint64_t n = xls.writeRecordHeader(id, uint16_t(fixedSize + data.size())) + header.write(xls);
+    uint64_t n = xls.writeRecordHeader(id, recordSize(fixedSize + data.size(), "AutoFilter12")) + header.write(xls);
     n += xls.writeInt16(iEntry);
     for (uint32_t v : {fHideArrow, ft, cft, cCriteria, cDateGroupings}) n += xls.writeInt32(v);
     n += xls.writeInt16(flags) + xls.writeInt32(unused2) + xls.writeInt32(idList);
@@ -199,7 +200,7 @@ uint64_t SortData::read(Xls& xls) {
 }
 
 uint64_t SortData::write(Xls& xls) const {
-    uint64_t n = xls.writeRecordHeader(id, uint16_t(fixedSize + data.size())) + header.write(xls);
+    uint64_t n = xls.writeRecordHeader(id, recordSize(fixedSize + data.size(), "SortData")) + header.write(xls);
     n += xls.writeInt16(flags);
     for (uint32_t v : {rwFirst, rwLast, colFirst, colLast, cconditions, idParent}) n += xls.writeInt32(v);
     n += xls.write(data.data(), data.size());

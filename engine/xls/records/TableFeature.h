@@ -89,7 +89,7 @@ public:
     std::u16string name() const { return table.name(); }
 
     uint16_t recordId = id11;
-    uint16_t recordSize = 0;  // as read
+    uint16_t readSize = 0;  // the data size as read
     FrtRefHeader header;
     uint16_t isf = 0;
     uint8_t reserved[5] = {};

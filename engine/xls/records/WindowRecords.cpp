@@ -37,7 +37,9 @@ uint64_t Scl::read(Xls& xls, uint16_t size) {
     return 4;
 }
 
-uint64_t Scl::write(Xls& xls) const { return xls.writeRecordHeader(id, 4) + xls.writeInt16(nscl) + xls.writeInt16(dscl); }
+uint64_t Scl::write(Xls& xls) const {
+    return xls.writeRecordHeader(id, 4) + xls.writeInt16(nscl) + xls.writeInt16(dscl);
+}
 
 int Scl::zoom() const {
     const int denominator = int16_t(dscl);
@@ -77,7 +79,7 @@ uint64_t Selection::read(Xls& xls, uint16_t size) {
 }
 
 uint64_t Selection::write(Xls& xls) const {
-    uint64_t n = xls.writeRecordHeader(id, uint16_t(fixedSize + RefU::size * ranges.size()));
+    uint64_t n = xls.writeRecordHeader(id, recordSize(fixedSize + RefU::size * ranges.size(), "Selection"));
     n += xls.writeInt8(pnn);
     for (uint16_t v : {rwAct, colAct, irefAct, cref}) n += xls.writeInt16(v);
     for (const RefU& r : ranges) n += r.write(xls);
