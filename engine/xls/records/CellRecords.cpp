@@ -112,8 +112,10 @@ uint64_t Label::read(Xls& xls, uint16_t size) {
 }
 
 uint64_t Label::write(Xls& xls) const {
-    return xls.writeRecordHeader(id, recordSize(CellHeader::size + text.size(), "Label")) + CellHeader::write(xls) +
-           text.write(xls);
+    // The file we write is BIFF8 whatever was read.
+    const XLUnicodeString biff8 = biff8Form(text);
+    return xls.writeRecordHeader(id, recordSize(CellHeader::size + biff8.size(), "Label")) + CellHeader::write(xls) +
+           biff8.write(xls);
 }
 
 // ---------------------------------------------------------------- MulRk, MulBlank

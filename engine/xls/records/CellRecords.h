@@ -93,6 +93,7 @@ public:
 
     // CONTINUE-aware.
     uint64_t read(Xls& xls, uint16_t size);
+    // Always the BIFF8 form.
     uint64_t write(Xls& xls) const;
 
     XLUnicodeString text;

@@ -19,7 +19,9 @@ uint64_t HeaderFooter::read(Xls& xls, uint16_t size) {
 
 uint64_t HeaderFooter::write(Xls& xls) const {
     if (!_text.characters) return xls.writeRecordHeader(_id, 0);
-    return xls.writeRecordHeader(_id, recordSize(_text.size(), "HeaderFooter")) + _text.write(xls);
+    // The file we write is BIFF8 whatever was read.
+    const XLUnicodeString biff8 = biff8Form(_text);
+    return xls.writeRecordHeader(_id, recordSize(biff8.size(), "HeaderFooter")) + biff8.write(xls);
 }
 
 void HeaderFooter::setText(const char16_t* text) {

@@ -22,6 +22,7 @@ public:
     // A record of size 0 leaves the text absent; bytes after the text are
     // skipped. Returns the bytes consumed.
     uint64_t read(Xls& xls, uint16_t size);
+    // Always the BIFF8 form; size 0 when the text is absent.
     uint64_t write(Xls& xls) const;
 
     // Copies the text into the pool; null makes the text absent. A text that

@@ -59,6 +59,13 @@ uint64_t appendRaw(Xls& xls, std::vector<uint8_t>& out, uint64_t n) {
     return got;
 }
 
+XLUnicodeString biff8Form(const XLUnicodeString& s) {
+    XLUnicodeString out = s;
+    out.noFlags = 0;
+    out.shortCount = 0;
+    return out;
+}
+
 bool canFollow(const Xls& xls, uint64_t n) { return n <= xls.bytesLeft(); }
 
 }  // namespace tabulix

@@ -4,6 +4,8 @@
 // allocation or a loop.
 #pragma once
 
+#include "engine/xls/XLUnicodeString.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -37,6 +39,10 @@ uint64_t appendCont(Xls& xls, std::vector<uint8_t>& out, uint64_t n, uint16_t& r
 // Reads n bytes of the current record (no CONTINUE handling) and appends them;
 // returns the bytes consumed.
 uint64_t appendRaw(Xls& xls, std::vector<uint8_t>& out, uint64_t n);
+
+// The string as a BIFF8 record holds it: a u16 count and a flags byte. A
+// string read from a BIFF5 record keeps its 8-bit characters.
+XLUnicodeString biff8Form(const XLUnicodeString& s);
 
 // True when the stream still holds n bytes: the bound for a length or count
 // read from a record, whether its bytes lie in the record or continue in
