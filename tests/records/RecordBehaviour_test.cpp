@@ -208,6 +208,27 @@ TEST(RecordBehaviour, PageSetupGroupReadAsOneBlock) {
                                      f64(0.3) + f64(0.3) + u16(1)));
 }
 
+TEST(RecordBehaviour, PageSetupGroupWithPrinterSettingsAcrossContinue) {
+    MemoryPool pool;
+    const std::string device(9000, '\x42');
+    const std::string pls = record(0x004D, u16(0x0401) + device.substr(0, 8222)) + record(0x003C, device.substr(8222));
+    const std::string setupRecord = record(0x00A1, u16(9) + u16(100) + u16(1) + u16(1) + u16(1) + u16(0x0002) + u16(0) +
+                                                       u16(0) + f64(0.5) + f64(0.5) + u16(1));
+    RecordStream s(record(0x0014, "") + pls + setupRecord + sentinel);
+    PageSetup setup(false, pool);
+    uint16_t id = 0;
+    uint16_t size = s.header(&id);
+    setup.read(s.xls, id, size, false);
+    EXPECT_EQ(s.xls.peekRecordId(), 0x000A);
+    ASSERT_TRUE(setup.hasPls());
+    EXPECT_EQ(setup.pls().data.size(), device.size());
+    EXPECT_FALSE(setup.landscape());
+    EXPECT_EQ(setup.paper(), 9);
+    EXPECT_EQ(writtenBy([&](Xls& x) { return setup.write(x); }),
+              record(0x0014, "") + record(0x0015, "") + record(0x0083, u16(0)) + record(0x0084, u16(0)) + pls +
+                  setupRecord);
+}
+
 TEST(RecordBehaviour, NewPageSetupDefaults) {
     MemoryPool pool;
     PageSetup setup(false, pool);
