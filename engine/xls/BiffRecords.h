@@ -5,7 +5,10 @@
 // (returning the bytes written).
 #pragma once
 
+#include "engine/PasswordHash.h"
+
 #include <cstdint>
+#include <string_view>
 
 namespace tabulix {
 
@@ -84,6 +87,8 @@ class Password : public FlagRecord {
 public:
     static constexpr uint16_t id = 0x0013;
     Password() : FlagRecord(id, "Password") {}
+    // Stores the verifier of the text.
+    void setPassword(std::u16string_view text) { _value = passwordHash(text); }
     uint16_t verifier() const { return _value; }
     void setVerifier(uint16_t v) { _value = v; }
 };
@@ -92,6 +97,7 @@ class Prot4RevPass : public FlagRecord {
 public:
     static constexpr uint16_t id = 0x01BC;
     Prot4RevPass() : FlagRecord(id, "Prot4RevPass") {}
+    void setPassword(std::u16string_view text) { _value = passwordHash(text); }
     uint16_t verifier() const { return _value; }
     void setVerifier(uint16_t v) { _value = v; }
 };

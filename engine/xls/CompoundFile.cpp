@@ -15,6 +15,7 @@ namespace {
 
 constexpr uint8_t signature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 constexpr size_t writeBufferSize = size_t(1) << 20;
+constexpr size_t initialWriteBuffer = size_t(1) << 16;
 // Sector numbers at and above this are special values.
 constexpr uint64_t maxRegularSector = 0xFFFFFFFA;
 
@@ -418,7 +419,7 @@ void CompoundFile::reset(bool newFile) {
 
 void CompoundFile::attach(OutputSink& sink) {
     _sink = &sink;
-    _buf.resize(writeBufferSize);
+    _buf.assign(initialWriteBuffer, 0);
     _bufStart = 0;
     _bufLen = 0;
     _wpos = 0;
@@ -433,6 +434,11 @@ void CompoundFile::flushWrite() {
 void CompoundFile::put(const void* data, size_t n) {
     if (!_sink) throw xlerror("stream error, perhaps it's too small writing buffer");
     if (n == 0) return;
+    if (_wpos >= _bufStart && _wpos <= _bufStart + _bufLen && _wpos - _bufStart + n > _buf.size() &&
+        _buf.size() < writeBufferSize) {
+        // The buffer starts small and grows with the file up to its full size.
+        _buf.resize(std::min(writeBufferSize, std::max(_buf.size() * 2, size_t(_wpos - _bufStart + n))));
+    }
     if (_wpos < _bufStart || _wpos > _bufStart + _bufLen || _wpos - _bufStart + n > _buf.size()) {
         flushWrite();
         if (n >= _buf.size()) {
@@ -459,7 +465,7 @@ void CompoundFile::putZeros(uint64_t n) {
 
 void CompoundFile::writeEmptySector() { putZeros(_sectorSize); }
 
-uint64_t CompoundFile::write(const void* data, uint64_t n) {
+uint64_t CompoundFile::writeSlow(const void* data, uint64_t n) {
     if (_written == 0) _wpos = _sectorSize;
     if (_written + n > 0xFFFFFFFFu) throw xlerror("stream error, workbook stream is too large");
     put(data, size_t(n));

@@ -165,6 +165,7 @@ private:
     Chain miniChain(uint32_t start, uint64_t size);
     const Chain& miniStream();
     uint64_t readSlow(uint8_t* buffer, uint64_t n);
+    uint64_t writeSlow(const void* data, uint64_t n);
 
     void put(const void* data, size_t n);
     void putZeros(uint64_t n);
@@ -216,6 +217,19 @@ inline uint64_t CompoundFile::readRaw(void* buffer, uint64_t n) {
         return n;
     }
     return readSlow(static_cast<uint8_t*>(buffer), n);
+}
+
+inline uint64_t CompoundFile::write(const void* data, uint64_t n) {
+    // Appending inside the buffer is the common case: one copy, no call.
+    if (_written != 0 && n != 0 && _wpos == _bufStart + _bufLen && _bufLen + n <= _buf.size() &&
+        _written + n <= 0xFFFFFFFFu) {
+        std::memcpy(_buf.data() + _bufLen, data, size_t(n));
+        _bufLen += size_t(n);
+        _wpos += n;
+        _written += n;
+        return n;
+    }
+    return writeSlow(data, n);
 }
 
 }  // namespace tabulix

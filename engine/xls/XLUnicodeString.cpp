@@ -167,20 +167,37 @@ void ShortXLUnicodeString::assign(const char16_t* text, MemoryPool& pool) {
 }
 
 uint64_t ShortXLUnicodeString::read(Xls& xls, bool noFlagsByte, MemoryPool& pool) {
+    // At most a count, a flags byte and 255 16-bit characters.
+    uint8_t bytes[2 + 255 * 2];
+    uint64_t got = xls.readRaw(bytes, noFlagsByte ? 1 : 2);
+    if (got == (noFlagsByte ? 1u : 2u)) {
+        uint32_t n = uint32_t(bytes[0]) * ((!noFlagsByte && (bytes[1] & fHighByte)) ? 2 : 1);
+        got += xls.readRaw(bytes + got, n);
+    }
+    return pop(bytes, size_t(got), noFlagsByte, pool);
+}
+
+uint64_t ShortXLUnicodeString::pop(const uint8_t* data, size_t size, bool noFlagsByte, MemoryPool& pool) {
+    const size_t header = noFlagsByte ? 1 : 2;
+    if (size < header) throw xlerror("ShortXLUnicodeString::read(): data is empty");
     noFlags = noFlagsByte;
-    flags = 0;
-    uint64_t consumed = xls.readRaw(&count, 1);
-    if (!noFlags) consumed += xls.readRaw(&flags, 1);
+    count = data[0];
+    flags = noFlags ? 0 : data[1];
     const uint32_t width = (flags & fHighByte) ? 2 : 1;
-    uint8_t bytes[255 * 2];
-    const uint32_t n = count * width;
-    if (consumed != (noFlags ? 1u : 2u) || xls.readRaw(bytes, n) != n)
-        throw xlerror("ShortXLUnicodeString::read(): data is empty");
+    const size_t n = size_t(count) * width;
+    if (size - header < n) throw xlerror("ShortXLUnicodeString::read(): data is empty");
+    const uint8_t* p = data + header;
     characters = pool.allocWide(uint32_t(count) + 1);
-    for (uint32_t i = 0; i < count; ++i)
-        characters[i] = width == 2 ? char16_t(le::load16(bytes + 2 * i)) : char16_t(bytes[i]);
+    for (uint32_t i = 0; i < count; ++i) characters[i] = width == 2 ? char16_t(le::load16(p + 2 * i)) : char16_t(p[i]);
     characters[count] = 0;
-    return consumed + n;
+    return header + n;
+}
+
+void ShortXLUnicodeString::push(std::vector<uint8_t>& out) const {
+    out.push_back(count);
+    if (!noFlags) out.push_back(flags);
+    std::string bytes = characterBytes(characters, characters ? count : 0, !noFlags && (flags & fHighByte));
+    out.insert(out.end(), bytes.begin(), bytes.end());
 }
 
 uint32_t ShortXLUnicodeString::size() const {

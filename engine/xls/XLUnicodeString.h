@@ -45,6 +45,10 @@ struct ShortXLUnicodeString {
     uint64_t read(Xls& xls, bool noFlags, MemoryPool& pool);
     uint32_t size() const;
     uint64_t write(Xls& xls) const;
+    // The same from and to the bytes of a parsed expression (ptgStr): pop
+    // reads from at most `size` bytes and returns the bytes used; push appends.
+    uint64_t pop(const uint8_t* data, size_t size, bool noFlags, MemoryPool& pool);
+    void push(std::vector<uint8_t>& out) const;
 
     uint8_t count = 0;
     uint8_t flags = 0;

@@ -356,3 +356,23 @@ TEST(CompoundFile, SaveToPathReplacesTheFileOnlyWhenComplete) {
     InputSource mapped = InputSource::fromFile(target.string());
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(mapped.data()), mapped.size()), readFile(target));
 }
+
+TEST(CompoundFile, IncompleteLoadSavesANewDirectory) {
+    // A load that stopped after the directory (no workbook stream), and one
+    // whose other streams were never kept: a later save must not write the
+    // loaded entries, which point at sectors it does not have.
+    const std::string withoutWorkbook = buildCfb({{u"Big", pattern(9000)}, {u"Other", pattern(50)}});
+    const std::string withWorkbook = buildCfb({{u"Workbook", pattern(5000)}, {u"Big", pattern(9000)}});
+    for (const std::string& file : {withoutWorkbook, withWorkbook}) {
+        LoadedXls loaded(file);
+        errorOf([&] { loaded.load(); });
+        EXPECT_GE(loaded.xls.dir().size(), 3u);
+        MemorySink sink;
+        loaded.xls.reset(false);
+        loaded.xls.attach(sink);
+        loaded.xls.writeEmptySector();
+        loaded.xls.write("abc", 3);
+        loaded.xls.close();
+        EXPECT_EQ(sink.bytes(), saveNew("abc"));
+    }
+}

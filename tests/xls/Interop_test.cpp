@@ -1,13 +1,15 @@
 // Files written by LibreOffice: the compound file opens, the workbook stream's
-// BIFF records walk from BOF to the last EOF, and saving the compound file
+// BIFF records walk from BOF to the last EOF, its shared strings read, and saving the compound file
 // again keeps every other stream byte for byte (checked with olefile).
 #include "engine/xls/BiffRecords.h"
+#include "engine/xls/SST.h"
 #include "engine/xls/Xls.h"
 #include "tests/support/TestSupport.h"
 #include "tests/xls/XlsTestUtil.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -21,9 +23,10 @@ namespace {
 // oracle is missing.
 fs::path libreOfficeXls(const fs::path& dir) {
     fs::path csv = dir / "cells.csv";
+    // LibreOffice reads a CSV as Latin-1 unless told otherwise.
     std::string text = "name,amount,note\n";
     for (int i = 0; i < 40; ++i)
-        text += "item " + std::to_string(i) + "," + std::to_string(i * 1.5) + ",caf\xC3\xA9 " + std::to_string(i % 7) + "\n";
+        text += "item " + std::to_string(i) + "," + std::to_string(i * 1.5) + ",caf\xE9 " + std::to_string(i % 7) + "\n";
     writeFile(csv, text);
     return sofficeConvert(csv, "xls", dir);
 }
@@ -56,6 +59,8 @@ TEST(Interop, LibreOfficeXlsOpensWalksAndResaves) {
 
     // Walk the records: substreams open with BOF and close with EOF.
     std::map<uint16_t, int> seen;
+    MemoryPool pool;
+    SST sst(pool);
     int depth = 0, substreams = 0;
     bool sawEnd = false;
     std::string workbook;
@@ -75,6 +80,10 @@ TEST(Interop, LibreOfficeXlsOpensWalksAndResaves) {
             ++depth, ++substreams;
             continue;
         }
+        if (id == SST::id) {
+            sst.read(xls, size, pool);
+            continue;
+        }
         std::string data(size, '\0');
         ASSERT_EQ(xls.readRaw(data.data(), size), size);
         if (id == 0x000A && --depth == 0 && substreams >= 2) sawEnd = xls.peekRecordId() != Bof::id;
@@ -83,6 +92,11 @@ TEST(Interop, LibreOfficeXlsOpensWalksAndResaves) {
     EXPECT_GE(substreams, 2);
     EXPECT_EQ(seen[0x00FC], 1) << "one SST";
     EXPECT_GE(seen[0x00FD], 40) << "LABELSST cells";
+    std::vector<std::u16string> texts;
+    for (uint32_t i = 0; i < sst.strMap.size(); ++i) texts.emplace_back(sst.get(i));
+    EXPECT_NE(std::find(texts.begin(), texts.end(), u"item 7"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), u"caf\u00e9 3"), texts.end());
+    EXPECT_GE(sst.total, 80u);
 
     // Save the compound file again around the same workbook bytes.
     xls.read(xls.workbookEntry());
@@ -99,4 +113,13 @@ TEST(Interop, LibreOfficeXlsOpensWalksAndResaves) {
     std::string before = streamDigests(original), after = streamDigests(dir / "resaved.xls");
     EXPECT_EQ(after, before);
     EXPECT_NE(before.find("SummaryInformation"), std::string::npos) << before;
+
+    // LibreOffice reads the re-saved file as it read its own.
+    fs::create_directories(dir / "a");
+    fs::create_directories(dir / "b");
+    fs::path csvBefore = sofficeConvert(original, "csv", dir / "a");
+    fs::path csvAfter = sofficeConvert(dir / "resaved.xls", "csv", dir / "b");
+    ASSERT_FALSE(csvAfter.empty());
+    EXPECT_EQ(readFile(csvAfter), readFile(csvBefore));
+    EXPECT_NE(readFile(csvAfter).find("item 39"), std::string::npos);
 }

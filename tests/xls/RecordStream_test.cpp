@@ -212,11 +212,15 @@ TEST(RecordStream, RecordsRoundTrip) {
         Prot4RevPass p;
         p.setVerifier(0xCE4B);
         p.write(x);
+        Password password;
+        password.setPassword(u"test");
+        EXPECT_EQ(password.verifier(), 0xCBEB);  // the verifier Excel stores for "test"
+        password.write(x);
     });
     LoadedXls loaded(file);
     loaded.load();
     std::string expected = record(0x0809, std::string("\x00\x06\x05\x00\x9A\x20\xCD\x07\xC9\xC0\x00\x00\x06\x03\x00\x00", 16)) +
                            record(0x00E1, std::string("\xB0\x04", 2)) + record(0x0019, std::string("\x01\x00", 2)) +
-                           record(0x01BC, std::string("\x4B\xCE", 2));
+                           record(0x01BC, std::string("\x4B\xCE", 2)) + record(0x0013, std::string("\xEB\xCB", 2));
     EXPECT_EQ(loaded.readAll().substr(0, expected.size()), expected);
 }

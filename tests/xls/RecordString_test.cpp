@@ -177,4 +177,16 @@ TEST(RecordString, WrittenStringsReadBack) {
     EXPECT_EQ(n2.read(loaded.xls, false, pool), name.size());
     EXPECT_EQ(text(l2.characters), u"caf\u00e9 \u4e2d");
     EXPECT_EQ(text(n2.characters), u"Sheet \u00c6");
+
+    // The same string in the bytes of a parsed expression.
+    std::vector<uint8_t> expression = {0x17};  // ptgStr
+    name.push(expression);
+    ShortXLUnicodeString n3;
+    EXPECT_EQ(n3.pop(expression.data() + 1, expression.size() - 1, false, pool), name.size());
+    EXPECT_EQ(text(n3.characters), u"Sheet \u00c6");
+    EXPECT_EQ(errorOf([&] { n3.pop(expression.data() + 1, expression.size() - 2, false, pool); }),
+              "ShortXLUnicodeString::read(): data is empty");
+    const uint8_t biff5[] = {3, 'a', 'b', 'c'};
+    EXPECT_EQ(n3.pop(biff5, sizeof biff5, true, pool), 4u);
+    EXPECT_EQ(text(n3.characters), u"abc");
 }
