@@ -1,7 +1,6 @@
 // Reading and writing of the sheet-protection group.
 #include "engine/xls/records/SheetProtection.h"
 
-#include "engine/PasswordHash.h"
 #include "engine/xls/Xls.h"
 #include "engine/xlerror.h"
 
@@ -52,7 +51,7 @@ void SheetProtection::setProtect(bool lock, const char16_t* password) {
     _protect.setValue(lock);
     _hasProtect = 1;
     if (password) {
-        _password.setVerifier(passwordHash(password));
+        _password.setPassword(password);
         _hasPassword = 1;
     }
 }
