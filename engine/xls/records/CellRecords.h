@@ -1,0 +1,135 @@
+// The cell records of a worksheet. Each starts with the cell's row, column
+// and XF index: RK (a packed number), NUMBER, BOOLERR (a boolean or an
+// error), BLANK, LABELSST (a shared-string index) and LABEL (an inline
+// text, from older files). MULRK and MULBLANK, runs of RK or BLANK cells in
+// one row, are only read: the sheet splits them into single cells.
+#pragma once
+
+#include "engine/MemoryPool.h"
+#include "engine/xls/XLUnicodeString.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tabulix {
+
+class Xls;
+
+struct CellHeader {
+    static constexpr uint16_t size = 6;
+
+    uint64_t read(Xls& xls);
+    uint64_t write(Xls& xls) const;
+
+    uint16_t rw = 0;
+    uint16_t col = 0;
+    uint16_t ixfe = 0;
+};
+
+class RK : public CellHeader {
+public:
+    static constexpr uint16_t id = 0x027E;
+
+    uint64_t read(Xls& xls, uint16_t size);
+    uint64_t write(Xls& xls) const;
+
+    // The number an RkNumber stands for.
+    static double decode(uint32_t rk);
+    double value() const { return decode(rk); }
+    void setRk(uint32_t value) { rk = value; }
+
+    uint32_t rk = 0;
+};
+
+class Number : public CellHeader {
+public:
+    static constexpr uint16_t id = 0x0203;
+
+    uint64_t read(Xls& xls, uint16_t size);
+    uint64_t write(Xls& xls) const;
+
+    double num = 0.0;
+};
+
+class BoolErr : public CellHeader {
+public:
+    static constexpr uint16_t id = 0x0205;
+
+    uint64_t read(Xls& xls, uint16_t size);
+    uint64_t write(Xls& xls) const;
+
+    bool isError() const { return fError != 0; }
+    bool boolean() const { return bBoolErr == 1; }
+    void setBoolean(bool value) { bBoolErr = value ? 1 : 0, fError = 0; }
+    void setError(uint8_t code) { bBoolErr = code, fError = 1; }
+
+    uint8_t bBoolErr = 0;
+    uint8_t fError = 0;
+};
+
+class Blank : public CellHeader {
+public:
+    static constexpr uint16_t id = 0x0201;
+
+    uint64_t read(Xls& xls, uint16_t size);
+    uint64_t write(Xls& xls) const;
+};
+
+class LabelSst : public CellHeader {
+public:
+    static constexpr uint16_t id = 0x00FD;
+
+    uint64_t read(Xls& xls, uint16_t size);
+    uint64_t write(Xls& xls) const;
+
+    uint32_t isst = 0;
+};
+
+class Label : public CellHeader {
+public:
+    static constexpr uint16_t id = 0x0204;
+
+    Label(bool biff5, MemoryPool& pool) : _biff5(biff5), _pool(&pool) {}
+
+    // CONTINUE-aware.
+    uint64_t read(Xls& xls, uint16_t size);
+    // Always the BIFF8 form.
+    uint64_t write(Xls& xls) const;
+
+    XLUnicodeString text;
+
+private:
+    uint8_t _biff5;
+    MemoryPool* _pool;
+};
+
+class MulRk {
+public:
+    static constexpr uint16_t id = 0x00BD;
+
+    struct Entry {
+        uint16_t ixfe;
+        uint32_t rk;
+    };
+
+    uint64_t read(Xls& xls, uint16_t size);
+
+    uint16_t rw = 0;
+    uint16_t colFirst = 0;
+    std::vector<Entry> entries;
+    uint16_t colLast = 0;
+};
+
+class MulBlank {
+public:
+    static constexpr uint16_t id = 0x00BE;
+
+    uint64_t read(Xls& xls, uint16_t size);
+
+    uint16_t rw = 0;
+    uint16_t colFirst = 0;
+    std::vector<uint16_t> ixfes;
+    uint16_t colLast = 0;
+};
+
+}  // namespace tabulix

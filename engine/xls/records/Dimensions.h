@@ -1,0 +1,36 @@
+// DIMENSIONS: the used range of a sheet, half-open (rwMac and colMac are one
+// past the last row and column); empty when rwMic equals rwMac.
+#pragma once
+
+#include <cstdint>
+
+namespace tabulix {
+
+class Xls;
+
+class Dimensions {
+public:
+    static constexpr uint16_t id = 0x0200;
+
+    explicit Dimensions(bool biff5 = false) : _biff5(biff5) {}
+
+    // Accepts 12, 14 or 16 bytes (8, 10 or 12 in BIFF5).
+    uint64_t read(Xls& xls, uint16_t size);
+    // Always the BIFF8 form of 14 bytes.
+    uint64_t write(Xls& xls) const;
+
+    // Grows the range to hold the cell, or the row.
+    void grow(uint16_t row, uint16_t col);
+    void growRow(uint16_t row);
+
+    uint32_t rwMic = 0;
+    uint32_t rwMac = 0;
+    uint16_t colMic = 0;
+    uint16_t colMac = 0;
+    uint16_t reserved = 0;
+
+private:
+    uint8_t _biff5;
+};
+
+}  // namespace tabulix
