@@ -13,14 +13,12 @@ endfunction()
 
 # ledgerline_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2)
 # A GoogleTest executable whose cases are registered with CTest one by one.
-# Tests run with the repository root in LEDGERLINE_SOURCE_DIR and a scratch folder in LEDGERLINE_TEST_TMP.
+# Tests find the repository root and their scratch folder through tests/support.
 function(ledgerline_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} ledgerline_testsupport GTest::gtest_main)
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "LEDGERLINE_SOURCE_DIR=${PROJECT_SOURCE_DIR};LEDGERLINE_TEST_TMP=${PROJECT_BINARY_DIR}/test-tmp")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # ledgerline_fuzzer(NAME SOURCE file.cpp LIBS lib1 ...)

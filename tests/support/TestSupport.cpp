@@ -16,12 +16,12 @@ namespace ledgerline::test {
 
 fs::path sourceDir() {
     if (const char* dir = std::getenv("LEDGERLINE_SOURCE_DIR")) return dir;
-    return fs::current_path();
+    return LEDGERLINE_SOURCE_DIR_DEFAULT;
 }
 
 fs::path scratchDir() {
-    fs::path base = std::getenv("LEDGERLINE_TEST_TMP") ? fs::path(std::getenv("LEDGERLINE_TEST_TMP"))
-                                                        : fs::temp_directory_path() / "ledgerline-tests";
+    const char* tmp = std::getenv("LEDGERLINE_TEST_TMP");
+    fs::path base = tmp ? fs::path(tmp) : fs::path(LEDGERLINE_TEST_TMP_DEFAULT);
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "no-test";
     for (char& c : name)

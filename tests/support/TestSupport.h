@@ -8,10 +8,11 @@
 
 namespace ledgerline::test {
 
-// The repository root (from LEDGERLINE_SOURCE_DIR, set by CTest).
+// The repository root (LEDGERLINE_SOURCE_DIR overrides the one the build knows).
 std::filesystem::path sourceDir();
 
-// A fresh, empty scratch folder named after the running test.
+// A fresh, empty scratch folder named after the running test, under the build
+// tree's test-tmp (LEDGERLINE_TEST_TMP overrides it).
 std::filesystem::path scratchDir();
 
 struct CommandResult {
