@@ -1,0 +1,221 @@
+// CompoundFile: the OLE2 compound file (version 3 written, 512- or 4096-byte
+// sectors read) that holds a .xls workbook stream. Loading reads the header,
+// DIFAT, FAT, mini FAT and directory from an InputSource, opens the workbook
+// stream for the record reader and keeps every other stream as bytes; saving
+// lays a new compound file around the workbook stream that the record writer
+// appends, then writes the kept streams, the allocation tables, the directory
+// and the header. Xls adds the BIFF record layer on top of this class.
+#pragma once
+
+#include "engine/xls/DirEntry.h"
+#include "engine/xls/InputSource.h"
+#include "engine/xls/OutputSink.h"
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <vector>
+
+namespace tabulix {
+
+class CompoundFile {
+public:
+    // Special sector numbers.
+    static constexpr uint32_t FREESECT = 0xFFFFFFFF;
+    static constexpr uint32_t ENDOFCHAIN = 0xFFFFFFFE;
+    static constexpr uint32_t FATSECT = 0xFFFFFFFD;
+    static constexpr uint32_t DIFSECT = 0xFFFFFFFC;
+    static constexpr uint32_t NOSTREAM = 0xFFFFFFFF;
+    // A workbook stream shorter than this lies in the mini stream, whatever the
+    // header's cutoff says; the writer pads its workbook stream to it.
+    static constexpr uint32_t miniStreamThreshold = 4096;
+    static constexpr size_t noEntry = size_t(-1);
+
+    // The 512-byte header image, fields at their on-disk offsets.
+    class Header {
+    public:
+        static constexpr uint32_t size = 512;
+        static constexpr uint32_t difatEntries = 109;
+
+        Header() { reset(); }
+        void reset();
+
+        uint8_t bytes[size];
+
+        uint16_t sectorShift() const { return get16(30); }
+        uint16_t miniSectorShift() const { return get16(32); }
+        uint32_t numFatSectors() const { return get32(44); }
+        uint32_t firstDirectorySector() const { return get32(48); }
+        uint32_t miniStreamCutoff() const { return get32(56); }
+        uint32_t miniFatSectorLocation() const { return get32(60); }
+        uint32_t numMiniFatSectors() const { return get32(64); }
+        uint32_t firstDifatSector() const { return get32(68); }
+        uint32_t numDifatSectors() const { return get32(72); }
+        uint32_t difat(uint32_t i) const { return get32(76 + 4 * i); }
+
+        void setNumFatSectors(uint32_t v) { set32(44, v); }
+        void setFirstDirectorySector(uint32_t v) { set32(48, v); }
+        void setMiniFatSectorLocation(uint32_t v) { set32(60, v); }
+        void setNumMiniFatSectors(uint32_t v) { set32(64, v); }
+        void setFirstDifatSector(uint32_t v) { set32(68, v); }
+        void setNumDifatSectors(uint32_t v) { set32(72, v); }
+        void setDifat(uint32_t i, uint32_t v) { set32(76 + 4 * i, v); }
+
+    private:
+        uint16_t get16(uint32_t at) const;
+        uint32_t get32(uint32_t at) const;
+        void set16(uint32_t at, uint16_t v);
+        void set32(uint32_t at, uint32_t v);
+    };
+
+    CompoundFile();
+    CompoundFile(const CompoundFile&) = delete;
+    CompoundFile& operator=(const CompoundFile&) = delete;
+
+    // ---- loading ----
+    // Attaches the bytes to load from; they must outlive the load.
+    void attach(const InputSource& source);
+    void getFileSize();
+    // Reads and checks the header and tables, finds and opens the workbook
+    // (or "Book", or "EncryptionInfo") stream. count is the running count of
+    // table bytes read, bounded by the file's size.
+    void readHeader(uint64_t& count);
+    // Opens the stream of directory entry `entry` at its first byte.
+    void read(size_t entry);
+    // Keeps every other stream of the loaded file for the next save.
+    void loadOtherStreams();
+
+    // Reads up to n bytes of the open stream; returns the count read, short at
+    // the stream's end.
+    uint64_t readRaw(void* buffer, uint64_t n);
+    uint64_t readRaw16(uint16_t& v);
+    uint64_t readRaw32(uint32_t& v);
+    uint64_t readRaw64(uint64_t& v);
+    // True once every byte of the open stream has been read.
+    bool eof() const { return _pos >= _streamSize; }
+    // Bytes of the open stream not read yet: the bound for any count read
+    // from the stream before it sizes an allocation or a loop.
+    uint64_t bytesLeft() const { return _pos < _streamSize ? _streamSize - _pos : 0; }
+
+    // ---- saving ----
+    // Prepares a save: a new two-entry directory for a new file, else the
+    // loaded directory and kept streams.
+    void reset(bool newFile);
+    void attach(OutputSink& sink);
+    void writeEmptySector();
+    // Appends n bytes to the workbook stream; returns n.
+    uint64_t write(const void* data, uint64_t n);
+    // Writes fill bytes from the current position up to the next sector
+    // boundary, given the size just written; returns the sectors it occupies.
+    uint64_t padToSector(uint64_t bytes, uint8_t fill);
+    // Write at the current position without counting into the workbook stream.
+    void writeRawInt16(uint16_t v);
+    void writeRawInt32(uint32_t v);
+    void writeRawInt64(uint64_t v);
+    // Lays out and writes the tables, the directory and the header.
+    void close();
+
+    bool findWorkbook();
+    bool findEncryptionInfo();
+
+    // FAT and DIFAT sector counts of a written file (512-byte sectors) whose
+    // data and directory take `sectors` sectors.
+    struct TableSectors {
+        uint64_t fat;
+        uint64_t difat;
+    };
+    static TableSectors tableSectors(uint64_t sectors);
+
+    // ---- state ----
+    const Header& header() const { return _header; }
+    uint32_t sectorSize() const { return _sectorSize; }
+    uint32_t miniSectorSize() const { return _miniSectorSize; }
+    const std::vector<uint32_t>& difat() const { return _difat; }
+    const std::vector<uint32_t>& fat() const { return _fat; }
+    const std::vector<uint32_t>& miniFat() const { return _miniFat; }
+    const std::vector<DirEntry>& dir() const { return _dir; }
+    size_t workbookEntry() const { return _workbookEntry; }
+    size_t encryptionInfoEntry() const { return _encryptionInfoEntry; }
+    const std::map<size_t, std::vector<uint8_t>>& streams() const { return _streams; }
+    uint64_t fileSize() const { return _fileSize; }
+    uint64_t written() const { return _written; }
+    bool encrypted() const { return _encrypted; }
+    // Size of the open stream as far as its chain and the file reach.
+    uint64_t streamSize() const { return _streamSize; }
+
+protected:
+    uint64_t readPosition() const { return _pos; }
+    void seekRead(uint64_t pos) { _pos = pos; }
+    uint64_t writePosition() const { return _wpos; }
+    void seekWrite(uint64_t pos) { _wpos = pos; }
+
+private:
+    // Where the units (sectors or mini sectors) of a stream lie in the file.
+    struct Chain {
+        std::vector<uint64_t> offsets;
+        uint64_t size = 0;  // readable bytes
+    };
+
+    void loadDifat(uint64_t& count);
+    void loadFat(uint64_t& count);
+    void loadMiniFat(uint64_t& count);
+    void loadDir(uint64_t& count);
+    const uint8_t* sectorBytes(uint32_t sector) const;  // null when not wholly in the file
+    Chain regularChain(uint32_t start, uint64_t size, bool skipMarked) const;
+    Chain miniChain(uint32_t start, uint64_t size);
+    const Chain& miniStream();
+    uint64_t readSlow(uint8_t* buffer, uint64_t n);
+
+    void put(const void* data, size_t n);
+    void putZeros(uint64_t n);
+    void flushWrite();
+    void useNewDirectory();
+
+    // Attached streams.
+    const InputSource* _source = nullptr;
+    OutputSink* _sink = nullptr;
+
+    Header _header;
+    uint32_t _sectorSize = 512;
+    uint32_t _miniSectorSize = 64;
+    std::vector<uint32_t> _difat;
+    std::vector<uint32_t> _fat;
+    std::vector<uint32_t> _miniFat;
+    std::vector<DirEntry> _dir;
+    size_t _workbookEntry = noEntry;
+    size_t _encryptionInfoEntry = noEntry;
+    std::map<size_t, std::vector<uint8_t>> _streams;
+    // The directory, mini FAT and kept streams describe one consistent file
+    // (a new one, or a load that kept its streams); otherwise a save starts a
+    // new directory.
+    bool _directoryComplete = false;
+    uint64_t _fileSize = 0;
+    uint64_t _written = 0;
+    bool _encrypted = false;
+
+    // The open stream: file offsets of its units and the read position.
+    Chain _open;
+    uint32_t _unitShift = 9;
+    uint64_t _streamSize = 0;
+    uint64_t _pos = 0;
+    Chain _miniStream;  // the root's stream, built when first needed
+    bool _miniStreamBuilt = false;
+
+    // Buffered output: [_bufStart, _bufStart + _bufLen) waits for the sink.
+    std::vector<uint8_t> _buf;
+    uint64_t _bufStart = 0;
+    size_t _bufLen = 0;
+    uint64_t _wpos = 0;
+};
+
+inline uint64_t CompoundFile::readRaw(void* buffer, uint64_t n) {
+    uint64_t unitMask = (uint64_t(1) << _unitShift) - 1;
+    if (n != 0 && _pos + n <= _streamSize && (_pos & unitMask) + n <= unitMask + 1) {
+        std::memcpy(buffer, _source->data() + _open.offsets[_pos >> _unitShift] + (_pos & unitMask), n);
+        _pos += n;
+        return n;
+    }
+    return readSlow(static_cast<uint8_t*>(buffer), n);
+}
+
+}  // namespace tabulix

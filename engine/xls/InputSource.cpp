@@ -1,0 +1,89 @@
+// InputSource: mapped files and memory views for the compound-file reader.
+#include "engine/xls/InputSource.h"
+
+#include "engine/xlerror.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <utility>
+
+namespace tabulix {
+
+namespace {
+
+// Closes a descriptor when the scope ends.
+struct Fd {
+    int fd;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+}  // namespace
+
+InputSource::InputSource(InputSource&& other) noexcept { *this = std::move(other); }
+
+InputSource& InputSource::operator=(InputSource&& other) noexcept {
+    if (this != &other) {
+        release();
+        _size = std::exchange(other._size, 0);
+        _mapping = std::exchange(other._mapping, nullptr);
+        _owned = std::move(other._owned);
+        _data = _owned.empty() ? std::exchange(other._data, nullptr) : _owned.data();
+        other._data = nullptr;
+    }
+    return *this;
+}
+
+InputSource::~InputSource() { release(); }
+
+void InputSource::release() noexcept {
+    if (_mapping) ::munmap(_mapping, _size);
+    _mapping = nullptr;
+    _data = nullptr;
+    _size = 0;
+    _owned.clear();
+}
+
+InputSource InputSource::fromMemory(const void* data, size_t size) {
+    InputSource s;
+    s._data = static_cast<const uint8_t*>(data);
+    s._size = data ? size : 0;
+    return s;
+}
+
+InputSource InputSource::fromFile(const std::string& path) {
+    Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    struct stat st {};
+    if (f.fd < 0 || ::fstat(f.fd, &st) != 0 || S_ISDIR(st.st_mode))
+        throw xlerror("can't open file for reading");
+    InputSource s;
+    if (S_ISREG(st.st_mode)) {
+        if (st.st_size == 0) return s;
+        void* p = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, f.fd, 0);
+        if (p != MAP_FAILED) {
+            s._mapping = p;
+            s._data = static_cast<const uint8_t*>(p);
+            s._size = uint64_t(st.st_size);
+            return s;
+        }
+    }
+    // Not mappable (a pipe, a special file system): read it in large blocks.
+    constexpr size_t block = size_t(1) << 20;
+    for (;;) {
+        size_t used = s._owned.size();
+        s._owned.resize(used + block);
+        ssize_t n = ::read(f.fd, s._owned.data() + used, block);
+        if (n < 0) throw xlerror("can't open file for reading");
+        s._owned.resize(used + size_t(n));
+        if (n == 0) break;
+    }
+    s._data = s._owned.data();
+    s._size = s._owned.size();
+    return s;
+}
+
+}  // namespace tabulix

@@ -1,0 +1,42 @@
+// InputSource: the bytes of a compound file being loaded, as one read-only
+// contiguous view: a file mapped into memory, or a caller's buffer that stays
+// alive for the duration of the load. The compound-file reader works on the
+// view with plain pointer arithmetic, so no byte goes through a virtual call.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tabulix {
+
+class InputSource {
+public:
+    InputSource() = default;
+    InputSource(const InputSource&) = delete;
+    InputSource& operator=(const InputSource&) = delete;
+    InputSource(InputSource&& other) noexcept;
+    InputSource& operator=(InputSource&& other) noexcept;
+    ~InputSource();
+
+    // A view of bytes the caller owns; they must outlive every use of the view.
+    static InputSource fromMemory(const void* data, size_t size);
+
+    // The file's contents, mapped read-only (read in large blocks when the file
+    // cannot be mapped). Throws xlerror "can't open file for reading".
+    static InputSource fromFile(const std::string& path);
+
+    const uint8_t* data() const { return _data; }
+    uint64_t size() const { return _size; }
+
+private:
+    void release() noexcept;
+
+    const uint8_t* _data = nullptr;
+    uint64_t _size = 0;
+    void* _mapping = nullptr;       // non-null when _data is an mmap of _size bytes
+    std::vector<uint8_t> _owned;    // the file's bytes when it could not be mapped
+};
+
+}  // namespace tabulix

@@ -1,0 +1,97 @@
+// OutputSink implementations: a byte string, and a temporary file that
+// replaces its target only once it is complete.
+#include "engine/xls/OutputSink.h"
+
+#include "engine/xlerror.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace tabulix {
+
+namespace {
+
+[[noreturn]] void streamError() { throw xlerror("stream error, perhaps it's too small writing buffer"); }
+
+// The process's file-creation mask, read without changing it (umask() would
+// briefly change it for every thread of the host).
+mode_t processUmask() {
+    mode_t mask = 022;
+    if (FILE* f = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::strncmp(line, "Umask:", 6) == 0) {
+                mask = mode_t(std::strtoul(line + 6, nullptr, 8));
+                break;
+            }
+        std::fclose(f);
+    }
+    return mask & 0777;
+}
+
+}  // namespace
+
+void MemorySink::writeAt(uint64_t pos, const void* data, size_t n) {
+    if (n == 0) return;
+    if (pos + n > _bytes.max_size()) streamError();
+    if (_bytes.size() < pos + n) _bytes.resize(size_t(pos + n));
+    std::memcpy(_bytes.data() + pos, data, n);
+}
+
+FileSink::FileSink(std::string target) : _target(std::move(target)) {
+    if (_target.empty()) throw xlerror("can't open file for writing");
+    std::string pattern = _target + ".XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    _fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (_fd < 0) throw xlerror("can't open file for writing");
+    _tempPath = name.data();
+    // mkstemp creates the file for the owner only; give it the usual mode
+    // (or the target's, when one exists) so the rename does not change access.
+    struct stat st {};
+    mode_t mode;
+    if (::stat(_target.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode = 0666 & ~processUmask();
+    }
+    ::fchmod(_fd, mode);
+}
+
+FileSink::~FileSink() {
+    if (_fd >= 0) ::close(_fd);
+    if (!_tempPath.empty()) ::unlink(_tempPath.c_str());
+}
+
+void FileSink::writeAt(uint64_t pos, const void* data, size_t n) {
+    const char* p = static_cast<const char*>(data);
+    while (n > 0) {
+        ssize_t w = ::pwrite(_fd, p, n, off_t(pos));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) streamError();
+        p += w;
+        pos += uint64_t(w);
+        n -= size_t(w);
+    }
+}
+
+void FileSink::flush() {
+    if (_fd >= 0 && ::fsync(_fd) != 0 && errno != EINVAL && errno != EROFS) streamError();
+}
+
+void FileSink::commit() {
+    flush();
+    int fd = _fd;
+    _fd = -1;
+    if (::close(fd) != 0) streamError();
+    if (::rename(_tempPath.c_str(), _target.c_str()) != 0) throw xlerror("can't open file for writing");
+    _tempPath.clear();
+}
+
+}  // namespace tabulix

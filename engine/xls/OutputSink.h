@@ -1,0 +1,64 @@
+// OutputSink: where a compound file being saved goes. The writer buffers its
+// output and hands the sink large blocks at given offsets (and, rarely, a
+// few bytes back inside what it already wrote, to patch a length).
+//   MemorySink - a byte string (saves to memory);
+//   FileSink   - a unique temporary file beside the target, renamed over the
+//                target by commit(); without a commit it is removed, so a
+//                failed save never harms the file that was there.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace tabulix {
+
+class OutputSink {
+public:
+    OutputSink() = default;
+    OutputSink(const OutputSink&) = delete;
+    OutputSink& operator=(const OutputSink&) = delete;
+    virtual ~OutputSink() = default;
+
+    // Writes n bytes at byte offset pos, growing the output as needed. Throws
+    // xlerror "stream error, perhaps it's too small writing buffer" on failure.
+    virtual void writeAt(uint64_t pos, const void* data, size_t n) = 0;
+
+    // Makes everything written so far durable (a no-op for memory).
+    virtual void flush() = 0;
+};
+
+class MemorySink final : public OutputSink {
+public:
+    void writeAt(uint64_t pos, const void* data, size_t n) override;
+    void flush() override {}
+
+    const std::string& bytes() const { return _bytes; }
+    std::string take() { return std::move(_bytes); }
+
+private:
+    std::string _bytes;
+};
+
+class FileSink final : public OutputSink {
+public:
+    // Creates the temporary file in the target's folder. Throws xlerror
+    // "can't open file for writing" when that is not possible.
+    explicit FileSink(std::string target);
+    ~FileSink() override;
+
+    void writeAt(uint64_t pos, const void* data, size_t n) override;
+    void flush() override;
+
+    // Flushes, closes and renames the temporary file over the target.
+    void commit();
+
+    const std::string& temporaryPath() const { return _tempPath; }
+
+private:
+    std::string _target;
+    std::string _tempPath;
+    int _fd = -1;
+};
+
+}  // namespace tabulix

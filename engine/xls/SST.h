@@ -1,0 +1,89 @@
+// The shared-string table of a binary book: SST keeps the entries in index
+// order with StrMap, an index by content (a sparse hash map with the FNV-1
+// hash) so that a text already in the table reuses its entry, and reads and
+// writes the SST record across CONTINUE records; ExtSST is the EXTSST record
+// written after it.
+#pragma once
+
+#include "engine/MemoryPool.h"
+#include "engine/xls/XLUnicodeString.h"
+
+#include <sparsehash/sparse_hash_map>
+
+#include <cstdint>
+#include <vector>
+
+namespace tabulix {
+
+class Xls;
+class ExtSST;
+
+// FNV-1 (32-bit) over the entry's UTF-16 units; runs and phonetic data do not
+// enter it. An entry without characters hashes to 0.
+struct StrHash {
+    size_t operator()(const XLUnicodeRichExtendedString& s) const;
+};
+
+// Same text, same rich and phonetic bits, same runs; an entry with a phonetic
+// block equals nothing, itself included.
+struct StrEqual {
+    bool operator()(const XLUnicodeRichExtendedString& a, const XLUnicodeRichExtendedString& b) const;
+};
+
+class StrMap {
+public:
+    StrMap();
+
+    const XLUnicodeRichExtendedString& at(uint32_t index) const;
+    uint32_t add(const XLUnicodeRichExtendedString& entry, bool forceNew, bool& isNew);
+    void replace(uint32_t index, const XLUnicodeRichExtendedString& entry);
+    uint32_t size() const { return uint32_t(strings.size()); }
+    void reserve(size_t n) { strings.reserve(n); }
+    void clear();
+
+    std::vector<XLUnicodeRichExtendedString> strings;
+    google::sparse_hash_map<XLUnicodeRichExtendedString, uint32_t, StrHash, StrEqual> index;
+};
+
+class SST {
+public:
+    static constexpr uint16_t id = 0x00FC;
+
+    explicit SST(MemoryPool& pool) : pool(&pool) {}
+
+    const char16_t* get(uint32_t index) const { return strMap.at(index).characters; }
+    uint32_t add(const char16_t* text, bool forceNew);
+    void replace(uint32_t index, const char16_t* text);
+    // Reads an SST record of `length` data bytes and its CONTINUE records;
+    // returns the bytes consumed (CONTINUE headers not counted).
+    uint64_t read(Xls& xls, uint16_t length, MemoryPool& arena);
+    // Writes the SST record and its CONTINUE records. When ext is given, its
+    // entries are recomputed to describe the strings just written.
+    void write(Xls& xls, ExtSST* ext = nullptr);
+    void clear();
+
+    uint32_t total = 0;
+    uint32_t unique = 0;
+    StrMap strMap;
+    MemoryPool* pool;
+};
+
+struct ISSTInf {
+    uint32_t ib = 0;        // stream position of the bucket's first string
+    uint16_t cbOffset = 0;  // its offset from the start of its record
+    uint16_t reserved = 0;
+};
+
+class ExtSST {
+public:
+    static constexpr uint16_t id = 0x00FF;
+
+    uint64_t read(Xls& xls, uint16_t length);
+    uint64_t write(Xls& xls) const;
+    void clear() { entries.clear(); }
+
+    uint16_t dsst = 8;
+    std::vector<ISSTInf> entries;
+};
+
+}  // namespace tabulix
