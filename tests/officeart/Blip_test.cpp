@@ -207,7 +207,7 @@ TEST(OfficeArtBlip, RecordsReadAndWrittenBack) {
                                        u32(108) + "\xFE\xFE" + emf(30, 20)),
          0xF01A, PictureTypeEmf, 30, 20},
         {"PICT", oa(0, 0x543, 0xF01C, uid('p') + uid('q') + std::string(34, '\1') + "pict"), 0xF01C, PictureTypePict, 0, 0},
-        {"TIFF", oa(0, 0x6E4, 0xF029, uid('t') + "\xFF" + "II*\0tiff"), 0xF029, PictureTypeTiff, 0, 0},
+        {"TIFF", oa(0, 0x6E4, 0xF029, uid('t') + "\xFF" + std::string("II*\0tiff", 8)), 0xF029, PictureTypeTiff, 0, 0},
         {"DIB", oa(0, 0x7A8, 0xF01F, uid('d') + "\xFF" + dib(2, 2)), 0xF01F, PictureTypeDib, 2, 2},
     };
     for (const auto& c : cases) {

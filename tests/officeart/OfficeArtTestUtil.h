@@ -55,6 +55,7 @@ inline std::string written(const std::function<void(tabulix::Xls&)>& body) {
         body(x);
         end = x.tell();
     });
+    if (end == 0) return "";
     LoadedXls loaded(file);
     loaded.load();
     return loaded.readAll().substr(0, end);

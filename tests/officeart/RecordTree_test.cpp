@@ -278,7 +278,7 @@ TEST(OfficeArtRecordTree, CorruptRecordsFail) {
          [](Xls& x, uint16_t& r) { OfficeArtFDGSL().read(x, r); }, "error in record OfficeArtFDGSL"},
         {"selection shorter than its fixed fields", biff(0x00ED, oa(0, 0, 0xF119, u32(0))),
          [](Xls& x, uint16_t& r) { OfficeArtFDGSL().read(x, r); }, "error in record OfficeArtFDGSL"},
-        {"header cut before a record that is not CONTINUE", biff(msoDrawing, "\x0F\x00\x04") + biff(0x0809, "abcdefgh"),
+        {"header cut before a record that is not CONTINUE", biff(msoDrawing, std::string("\x0F\x00\x04", 3)) + biff(0x0809, "abcdefgh"),
          [](Xls& x, uint16_t& r) { OfficeArtSpContainer().read(x, r); }, "readInt16: CONTINUE record not found"},
     };
     for (const auto& c : cases) {
