@@ -74,42 +74,35 @@ void checkStableGroup(MsoDrawingGroup& group) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size == 0) return 0;
-    Loaded in(Loaded::streamFile(data, size));
-    Xls& xls = in.xls;
-    while (!xls.eof()) {
-        xls.markPosition(0);
-        uint16_t id = 0, length = 0;
-        if (xls.readRaw16(id) != 2 || xls.readRaw16(length) != 2 || id == 0) break;
-        uint16_t remaining = length;
-        try {
-            switch (id) {
-            case 0x00EC: {
-                OfficeArtDgContainer drawing;
-                drawing.read(xls, remaining);
-                checkStable(0x00EC, drawing);
-                break;
+    // Each record is read from a stream starting at its header (the readers
+    // mark and rewind on their own, so the walk keeps its place in the input).
+    for (size_t at = 0; at + 4 <= size;) {
+        const uint16_t id = uint16_t(data[at] | data[at + 1] << 8);
+        const uint16_t length = uint16_t(data[at + 2] | data[at + 3] << 8);
+        if (id == 0) break;
+        if (id == 0x00EB || id == 0x00EC || id == 0x00ED) {
+            Loaded in(Loaded::streamFile(data + at, size - at));
+            uint16_t header = 0, remaining = 0;
+            in.xls.readRaw16(header);
+            in.xls.readRaw16(remaining);
+            try {
+                if (id == 0x00EC) {
+                    OfficeArtDgContainer drawing;
+                    drawing.read(in.xls, remaining);
+                    checkStable(id, drawing);
+                } else if (id == MsoDrawingGroup::id) {
+                    MsoDrawingGroup group;
+                    group.read(in.xls, remaining);
+                    checkStableGroup(group);
+                } else {
+                    OfficeArtFDGSL selection;
+                    selection.read(in.xls, remaining);
+                    checkStable(id, selection);
+                }
+            } catch (const xlerror&) {
             }
-            case MsoDrawingGroup::id: {
-                MsoDrawingGroup group;
-                group.read(xls, length);
-                checkStableGroup(group);
-                break;
-            }
-            case 0x00ED: {
-                OfficeArtFDGSL selection;
-                selection.read(xls, remaining);
-                checkStable(0x00ED, selection);
-                break;
-            }
-            default: break;
-            }
-        } catch (const xlerror&) {
         }
-        // Go on after this record's own data, whatever the reader consumed.
-        xls.rewindToMark();
-        std::string skip(4 + size_t(length), '\0');
-        xls.readRaw(skip.data(), skip.size());
+        at += 4 + size_t(length);
     }
     return 0;
 }

@@ -278,12 +278,24 @@ TEST(OfficeArtRecordTree, CorruptRecordsFail) {
          [](Xls& x, uint16_t& r) { OfficeArtFDGSL().read(x, r); }, "error in record OfficeArtFDGSL"},
         {"selection shorter than its fixed fields", biff(0x00ED, oa(0, 0, 0xF119, u32(0))),
          [](Xls& x, uint16_t& r) { OfficeArtFDGSL().read(x, r); }, "error in record OfficeArtFDGSL"},
-        {"header cut before a record that is not CONTINUE", biff(msoDrawing, std::string("\x0F\x00\x04", 3)) + biff(0x0809, "abcdefgh"),
-         [](Xls& x, uint16_t& r) { OfficeArtSpContainer().read(x, r); }, "readInt16: CONTINUE record not found"},
     };
     for (const auto& c : cases) {
         RecordReader rr(c.stream);
         EXPECT_EQ(errorOf([&] { c.read(rr.xls, rr.remaining); }), c.message) << c.what;
+    }
+}
+
+TEST(OfficeArtRecordTree, FewerBytesThanAHeaderHoldNoRecord) {
+    // Cut before a record that is not CONTINUE, or at the stream's end.
+    for (const std::string& stream : {biff(msoDrawing, std::string("\x0F\x00\x04\xF0", 4)) + biff(0x0809, "abcdefgh"),
+                                      split(msoDrawing, std::string("\x0F\x00\x04\xF0\x00", 5), {2})}) {
+        RecordReader r(stream);
+        const uint16_t before = r.remaining;
+        OfficeArtSpContainer sp;
+        EXPECT_EQ(sp.read(r.xls, r.remaining), 0u);
+        EXPECT_TRUE(sp.absent);
+        EXPECT_EQ(r.remaining, before);
+        EXPECT_EQ(r.xls.peekRecordId(), 0x000F);  // nothing consumed
     }
 }
 

@@ -12,17 +12,19 @@ namespace tabulix {
 
 uint32_t OfficeArtRecordBase::read(Xls& xls, uint16_t& remaining) {
     absent = 1;
-    if (remaining == 0 && xls.peekRecordId() != Xls::CONTINUE) return 0;
-    xls.markPosition(remaining);
+    // Fewer than 8 bytes left in the record and its CONTINUE records hold no
+    // record: they stay in the stream, as a header of another record does.
+    OfficeArtRecordHeader next;
+    if (!officeart::peekHeader(xls, remaining, next)) return 0;
     OfficeArtRecordHeader kept = header;
+    header = next;
+    if (!isValid()) {
+        header = kept;
+        return 0;
+    }
     xls.readInt16(header.verInst, remaining);
     xls.readInt16(header.type, remaining);
     xls.readInt32(header.len, remaining);
-    if (!isValid()) {
-        header = kept;
-        remaining = xls.rewindToMark();
-        return 0;
-    }
     absent = 0;
     return OfficeArtRecordHeader::size;
 }
