@@ -171,6 +171,13 @@ TEST(MsoDrawingGroup, PictureOperations) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(g.picture(i)->kind().pictureType, cases[i].type) << i;
     EXPECT_EQ(g.picture(5), nullptr);
     EXPECT_EQ(g.picture(-1), nullptr);
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    EXPECT_EQ(g.getPicture(3, &data, &size), PictureTypeDib);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), size), images.at("bmp").substr(14));
+    EXPECT_EQ(g.getPicture(1, nullptr, nullptr), PictureTypeJpeg);
+    EXPECT_EQ(errorOf([&] { g.getPicture(5, &data, &size); }), "index is out of range");
+    EXPECT_EQ(errorOf([] { MsoDrawingGroup().getPicture(0, nullptr, nullptr); }), "index is out of range");
     // Picture numbers count from 1; the blip follows its entry.
     EXPECT_EQ(g.pictureBlipIndex(1), 1);
     EXPECT_EQ(g.pictureBlipIndex(3), 5);

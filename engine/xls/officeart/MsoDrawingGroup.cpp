@@ -68,6 +68,16 @@ int MsoDrawingGroup::addPicture(const uint8_t* bytes, size_t size) {
     return picture;
 }
 
+PictureType MsoDrawingGroup::getPicture(int index, const uint8_t** data, size_t* size) const {
+    const OfficeArtBlip* blip = picture(index);
+    if (!blip) throw xlerror("index is out of range");
+    if (data && size && !blip->data.empty()) {
+        *data = blip->data.data();
+        *size = blip->data.size();
+    }
+    return blip->kind().pictureType;
+}
+
 void MsoDrawingGroup::prepareForComment() {
     _drawingGroupEmpty = false;
     if (!_drawingGroup.fdgg.absent) return;

@@ -36,6 +36,10 @@ public:
     // The number of pictures and the blip of one (null when out of range).
     int pictureCount() const { return _drawingGroup.bstore.pictureCount(); }
     const OfficeArtBlip* picture(int index) const { return _drawingGroup.bstore.picture(index); }
+    // The type of the index-th picture; data and size (when both are given)
+    // receive its stored bytes, which live as long as the picture. Throws
+    // "index is out of range".
+    PictureType getPicture(int index, const uint8_t** data, size_t* size) const;
     // Picture numbers are ids + 1, as shapes refer to pictures.
     int pictureBlipIndex(int n) const { return _drawingGroup.bstore.pictureBlipIndex(n); }
     void retainPicture(int n) { _drawingGroup.bstore.retainPicture(n); }

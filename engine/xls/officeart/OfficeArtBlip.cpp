@@ -35,8 +35,6 @@ uint32_t nonNegative(int32_t v) { return v < 0 ? 0 : uint32_t(v); }
 
 // ---------------------------------------------------------------- kinds
 
-bool OfficeArtBlip::isBlipType(uint16_t recType) { return forRecordType(recType) != nullptr; }
-
 std::unique_ptr<OfficeArtBlip> OfficeArtBlip::forRecordType(uint16_t recType) {
     switch (recType) {
     case 0xF01A: return std::make_unique<OfficeArtBlipEMF>();

@@ -33,9 +33,8 @@ class OfficeArtBlip : public OfficeArtRecordBase {
 public:
     static constexpr uint32_t metafileHeaderSize = 34;
 
-    // Whether recType is a blip's, and an empty blip of that type to read
-    // into (null for any other type).
-    static bool isBlipType(uint16_t recType);
+    // An empty blip of the record type to read into (null for a type that
+    // is no blip's).
     static std::unique_ptr<OfficeArtBlip> forRecordType(uint16_t recType);
     // A new blip of an image file's bytes, its kind taken from their first
     // bytes (PNG, JPEG, placeable or plain WMF, BMP or DIB, EMF). Throws
