@@ -29,18 +29,6 @@ std::string writeGroup(MsoDrawingGroup& g) {
     return written([&](Xls& x) { g.write(x); });
 }
 
-// The BIFF records of a stream: (id, data).
-std::vector<std::pair<uint16_t, std::string>> records(const std::string& stream) {
-    std::vector<std::pair<uint16_t, std::string>> out;
-    for (size_t at = 0; at + 4 <= stream.size();) {
-        uint16_t id = uint16_t(uint8_t(stream[at]) | uint8_t(stream[at + 1]) << 8);
-        uint16_t size = uint16_t(uint8_t(stream[at + 2]) | uint8_t(stream[at + 3]) << 8);
-        out.emplace_back(id, stream.substr(at + 4, size));
-        at += 4 + size;
-    }
-    return out;
-}
-
 // Reads a group from a written stream.
 void readGroup(MsoDrawingGroup& g, const std::string& stream) {
     RecordReader r(stream);
@@ -116,7 +104,7 @@ TEST(MsoDrawingGroup, LongGroupRunsIntoContinueRecords) {
     EXPECT_EQ(add(g, placeableWmf(3000)), 1);
     const uint32_t size = g.container().size();
     const std::string stream = writeGroup(g);
-    auto recs = records(stream);
+    auto recs = recordsOf(stream);
     ASSERT_EQ(recs.size(), 3u);
     EXPECT_EQ(recs[0].first, 0x00EB);
     EXPECT_EQ(recs[1].first, Xls::CONTINUE);
@@ -142,7 +130,7 @@ TEST(MsoDrawingGroup, WholeBlockThatDoesNotFitEndsTheRecordEarly) {
     add(g, png(8087));
     add(g, png(500, 'q'));
     const std::string stream = writeGroup(g);
-    auto recs = records(stream);
+    auto recs = recordsOf(stream);
     ASSERT_EQ(recs.size(), 2u);
     EXPECT_EQ(recs[0].second.size(), 8214u);
     EXPECT_EQ(recs[1].first, Xls::CONTINUE);

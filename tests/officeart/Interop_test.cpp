@@ -117,18 +117,14 @@ std::string workbookWithPictures(MsoDrawingGroup& group) {
     });
 }
 
-}  // namespace
-
-TEST(OfficeArtInterop, LibreOfficeShowsOurPictures) {
-    if (!haveProgram("soffice")) GTEST_SKIP() << "LibreOffice is not installed";
-    auto images = pilImages();
-    ASSERT_FALSE(images.empty());
-    MsoDrawingGroup group;
-    for (const char* name : {"png", "jfif", "bmp"})
-        group.addPicture(reinterpret_cast<const uint8_t*>(images.at(name).data()), images.at(name).size());
-    // A big picture, so that the drawing group runs into CONTINUE records.
-    const auto dir = scratchDir();
-    auto made = runPython(R"(
+// Our workbook with four pictures (PNG, JPEG, BMP, and a PNG big enough to
+// run the drawing group into CONTINUE records) in the test's scratch folder,
+// beside the image files.
+struct PictureBook {
+    PictureBook() : dir(scratchDir()) {
+        auto images = pilImages();
+        if (images.empty()) return;
+        auto made = runPython(R"(
 import sys, random
 from PIL import Image
 random.seed(7)
@@ -136,17 +132,42 @@ img = Image.new('RGB', (120, 90))
 img.putdata([(random.randrange(256), random.randrange(256), random.randrange(256)) for _ in range(120 * 90)])
 img.save(sys.argv[1] + '/noise.png')
 )",
-                          {dir.string()});
-    ASSERT_EQ(made.status, 0) << made.output;
-    const std::string noise = readFile(dir / "noise.png");
-    ASSERT_GT(noise.size(), 20000u);
-    group.addPicture(reinterpret_cast<const uint8_t*>(noise.data()), noise.size());
+                              {dir.string()});
+        if (made.status != 0) return;
+        images["noise.png"] = readFile(dir / "noise.png");
+        for (const char* name : {"png", "jfif", "bmp", "noise.png"}) {
+            writeFile(dir / name, images.at(name));
+            group.addPicture(reinterpret_cast<const uint8_t*>(images.at(name).data()), images.at(name).size());
+        }
+        writeFile(dir / "pictures.xls", workbookWithPictures(group));
+        ready = images.at("noise.png").size() > 20000;
+    }
 
-    writeFile(dir / "pictures.xls", workbookWithPictures(group));
-    writeFile(dir / "png", images.at("png"));
-    writeFile(dir / "jfif", images.at("jfif"));
-    writeFile(dir / "bmp", images.at("bmp"));
-    auto xlsx = sofficeConvert(dir / "pictures.xls", "xlsx", dir);
+    std::filesystem::path dir;
+    MsoDrawingGroup group;
+    bool ready = false;
+};
+
+// A file name for the bytes of a blip that PIL can open (a DIB gets its
+// bitmap file header back).
+std::string imageFileOf(const OfficeArtBlip& blip) {
+    std::string data(blip.data.begin(), blip.data.end());
+    if (blip.kind().pictureType != PictureTypeDib || blip.data.size() < 40) return data;
+    auto at32 = [&](size_t i) { return uint32_t(blip.data[i] | blip.data[i + 1] << 8 | blip.data[i + 2] << 16 | blip.data[i + 3] << 24); };
+    const uint32_t headerSize = at32(0), bitCount = uint32_t(blip.data[14] | blip.data[15] << 8);
+    uint32_t colors = headerSize >= 40 ? at32(32) : 0;
+    if (colors == 0 && bitCount <= 8) colors = 1u << bitCount;
+    const uint32_t masks = headerSize == 40 && at32(16) == 3 ? 12 : 0;
+    return "BM" + u32(uint32_t(14 + data.size())) + u32(0) + u32(14 + headerSize + masks + 4 * colors) + data;
+}
+
+}  // namespace
+
+TEST(OfficeArtInterop, LibreOfficeShowsOurPictures) {
+    if (!haveProgram("soffice")) GTEST_SKIP() << "LibreOffice is not installed";
+    PictureBook book;
+    ASSERT_TRUE(book.ready);
+    auto xlsx = sofficeConvert(book.dir / "pictures.xls", "xlsx", book.dir);
     ASSERT_FALSE(xlsx.empty());
     // Each picture LibreOffice shows, at the columns where our shape put it,
     // is our image, pixel for pixel.
@@ -166,6 +187,79 @@ for col, rid in pictures:
     assert theirs.size == ours[i].size and list(theirs.getdata()) == list(ours[i].getdata()), (i, theirs.size)
 print('ok')
 )py",
-                           {dir.string()});
+                           {book.dir.string()});
     EXPECT_EQ(check.status, 0) << check.output;
+}
+
+TEST(OfficeArtInterop, LibreOfficeDrawingsReadAndWriteBack) {
+    if (!haveProgram("soffice")) GTEST_SKIP() << "LibreOffice is not installed";
+    PictureBook book;
+    ASSERT_TRUE(book.ready);
+    const auto out = book.dir / "lo";
+    std::filesystem::create_directories(out);
+    auto resaved = sofficeConvert(book.dir / "pictures.xls", "xls", out);
+    ASSERT_FALSE(resaved.empty());
+
+    // Walk LibreOffice's workbook stream: its drawing group and the sheet's
+    // drawing records.
+    LoadedXls file(readFile(resaved));
+    file.load();
+    const std::string stream = file.readAll();
+    int groups = 0, drawings = 0;
+    std::string theirGroupData;
+    for (size_t at = 0; at + 4 <= stream.size();) {
+        const uint16_t id = uint16_t(uint8_t(stream[at]) | uint8_t(stream[at + 1]) << 8);
+        const uint16_t size = uint16_t(uint8_t(stream[at + 2]) | uint8_t(stream[at + 3]) << 8);
+        if (id == 0) break;
+        if (id == MsoDrawingGroup::id) {
+            ++groups;
+            // The group with its CONTINUE records, as OfficeArt data.
+            std::string records;
+            size_t end = at;
+            do {
+                const uint16_t n = uint16_t(uint8_t(stream[end + 2]) | uint8_t(stream[end + 3]) << 8);
+                theirGroupData += stream.substr(end + 4, n);
+                records += stream.substr(end, 4 + n);
+                end += 4 + n;
+            } while (end + 4 <= stream.size() && stream[end] == 0x3C && stream[end + 1] == 0);
+            MsoDrawingGroup group;
+            RecordReader r(records);
+            group.read(r.xls, r.remaining);
+            ASSERT_GE(group.pictureCount(), 3);  // identical images may share a picture
+            for (int i = 0; i < group.pictureCount(); ++i)
+                writeFile(book.dir / ("theirs" + std::to_string(i)), imageFileOf(*group.picture(i)));
+            // Written back, the OfficeArt data is the same.
+            std::string ours;
+            for (const auto& [recordId, data] : recordsOf(written([&](Xls& x) { group.write(x); }))) ours += data;
+            EXPECT_EQ(ours, theirGroupData);
+            auto check = runPython(R"py(
+import sys, os
+from PIL import Image
+d = sys.argv[1]
+pixels = lambda im: (im.size, list(im.convert('RGB').getdata()))
+ours = [pixels(Image.open(d + '/' + n)) for n in ('png', 'jfif', 'bmp', 'noise.png')]
+theirs = [pixels(Image.open(d + '/' + n)) for n in sorted(os.listdir(d)) if n.startswith('theirs')]
+for o in ours:
+    assert o in theirs, o[0]
+print('ok')
+)py",
+                                   {book.dir.string()});
+            EXPECT_EQ(check.status, 0) << check.output;
+        } else if (id == 0x00EC) {
+            ++drawings;
+            // Each record read as a drawing and written back is the same
+            // record (the drawing and group lengths as recorded, since they
+            // span all the sheet's drawing records).
+            RecordReader r(stream.substr(at, 4 + size));
+            OfficeArtDgContainer dg;
+            EXPECT_EQ(dg.read(r.xls, r.remaining), size);
+            dg.dirty = 0;
+            dg.spgr.dirty = 0;
+            EXPECT_EQ(writtenRecord(0x00EC, dg.size(), [&](Xls& x, uint16_t& room) { dg.write(x, room); }),
+                      stream.substr(at, 4 + size));
+        }
+        at += 4 + size;
+    }
+    EXPECT_EQ(groups, 1);
+    EXPECT_EQ(drawings, 4);
 }

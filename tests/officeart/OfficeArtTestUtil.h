@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ledgerline::test::officeart {
 
@@ -34,6 +36,18 @@ inline std::string split(uint16_t id, const std::string& data, std::initializer_
         next = tabulix::Xls::CONTINUE;
     }
     return out + biff(next, data.substr(at));
+}
+
+// The BIFF records of a stream: (id, data).
+inline std::vector<std::pair<uint16_t, std::string>> recordsOf(const std::string& stream) {
+    std::vector<std::pair<uint16_t, std::string>> out;
+    for (size_t at = 0; at + 4 <= stream.size();) {
+        const uint16_t id = uint16_t(uint8_t(stream[at]) | uint8_t(stream[at + 1]) << 8);
+        const uint16_t size = uint16_t(uint8_t(stream[at + 2]) | uint8_t(stream[at + 3]) << 8);
+        out.emplace_back(id, stream.substr(at + 4, size));
+        at += 4 + size;
+    }
+    return out;
 }
 
 // A workbook stream loaded for reading, positioned after the header of its
