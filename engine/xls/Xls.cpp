@@ -13,7 +13,7 @@ namespace tabulix {
 
 bool Xls::readContinueHeader(uint16_t& size) {
     uint8_t header[4];
-    if (readRaw(header, 4) != 4 || le::load16(header) != CONTINUE) return false;
+    if (readRaw(header, 4) != 4 || !isContinue(le::load16(header))) return false;
     size = le::load16(header + 2);
     return true;
 }

@@ -144,6 +144,36 @@ TEST(MsoDrawingGroup, WholeBlockThatDoesNotFitEndsTheRecordEarly) {
     EXPECT_EQ(writeGroup(back), stream);
 }
 
+TEST(MsoDrawingGroup, ContinuedInFurtherDrawingGroupRecords) {
+    MsoDrawingGroup g;
+    add(g, png(300, 'a'));
+    add(g, placeableWmf(500));
+    add(g, png(700, 'c'));
+    std::string data;
+    for (const auto& r : recordsOf(writeGroup(g))) data += r.second;
+    // Cut inside the first blip's id, before its tag, inside the second
+    // entry's header and inside its fields.
+    const size_t cuts[] = {110, 116, 420, 430, data.size()};
+    for (uint16_t next : {MsoDrawingGroup::id, Xls::CONTINUE}) {
+        std::string stream;
+        size_t at = 0;
+        for (size_t cut : cuts) {
+            stream += biff(at == 0 ? MsoDrawingGroup::id : next, data.substr(at, cut - at));
+            at = cut;
+        }
+        stream += biff(0x000A, "");
+        MsoDrawingGroup back;
+        RecordReader r(stream);
+        back.read(r.xls, r.remaining);
+        EXPECT_EQ(r.xls.peekRecordId(), 0x000A) << next;  // the group's records are consumed
+        ASSERT_EQ(back.pictureCount(), 3) << next;
+        EXPECT_EQ(std::string(back.picture(2)->data.begin(), back.picture(2)->data.end()), png(700, 'c'));
+        EXPECT_EQ(writeGroup(back), writeGroup(g)) << next;
+        // Other readers of the stream take only CONTINUE as a continuation.
+        EXPECT_FALSE(r.xls.isContinue(MsoDrawingGroup::id));
+    }
+}
+
 TEST(MsoDrawingGroup, PictureOperations) {
     auto images = pilImages();
     ASSERT_FALSE(images.empty());

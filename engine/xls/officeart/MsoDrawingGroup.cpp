@@ -29,6 +29,13 @@ void MsoDrawingGroup::reset() {
 }
 
 uint32_t MsoDrawingGroup::read(Xls& xls, uint16_t size) {
+    // Excel continues a long drawing group in CONTINUE records or in further
+    // MSODRAWINGGROUP records, at any byte.
+    struct Alias {
+        explicit Alias(Xls& x) : xls(x) { xls.setContinueAlias(id); }
+        ~Alias() { xls.setContinueAlias(0); }
+        Xls& xls;
+    } alias(xls);
     uint16_t remaining = size;
     uint32_t n = _drawingGroup.read(xls, remaining);
     _drawingGroupEmpty = false;

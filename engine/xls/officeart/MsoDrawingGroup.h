@@ -23,8 +23,9 @@ public:
     // True while no MSODRAWINGGROUP record is to be written.
     bool empty() const { return _drawingGroupEmpty; }
 
-    // Reads the MSODRAWINGGROUP record whose header has just been read (and
-    // the CONTINUE records it runs into); the bytes read.
+    // Reads the MSODRAWINGGROUP record whose header has just been read, and
+    // the CONTINUE or further MSODRAWINGGROUP records it runs into; the bytes
+    // read.
     uint32_t read(Xls& xls, uint16_t size);
     // Writes the MSODRAWINGGROUP record and its CONTINUE records, nothing
     // while empty; the bytes of OfficeArt data written.

@@ -21,7 +21,7 @@ uint32_t OfficeArtDggContainer::read(Xls& xls, uint16_t& remaining) {
         size_t got = xls.readRaw(trailing.data() + at, remaining);
         trailing.resize(at + got);
         remaining = 0;
-        if (xls.peekRecordId() != Xls::CONTINUE) break;
+        if (!xls.isContinue(xls.peekRecordId())) break;
         xls.enterContinue(remaining);
     }
     return uint32_t(n + trailing.size());

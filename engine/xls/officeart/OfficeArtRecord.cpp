@@ -70,7 +70,7 @@ bool peekHeader(Xls& xls, uint16_t remaining, OfficeArtRecordHeader& header) {
     while (got < sizeof b) {
         if (remaining == 0) {
             uint16_t id = 0, size = 0;
-            if (xls.readRaw16(id) != 2 || xls.readRaw16(size) != 2 || id != Xls::CONTINUE) {
+            if (xls.readRaw16(id) != 2 || xls.readRaw16(size) != 2 || !xls.isContinue(id)) {
                 whole = false;
                 break;
             }
