@@ -177,6 +177,22 @@ TEST(OfficeArtRecordTree, PropertyTableAcrossContinueRecords) {
     }
 }
 
+TEST(OfficeArtRecordTree, EmptyContinueRecordsAreSteppedOver) {
+    const std::string shape = oa(15, 0, 0xF004, fsp(1025, 0xA00) + fopt() + clientData());
+    // Cut inside the shape's header, inside the FSP's id, inside a property
+    // value and at the start of the complex data, each time with an empty
+    // CONTINUE record in between.
+    for (size_t cut : {size_t(3), size_t(18), size_t(24 + 8 + 9), size_t(24 + 8 + 18)}) {
+        Read<OfficeArtSpContainer> r(split(msoDrawing, shape, {cut, 0, 0}));
+        EXPECT_EQ(r.bytes, shape.size()) << cut;
+        EXPECT_EQ(r.record.fsp.spid, 1025u) << cut;
+        ASSERT_EQ(r.record.fopt.entries.size(), 3u) << cut;
+        EXPECT_EQ(r.record.fopt.entries[1].op, 10u) << cut;
+        EXPECT_FALSE(r.record.clientData.absent) << cut;
+        EXPECT_EQ(writeBack(r.record), biff(msoDrawing, shape)) << cut;
+    }
+}
+
 TEST(OfficeArtRecordTree, BuiltPropertyTableLayout) {
     OfficeArtFOPT f;
     const uint8_t name[10] = {'a', 0, 'b', 0, 'c', 0, 'd', 0, 0, 0};
