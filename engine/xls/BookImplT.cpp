@@ -84,6 +84,7 @@ void BookImplT<C>::resetGlobals() {
     // into the book before must not recolour the file's cells.
     _palette.reset();
     _paletteUsed = false;
+    _drawingGroup.reset();
     _xls.reset(true);
 }
 
@@ -452,6 +453,9 @@ void BookImplT<C>::readWorkbook() {
             _palette.read(_xls, size);
             _paletteUsed = true;
             break;
+        case MsoDrawingGroup::id:
+            _drawingGroup.read(_xls, size);
+            break;
         case recDate1904: {
             if (size != 2 || _xls.readRaw16(_date1904) != 2)
                 throw xlerror("Date1904 size is incorrect");
@@ -533,6 +537,7 @@ void BookImplT<C>::writeWorkbook() {
         style.write(_xls);
     if (_paletteUsed)
         _palette.write(_xls);
+    _drawingGroup.write(_xls);
     _xls.writeRecordHeader(recEof, 0);
     _xls.close();
 }

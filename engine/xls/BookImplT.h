@@ -18,6 +18,7 @@
 #include "engine/xls/ProcessLocale.h"
 #include "engine/xls/Style.h"
 #include "engine/xls/Xls.h"
+#include "engine/xls/officeart/MsoDrawingGroup.h"
 
 #include <cstdint>
 #include <memory>
@@ -127,6 +128,11 @@ public:
     void externSheetIndex(const C* reference, int16_t& first, int16_t& last) const;
     // The visible sheet after index (hiding a sheet moves the active one there).
     int nextVisibleSheet(int index) const;
+    // Pictures as shapes refer to them, by number (id + 1): the 1-based place
+    // of the picture's FBSE record in the store ("pictureId is out of range"),
+    // and one more reference to it from a placed or copied picture.
+    int pictureBlipIndex(int n) const;
+    void retainPicture(int n);
 
 
 private:
@@ -177,6 +183,7 @@ private:
     bool _template = false;
     bool _paletteUsed = false;
     Palette _palette;
+    MsoDrawingGroup _drawingGroup;
     ProcessLocale::Holder _localeHolder;
     bool _refR1C1 = false;
     FunctionCatalogue _functions;
