@@ -18,40 +18,33 @@ bool Xls::readContinueHeader(uint16_t& size) {
     return true;
 }
 
+uint64_t Xls::readSplitValue(uint8_t* bytes, unsigned count, uint16_t& remaining, const char* missing) {
+    if (remaining >= count) {
+        const uint64_t n = readRaw(bytes, count);
+        remaining = uint16_t(remaining - n);
+        return n;
+    }
+    // The value runs on into CONTINUE records, an empty one holding none of its bytes.
+    uint64_t n = 0;
+    for (; n < count; ++n) {
+        while (remaining == 0)
+            if (!readContinueHeader(remaining)) throw xlerror(missing);
+        if (readRaw(bytes + n, 1) != 1) break;
+        --remaining;
+    }
+    return n;
+}
+
 uint64_t Xls::readInt16(uint16_t& v, uint16_t& remaining) {
     uint8_t b[2] = {};
-    uint64_t n = 0;
-    if (remaining >= 2) {
-        n = readRaw(b, 2);
-        remaining = uint16_t(remaining - n);
-    } else {
-        for (; n < 2; ++n) {
-            // An empty CONTINUE record holds none of the value's bytes.
-            while (remaining == 0)
-                if (!readContinueHeader(remaining)) throw xlerror("readInt16: CONTINUE record not found");
-            if (readRaw(b + n, 1) != 1) break;
-            --remaining;
-        }
-    }
+    const uint64_t n = readSplitValue(b, 2, remaining, "readInt16: CONTINUE record not found");
     v = le::load16(b);
     return n;
 }
 
 uint64_t Xls::readInt32(uint32_t& v, uint16_t& remaining) {
     uint8_t b[4] = {};
-    uint64_t n = 0;
-    if (remaining >= 4) {
-        n = readRaw(b, 4);
-        remaining = uint16_t(remaining - n);
-    } else {
-        for (; n < 4; ++n) {
-            // An empty CONTINUE record holds none of the value's bytes.
-            while (remaining == 0)
-                if (!readContinueHeader(remaining)) throw xlerror("readInt32: CONTINUE record not found");
-            if (readRaw(b + n, 1) != 1) break;
-            --remaining;
-        }
-    }
+    const uint64_t n = readSplitValue(b, 4, remaining, "readInt32: CONTINUE record not found");
     v = le::load32(b);
     return n;
 }

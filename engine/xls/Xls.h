@@ -68,6 +68,9 @@ public:
 private:
     // Reads the next record header; true when it is a whole continuation header.
     bool readContinueHeader(uint16_t& size);
+    // Reads count bytes of one value, stepping into CONTINUE records where it
+    // is split; throws missing when a CONTINUE record should follow and doesn't.
+    uint64_t readSplitValue(uint8_t* bytes, unsigned count, uint16_t& remaining, const char* missing);
 
     int64_t _markRead = -1;
     int64_t _markWrite = -1;
