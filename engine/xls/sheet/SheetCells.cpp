@@ -535,12 +535,19 @@ FormulaBlock& SheetImplT<C>::setCellFormula(int row, int col, const C* text, IFo
     FormulaBlock block;
     block.formula.rw = r, block.formula.col = c, block.formula.ixfe = xf;
     compileFormula(block.formula, formula);
+    placeFormula(std::move(block));
+    return _formulas.back();
+}
+
+template <class C>
+void SheetImplT<C>::placeFormula(FormulaBlock block) {
+    const uint16_t r = block.formula.rw, c = block.formula.col;
+    checkRowCol(r, c);
     checkRoom(_formulas);
     uint32_t& word = _cells.cellRef(r, c);
     _formulas.push_back(std::move(block));
     word = cellword::make(CellKind::Formula, uint32_t(_formulas.size() - 1));
     _dimensions.grow(r, c);
-    return _formulas.back();
 }
 
 template <class C>
@@ -654,12 +661,8 @@ void SheetImplT<C>::copyCellAt(uint16_t rs, uint16_t cs, uint16_t rd, uint16_t c
         FormulaBlock copy = copiedFormula(_formulas[i], rd, cd);
         if (cellword::kind(dst) == CellKind::Formula)
             _formulas[cellword::index(dst)] = std::move(copy);
-        else {
-            checkRoom(_formulas);
-            uint32_t& target = _cells.cellRef(rd, cd);
-            _formulas.push_back(std::move(copy));
-            target = cellword::make(CellKind::Formula, uint32_t(_formulas.size() - 1));
-        }
+        else
+            placeFormula(std::move(copy));
         break;
     }
     case CellKind::None: throw xlerror("unknown type of cell");
@@ -723,6 +726,7 @@ template bool SheetImplT<char16_t>::isDate(int, int);
 template CellError SheetImplT<char16_t>::readError(int, int);
 template bool SheetImplT<char16_t>::writeError(int, int, CellError, IFormatT<char16_t>*);
 template bool SheetImplT<char16_t>::copyCell(int, int, int, int);
+template void SheetImplT<char16_t>::placeFormula(FormulaBlock);
 template void SheetImplT<char16_t>::addrToRowCol(const char16_t*, int*, int*, bool*, bool*);
 template const char16_t* SheetImplT<char16_t>::rowColToAddr(int, int, bool, bool);
 

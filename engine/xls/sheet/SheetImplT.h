@@ -240,6 +240,8 @@ public:
     std::vector<MergeCells>& mergeCells() { return _mergeCells; }
     std::array<int32_t, 257>& colXf() { return _colXf; }
     const Dimensions& dimensions() const { return _dimensions; }
+    // Puts a formula cell at the row and column of its FORMULA record.
+    void placeFormula(FormulaBlock block);
     // Asks for the used range to be recomputed before it is next read.
     void markDimensionsStale() { _dimensionsStale = 1; }
     // Recomputes the used range from the cells, rows and merged areas.
