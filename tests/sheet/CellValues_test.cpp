@@ -59,12 +59,22 @@ TEST(CellValues, FirstCellOfEachKindGetsItsWord) {
         {"BLANK", [&] { return s.writeBlank(0, 3, nullptr); }, 3, 9},
         {"BOOLERR", [&] { return s.writeBool(0, 4, true, nullptr, TypeErrorNone); }, 4, 11},
         {"second RK", [&] { return s.writeNumber(0, 5, 2.0, nullptr); }, 5, 19},
+        {"formula", [&] {
+             FormulaBlock block;
+             block.formula.rw = 0, block.formula.col = 6;
+             f.impl().placeFormula(block);
+             return true;
+         }, 6, 13},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(c.write());
         EXPECT_EQ(f.word(0, c.col), c.word);
     }
+    // One row, one block; reading other rows allocates none.
+    EXPECT_EQ(s.cellType(1, 0), TypeEmpty);
+    EXPECT_EQ(s.readNumber(70, 0, nullptr), 0.0);
+    EXPECT_EQ(f.impl().cells().blockCount(), 1u);
 }
 
 TEST(CellValues, OverwritingRepointsTheWordAndKeepsTheOldRecord) {

@@ -11,6 +11,7 @@
 #include "engine/xls/sheet/DateFormatText.h"
 #include "engine/xlerror.h"
 
+#include <algorithm>
 #include <bit>
 #include <string>
 
