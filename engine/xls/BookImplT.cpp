@@ -86,6 +86,7 @@ void BookImplT<C>::resetGlobals() {
     _palette.reset();
     _paletteUsed = false;
     _sst.clear();
+    _drawingGroup.reset();
     _xls.reset(true);
 }
 
@@ -489,6 +490,9 @@ void BookImplT<C>::readWorkbook() {
             _palette.read(_xls, size);
             _paletteUsed = true;
             break;
+        case MsoDrawingGroup::id:
+            _drawingGroup.read(_xls, size);
+            break;
         case recDate1904: {
             if (size != 2 || _xls.readRaw16(_date1904) != 2)
                 throw xlerror("Date1904 size is incorrect");
@@ -574,6 +578,7 @@ void BookImplT<C>::writeWorkbook() {
         style.write(_xls);
     if (_paletteUsed)
         _palette.write(_xls);
+    _drawingGroup.write(_xls);
     _xls.writeRecordHeader(recEof, 0);
     _xls.close();
 }

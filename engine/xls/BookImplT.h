@@ -19,6 +19,7 @@
 #include "engine/xls/SST.h"
 #include "engine/xls/Style.h"
 #include "engine/xls/Xls.h"
+#include "engine/xls/officeart/MsoDrawingGroup.h"
 
 #include <cstdint>
 #include <memory>
@@ -140,6 +141,11 @@ public:
     void externSheetIndex(const C* reference, int16_t& first, int16_t& last) const;
     // The visible sheet after index (hiding a sheet moves the active one there).
     int nextVisibleSheet(int index) const;
+    // Pictures as shapes refer to them, by number (id + 1): the 1-based place
+    // of the picture's FBSE record in the store ("pictureId is out of range"),
+    // and one more reference to it from a placed or copied picture.
+    int pictureBlipIndex(int n) const;
+    void retainPicture(int n);
 
 
 private:
@@ -191,6 +197,7 @@ private:
     bool _template = false;
     bool _paletteUsed = false;
     Palette _palette;
+    MsoDrawingGroup _drawingGroup;
     ProcessLocale::Holder _localeHolder;
     bool _refR1C1 = false;
     FunctionCatalogue _functions;
