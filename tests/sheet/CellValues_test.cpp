@@ -169,6 +169,14 @@ TEST(CellValues, BooleansErrorsAndBlanks) {
     s.writeError(0, 2, TypeErrorNA, nullptr);
     EXPECT_EQ(s.readError(0, 2), TypeErrorNA);
 
+    // Codes outside the BIFF list would give a file spreadsheet programs refuse.
+    for (int code : {1, 8, 44, 254, 300, -1}) {
+        EXPECT_FALSE(s.writeError(0, 2, CellError(code), nullptr));
+        EXPECT_EQ(f.message(), "unknown error code");
+        EXPECT_EQ(s.readError(0, 2), TypeErrorNA);
+    }
+    EXPECT_TRUE(s.writeError(0, 5, CellError(0x2B), nullptr));  // #GETTING_DATA
+
     s.writeBlank(0, 3, nullptr);
     EXPECT_EQ(s.cellType(0, 3), TypeBlank);
     IFormatT<char16_t>* format = nullptr;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <bit>
 #include <string>
+#include <utility>
 
 namespace tabulix {
 
@@ -29,6 +30,17 @@ R quietly(std::string& message, R neutral, Body&& body) noexcept {
         recordCurrentException(message);
     }
     return neutral;
+}
+
+// The error codes a BOOLERR record can hold; spreadsheet programs refuse
+// or misread any other.
+bool knownErrorCode(int code) {
+    switch (code) {
+    case 0x00: case 0x07: case 0x0F: case 0x17: case 0x1D: case 0x24: case 0x2A: case 0x2B:
+        return true;
+    default:
+        return false;
+    }
 }
 
 [[noreturn]] void formulasNotYet() { throw xlerror("formulas are not supported yet"); }
@@ -65,6 +77,11 @@ uint16_t SheetImplT<C>::formatIndex(IFormatT<C>* format) const {
 
 template <class C>
 uint16_t& SheetImplT<C>::recordXf(uint32_t word) {
+    return const_cast<uint16_t&>(std::as_const(*this).recordXf(word));
+}
+
+template <class C>
+const uint16_t& SheetImplT<C>::recordXf(uint32_t word) const {
     uint32_t i = cellword::index(word);
     switch (cellword::kind(word)) {
     case CellKind::Rk: return _rks[i].ixfe;
@@ -83,7 +100,7 @@ template <class C>
 uint16_t SheetImplT<C>::cellXf(uint16_t row, uint16_t col) const {
     uint32_t word = _cells.cell(row, col);
     if (cellword::present(word) && cellword::kind(word) != CellKind::None)
-        return const_cast<SheetImplT*>(this)->recordXf(word);
+        return recordXf(word);
     return _colXf[col] >= 0 ? uint16_t(_colXf[col]) : defaultXf;
 }
 
@@ -393,6 +410,10 @@ bool SheetImplT<C>::writeNumber(int row, int col, double value, IFormatT<C>* for
 template <class C>
 bool SheetImplT<C>::writeBool(int row, int col, bool value, IFormatT<C>* format, CellError error) {
     return guarded(message(), [&] {
+        if (error != TypeErrorNone && !knownErrorCode(error)) {
+            checkRowCol(row, col);
+            throw xlerror("unknown error code");
+        }
         writeValue(_boolErrs, CellKind::BoolErr, row, col, format, [&](BoolErr& record) {
             if (error == TypeErrorNone)
                 record.setBoolean(value);

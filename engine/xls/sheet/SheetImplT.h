@@ -266,6 +266,7 @@ private:
     uint16_t cellXf(uint16_t row, uint16_t col) const;
     // The XF index stored in the record of a present cell word.
     uint16_t& recordXf(uint32_t word);
+    const uint16_t& recordXf(uint32_t word) const;
     CellType typeOf(uint32_t word) const;
     const Formula* formulaOf(uint32_t word) const;
     // The FormulaBlock of a formula cell, or null.
