@@ -655,13 +655,15 @@ FormulaBlock SheetImplT<C>::copiedFormula(const FormulaBlock& source, uint16_t r
 
 template <class C>
 void SheetImplT<C>::copyCellAt(uint16_t rs, uint16_t cs, uint16_t rd, uint16_t cd) {
+    const uint32_t word = _cells.cell(rs, cs);
+    const CellKind kind = cellword::kind(word);
+    if (kind == CellKind::None)
+        throw xlerror("unknown type of cell");
     // The destination's own shared group stays valid: its master role moves
     // on before the cell is overwritten.
     if (_cells.hasRow(rd))
         releaseSharedMaster(rd, cd);
-    const uint32_t word = _cells.cell(rs, cs);
     const uint32_t dst = _cells.cell(rd, cd);
-    const CellKind kind = cellword::kind(word);
     const uint32_t i = cellword::index(word);
     auto copyRecord = [&](auto& records) {
         auto record = records[i];
@@ -687,7 +689,7 @@ void SheetImplT<C>::copyCellAt(uint16_t rs, uint16_t cs, uint16_t rd, uint16_t c
             placeFormula(std::move(copy));
         break;
     }
-    case CellKind::None: throw xlerror("unknown type of cell");
+    case CellKind::None: break;
     }
     _dimensions.grow(rd, cd);
 }
