@@ -10,6 +10,7 @@
 #include "engine/xls/DigitWidth.h"
 #include "engine/xls/OutputSink.h"
 #include "engine/xls/SheetLookup.h"
+#include "engine/xls/sheet/SheetImplT.h"
 #include "engine/xlerror.h"
 
 
@@ -84,6 +85,7 @@ void BookImplT<C>::resetGlobals() {
     // into the book before must not recolour the file's cells.
     _palette.reset();
     _paletteUsed = false;
+    _sst.clear();
     _drawingGroup.reset();
     _xls.reset(true);
 }
@@ -147,11 +149,13 @@ bool BookImplT<C>::setLocale(const char* locale) {
 template <class C>
 bool BookImplT<C>::refR1C1() {
     recordMessage(_errorMessage, "ok");
-    return _refR1C1;
+    return _sheets.empty() ? _refR1C1 : _sheets.back()->refMode().value == 0;
 }
 
 template <class C>
 void BookImplT<C>::setRefR1C1(bool refR1C1) {
+    for (const auto& sheet : _sheets)
+        sheet->refMode().value = refR1C1 ? 0 : 1;
     _refR1C1 = refR1C1;
     recordMessage(_errorMessage, "ok");
 }
@@ -171,9 +175,46 @@ void BookImplT<C>::setRgbMode(bool rgbMode) {
 // ---------------------------------------------------------------- sheet list
 
 template <class C>
-ISheetT<C>* BookImplT<C>::makeSheet(const std::u16string&, ISheetT<C>*) {
-    // Worksheet objects come with the binary worksheet engine.
-    throw xlerror("worksheets are not supported yet");
+std::unique_ptr<SheetImplT<C>> BookImplT<C>::makeSheet(const std::u16string& name, ISheetT<C>* initSheet) {
+    if (!initSheet)
+        return std::make_unique<SheetImplT<C>>(name.c_str(), this);
+    // A copy keeps the shared-string and format indexes of its source, which
+    // mean something only in the source's own book.
+    auto* source = dynamic_cast<SheetImplT<C>*>(initSheet);
+    if (!source || source->book() != this)
+        throw xlerror("initial sheet belongs to another book");
+    auto sheet = std::make_unique<SheetImplT<C>>(*source);
+    sheet->setName(name.c_str());
+    if (_errorMessage != "ok")
+        throw xlerror(_errorMessage);
+    sheet->setTabSelected(false);
+    return sheet;
+}
+
+template <class C>
+bool BookImplT<C>::cutSheetName(std::u16string& name) {
+    if (name.size() <= maxSheetNameLength)
+        return false;
+    // Never leave half of a surrogate pair at the end.
+    size_t keep = maxSheetNameLength;
+    if (name[keep - 1] >= 0xD800 && name[keep - 1] <= 0xDBFF)
+        --keep;
+    name.resize(keep);
+    return true;
+}
+
+template <class C>
+void BookImplT<C>::renameSheet(const SheetImplT<C>* sheet, const std::u16string& name) {
+    size_t at = _sheets.size();
+    for (size_t i = 0; i < _sheets.size(); ++i)
+        if (_sheets[i].get() == sheet)
+            at = i;
+    if (at == _sheets.size())
+        return;
+    for (size_t i = 0; i < _boundSheets.size(); ++i)
+        if (i != at && equalNoCase(_boundSheets[i].nameText(), name))
+            throw xlerror("book already contains such sheet name");
+    _boundSheets[at].name = ShortXLUnicodeString(name.c_str(), _memoryPool);
 }
 
 template <class C>
@@ -193,24 +234,18 @@ ISheetT<C>* BookImplT<C>::insertSheet(int index, const C* name, ISheetT<C>* init
         if (name == nullptr)
             throw xlerror("sheet name can't be 0");
         std::u16string text(name);
-        bool cut = false;
-        if (text.size() > maxSheetNameLength) {
-            // Never leave half of a surrogate pair at the end.
-            size_t keep = maxSheetNameLength;
-            if (text[keep - 1] >= 0xD800 && text[keep - 1] <= 0xDBFF)
-                --keep;
-            text.resize(keep);
-            cut = true;
-        }
+        bool cut = cutSheetName(text);
         for (const BoundSheet8& bs : _boundSheets)
             if (equalNoCase(bs.nameText(), text))
                 throw xlerror("book already contains such sheet name");
         checkSheetName(text);
 
-        ISheetT<C>* sheet = makeSheet(text, initSheet);
+        std::unique_ptr<SheetImplT<C>> made = makeSheet(text, initSheet);
+        SheetImplT<C>* sheet = made.get();
+        sheet->refMode().value = _refR1C1 ? 0 : 1;
         _sheets.reserve(_sheets.size() + 1);
         _boundSheets.reserve(_boundSheets.size() + 1);
-        _sheets.insert(_sheets.begin() + index, std::unique_ptr<ISheetT<C>>(sheet));
+        _sheets.insert(_sheets.begin() + index, std::move(made));
         _boundSheets.insert(_boundSheets.begin() + index,
                             BoundSheet8{0, 0, 0, ShortXLUnicodeString(text.c_str(), _memoryPool)});
         if (_sheets.size() == 1)
@@ -288,9 +323,9 @@ SheetType BookImplT<C>::sheetType(int index) {
     return guarded(_errorMessage, SheetTypeUnknown, [&] {
         if (index < 0 || size_t(index) >= _boundSheets.size())
             throw xlerror("index is out of range");
-        switch (_boundSheets[index].type) {
-        case 0: return SheetTypeSheet;
-        case 2: return SheetTypeChart;
+        switch (_sheets[index]->bof().type()) {
+        case Bof::worksheet: return SheetTypeSheet;
+        case 0x0020: return SheetTypeChart;
         default: return SheetTypeUnknown;
         }
     });
@@ -308,6 +343,8 @@ void BookImplT<C>::setActiveSheet(int index) {
         if (index < 0 || size_t(index) >= _sheets.size())
             throw xlerror("index is out of range");
         _window1.itabCur = uint16_t(index);
+        for (size_t i = 0; i < _sheets.size(); ++i)
+            _sheets[i]->setTabSelected(i == size_t(index));
     });
 }
 
@@ -514,6 +551,10 @@ bool BookImplT<C>::loadRaw(const char* data, unsigned size, int, int, int) {
 
 template <class C>
 void BookImplT<C>::writeWorkbook() {
+    // Until the worksheet substreams are written, a book with sheets is not
+    // saved at all rather than saved without them.
+    if (!_sheets.empty())
+        throw xlerror("saving worksheets is not supported yet");
     _xls.writeEmptySector();
     Bof bof = _bof;
     bof.vers = 0x0600;

@@ -16,6 +16,7 @@
 #include "engine/xls/NumFormatEntry.h"
 #include "engine/xls/Palette.h"
 #include "engine/xls/ProcessLocale.h"
+#include "engine/xls/SST.h"
 #include "engine/xls/Style.h"
 #include "engine/xls/Xls.h"
 #include "engine/xls/officeart/MsoDrawingGroup.h"
@@ -26,6 +27,9 @@
 #include <vector>
 
 namespace tabulix {
+
+template <class C>
+class SheetImplT;
 
 template <class C>
 class BookImplT : public IBookT<C> {
@@ -113,6 +117,15 @@ public:
     const std::vector<Style>& styles() const { return _styles; }
     const std::vector<NumFormatEntry>& numFormats() const { return _numFormats; }
     const FunctionCatalogue& functions() const { return _functions; }
+    SST& sst() { return _sst; }
+    const std::vector<std::unique_ptr<SheetImplT<C>>>& sheetList() const { return _sheets; }
+    // Keeps the BOUNDSHEET name of a sheet of this book in step with a new
+    // name; a name another sheet has fails with "book already contains such
+    // sheet name". A sheet not (yet) in the book changes nothing.
+    void renameSheet(const SheetImplT<C>* sheet, const std::u16string& name);
+    // Cuts a name to its first 31 UTF-16 units (never half a surrogate pair);
+    // true when it did.
+    static bool cutSheetName(std::u16string& name);
     char16_t separator() const { return _separator; }
     unsigned digitWidth() const { return _digitWidth; }
     // Records read from a BIFF5 workbook have their BIFF5 layouts.
@@ -151,7 +164,7 @@ private:
     FormatImplT<C>* newFormat(IFormatT<C>* initFormat);
     int customNumFormatId(std::u16string_view text);
     Palette::InUse colorsInUse() const;
-    ISheetT<C>* makeSheet(const std::u16string& name, ISheetT<C>* initSheet);
+    std::unique_ptr<SheetImplT<C>> makeSheet(const std::u16string& name, ISheetT<C>* initSheet);
 
     // Empties the book and loads it from the source that open() gives; a
     // failure leaves a new book.
@@ -163,12 +176,13 @@ private:
 
     std::string _errorMessage = "ok";
     MemoryPool _memoryPool;
+    SST _sst{_memoryPool};
     char16_t _separator = u';';
     StrConv _strConv;
     Xls _xls;
-    std::vector<std::unique_ptr<ISheetT<C>>> _sheets;
+    std::vector<std::unique_ptr<SheetImplT<C>>> _sheets;
     // Sheets taken out by delSheet: no longer part of the book, freed with it.
-    std::vector<std::unique_ptr<ISheetT<C>>> _removedSheets;
+    std::vector<std::unique_ptr<SheetImplT<C>>> _removedSheets;
     Bof _bof;
     std::vector<uint16_t> _tabId;
     Window1 _window1;

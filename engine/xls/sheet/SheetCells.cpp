@@ -1,0 +1,757 @@
+// Typed cell access of the binary sheet: reading and writing numbers, texts,
+// booleans, errors, blanks and formulas through the cell index, the cell's
+// type and format, the date test, copying a cell and A1 addresses.
+#include "engine/xls/sheet/SheetImplT.h"
+
+#include "engine/CellRef.h"
+#include "engine/LibraryErrors.h"
+#include "engine/StatusMessage.h"
+#include "engine/formula/ReferenceStyle.h"
+#include "engine/xls/BookImplT.h"
+#include "engine/xls/sheet/DateFormatText.h"
+#include "engine/xlerror.h"
+
+#include <algorithm>
+#include <bit>
+#include <string>
+#include <utility>
+
+namespace tabulix {
+
+namespace {
+
+// Runs an operation that leaves the message as it was on success; a failure
+// records its text and gives the neutral result.
+template <class R, class Body>
+R quietly(std::string& message, R neutral, Body&& body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        recordCurrentException(message);
+    }
+    return neutral;
+}
+
+// The error codes a BOOLERR record can hold; spreadsheet programs refuse
+// or misread any other.
+bool knownErrorCode(int code) {
+    switch (code) {
+    case 0x00: case 0x07: case 0x0F: case 0x17: case 0x1D: case 0x24: case 0x2A: case 0x2B:
+        return true;
+    default:
+        return false;
+    }
+}
+
+[[noreturn]] void formulasNotYet() { throw xlerror("formulas are not supported yet"); }
+
+// Compiles formula text into a formula record; the formula engine's work.
+void compileFormula(Formula&, const std::u16string&) { formulasNotYet(); }
+// The text of a formula record, or of a shared formula at a member cell.
+std::u16string formulaText(const Formula&) { formulasNotYet(); }
+std::u16string sharedFormulaText(const ShrFmla&, uint16_t, uint16_t) { formulasNotYet(); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- helpers
+
+template <class C>
+IFormatT<C>* SheetImplT<C>::formatAt(uint16_t xf) const {
+    const auto& formats = _book->formatList();
+    if (xf >= formats.size())
+        throwInvalidVectorSubscript();
+    return formats[xf].get();
+}
+
+template <class C>
+uint16_t SheetImplT<C>::formatIndex(IFormatT<C>* format) const {
+    const auto& formats = _book->formatList();
+    int found = -1;
+    for (size_t i = 0; i < formats.size(); ++i)
+        if (static_cast<IFormatT<C>*>(formats[i].get()) == format)
+            found = int(i);
+    if (found < 0)
+        throw xlerror("specified format not found");
+    return uint16_t(found);
+}
+
+template <class C>
+uint16_t& SheetImplT<C>::recordXf(uint32_t word) {
+    return const_cast<uint16_t&>(std::as_const(*this).recordXf(word));
+}
+
+template <class C>
+const uint16_t& SheetImplT<C>::recordXf(uint32_t word) const {
+    uint32_t i = cellword::index(word);
+    switch (cellword::kind(word)) {
+    case CellKind::Rk: return _rks[i].ixfe;
+    case CellKind::Number: return _numbers[i].ixfe;
+    case CellKind::LabelSst: return _labelSsts[i].ixfe;
+    case CellKind::Blank: return _blanks[i].ixfe;
+    case CellKind::BoolErr: return _boolErrs[i].ixfe;
+    case CellKind::Formula: return _formulas[i].formula.ixfe;
+    case CellKind::Label: return _labels[i].ixfe;
+    case CellKind::None: break;
+    }
+    throw xlerror("unknown type of cell");
+}
+
+template <class C>
+uint16_t SheetImplT<C>::cellXf(uint16_t row, uint16_t col) const {
+    uint32_t word = _cells.cell(row, col);
+    if (cellword::present(word) && cellword::kind(word) != CellKind::None)
+        return recordXf(word);
+    return _colXf[col] >= 0 ? uint16_t(_colXf[col]) : defaultXf;
+}
+
+template <class C>
+const Formula* SheetImplT<C>::formulaOf(uint32_t word) const {
+    return cellword::kind(word) == CellKind::Formula ? &_formulas[cellword::index(word)].formula : nullptr;
+}
+
+template <class C>
+FormulaBlock* SheetImplT<C>::formulaBlockAt(uint16_t row, uint16_t col) {
+    uint32_t word = _cells.cell(row, col);
+    return cellword::kind(word) == CellKind::Formula ? &_formulas[cellword::index(word)] : nullptr;
+}
+
+template <class C>
+CellType SheetImplT<C>::typeOf(uint32_t word) const {
+    switch (cellword::kind(word)) {
+    case CellKind::Rk:
+    case CellKind::Number: return TypeNumber;
+    case CellKind::LabelSst:
+    case CellKind::Label: return TypeString;
+    case CellKind::Blank: return TypeBlank;
+    case CellKind::BoolErr: return _boolErrs[cellword::index(word)].isError() ? TypeError : TypeBoolean;
+    case CellKind::Formula: return formulaOf(word)->resultType();
+    case CellKind::None: break;
+    }
+    if (cellword::present(word))
+        throw xlerror("unknown type of cell");
+    return TypeEmpty;
+}
+
+template <class C>
+template <class Record>
+void SheetImplT<C>::checkRoom(const std::vector<Record>& records) {
+    // The cell word has 28 bits for the record's position.
+    if (records.size() > cellword::maxIndex)
+        throw xlerror("too many cell records in the sheet");
+}
+
+template <class C>
+template <class Record>
+void SheetImplT<C>::appendCell(std::vector<Record>& records, CellKind kind, Record record) {
+    checkRoom(records);
+    // The row's block first: a failure leaves no record behind and the word unchanged.
+    uint32_t& word = _cells.cellRef(record.rw, record.col);
+    records.push_back(std::move(record));
+    word = cellword::make(kind, uint32_t(records.size() - 1));
+}
+
+template <class C>
+template <class Record, class Set>
+void SheetImplT<C>::writeValue(std::vector<Record>& records, CellKind kind, int row, int col, IFormatT<C>* format,
+                               Set set) {
+    checkRowCol(row, col);
+    const uint16_t r = uint16_t(row), c = uint16_t(col);
+    uint16_t xf = format ? formatIndex(format) : cellXf(r, c);
+    if (_cells.hasRow(r))
+        releaseSharedMaster(r, c);
+    uint32_t word = _cells.cell(r, c);
+    if (cellword::kind(word) == kind) {
+        Record& record = records[cellword::index(word)];
+        set(record);
+        if (format)
+            record.ixfe = xf;
+    } else {
+        Record record;
+        record.rw = r, record.col = c, record.ixfe = xf;
+        set(record);
+        appendCell(records, kind, std::move(record));
+    }
+    _dimensions.grow(r, c);
+}
+
+// ---------------------------------------------------------------- reading
+
+template <class C>
+CellType SheetImplT<C>::cellType(int row, int col) {
+    return quietly(message(), TypeEmpty, [&] {
+        checkRowCol(row, col);
+        uint32_t word = _cells.cell(uint16_t(row), uint16_t(col));
+        if (!cellword::present(word))
+            recordMessage(message(), "ok");
+        return typeOf(word);
+    });
+}
+
+template <class C>
+bool SheetImplT<C>::isFormula(int row, int col) {
+    return quietly(message(), false, [&] {
+        checkRowCol(row, col);
+        return cellword::kind(_cells.cell(uint16_t(row), uint16_t(col))) == CellKind::Formula;
+    });
+}
+
+template <class C>
+IFormatT<C>* SheetImplT<C>::cellFormat(int row, int col) {
+    return quietly(message(), static_cast<IFormatT<C>*>(nullptr), [&]() -> IFormatT<C>* {
+        checkRowCol(row, col);
+        const uint16_t r = uint16_t(row), c = uint16_t(col);
+        uint32_t word = _cells.cell(r, c);
+        if (cellword::present(word)) {
+            IFormatT<C>* format = formatAt(recordXf(word));
+            recordMessage(message(), "ok");
+            return format;
+        }
+        const auto& formats = _book->formatList();
+        auto checked = [&](uint32_t xf) -> IFormatT<C>* {
+            if (xf >= formats.size())
+                throw xlerror("format not found");
+            return formats[xf].get();
+        };
+        for (const Row& record : _rows)
+            if (record.rw == r && record.hasFormat())
+                return checked(record.xf());
+        if (_colXf[c] >= 0)
+            return checked(uint32_t(_colXf[c]));
+        if (!formats.empty())
+            return formats[0].get();
+        recordMessage(message(), "formats are not found");
+        return nullptr;
+    });
+}
+
+template <class C>
+const C* SheetImplT<C>::readString(int row, int col, IFormatT<C>** format) {
+    if (format)
+        *format = nullptr;
+    return guarded(message(), [&]() -> const C* {
+        checkRowCol(row, col);
+        uint32_t word = _cells.cell(uint16_t(row), uint16_t(col));
+        uint32_t i = cellword::index(word);
+        const C* text = nullptr;
+        switch (cellword::kind(word)) {
+        case CellKind::LabelSst:
+            _text.assign(_book->sst().get(_labelSsts[i].isst));
+            text = _text.wstr(false);
+            break;
+        case CellKind::Label:
+            text = _labels[i].text.characters ? _labels[i].text.characters : u"";
+            break;
+        case CellKind::Formula: {
+            const FormulaBlock& block = _formulas[i];
+            if (block.formula.resultType() != TypeString)
+                break;
+            if (block.formula.hasString) {
+                text = block.formula.stringResult.characters ? block.formula.stringResult.characters : u"";
+                break;
+            }
+            // The string of a shared or array formula's member may be kept
+            // with its master.
+            uint16_t mr = 0, mc = 0;
+            if (block.formula.formula.sharedFormulaCell(mr, mc))
+                if (const FormulaBlock* master = formulaBlockAt(mr, mc); master && master->hasKeptString)
+                    text = master->keptString.characters ? master->keptString.characters : u"";
+            break;
+        }
+        default:
+            break;
+        }
+        if (!text)
+            throw xlerror("this cell doesn't contain a string");
+        if (format)
+            *format = formatAt(recordXf(word));
+        return text;
+    });
+}
+
+template <class C>
+double SheetImplT<C>::readNumber(int row, int col, IFormatT<C>** format) {
+    if (format)
+        *format = nullptr;
+    return guarded(message(), [&]() -> double {
+        checkRowCol(row, col);
+        uint32_t word = _cells.cell(uint16_t(row), uint16_t(col));
+        uint32_t i = cellword::index(word);
+        double value;
+        switch (cellword::kind(word)) {
+        case CellKind::Rk: value = _rks[i].value(); break;
+        case CellKind::Number: value = _numbers[i].num; break;
+        case CellKind::Formula:
+            if (_formulas[i].formula.resultType() == TypeNumber) {
+                value = _formulas[i].formula.number();
+                break;
+            }
+            [[fallthrough]];
+        default: throw xlerror("this cell doesn't contain a number");
+        }
+        if (format)
+            *format = formatAt(recordXf(word));
+        return value;
+    });
+}
+
+template <class C>
+bool SheetImplT<C>::readBool(int row, int col, IFormatT<C>** format) {
+    if (format)
+        *format = nullptr;
+    return guarded(message(), [&]() -> bool {
+        checkRowCol(row, col);
+        uint32_t word = _cells.cell(uint16_t(row), uint16_t(col));
+        uint32_t i = cellword::index(word);
+        bool value;
+        if (cellword::kind(word) == CellKind::BoolErr && !_boolErrs[i].isError())
+            value = _boolErrs[i].boolean();
+        else if (cellword::kind(word) == CellKind::Formula && _formulas[i].formula.resultType() == TypeBoolean)
+            value = _formulas[i].formula.resultByte() != 0;
+        else
+            throw xlerror("this cell doesn't contain a bool");
+        if (format)
+            *format = formatAt(recordXf(word));
+        return value;
+    });
+}
+
+template <class C>
+bool SheetImplT<C>::readBlank(int row, int col, IFormatT<C>** format) {
+    if (format == nullptr) {
+        recordMessage(message(), "format mustn't be NULL");
+        return false;
+    }
+    *format = nullptr;
+    return guarded(message(), [&] {
+        checkRowCol(row, col);
+        uint32_t word = _cells.cell(uint16_t(row), uint16_t(col));
+        bool blank = cellword::kind(word) == CellKind::Blank ||
+                     (cellword::kind(word) == CellKind::Formula && formulaOf(word)->resultType() == TypeBlank);
+        if (!blank)
+            throw xlerror("this cell doesn't contain a blank");
+        *format = formatAt(recordXf(word));
+        return true;
+    });
+}
+
+template <class C>
+CellError SheetImplT<C>::readError(int row, int col) {
+    return quietly(message(), TypeErrorNone, [&] {
+        checkRowCol(row, col);
+        uint32_t word = _cells.cell(uint16_t(row), uint16_t(col));
+        uint32_t i = cellword::index(word);
+        if (cellword::kind(word) == CellKind::BoolErr && _boolErrs[i].isError())
+            return CellError(_boolErrs[i].bBoolErr);
+        if (cellword::kind(word) == CellKind::Formula && _formulas[i].formula.resultType() == TypeError)
+            return CellError(_formulas[i].formula.resultByte());
+        recordMessage(message(), "ok");
+        return TypeErrorNone;
+    });
+}
+
+template <class C>
+bool SheetImplT<C>::isDate(int row, int col) {
+    return guarded(message(), [&] {
+        checkRowCol(row, col);
+        if (cellType(row, col) != TypeNumber)
+            return false;
+        IFormatT<C>* format = nullptr;
+        readNumber(row, col, &format);
+        if (!format)
+            return false;
+        int n = format->numFormat();
+        if ((n >= 14 && n <= 22) || (n >= 45 && n <= 47))
+            return true;
+        if ((n >= 0 && n <= 13) || (n >= 37 && n <= 44) || n == 48 || n == 49)
+            return false;
+        return isDateFormatText(_book->customNumFormat(n));
+    });
+}
+
+// ---------------------------------------------------------------- writing
+
+template <class C>
+void SheetImplT<C>::setCellFormat(int row, int col, IFormatT<C>* format) {
+    guarded(message(), [&] {
+        checkRowCol(row, col);
+        uint16_t xf;
+        try {
+            if (!format)
+                throw xlerror("specified format is not found");
+            xf = formatIndex(format);
+        } catch (const xlerror&) {
+            throw xlerror("specified format is not found");
+        }
+        uint32_t word = _cells.cell(uint16_t(row), uint16_t(col));
+        if (cellword::present(word))
+            recordXf(word) = xf;
+        else
+            writeBlank(row, col, format);
+        recordMessage(message(), "ok");
+    });
+}
+
+template <class C>
+bool SheetImplT<C>::writeNumber(int row, int col, double value, IFormatT<C>* format) {
+    return guarded(message(), [&] {
+        // A double whose low 32 bits and the two lowest bits of its high 32
+        // bits are 0 is exactly its own RK value.
+        uint64_t bits = std::bit_cast<uint64_t>(value);
+        if ((bits & 0xFFFFFFFFu) == 0 && ((bits >> 32) & 3) == 0) {
+            uint32_t rk = uint32_t(bits >> 32);
+            writeValue(_rks, CellKind::Rk, row, col, format, [&](RK& record) { record.setRk(rk); });
+        } else {
+            writeValue(_numbers, CellKind::Number, row, col, format, [&](Number& record) { record.num = value; });
+        }
+        return true;
+    });
+}
+
+template <class C>
+bool SheetImplT<C>::writeBool(int row, int col, bool value, IFormatT<C>* format, CellError error) {
+    return guarded(message(), [&] {
+        if (error != TypeErrorNone && !knownErrorCode(error)) {
+            checkRowCol(row, col);
+            throw xlerror("unknown error code");
+        }
+        writeValue(_boolErrs, CellKind::BoolErr, row, col, format, [&](BoolErr& record) {
+            if (error == TypeErrorNone)
+                record.setBoolean(value);
+            else
+                record.setError(uint8_t(error));
+        });
+        return true;
+    });
+}
+
+template <class C>
+bool SheetImplT<C>::writeError(int row, int col, CellError error, IFormatT<C>* format) {
+    return writeBool(row, col, false, format, error);
+}
+
+template <class C>
+bool SheetImplT<C>::writeBlank(int row, int col, IFormatT<C>* format) {
+    return guarded(message(), [&] {
+        writeValue(_blanks, CellKind::Blank, row, col, format, [](Blank&) {});
+        return true;
+    });
+}
+
+template <class C>
+bool SheetImplT<C>::findOtherLabelSst(uint32_t isst, const LabelSst* own) const {
+    auto usedIn = [&](const std::vector<LabelSst>& records) {
+        for (const LabelSst& record : records)
+            if (&record != own && record.isst == isst)
+                return true;
+        return false;
+    };
+    if (usedIn(_labelSsts))
+        return true;
+    for (const auto& sheet : _book->sheetList())
+        if (sheet.get() != this && usedIn(sheet->labelSsts()))
+            return true;
+    return false;
+}
+
+template <class C>
+bool SheetImplT<C>::writeString(int row, int col, const C* value, IFormatT<C>* format, CellType) {
+    return guarded(message(), [&] {
+        checkRowCol(row, col);
+        if (value && std::char_traits<C>::length(value) > maxTextLength) {
+            recordMessage(message(), "string is too long");
+            return false;
+        }
+        const uint16_t r = uint16_t(row), c = uint16_t(col);
+        uint16_t xf;
+        if (format) {
+            try {
+                xf = formatIndex(format);
+            } catch (const xlerror&) {
+                recordMessage(message(), "specified format not found");
+                return false;
+            }
+        } else {
+            xf = cellXf(r, c);
+        }
+        SST& sst = _book->sst();
+        uint32_t word = _cells.cell(r, c);
+        if (cellword::kind(word) == CellKind::LabelSst) {
+            LabelSst& record = _labelSsts[cellword::index(word)];
+            // An entry that no other cell uses takes the new text in place.
+            if (findOtherLabelSst(record.isst, &record))
+                record.isst = sst.add(value, false);
+            else
+                sst.replace(record.isst, value);
+            if (format)
+                record.ixfe = xf;
+        } else {
+            if (_cells.hasRow(r))
+                releaseSharedMaster(r, c);
+            checkRoom(_labelSsts);
+            LabelSst record;
+            record.rw = r, record.col = c, record.ixfe = xf;
+            _cells.cellRef(r, c);  // the row's block before the table changes
+            record.isst = sst.add(value, false);
+            appendCell(_labelSsts, CellKind::LabelSst, record);
+        }
+        _dimensions.grow(r, c);
+        return true;
+    });
+}
+
+// ---------------------------------------------------------------- formulas
+
+template <class C>
+void SheetImplT<C>::releaseSharedMaster(uint16_t row, uint16_t col) {
+    FormulaBlock* old = formulaBlockAt(row, col);
+    uint16_t mr = 0, mc = 0;
+    if (!old || !old->sharedMaster || !old->formula.formula.sharedFormulaCell(mr, mc) || mr != row || mc != col)
+        return;
+    const ShrFmla shared = old->shrFmla;
+    if (shared.ref.rwFirst > shared.ref.rwLast)
+        return;
+    MemoryPool& pool = _book->memoryPool();
+    FormulaBlock* master = nullptr;
+    uint16_t newRow = 0, newCol = 0;
+    for (uint32_t r = shared.ref.rwFirst; r <= shared.ref.rwLast; ++r) {
+        if (!_cells.hasRow(uint16_t(r)))
+            continue;
+        for (uint32_t c = shared.ref.colFirst; c <= shared.ref.colLast; ++c) {
+            if (r == row && c == col)
+                continue;
+            FormulaBlock* member = formulaBlockAt(uint16_t(r), uint16_t(c));
+            uint16_t pr = 0, pc = 0;
+            if (!member || !member->formula.formula.sharedFormulaCell(pr, pc) || pr != row || pc != col)
+                continue;
+            if (!master) {
+                master = member;
+                newRow = uint16_t(r), newCol = uint16_t(c);
+                member->shrFmla = shared;
+                member->sharedMaster = old->sharedMaster;
+            }
+            member->formula.formula.setExp(newRow, newCol, pool);
+        }
+    }
+    // The group lives on at its new master; the old cell no longer carries it.
+    if (master)
+        old->sharedMaster = false;
+}
+
+template <class C>
+FormulaBlock& SheetImplT<C>::setCellFormula(int row, int col, const C* text, IFormatT<C>* format) {
+    checkRowCol(row, col);
+    const uint16_t r = uint16_t(row), c = uint16_t(col);
+    uint16_t xf = format ? formatIndex(format) : cellXf(r, c);
+    std::u16string formula(text ? text : u"");
+    if (_book->refR1C1())
+        formulaR1C1ToA1(formula, row, col, true);
+    if (_cells.hasRow(r))
+        releaseSharedMaster(r, c);
+    if (FormulaBlock* block = formulaBlockAt(r, c)) {
+        block->formula.ixfe = xf;
+        compileFormula(block->formula, formula);
+        block->sharedMaster = false;
+        _dimensions.grow(r, c);
+        return *block;
+    }
+    FormulaBlock block;
+    block.formula.rw = r, block.formula.col = c, block.formula.ixfe = xf;
+    compileFormula(block.formula, formula);
+    placeFormula(std::move(block));
+    return _formulas.back();
+}
+
+template <class C>
+void SheetImplT<C>::placeFormula(FormulaBlock block) {
+    const uint16_t r = block.formula.rw, c = block.formula.col;
+    checkRowCol(r, c);
+    checkRoom(_formulas);
+    uint32_t& word = _cells.cellRef(r, c);
+    _formulas.push_back(std::move(block));
+    word = cellword::make(CellKind::Formula, uint32_t(_formulas.size() - 1));
+    _dimensions.grow(r, c);
+}
+
+template <class C>
+bool SheetImplT<C>::writeFormula(int row, int col, const C* expr, IFormatT<C>* format) {
+    return guarded(message(), [&] {
+        setCellFormula(row, col, expr, format);
+        return true;
+    });
+}
+
+template <class C>
+bool SheetImplT<C>::writeFormulaNumber(int row, int col, const C* expr, double value, IFormatT<C>* format) {
+    return guarded(message(), [&] {
+        setCellFormula(row, col, expr, format).formula.setNumValue(value);
+        return true;
+    });
+}
+
+template <class C>
+bool SheetImplT<C>::writeFormulaString(int row, int col, const C* expr, const C* value, IFormatT<C>* format) {
+    return guarded(message(), [&] {
+        FormulaBlock& block = setCellFormula(row, col, expr, format);
+        block.formula.setStringValue(value, _book->memoryPool());
+        return true;
+    });
+}
+
+template <class C>
+bool SheetImplT<C>::writeFormulaBool(int row, int col, const C* expr, bool value, IFormatT<C>* format) {
+    return guarded(message(), [&] {
+        setCellFormula(row, col, expr, format).formula.setBoolValue(value);
+        return true;
+    });
+}
+
+template <class C>
+const C* SheetImplT<C>::readFormula(int row, int col, IFormatT<C>** format) {
+    if (format)
+        *format = nullptr;
+    _formulaText.assign(1, u'?');
+    return guarded(message(), [&]() -> const C* {
+        checkRowCol(row, col);
+        FormulaBlock* block = formulaBlockAt(uint16_t(row), uint16_t(col));
+        if (!block)
+            throw xlerror("cell doesn't contain a formula");
+        if (format)
+            *format = formatAt(block->formula.ixfe);
+        uint16_t mr = 0, mc = 0;
+        if (block->formula.formula.sharedFormulaCell(mr, mc)) {
+            if (const FormulaBlock* master = formulaBlockAt(mr, mc))
+                _formulaText = sharedFormulaText(master->shrFmla, uint16_t(row), uint16_t(col));
+        } else {
+            _formulaText = formulaText(block->formula);
+        }
+        recordMessage(message(), "ok");
+        if (_book->refR1C1())
+            formulaA1ToR1C1(_formulaText, row, col);
+        return _formulaText.c_str();
+    });
+}
+
+// ---------------------------------------------------------------- copying
+
+template <class C>
+FormulaBlock SheetImplT<C>::copiedFormula(const FormulaBlock& source, uint16_t rowDst, uint16_t colDst) {
+    FormulaBlock copy = source;
+    copy.formula.rw = rowDst, copy.formula.col = colDst;
+    // The copy never carries the source's shared group.
+    copy.sharedMaster = false;
+    uint16_t mr = 0, mc = 0;
+    if (source.formula.formula.sharedFormulaCell(mr, mc)) {
+        // A member's PtgExp would point outside the group from its new place:
+        // the copy gets the formula the source shows, as a plain formula.
+        const FormulaBlock* master = formulaBlockAt(mr, mc);
+        if (!master || !master->sharedMaster)
+            throw xlerror("array formulas can't be copied");
+        compileFormula(copy.formula, sharedFormulaText(master->shrFmla, source.formula.rw, source.formula.col));
+        copy.formula.ixfe = source.formula.ixfe;
+        std::copy(std::begin(source.formula.value), std::end(source.formula.value), copy.formula.value);
+    }
+    return copy;
+}
+
+template <class C>
+void SheetImplT<C>::copyCellAt(uint16_t rs, uint16_t cs, uint16_t rd, uint16_t cd) {
+    const uint32_t word = _cells.cell(rs, cs);
+    const CellKind kind = cellword::kind(word);
+    if (kind == CellKind::None)
+        throw xlerror("unknown type of cell");
+    // The destination's own shared group stays valid: its master role moves
+    // on before the cell is overwritten.
+    if (_cells.hasRow(rd))
+        releaseSharedMaster(rd, cd);
+    const uint32_t dst = _cells.cell(rd, cd);
+    const uint32_t i = cellword::index(word);
+    auto copyRecord = [&](auto& records) {
+        auto record = records[i];
+        record.rw = rd, record.col = cd;
+        if (cellword::kind(dst) == kind)
+            records[cellword::index(dst)] = record;
+        else
+            appendCell(records, kind, std::move(record));
+    };
+    switch (kind) {
+    case CellKind::Rk: copyRecord(_rks); break;
+    case CellKind::Number: copyRecord(_numbers); break;
+    case CellKind::LabelSst: copyRecord(_labelSsts); break;
+    case CellKind::Blank: copyRecord(_blanks); break;
+    case CellKind::BoolErr: copyRecord(_boolErrs); break;
+    // An inline text is copied as one: the new record shares the pool text.
+    case CellKind::Label: copyRecord(_labels); break;
+    case CellKind::Formula: {
+        FormulaBlock copy = copiedFormula(_formulas[i], rd, cd);
+        if (cellword::kind(dst) == CellKind::Formula)
+            _formulas[cellword::index(dst)] = std::move(copy);
+        else
+            placeFormula(std::move(copy));
+        break;
+    }
+    case CellKind::None: break;
+    }
+    _dimensions.grow(rd, cd);
+}
+
+template <class C>
+bool SheetImplT<C>::copyCell(int rowSrc, int colSrc, int rowDst, int colDst) {
+    return guarded(message(), [&] {
+        checkRowCol(rowSrc, colSrc);
+        checkRowCol(rowDst, colDst);
+        const uint16_t rs = uint16_t(rowSrc), cs = uint16_t(colSrc);
+        const uint16_t rd = uint16_t(rowDst), cd = uint16_t(colDst);
+        if (!cellword::present(_cells.cell(rs, cs))) {
+            recordMessage(message(), "empty cell");
+            return false;
+        }
+        if (rs != rd || cs != cd)
+            copyCellAt(rs, cs, rd, cd);
+        return true;
+    });
+}
+
+// ---------------------------------------------------------------- addresses
+
+template <class C>
+void SheetImplT<C>::addrToRowCol(const C* addr, int* row, int* col, bool* rowRelative, bool* colRelative) {
+    guarded(message(), [&] { parseCellRef(addr ? addr : u"", row, col, rowRelative, colRelative); });
+}
+
+template <class C>
+const C* SheetImplT<C>::rowColToAddr(int row, int col, bool rowRelative, bool colRelative) {
+    return guarded(message(), [&]() -> const C* {
+        checkRowCol(row, col);
+        _text.assign(makeCellRef(row, col, rowRelative, colRelative).c_str());
+        return _text.wstr(false);
+    });
+}
+
+// The operations of this file, for the one character type the engine has
+// (the rest of the class is instantiated with the sheet object).
+template CellType SheetImplT<char16_t>::cellType(int, int);
+template bool SheetImplT<char16_t>::isFormula(int, int);
+template IFormatT<char16_t>* SheetImplT<char16_t>::cellFormat(int, int);
+template void SheetImplT<char16_t>::setCellFormat(int, int, IFormatT<char16_t>*);
+template const char16_t* SheetImplT<char16_t>::readString(int, int, IFormatT<char16_t>**);
+template bool SheetImplT<char16_t>::writeString(int, int, const char16_t*, IFormatT<char16_t>*, CellType);
+template double SheetImplT<char16_t>::readNumber(int, int, IFormatT<char16_t>**);
+template bool SheetImplT<char16_t>::writeNumber(int, int, double, IFormatT<char16_t>*);
+template bool SheetImplT<char16_t>::readBool(int, int, IFormatT<char16_t>**);
+template bool SheetImplT<char16_t>::writeBool(int, int, bool, IFormatT<char16_t>*, CellError);
+template bool SheetImplT<char16_t>::readBlank(int, int, IFormatT<char16_t>**);
+template bool SheetImplT<char16_t>::writeBlank(int, int, IFormatT<char16_t>*);
+template const char16_t* SheetImplT<char16_t>::readFormula(int, int, IFormatT<char16_t>**);
+template bool SheetImplT<char16_t>::writeFormula(int, int, const char16_t*, IFormatT<char16_t>*);
+template bool SheetImplT<char16_t>::writeFormulaNumber(int, int, const char16_t*, double, IFormatT<char16_t>*);
+template bool SheetImplT<char16_t>::writeFormulaString(int, int, const char16_t*, const char16_t*, IFormatT<char16_t>*);
+template bool SheetImplT<char16_t>::writeFormulaBool(int, int, const char16_t*, bool, IFormatT<char16_t>*);
+template bool SheetImplT<char16_t>::isDate(int, int);
+template CellError SheetImplT<char16_t>::readError(int, int);
+template bool SheetImplT<char16_t>::writeError(int, int, CellError, IFormatT<char16_t>*);
+template bool SheetImplT<char16_t>::copyCell(int, int, int, int);
+template void SheetImplT<char16_t>::placeFormula(FormulaBlock);
+template void SheetImplT<char16_t>::addrToRowCol(const char16_t*, int*, int*, bool*, bool*);
+template const char16_t* SheetImplT<char16_t>::rowColToAddr(int, int, bool, bool);
+
+}  // namespace tabulix

@@ -1,0 +1,418 @@
+// SheetImplT: construction and copy, the used range, the sheet's name, and
+// the operations of the sheet interface that the binary sheet does not
+// offer yet (each records a "... is not supported yet" message and returns
+// its neutral result).
+#include "engine/xls/sheet/SheetImplT.h"
+
+#include "engine/SheetName.h"
+#include "engine/StatusMessage.h"
+#include "engine/xls/BookImplT.h"
+#include "engine/xlerror.h"
+
+namespace tabulix {
+
+namespace {
+constexpr const char* rowsNotYet = "rows and columns are not supported yet";
+constexpr const char* picturesNotYet = "pictures are not supported yet";
+constexpr const char* commentsNotYet = "comments are not supported yet";
+constexpr const char* pageSetupNotYet = "page setup is not supported yet";
+constexpr const char* viewNotYet = "sheet view settings are not supported yet";
+constexpr const char* editNotYet = "clearing, inserting and removing cells is not supported yet";
+constexpr const char* namesNotYet = "named ranges are not supported yet";
+constexpr const char* tablesNotYet = "tables are not supported yet";
+constexpr const char* hyperlinksNotYet = "hyperlinks are not supported yet";
+constexpr const char* filterNotYet = "filters are not supported yet";
+constexpr const char* validationNotYet = "data validation is not supported yet";
+constexpr const char* protectionNotYet = "sheet protection is not supported yet";
+}  // namespace
+
+template <class C>
+SheetImplT<C>::SheetImplT(const C* name, BookImplT<C>* book)
+    : _name(name ? name : u""),
+      _book(book),
+      _pageSetup(book->biffVersion() <= 0x0500, book->memoryPool()),
+      _dimensions(book->biffVersion() <= 0x0500),
+      _window2(book->biffVersion() <= 0x0500) {
+    _bof.dt = Bof::worksheet;
+    _colXf.fill(-1);
+}
+
+template <class C>
+SheetImplT<C>::SheetImplT(const SheetImplT& other) = default;
+
+template <class C>
+SheetImplT<C>::~SheetImplT() = default;
+
+template <class C>
+std::string& SheetImplT<C>::message() {
+    return _book->message();
+}
+
+template <class C>
+template <class R>
+R SheetImplT<C>::notSupported(const char* text) {
+    recordMessage(message(), text);
+    return R();
+}
+
+template <class C>
+void SheetImplT<C>::checkRowCol(int row, int col) {
+    if (unsigned(row) > unsigned(maxRow))
+        throw xlerror("row must be in range 0-65535");
+    if (col < 0 || col > maxCol)
+        throw xlerror("col must be in range 0-255");
+}
+
+// ---------------------------------------------------------------- used range
+
+template <class C>
+void SheetImplT<C>::updateDimensions() {
+    Dimensions& d = _dimensions;
+    d.rwMic = d.rwMac = 0;
+    d.colMic = d.colMac = 0;
+    d.reserved = 0;
+    bool anyCell = false, anyRow = false;
+    for (uint32_t row = 0; row < SheetIndex::rowCount; ++row) {
+        const SheetIndex::Block* block = _cells.rowBlock(uint16_t(row));
+        if (!block)
+            continue;
+        bool used = false;
+        for (uint16_t col = 0; col < SheetIndex::colCount; ++col) {
+            if (!cellword::present((*block)[col]))
+                continue;
+            if (!anyCell || col < d.colMic)
+                d.colMic = col;
+            if (col >= d.colMac)
+                d.colMac = uint16_t(col + 1);
+            anyCell = used = true;
+        }
+        if (used) {
+            if (!anyRow)
+                d.rwMic = row;
+            if (row >= d.rwMac)
+                d.rwMac = row + 1;
+            anyRow = true;
+        }
+    }
+    for (const Row& r : _rows)
+        if (uint32_t(r.rw) + 1 > d.rwMac)
+            d.rwMac = uint32_t(r.rw) + 1;
+    for (const MergeCells& mc : _mergeCells) {
+        for (const Ref8& ref : mc.ranges) {
+            if (d.rwMic > ref.rwFirst || d.rwMic == d.rwMac)
+                d.rwMic = ref.rwFirst;
+            if (d.rwMac < uint32_t(ref.rwLast) + 1)
+                d.rwMac = uint32_t(ref.rwLast) + 1;
+            if (d.colMic > ref.colFirst || d.colMic == d.colMac)
+                d.colMic = ref.colFirst;
+            if (d.colMac < ref.colLast + 1)
+                d.colMac = uint16_t(ref.colLast + 1);
+        }
+    }
+    _dimensionsStale = 0;
+}
+
+template <class C>
+int SheetImplT<C>::firstRow() {
+    if (_dimensionsStale)
+        updateDimensions();
+    return int(_dimensions.rwMic);
+}
+
+template <class C>
+int SheetImplT<C>::lastRow() {
+    if (_dimensionsStale)
+        updateDimensions();
+    return int(_dimensions.rwMac);
+}
+
+template <class C>
+int SheetImplT<C>::firstCol() {
+    if (_dimensionsStale)
+        updateDimensions();
+    return _dimensions.colMic;
+}
+
+template <class C>
+int SheetImplT<C>::lastCol() {
+    if (_dimensionsStale)
+        updateDimensions();
+    return _dimensions.colMac;
+}
+
+// ---------------------------------------------------------------- name
+
+template <class C>
+const C* SheetImplT<C>::name() {
+    return _name.c_str();
+}
+
+template <class C>
+void SheetImplT<C>::setName(const C* name) {
+    guarded(message(), [&] {
+        if (name == nullptr)
+            throw xlerror("incorrect sheet name");
+        std::u16string text(name);
+        checkSheetName(text);
+        bool cut = BookImplT<C>::cutSheetName(text);
+        // The book keeps its list of names in step, and refuses a name that
+        // another of its sheets has: such a book would not open.
+        _book->renameSheet(this, text);
+        _name = std::move(text);
+        if (cut)
+            recordMessage(message(), "warning: sheet's name is cut to 31 characters");
+    });
+}
+
+// ---------------------------------------------------------------- not offered yet
+
+template <class C>
+const C* SheetImplT<C>::readComment(int, int) { return notSupported<const C*>(commentsNotYet); }
+template <class C>
+void SheetImplT<C>::writeComment(int, int, const C*, const C*, int, int) { notSupported(commentsNotYet); }
+template <class C>
+void SheetImplT<C>::removeComment(int, int) { notSupported(commentsNotYet); }
+
+template <class C>
+double SheetImplT<C>::colWidth(int) { return notSupported<double>(rowsNotYet); }
+template <class C>
+double SheetImplT<C>::rowHeight(int) { return notSupported<double>(rowsNotYet); }
+template <class C>
+bool SheetImplT<C>::setCol(int, int, double, IFormatT<C>*, bool) { return notSupported<bool>(rowsNotYet); }
+template <class C>
+bool SheetImplT<C>::setRow(int, double, IFormatT<C>*, bool) { return notSupported<bool>(rowsNotYet); }
+template <class C>
+bool SheetImplT<C>::rowHidden(int) { return notSupported<bool>(rowsNotYet); }
+template <class C>
+bool SheetImplT<C>::setRowHidden(int, bool) { return notSupported<bool>(rowsNotYet); }
+template <class C>
+bool SheetImplT<C>::colHidden(int) { return notSupported<bool>(rowsNotYet); }
+template <class C>
+bool SheetImplT<C>::setColHidden(int, bool) { return notSupported<bool>(rowsNotYet); }
+template <class C>
+bool SheetImplT<C>::getMerge(int, int, int*, int*, int*, int*) { return notSupported<bool>(rowsNotYet); }
+template <class C>
+bool SheetImplT<C>::setMerge(int, int, int, int) { return notSupported<bool>(rowsNotYet); }
+template <class C>
+bool SheetImplT<C>::delMerge(int, int) { return notSupported<bool>(rowsNotYet); }
+template <class C>
+int SheetImplT<C>::mergeSize() { return notSupported<int>(rowsNotYet); }
+template <class C>
+bool SheetImplT<C>::merge(int, int*, int*, int*, int*) { return notSupported<bool>(rowsNotYet); }
+template <class C>
+bool SheetImplT<C>::delMergeByIndex(int) { return notSupported<bool>(rowsNotYet); }
+
+template <class C>
+int SheetImplT<C>::pictureSize() { return notSupported<int>(picturesNotYet); }
+template <class C>
+int SheetImplT<C>::getPicture(int, int*, int*, int*, int*, int*, int*, int*, int*, PicturePosition*) {
+    recordMessage(message(), picturesNotYet);
+    return -1;
+}
+template <class C>
+void SheetImplT<C>::setPicture(int, int, int, double, int, int, PicturePosition) { notSupported(picturesNotYet); }
+template <class C>
+void SheetImplT<C>::setPicture2(int, int, int, int, int, int, int, PicturePosition) { notSupported(picturesNotYet); }
+
+template <class C>
+int SheetImplT<C>::getHorzPageBreak(int) { return notSupported<int>(pageSetupNotYet); }
+template <class C>
+int SheetImplT<C>::getHorzPageBreakSize() { return notSupported<int>(pageSetupNotYet); }
+template <class C>
+int SheetImplT<C>::getVertPageBreak(int) { return notSupported<int>(pageSetupNotYet); }
+template <class C>
+int SheetImplT<C>::getVertPageBreakSize() { return notSupported<int>(pageSetupNotYet); }
+template <class C>
+bool SheetImplT<C>::setHorzPageBreak(int, bool) { return notSupported<bool>(pageSetupNotYet); }
+template <class C>
+bool SheetImplT<C>::setVertPageBreak(int, bool) { return notSupported<bool>(pageSetupNotYet); }
+template <class C>
+void SheetImplT<C>::split(int, int) { notSupported(viewNotYet); }
+template <class C>
+bool SheetImplT<C>::splitInfo(int*, int*) { return notSupported<bool>(viewNotYet); }
+template <class C>
+bool SheetImplT<C>::groupRows(int, int, bool) { return notSupported<bool>(rowsNotYet); }
+template <class C>
+bool SheetImplT<C>::groupCols(int, int, bool) { return notSupported<bool>(rowsNotYet); }
+template <class C>
+bool SheetImplT<C>::groupSummaryBelow() { return notSupported<bool>(rowsNotYet); }
+template <class C>
+void SheetImplT<C>::setGroupSummaryBelow(bool) { notSupported(rowsNotYet); }
+template <class C>
+bool SheetImplT<C>::groupSummaryRight() { return notSupported<bool>(rowsNotYet); }
+template <class C>
+void SheetImplT<C>::setGroupSummaryRight(bool) { notSupported(rowsNotYet); }
+
+template <class C>
+bool SheetImplT<C>::clear(int, int, int, int) { return notSupported<bool>(editNotYet); }
+template <class C>
+bool SheetImplT<C>::insertCol(int, int, bool) { return notSupported<bool>(editNotYet); }
+template <class C>
+bool SheetImplT<C>::insertRow(int, int, bool) { return notSupported<bool>(editNotYet); }
+template <class C>
+bool SheetImplT<C>::removeCol(int, int, bool) { return notSupported<bool>(editNotYet); }
+template <class C>
+bool SheetImplT<C>::removeRow(int, int, bool) { return notSupported<bool>(editNotYet); }
+
+template <class C>
+bool SheetImplT<C>::displayGridlines() { return notSupported<bool>(viewNotYet); }
+template <class C>
+void SheetImplT<C>::setDisplayGridlines(bool) { notSupported(viewNotYet); }
+template <class C>
+bool SheetImplT<C>::printGridlines() { return notSupported<bool>(pageSetupNotYet); }
+template <class C>
+void SheetImplT<C>::setPrintGridlines(bool) { notSupported(pageSetupNotYet); }
+template <class C>
+int SheetImplT<C>::zoom() { return notSupported<int>(viewNotYet); }
+template <class C>
+void SheetImplT<C>::setZoom(int) { notSupported(viewNotYet); }
+template <class C>
+int SheetImplT<C>::printZoom() { return notSupported<int>(pageSetupNotYet); }
+template <class C>
+void SheetImplT<C>::setPrintZoom(int) { notSupported(pageSetupNotYet); }
+template <class C>
+bool SheetImplT<C>::getPrintFit(int*, int*) { return notSupported<bool>(pageSetupNotYet); }
+template <class C>
+void SheetImplT<C>::setPrintFit(int, int) { notSupported(pageSetupNotYet); }
+template <class C>
+bool SheetImplT<C>::landscape() { return notSupported<bool>(pageSetupNotYet); }
+template <class C>
+void SheetImplT<C>::setLandscape(bool) { notSupported(pageSetupNotYet); }
+template <class C>
+Paper SheetImplT<C>::paper() { return notSupported<Paper>(pageSetupNotYet); }
+template <class C>
+void SheetImplT<C>::setPaper(Paper) { notSupported(pageSetupNotYet); }
+template <class C>
+const C* SheetImplT<C>::header() { return notSupported<const C*>(pageSetupNotYet); }
+template <class C>
+bool SheetImplT<C>::setHeader(const C*, double) { return notSupported<bool>(pageSetupNotYet); }
+template <class C>
+double SheetImplT<C>::headerMargin() { return notSupported<double>(pageSetupNotYet); }
+template <class C>
+const C* SheetImplT<C>::footer() { return notSupported<const C*>(pageSetupNotYet); }
+template <class C>
+bool SheetImplT<C>::setFooter(const C*, double) { return notSupported<bool>(pageSetupNotYet); }
+template <class C>
+double SheetImplT<C>::footerMargin() { return notSupported<double>(pageSetupNotYet); }
+template <class C>
+bool SheetImplT<C>::hCenter() { return notSupported<bool>(pageSetupNotYet); }
+template <class C>
+void SheetImplT<C>::setHCenter(bool) { notSupported(pageSetupNotYet); }
+template <class C>
+bool SheetImplT<C>::vCenter() { return notSupported<bool>(pageSetupNotYet); }
+template <class C>
+void SheetImplT<C>::setVCenter(bool) { notSupported(pageSetupNotYet); }
+template <class C>
+double SheetImplT<C>::marginLeft() { return notSupported<double>(pageSetupNotYet); }
+template <class C>
+void SheetImplT<C>::setMarginLeft(double) { notSupported(pageSetupNotYet); }
+template <class C>
+double SheetImplT<C>::marginRight() { return notSupported<double>(pageSetupNotYet); }
+template <class C>
+void SheetImplT<C>::setMarginRight(double) { notSupported(pageSetupNotYet); }
+template <class C>
+double SheetImplT<C>::marginTop() { return notSupported<double>(pageSetupNotYet); }
+template <class C>
+void SheetImplT<C>::setMarginTop(double) { notSupported(pageSetupNotYet); }
+template <class C>
+double SheetImplT<C>::marginBottom() { return notSupported<double>(pageSetupNotYet); }
+template <class C>
+void SheetImplT<C>::setMarginBottom(double) { notSupported(pageSetupNotYet); }
+template <class C>
+bool SheetImplT<C>::printRowCol() { return notSupported<bool>(pageSetupNotYet); }
+template <class C>
+void SheetImplT<C>::setPrintRowCol(bool) { notSupported(pageSetupNotYet); }
+template <class C>
+bool SheetImplT<C>::printRepeatRows(int*, int*) { return notSupported<bool>(pageSetupNotYet); }
+template <class C>
+void SheetImplT<C>::setPrintRepeatRows(int, int) { notSupported(pageSetupNotYet); }
+template <class C>
+bool SheetImplT<C>::printRepeatCols(int*, int*) { return notSupported<bool>(pageSetupNotYet); }
+template <class C>
+void SheetImplT<C>::setPrintRepeatCols(int, int) { notSupported(pageSetupNotYet); }
+template <class C>
+bool SheetImplT<C>::printArea(int*, int*, int*, int*) { return notSupported<bool>(pageSetupNotYet); }
+template <class C>
+void SheetImplT<C>::setPrintArea(int, int, int, int) { notSupported(pageSetupNotYet); }
+template <class C>
+void SheetImplT<C>::clearPrintRepeats() { notSupported(pageSetupNotYet); }
+template <class C>
+void SheetImplT<C>::clearPrintArea() { notSupported(pageSetupNotYet); }
+
+template <class C>
+bool SheetImplT<C>::getNamedRange(const C*, int*, int*, int*, int*, int, bool*) {
+    return notSupported<bool>(namesNotYet);
+}
+template <class C>
+bool SheetImplT<C>::setNamedRange(const C*, int, int, int, int, int, bool) { return notSupported<bool>(namesNotYet); }
+template <class C>
+bool SheetImplT<C>::delNamedRange(const C*, int) { return notSupported<bool>(namesNotYet); }
+template <class C>
+int SheetImplT<C>::namedRangeSize() { return notSupported<int>(namesNotYet); }
+template <class C>
+const C* SheetImplT<C>::namedRange(int, int*, int*, int*, int*, int*, bool*) {
+    return notSupported<const C*>(namesNotYet);
+}
+template <class C>
+int SheetImplT<C>::tableSize() { return notSupported<int>(tablesNotYet); }
+template <class C>
+const C* SheetImplT<C>::table(int, int*, int*, int*, int*, int*, int*) { return notSupported<const C*>(tablesNotYet); }
+template <class C>
+int SheetImplT<C>::hyperlinkSize() { return notSupported<int>(hyperlinksNotYet); }
+template <class C>
+const C* SheetImplT<C>::hyperlink(int, int*, int*, int*, int*) { return notSupported<const C*>(hyperlinksNotYet); }
+template <class C>
+bool SheetImplT<C>::delHyperlink(int) { return notSupported<bool>(hyperlinksNotYet); }
+template <class C>
+void SheetImplT<C>::addHyperlink(const C*, int, int, int, int) { notSupported(hyperlinksNotYet); }
+// The binary sheet has no auto filter object.
+template <class C>
+IAutoFilterT<C>* SheetImplT<C>::autoFilter() { return nullptr; }
+template <class C>
+void SheetImplT<C>::applyFilter() { notSupported(filterNotYet); }
+template <class C>
+void SheetImplT<C>::removeFilter() { notSupported(filterNotYet); }
+
+template <class C>
+bool SheetImplT<C>::protect() { return notSupported<bool>(protectionNotYet); }
+template <class C>
+void SheetImplT<C>::setProtect(bool, const C*, EnhancedProtection) { notSupported(protectionNotYet); }
+template <class C>
+SheetState SheetImplT<C>::hidden() { return notSupported<SheetState>(viewNotYet); }
+template <class C>
+bool SheetImplT<C>::setHidden(SheetState) { return notSupported<bool>(viewNotYet); }
+template <class C>
+void SheetImplT<C>::getTopLeftView(int*, int*) { notSupported(viewNotYet); }
+template <class C>
+void SheetImplT<C>::setTopLeftView(int, int) { notSupported(viewNotYet); }
+template <class C>
+bool SheetImplT<C>::rightToLeft() { return notSupported<bool>(viewNotYet); }
+template <class C>
+void SheetImplT<C>::setRightToLeft(bool) { notSupported(viewNotYet); }
+template <class C>
+void SheetImplT<C>::setAutoFitArea(int, int, int, int) { notSupported(rowsNotYet); }
+template <class C>
+void SheetImplT<C>::setTabColor(int, int, int) { notSupported(viewNotYet); }
+template <class C>
+void SheetImplT<C>::setTabColor(Color) { notSupported(viewNotYet); }
+
+template <class C>
+bool SheetImplT<C>::addIgnoredError(int, int, int, int, IgnoredError) { return notSupported<bool>(validationNotYet); }
+template <class C>
+void SheetImplT<C>::addDataValidation(ValidationType, ValidationOperator, int, int, int, int, const C*, const C*,
+                                      bool, bool, bool, bool, const C*, const C*, const C*, const C*,
+                                      ValidationErrorStyle) {
+    notSupported(validationNotYet);
+}
+template <class C>
+void SheetImplT<C>::addDataValidationDouble(ValidationType, ValidationOperator, int, int, int, int, double, double,
+                                            bool, bool, bool, bool, const C*, const C*, const C*, const C*,
+                                            ValidationErrorStyle) {
+    notSupported(validationNotYet);
+}
+template <class C>
+void SheetImplT<C>::removeDataValidations() { notSupported(validationNotYet); }
+
+template class SheetImplT<char16_t>;
+
+}  // namespace tabulix

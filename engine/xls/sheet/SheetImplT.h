@@ -1,0 +1,349 @@
+// SheetImplT: a worksheet of a binary (.xls) book. It holds the cell values
+// in one vector per cell-record kind, the cell index that maps a row and a
+// column to a value, the used range, and the worksheet records of the sheet.
+// Values are never removed from their vectors while the sheet lives:
+// overwriting a cell repoints its index word and leaves the old record
+// unreferenced. Sheets are always heap-allocated (the index alone is 512 KiB)
+// and owned by their book.
+#pragma once
+
+#include "engine/ISheetT.h"
+#include "engine/StrConv.h"
+#include "engine/xls/BiffRecords.h"
+#include "engine/xls/records/CellRecords.h"
+#include "engine/xls/records/Dimensions.h"
+#include "engine/xls/records/IndexRecords.h"
+#include "engine/xls/records/PageBreaks.h"
+#include "engine/xls/records/PageSetup.h"
+#include "engine/xls/records/RangeListRecords.h"
+#include "engine/xls/records/RowColRecords.h"
+#include "engine/xls/records/SheetExt.h"
+#include "engine/xls/records/SheetProtection.h"
+#include "engine/xls/records/SheetSettings.h"
+#include "engine/xls/records/WindowRecords.h"
+#include "engine/xls/sheet/FormulaBlock.h"
+#include "engine/xls/sheet/SheetIndex.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tabulix {
+
+template <class C>
+class BookImplT;
+template <class C>
+class FormatImplT;
+
+template <class C>
+class SheetImplT : public ISheetT<C> {
+public:
+    static constexpr int maxRow = 65535;
+    static constexpr int maxCol = 255;
+    static constexpr size_t maxTextLength = 32767;
+    // The cell format of a cell without one of its own.
+    static constexpr uint16_t defaultXf = 15;
+
+    SheetImplT(const C* name, BookImplT<C>* book);
+    // Copies every member, the book included; pool texts are shared.
+    SheetImplT(const SheetImplT& other);
+    SheetImplT& operator=(const SheetImplT&) = delete;
+    ~SheetImplT() override;
+
+    // ---- cells
+    CellType cellType(int row, int col) override;
+    bool isFormula(int row, int col) override;
+    IFormatT<C>* cellFormat(int row, int col) override;
+    void setCellFormat(int row, int col, IFormatT<C>* format) override;
+    const C* readString(int row, int col, IFormatT<C>** format) override;
+    bool writeString(int row, int col, const C* value, IFormatT<C>* format, CellType type) override;
+    double readNumber(int row, int col, IFormatT<C>** format) override;
+    bool writeNumber(int row, int col, double value, IFormatT<C>* format) override;
+    bool readBool(int row, int col, IFormatT<C>** format) override;
+    bool writeBool(int row, int col, bool value, IFormatT<C>* format, CellError error) override;
+    bool readBlank(int row, int col, IFormatT<C>** format) override;
+    bool writeBlank(int row, int col, IFormatT<C>* format) override;
+    const C* readFormula(int row, int col, IFormatT<C>** format) override;
+    bool writeFormula(int row, int col, const C* expr, IFormatT<C>* format) override;
+    bool writeFormulaNumber(int row, int col, const C* expr, double value, IFormatT<C>* format) override;
+    bool writeFormulaString(int row, int col, const C* expr, const C* value, IFormatT<C>* format) override;
+    bool writeFormulaBool(int row, int col, const C* expr, bool value, IFormatT<C>* format) override;
+    const C* readComment(int row, int col) override;
+    void writeComment(int row, int col, const C* value, const C* author, int width, int height) override;
+    void removeComment(int row, int col) override;
+    bool isDate(int row, int col) override;
+    CellError readError(int row, int col) override;
+    bool writeError(int row, int col, CellError error, IFormatT<C>* format) override;
+
+    // ---- rows, columns and merged areas
+    double colWidth(int col) override;
+    double rowHeight(int row) override;
+    bool setCol(int colFirst, int colLast, double width, IFormatT<C>* format, bool hidden) override;
+    bool setRow(int row, double height, IFormatT<C>* format, bool hidden) override;
+    bool rowHidden(int row) override;
+    bool setRowHidden(int row, bool hidden) override;
+    bool colHidden(int col) override;
+    bool setColHidden(int col, bool hidden) override;
+    bool getMerge(int row, int col, int* rowFirst, int* rowLast, int* colFirst, int* colLast) override;
+    bool setMerge(int rowFirst, int rowLast, int colFirst, int colLast) override;
+    bool delMerge(int row, int col) override;
+    int mergeSize() override;
+    bool merge(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast) override;
+    bool delMergeByIndex(int index) override;
+
+    // ---- pictures
+    int pictureSize() override;
+    int getPicture(int index, int* rowTop, int* colLeft, int* rowBottom, int* colRight, int* width, int* height,
+                   int* offset_x, int* offset_y, PicturePosition* position) override;
+    void setPicture(int row, int col, int pictureId, double scale, int offset_x, int offset_y,
+                    PicturePosition position) override;
+    void setPicture2(int row, int col, int pictureId, int width, int height, int offset_x, int offset_y,
+                     PicturePosition position) override;
+
+    // ---- page breaks, panes and groups
+    int getHorzPageBreak(int index) override;
+    int getHorzPageBreakSize() override;
+    int getVertPageBreak(int index) override;
+    int getVertPageBreakSize() override;
+    bool setHorzPageBreak(int row, bool pageBreak) override;
+    bool setVertPageBreak(int col, bool pageBreak) override;
+    void split(int row, int col) override;
+    bool splitInfo(int* row, int* col) override;
+    bool groupRows(int rowFirst, int rowLast, bool collapsed) override;
+    bool groupCols(int colFirst, int colLast, bool collapsed) override;
+    bool groupSummaryBelow() override;
+    void setGroupSummaryBelow(bool below) override;
+    bool groupSummaryRight() override;
+    void setGroupSummaryRight(bool right) override;
+
+    // ---- clearing, inserting, removing, copying
+    bool clear(int rowFirst, int rowLast, int colFirst, int colLast) override;
+    bool insertCol(int colFirst, int colLast, bool updateNamedRanges) override;
+    bool insertRow(int rowFirst, int rowLast, bool updateNamedRanges) override;
+    bool removeCol(int colFirst, int colLast, bool updateNamedRanges) override;
+    bool removeRow(int rowFirst, int rowLast, bool updateNamedRanges) override;
+    bool copyCell(int rowSrc, int colSrc, int rowDst, int colDst) override;
+
+    // ---- used range
+    int firstRow() override;
+    int lastRow() override;
+    int firstCol() override;
+    int lastCol() override;
+
+    // ---- view and page setup
+    bool displayGridlines() override;
+    void setDisplayGridlines(bool show) override;
+    bool printGridlines() override;
+    void setPrintGridlines(bool print) override;
+    int zoom() override;
+    void setZoom(int zoom) override;
+    int printZoom() override;
+    void setPrintZoom(int zoom) override;
+    bool getPrintFit(int* wPages, int* hPages) override;
+    void setPrintFit(int wPages, int hPages) override;
+    bool landscape() override;
+    void setLandscape(bool landscape) override;
+    Paper paper() override;
+    void setPaper(Paper paper) override;
+    const C* header() override;
+    bool setHeader(const C* header, double margin) override;
+    double headerMargin() override;
+    const C* footer() override;
+    bool setFooter(const C* footer, double margin) override;
+    double footerMargin() override;
+    bool hCenter() override;
+    void setHCenter(bool hCenter) override;
+    bool vCenter() override;
+    void setVCenter(bool vCenter) override;
+    double marginLeft() override;
+    void setMarginLeft(double margin) override;
+    double marginRight() override;
+    void setMarginRight(double margin) override;
+    double marginTop() override;
+    void setMarginTop(double margin) override;
+    double marginBottom() override;
+    void setMarginBottom(double margin) override;
+    bool printRowCol() override;
+    void setPrintRowCol(bool print) override;
+    bool printRepeatRows(int* rowFirst, int* rowLast) override;
+    void setPrintRepeatRows(int rowFirst, int rowLast) override;
+    bool printRepeatCols(int* colFirst, int* colLast) override;
+    void setPrintRepeatCols(int colFirst, int colLast) override;
+    bool printArea(int* rowFirst, int* rowLast, int* colFirst, int* colLast) override;
+    void setPrintArea(int rowFirst, int rowLast, int colFirst, int colLast) override;
+    void clearPrintRepeats() override;
+    void clearPrintArea() override;
+
+    // ---- names, tables, hyperlinks, filter
+    bool getNamedRange(const C* name, int* rowFirst, int* rowLast, int* colFirst, int* colLast, int scopeId,
+                       bool* hidden) override;
+    bool setNamedRange(const C* name, int rowFirst, int rowLast, int colFirst, int colLast, int scopeId,
+                       bool hidden) override;
+    bool delNamedRange(const C* name, int scopeId) override;
+    int namedRangeSize() override;
+    const C* namedRange(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast, int* scopeId,
+                        bool* hidden) override;
+    int tableSize() override;
+    const C* table(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast, int* headerRowCount,
+                   int* totalsRowCount) override;
+    int hyperlinkSize() override;
+    const C* hyperlink(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast) override;
+    bool delHyperlink(int index) override;
+    void addHyperlink(const C* hyperlink, int rowFirst, int rowLast, int colFirst, int colLast) override;
+    IAutoFilterT<C>* autoFilter() override;
+    void applyFilter() override;
+    void removeFilter() override;
+
+    // ---- name, protection, visibility, view
+    const C* name() override;
+    void setName(const C* name) override;
+    bool protect() override;
+    void setProtect(bool protect, const C* password, EnhancedProtection prot) override;
+    SheetState hidden() override;
+    bool setHidden(SheetState state) override;
+    void getTopLeftView(int* row, int* col) override;
+    void setTopLeftView(int row, int col) override;
+    bool rightToLeft() override;
+    void setRightToLeft(bool rightToLeft) override;
+    void setAutoFitArea(int rowFirst, int colFirst, int rowLast, int colLast) override;
+    void addrToRowCol(const C* addr, int* row, int* col, bool* rowRelative, bool* colRelative) override;
+    const C* rowColToAddr(int row, int col, bool rowRelative, bool colRelative) override;
+    void setTabColor(int red, int green, int blue) override;
+    void setTabColor(Color color) override;
+    bool addIgnoredError(int rowFirst, int colFirst, int rowLast, int colLast, IgnoredError iError) override;
+    void addDataValidation(ValidationType type, ValidationOperator op, int rowFirst, int rowLast, int colFirst,
+                           int colLast, const C* value1, const C* value2, bool allowBlank, bool showDropDown,
+                           bool showInputMessage, bool showErrorMessage, const C* promptTitle, const C* prompt,
+                           const C* errorTitle, const C* error, ValidationErrorStyle errorStyle) override;
+    void addDataValidationDouble(ValidationType type, ValidationOperator op, int rowFirst, int rowLast,
+                                 int colFirst, int colLast, double value1, double value2, bool allowBlank,
+                                 bool showDropDown, bool showInputMessage, bool showErrorMessage,
+                                 const C* promptTitle, const C* prompt, const C* errorTitle, const C* error,
+                                 ValidationErrorStyle errorStyle) override;
+    void removeDataValidations() override;
+
+    // ---- for the book and the engine
+    BookImplT<C>* book() const { return _book; }
+    const std::u16string& nameText() const { return _name; }
+    Bof& bof() { return _bof; }
+    Window2& window2() { return _window2; }
+    // REFMODE: 1 for the A1 style, 0 for R1C1.
+    CalcRefMode& refMode() { return _refMode; }
+    void setTabSelected(bool selected) { _window2.setSelected(selected); }
+    const SheetIndex& cells() const { return _cells; }
+    const std::vector<LabelSst>& labelSsts() const { return _labelSsts; }
+    const std::vector<RK>& rks() const { return _rks; }
+    const std::vector<Number>& numbers() const { return _numbers; }
+    const std::vector<FormulaBlock>& formulas() const { return _formulas; }
+    std::vector<Row>& rows() { return _rows; }
+    std::vector<MergeCells>& mergeCells() { return _mergeCells; }
+    std::array<int32_t, 257>& colXf() { return _colXf; }
+    const Dimensions& dimensions() const { return _dimensions; }
+    // Puts a formula cell at the row and column of its FORMULA record.
+    void placeFormula(FormulaBlock block);
+    // Asks for the used range to be recomputed before it is next read.
+    void markDimensionsStale() { _dimensionsStale = 1; }
+    // Recomputes the used range from the cells, rows and merged areas.
+    void updateDimensions();
+
+    // A row above 65535 (as unsigned, so any negative row too) fails with
+    // "row must be in range 0-65535"; then a column outside 0-255 with
+    // "col must be in range 0-255".
+    static void checkRowCol(int row, int col);
+
+private:
+    std::string& message();
+    // Operations the binary sheet does not offer yet: the text becomes the
+    // book's message and the neutral result is returned.
+    template <class R = void>
+    R notSupported(const char* text);
+    // The book's format at a record's XF index ("invalid vector<T> subscript").
+    IFormatT<C>* formatAt(uint16_t xf) const;
+    // The format's position in the book's list; "specified format not found".
+    uint16_t formatIndex(IFormatT<C>* format) const;
+    // The XF index a cell keeps when the caller gives none.
+    uint16_t cellXf(uint16_t row, uint16_t col) const;
+    // The XF index stored in the record of a present cell word.
+    uint16_t& recordXf(uint32_t word);
+    const uint16_t& recordXf(uint32_t word) const;
+    CellType typeOf(uint32_t word) const;
+    const Formula* formulaOf(uint32_t word) const;
+    // The FormulaBlock of a formula cell, or null.
+    FormulaBlock* formulaBlockAt(uint16_t row, uint16_t col);
+
+    // Appends a record to the vector of its kind and points the cell at it.
+    template <class Record>
+    void appendCell(std::vector<Record>& records, CellKind kind, Record record);
+    template <class Record>
+    static void checkRoom(const std::vector<Record>& records);
+    // The common path of the number, boolean, error and blank writers: the
+    // record is updated in place when the cell has the same kind, else a new
+    // one is appended; set() gives the record its value.
+    template <class Record, class Set>
+    void writeValue(std::vector<Record>& records, CellKind kind, int row, int col, IFormatT<C>* format, Set set);
+    void writeBlankCell(int row, int col, IFormatT<C>* format);
+
+    // Passes the master role of a shared formula on before its master cell
+    // is overwritten.
+    void releaseSharedMaster(uint16_t row, uint16_t col);
+    // True when another LabelSst record of the book uses the entry.
+    bool findOtherLabelSst(uint32_t isst, const LabelSst* own) const;
+    // The formula writers' worker.
+    FormulaBlock& setCellFormula(int row, int col, const C* text, IFormatT<C>* format);
+    // A copy of the source's formula that is correct at the destination.
+    FormulaBlock copiedFormula(const FormulaBlock& source, uint16_t rowDst, uint16_t colDst);
+    void copyCellAt(uint16_t rowSrc, uint16_t colSrc, uint16_t rowDst, uint16_t colDst);
+
+    std::u16string _name;
+    BookImplT<C>* _book;
+    Bof _bof;
+    Index _indexRecord;
+    CalcMode _calcMode;
+    CalcCount _calcCount;
+    CalcRefMode _refMode;
+    CalcIter _calcIter;
+    CalcDelta _calcDelta;
+    CalcSaveRecalc _saveRecalc;
+    PrintRowCol _printRowCol;
+    PrintGrid _printGrid;
+    GridSet _gridSet;
+    Guts _guts;
+    DefaultRowHeight _defaultRowHeight;
+    WsBool _wsBool;
+    PageSetup _pageSetup;
+    SheetProtection _protection;
+    DefColWidth _defColWidth;
+    Dimensions _dimensions;
+    Window2 _window2;
+    PhoneticInfo _phoneticInfo;
+    Scl _scl;
+    VerticalPageBreaks _vertPageBreaks;
+    HorizontalPageBreaks _horzPageBreaks;
+    StandardWidth _standardWidth;
+    SheetExt _sheetExt;
+    std::vector<Row> _rows;
+    std::vector<LabelSst> _labelSsts;
+    std::vector<Label> _labels;
+    std::vector<RK> _rks;
+    std::vector<Number> _numbers;
+    std::vector<ColInfo> _colInfos;
+    std::vector<MergeCells> _mergeCells;
+    std::vector<Blank> _blanks;
+    std::vector<Selection> _selections;
+    std::vector<BoolErr> _boolErrs;
+    std::vector<FormulaBlock> _formulas;
+    uint16_t _nextObjId = 0;
+    Pane _pane;
+    SheetIndex _cells;
+    std::u16string _formulaText;
+    Uncalced _uncalced;
+    uint8_t _uncalcedPresent = 0;
+    StrConv _text;
+    uint8_t _dimensionsStale = 0;
+    std::array<int32_t, 257> _colXf;
+};
+
+using SheetImpl = SheetImplT<char16_t>;
+
+}  // namespace tabulix

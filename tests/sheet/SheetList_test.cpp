@@ -1,0 +1,199 @@
+// The sheet list of a binary book on real sheets: add, insert, copy, move
+// and delete keep the order, the names, the active sheet and the selected
+// tab; copies are independent of their source.
+#include "tests/sheet/SheetTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace tabulix;
+using ledgerline::test::BookPtr;
+
+namespace {
+
+enum class Op { Add, Insert, Copy, Move, Delete, Active };
+
+struct Step {
+    Op op;
+    int a;                   // index, source index or sheet to copy
+    int b;                   // destination index (move, copy)
+    const char16_t* name;    // new name (add, insert, copy)
+    bool ok;
+    const char* message;
+    std::vector<std::u16string> names;  // the book's names afterwards
+    int active;
+};
+
+struct Scenario {
+    const char* what;
+    std::vector<Step> steps;
+};
+
+std::vector<std::u16string> namesOf(IBook& book) {
+    std::vector<std::u16string> names;
+    for (int i = 0; i < book.sheetCount(); ++i) {
+        names.emplace_back(book.getSheetName(i));
+        // The sheet object and the book's list agree.
+        EXPECT_EQ(names.back(), book.getSheet(i)->name());
+    }
+    return names;
+}
+
+bool run(IBook& book, const Step& step) {
+    switch (step.op) {
+    case Op::Add: return book.addSheet(step.name, nullptr) != nullptr;
+    case Op::Insert: return book.insertSheet(step.a, step.name, nullptr) != nullptr;
+    case Op::Copy: return book.insertSheet(step.b, step.name, book.getSheet(step.a)) != nullptr;
+    case Op::Move: return book.moveSheet(step.a, step.b);
+    case Op::Delete: return book.delSheet(step.a);
+    case Op::Active: book.setActiveSheet(step.a); return true;
+    }
+    return false;
+}
+
+const std::u16string long40 = u"A name of forty characters, far too long";
+
+}  // namespace
+
+TEST(SheetList, OperationsKeepOrderNamesAndActiveSheet) {
+    const Scenario scenarios[] = {
+        {"add and insert",
+         {{Op::Add, 0, 0, u"A", true, "ok", {u"A"}, 0},
+          {Op::Add, 0, 0, u"B", true, "ok", {u"A", u"B"}, 0},
+          {Op::Insert, 0, 0, u"C", true, "ok", {u"C", u"A", u"B"}, 1},
+          {Op::Insert, 3, 0, u"D", true, "ok", {u"C", u"A", u"B", u"D"}, 1},
+          {Op::Insert, 5, 0, u"E", false, "index is out of range", {u"C", u"A", u"B", u"D"}, 1},
+          {Op::Insert, -1, 0, u"E", false, "index is out of range", {u"C", u"A", u"B", u"D"}, 1},
+          {Op::Add, 0, 0, u"b", false, "book already contains such sheet name", {u"C", u"A", u"B", u"D"}, 1},
+          {Op::Add, 0, 0, u"a:b", false, "sheet name has an invalid character", {u"C", u"A", u"B", u"D"}, 1},
+          {Op::Add, 0, 0, u"", false, "sheet name can't be empty", {u"C", u"A", u"B", u"D"}, 1},
+          {Op::Add, 0, 0, nullptr, false, "sheet name can't be 0", {u"C", u"A", u"B", u"D"}, 1}}},
+        {"a long name is cut",
+         {{Op::Add, 0, 0, long40.c_str(), true, "warning: sheet's name is cut to 31 characters",
+           {long40.substr(0, 31)}, 0},
+          {Op::Add, 0, 0, long40.c_str(), false, "book already contains such sheet name", {long40.substr(0, 31)},
+           0}}},
+        {"inserting before the active sheet moves it on",
+         {{Op::Add, 0, 0, u"A", true, "ok", {u"A"}, 0},
+          {Op::Add, 0, 0, u"B", true, "ok", {u"A", u"B"}, 0},
+          {Op::Add, 0, 0, u"C", true, "ok", {u"A", u"B", u"C"}, 0},
+          {Op::Active, 2, 0, nullptr, true, "ok", {u"A", u"B", u"C"}, 2},
+          {Op::Insert, 0, 0, u"Z", true, "ok", {u"Z", u"A", u"B", u"C"}, 3}}},
+        {"copies",
+         {{Op::Add, 0, 0, u"A", true, "ok", {u"A"}, 0},
+          {Op::Add, 0, 0, u"B", true, "ok", {u"A", u"B"}, 0},
+          {Op::Copy, 1, 0, u"B copy", true, "ok", {u"B copy", u"A", u"B"}, 1},
+          {Op::Copy, 0, 3, u"Last", true, "ok", {u"B copy", u"A", u"B", u"Last"}, 1},
+          {Op::Copy, 0, 1, u"a", false, "book already contains such sheet name", {u"B copy", u"A", u"B", u"Last"},
+           1}}},
+        {"moves",
+         {{Op::Add, 0, 0, u"A", true, "ok", {u"A"}, 0},
+          {Op::Add, 0, 0, u"B", true, "ok", {u"A", u"B"}, 0},
+          {Op::Add, 0, 0, u"C", true, "ok", {u"A", u"B", u"C"}, 0},
+          {Op::Move, 0, 3, nullptr, true, "ok", {u"B", u"C", u"A"}, 0},
+          {Op::Move, 2, 0, nullptr, true, "ok", {u"A", u"B", u"C"}, 0},
+          {Op::Move, 1, 1, nullptr, false, "there is no sense: srcIndex is equal to dstIndex", {u"A", u"B", u"C"}, 0},
+          {Op::Move, 0, 1, nullptr, false, "there is no sense: srcIndex is equal to dstIndex - 1",
+           {u"A", u"B", u"C"}, 0},
+          {Op::Move, 3, 0, nullptr, false, "srcIndex is out of range", {u"A", u"B", u"C"}, 0},
+          {Op::Move, 0, 4, nullptr, false, "dstIndex is out of range", {u"A", u"B", u"C"}, 0},
+          {Op::Move, 2, 1, nullptr, true, "ok", {u"A", u"C", u"B"}, 0}}},
+        {"deletes",
+         {{Op::Add, 0, 0, u"A", true, "ok", {u"A"}, 0},
+          {Op::Delete, 0, 0, nullptr, false, "can't remove the last sheet in workbook", {u"A"}, 0},
+          {Op::Add, 0, 0, u"B", true, "ok", {u"A", u"B"}, 0},
+          {Op::Add, 0, 0, u"C", true, "ok", {u"A", u"B", u"C"}, 0},
+          {Op::Active, 2, 0, nullptr, true, "ok", {u"A", u"B", u"C"}, 2},
+          {Op::Delete, 2, 0, nullptr, true, "ok", {u"A", u"B"}, 1},
+          {Op::Delete, 5, 0, nullptr, false, "index is out of range", {u"A", u"B"}, 1},
+          {Op::Delete, 0, 0, nullptr, true, "ok", {u"B"}, 0},
+          {Op::Add, 0, 0, u"A", true, "ok", {u"B", u"A"}, 0}}},
+    };
+    for (const Scenario& scenario : scenarios) {
+        SCOPED_TRACE(scenario.what);
+        BookPtr book(createXlsBook());
+        int n = 0;
+        for (const Step& step : scenario.steps) {
+            SCOPED_TRACE(testing::Message() << "step " << n++);
+            EXPECT_EQ(run(*book, step), step.ok);
+            EXPECT_EQ(std::string(book->errorMessage()), step.message);
+            EXPECT_EQ(namesOf(*book), step.names);
+            EXPECT_EQ(book->activeSheet(), step.active);
+            // Exactly the active sheet's tab is selected.
+            for (int i = 0; i < book->sheetCount(); ++i)
+                EXPECT_EQ(static_cast<SheetImpl*>(book->getSheet(i))->window2().selected(), i == step.active);
+        }
+    }
+}
+
+TEST(SheetList, CopiesAreIndependentOfTheirSource) {
+    BookPtr book(createXlsBook());
+    ISheet* source = book->addSheet(u"Source", nullptr);
+    source->writeNumber(0, 0, 1.5, nullptr);
+    source->writeString(1, 0, u"text", nullptr, TypeString);
+    ISheet* copy = book->addSheet(u"Copy", source);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy, source);
+    EXPECT_EQ(copy->readNumber(0, 0, nullptr), 1.5);
+    EXPECT_EQ(std::u16string(copy->readString(1, 0, nullptr)), u"text");
+    EXPECT_EQ(copy->lastRow(), 2);
+    copy->writeNumber(0, 0, 9.0, nullptr);
+    copy->writeString(1, 0, u"changed", nullptr, TypeString);
+    copy->writeNumber(40, 4, 1.0, nullptr);
+    EXPECT_EQ(source->readNumber(0, 0, nullptr), 1.5);
+    EXPECT_EQ(std::u16string(source->readString(1, 0, nullptr)), u"text");
+    EXPECT_EQ(source->cellType(40, 4), TypeEmpty);
+    EXPECT_EQ(source->lastRow(), 2);
+}
+
+TEST(SheetList, SheetsOfAnotherBookAreNotCopied) {
+    BookPtr book(createXlsBook());
+    BookPtr other(createXlsBook());
+    ISheet* foreign = other->addSheet(u"Foreign", nullptr);
+    EXPECT_EQ(book->addSheet(u"Copy", foreign), nullptr);
+    EXPECT_EQ(std::string(book->errorMessage()), "initial sheet belongs to another book");
+    EXPECT_EQ(book->sheetCount(), 0);
+}
+
+TEST(SheetList, RenamingKeepsTheBookInStep) {
+    BookPtr book(createXlsBook());
+    ISheet* a = book->addSheet(u"A", nullptr);
+    book->addSheet(u"B", nullptr);
+    a->setName(u"Renamed");
+    EXPECT_EQ(std::string(book->errorMessage()), "ok");
+    EXPECT_EQ(std::u16string(book->getSheetName(0)), u"Renamed");
+    // The old name is free again, the new one taken.
+    EXPECT_NE(book->addSheet(u"A", nullptr), nullptr);
+    EXPECT_EQ(book->addSheet(u"renamed", nullptr), nullptr);
+    a->setName(u"b");
+    EXPECT_EQ(std::string(book->errorMessage()), "book already contains such sheet name");
+    EXPECT_EQ(std::u16string(a->name()), u"Renamed");
+    a->setName(nullptr);
+    EXPECT_EQ(std::string(book->errorMessage()), "incorrect sheet name");
+    a->setName(long40.c_str());
+    EXPECT_EQ(std::string(book->errorMessage()), "warning: sheet's name is cut to 31 characters");
+    EXPECT_EQ(std::u16string(book->getSheetName(0)), long40.substr(0, 31));
+}
+
+TEST(SheetList, ReferenceStyleFollowsTheBook) {
+    BookPtr book(createXlsBook());
+    book->setRefR1C1(true);
+    ISheet* first = book->addSheet(u"A", nullptr);
+    EXPECT_EQ(static_cast<SheetImpl*>(first)->refMode().value, 0);
+    EXPECT_TRUE(book->refR1C1());
+    book->setRefR1C1(false);
+    EXPECT_EQ(static_cast<SheetImpl*>(first)->refMode().value, 1);
+    EXPECT_FALSE(book->refR1C1());
+    EXPECT_EQ(book->sheetType(0), SheetTypeSheet);
+}
+
+TEST(SheetList, BooksWithSheetsAreNotSavedWithoutThem) {
+    BookPtr book(createXlsBook());
+    book->addSheet(u"A", nullptr);
+    const char* data = nullptr;
+    unsigned size = 0;
+    EXPECT_FALSE(book->saveRaw(&data, &size));
+    EXPECT_EQ(std::string(book->errorMessage()), "saving worksheets is not supported yet");
+}

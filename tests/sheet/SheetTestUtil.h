@@ -1,0 +1,35 @@
+// Shared helpers of the binary-sheet tests: a new book with one sheet, the
+// sheet's implementation, and the book's message.
+#pragma once
+
+#include "engine/tabulix.h"
+#include "engine/xls/BookImplT.h"
+#include "engine/xls/sheet/SheetImplT.h"
+
+#include <memory>
+#include <string>
+
+namespace ledgerline::test {
+
+struct BookReleaser {
+    void operator()(tabulix::IBook* book) const {
+        if (book)
+            book->release();
+    }
+};
+using BookPtr = std::unique_ptr<tabulix::IBook, BookReleaser>;
+
+// A new binary book holding one sheet, "Sheet1".
+struct SheetFixture {
+    SheetFixture() : book(tabulix::createXlsBook()), sheet(book->addSheet(u"Sheet1", nullptr)) {}
+
+    tabulix::BookImpl& bookImpl() { return static_cast<tabulix::BookImpl&>(*book); }
+    tabulix::SheetImpl& impl() { return static_cast<tabulix::SheetImpl&>(*sheet); }
+    std::string message() { return book->errorMessage(); }
+    uint32_t word(int row, int col) { return impl().cells().cell(uint16_t(row), uint16_t(col)); }
+
+    BookPtr book;
+    tabulix::ISheet* sheet;
+};
+
+}  // namespace ledgerline::test
