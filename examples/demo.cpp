@@ -1,6 +1,7 @@
 // The demo: what the engine can do so far. It creates a binary book with a
 // bold font, a custom number format and a coloured cell format, packs a date
-// and a colour, saves the book to memory, and turns a formula into the
+// and a colour, saves the book's globals to memory, fills a sheet with texts,
+// numbers and a date and reads them back, and turns a formula into the
 // reverse-Polish token text and R1C1 form the formula engine works with.
 #include "engine/StrConv.h"
 #include "engine/formula/FormulaTokenizer.h"
@@ -62,6 +63,37 @@ int main() {
     if (!book->saveRaw(&bytes, &size)) return fail(book, "saveRaw");
     std::printf("the book's globals saved to memory: %u bytes of compound file (message \"%s\")\n", size,
                 book->errorMessage());
+
+    ISheet* sheet = book->addSheet(u"Sales", nullptr);
+    if (!sheet) return fail(book, "addSheet");
+    IFormat* dateFormat = book->addFormat(nullptr);
+    if (!dateFormat) return fail(book, "addFormat");
+    dateFormat->setNumFormat(NumFormatDate);
+    sheet->writeString(0, 0, u"Region", header, TypeString);
+    sheet->writeString(0, 1, u"Amount", header, TypeString);
+    sheet->writeString(0, 2, u"Booked", header, TypeString);
+    const char16_t* regions[] = {u"North", u"South", u"East"};
+    for (int row = 1; row <= 3; ++row) {
+        sheet->writeString(row, 0, regions[row - 1], nullptr, TypeString);
+        sheet->writeNumber(row, 1, 1250.5 * row, nullptr);
+        sheet->writeNumber(row, 2, book->datePack(2026, 12, row, 0, 0, 0, 0), dateFormat);
+    }
+    std::printf("sheet \"%s\" holds rows %d to %d, columns %d to %d:\n", utf8(sheet->name()).c_str(), sheet->firstRow(),
+                sheet->lastRow() - 1, sheet->firstCol(), sheet->lastCol() - 1);
+    for (int row = sheet->firstRow(); row < sheet->lastRow(); ++row) {
+        std::printf("  ");
+        for (int col = sheet->firstCol(); col < sheet->lastCol(); ++col) {
+            if (sheet->cellType(row, col) == TypeString) {
+                std::printf("%-10s", utf8(sheet->readString(row, col, nullptr)).c_str());
+            } else if (sheet->isDate(row, col)) {
+                book->dateUnpack(sheet->readNumber(row, col, nullptr), &y, &m, &d, &h, &mi, &s, &ms);
+                std::printf("%04d-%02d-%02d", y, m, d);
+            } else {
+                std::printf("%-10.2f", sheet->readNumber(row, col, nullptr));
+            }
+        }
+        std::printf("\n");
+    }
     book->release();
 
     FunctionCatalogue catalogue;
