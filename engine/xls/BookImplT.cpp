@@ -80,6 +80,8 @@ void BookImplT<C>::resetGlobals() {
     _numFormats.clear();
     _formats.clear();
     _styles.clear();
+    _supBooks.clear();
+    _names.clear();
     // A file brings its own palette, or has the default one: colours packed
     // into the book before must not recolour the file's cells.
     _palette.reset();
@@ -452,6 +454,12 @@ void BookImplT<C>::readWorkbook() {
             _palette.read(_xls, size);
             _paletteUsed = true;
             break;
+        case SupBookBlock::id:
+            _supBooks.readGroup(_xls, size);
+            break;
+        case Lbl::id:
+            _names.emplace_back().read(_xls, size, _memoryPool, biff5);
+            break;
         case recDate1904: {
             if (size != 2 || _xls.readRaw16(_date1904) != 2)
                 throw xlerror("Date1904 size is incorrect");
@@ -533,6 +541,9 @@ void BookImplT<C>::writeWorkbook() {
         style.write(_xls);
     if (_paletteUsed)
         _palette.write(_xls);
+    _supBooks.write(_xls, uint16_t(_boundSheets.size()));
+    for (const Lbl& name : _names)
+        name.write(_xls);
     _xls.writeRecordHeader(recEof, 0);
     _xls.close();
 }
