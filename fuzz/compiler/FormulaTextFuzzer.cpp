@@ -2,8 +2,8 @@
 // text, against a small book with sheets, EXTERNSHEET entries and names. The
 // first byte chooses the string form (bit 0: BIFF5), the list separator
 // (bit 1) and the cell that shared-formula offsets add to (the rest); the
-// other bytes are the expression. Text that converts is compiled again, and
-// when that succeeds its text must be the same.
+// other bytes are the expression. Text that converts is compiled again; when
+// that succeeds, text and bytes must stay the same through a further round.
 #include "engine/NoCase.h"
 #include "engine/SheetName.h"
 #include "engine/formula/FormulaBook.h"
@@ -96,12 +96,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const tabulix::xlerror&) {
         return 0;
     }
+    auto compile = [&book](const std::u16string& formula) {
+        return tabulix::MakeFormula(tabulix::infixToRpn(formula, book.functions()), book, 0);
+    };
     std::vector<uint8_t> again;
     try {
-        again = tabulix::MakeFormula(tabulix::infixToRpn(text, book.functions()), book, 0);
+        again = compile(text);
     } catch (const tabulix::xlerror&) {
         return 0;
     }
-    if (!again.empty() && tabulix::GetFormula(again, false, book, at) != text) std::abort();
+    if (again.empty()) return 0;
+    // Compiling may put the text in order (areas corner by corner); from
+    // there text and bytes must be a fixed point.
+    std::u16string normal = tabulix::GetFormula(again, false, book, at);
+    if (compile(normal) != again || tabulix::GetFormula(again, false, book, at) != normal) std::abort();
     return 0;
 }
