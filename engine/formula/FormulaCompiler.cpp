@@ -144,7 +144,10 @@ private:
             operand(ptgErr);
             return _out.push_back(error->id);
         }
-        if (std::optional<uint32_t> index = findName(token)) {
+        std::optional<uint32_t> index = findName(token);
+        // A name shaped like a cell (Tax_2) may carry the reference mark.
+        if (!index && token.size() > 1 && token.back() == u'R') index = findName(token.substr(0, token.size() - 1));
+        if (index) {
             operand(ptgName);
             uint32_t n = *index + 1;
             pushWord(_out, uint16_t(n));

@@ -3,7 +3,7 @@
 // first byte chooses the string form (bit 0: BIFF5), the list separator
 // (bit 1) and the cell that shared-formula offsets add to (the rest); the
 // other bytes are the expression. Text that converts is compiled again; when
-// that succeeds, text and bytes must stay the same through a further round.
+// that succeeds, text and bytes must come to a fixed point.
 #include "engine/NoCase.h"
 #include "engine/SheetName.h"
 #include "engine/formula/FormulaBook.h"
@@ -106,9 +106,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     if (again.empty()) return 0;
-    // Compiling may put the text in order (areas corner by corner); from
-    // there text and bytes must be a fixed point.
-    std::u16string normal = tabulix::GetFormula(again, false, book, at);
-    if (compile(normal) != again || tabulix::GetFormula(again, false, book, at) != normal) std::abort();
+    // Compiling may put the text in order (areas corner by corner) and the
+    // text of the bytes may add the parentheses their structure needs; after
+    // one more round text and bytes are a fixed point.
+    std::vector<uint8_t> bytes3 = compile(tabulix::GetFormula(again, false, book, at));
+    std::u16string text3 = tabulix::GetFormula(bytes3, false, book, at);
+    if (compile(text3) != bytes3 || tabulix::GetFormula(bytes3, false, book, at) != text3) std::abort();
     return 0;
 }
