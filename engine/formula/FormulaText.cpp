@@ -130,7 +130,7 @@ private:
         case 0x00: in.popBytes(7, kCutShort); return push(u"?");  // PtgArray: its values are outside the expression
         case 0x01: return fixedCall(in.popBytes(2, kCutShort));
         case 0x02: return variableCall(in.popBytes(3, kCutShort));
-        case 0x03: return name(in.popBytes(4, kCutShort));
+        case 0x03: in.need(4, kCutShort); return name(in.popInt32());
         case 0x04: return push(cellText(RgceLoc::load(in.popBytes(4, kCutShort).data()), false));
         case 0x0C: return push(cellText(RgceLoc::load(in.popBytes(4, kCutShort).data()), true));
         case 0x05: return push(areaText(RgceArea::load(in.popBytes(8, kCutShort).data()), false));
@@ -258,8 +258,7 @@ private:
         push(text);
     }
 
-    void name(std::span<const uint8_t> b) {
-        uint32_t index = le::load32(b.data());
+    void name(uint32_t index) {
         std::optional<DefinedNameText> name = index ? _book.nameAt(index - 1) : std::nullopt;
         if (!name) return push(u"?");
         if (name->scope >= 0 && name->scope != _at.sheet && name->scope < _book.sheetCount())

@@ -27,8 +27,6 @@ struct ParsedFormula {
     std::u16string toText(bool isBiff5, const FormulaBook& book, const FormulaPosition& at = {}) const;
 
     std::span<const uint8_t> expression() const { return {bytes, length}; }
-    std::span<const uint8_t> extra() const { return {extraBytes, extraLength}; }
-    bool empty() const { return length == 0; }
 
     uint8_t* bytes = nullptr;
     uint32_t length = 0;

@@ -1,6 +1,8 @@
 // Cell and area operands of parsed expressions, read from and written as A1 text.
 #include "engine/formula/RgceRef.h"
 
+#include "engine/CellRef.h"
+#include "engine/NumberText.h"
 #include "engine/xls/LittleEndian.h"
 #include "engine/xlerror.h"
 
@@ -127,13 +129,9 @@ bool splitSheetPrefix(std::u16string_view token, std::u16string_view& sheet, std
 
 void appendCellText(std::u16string& text, uint16_t row, uint8_t col, bool rowRelative, bool colRelative) {
     if (!colRelative) text += u'$';
-    if (col >= 26) text += char16_t(u'A' + col / 26 - 1);
-    text += char16_t(u'A' + col % 26);
+    columnLetters(text, col);
     if (!rowRelative) text += u'$';
-    char buffer[8];
-    int n = 0;
-    for (uint32_t v = uint32_t(row) + 1; v > 0; v /= 10) buffer[n++] = char('0' + v % 10);
-    while (n > 0) text += char16_t(buffer[--n]);
+    text += intToWstr(int(row) + 1);
 }
 
 }  // namespace tabulix

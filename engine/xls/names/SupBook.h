@@ -54,7 +54,6 @@ public:
 
     const std::vector<SupBookBlock>& groups() const { return _groups; }
     const std::vector<XTI>& entries() const { return _externSheet.entries; }
-    bool hasExternSheet() const { return _hasExternSheet; }
     void clear() { *this = SupBooks{}; }
 
 private:
