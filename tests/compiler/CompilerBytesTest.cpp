@@ -3,7 +3,10 @@
 // references make, and the failures.
 #include "tests/compiler/CompilerTestUtil.h"
 
+#include "engine/MemoryPool.h"
 #include "engine/formula/NumberLiteral.h"
+#include "engine/formula/ParsedFormula.h"
+#include "tests/xls/XlsTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -182,6 +185,25 @@ TEST_F(CompilerBytes, MalformedRpnTextIsRefused) {
         }
         EXPECT_EQ(error, message) << narrow(rpn);
     }
+}
+
+TEST_F(CompilerBytes, ParsedFormulaKeepsItsBytesInThePool) {
+    tabulix::MemoryPool pool;
+    tabulix::ParsedFormula formula;
+    formula.compile(u"=1+2", pool, book, 0);
+    EXPECT_EQ(hexOf({formula.bytes, formula.bytes + formula.length}), "1E 01 00 1E 02 00 03");
+    EXPECT_EQ(narrow(formula.toText(false, book)), "1+2");
+
+    EXPECT_EQ(errorOf([&] { formula.compile(u"=1+", pool, book, 0); }), "error in formula");
+    EXPECT_EQ(formula.length, 0u);
+    EXPECT_EQ(formula.bytes, nullptr);
+
+    // what the length field of a record can hold
+    std::u16string text = u"=1";
+    for (int i = 0; i < 16384; ++i) text += u"+1";
+    EXPECT_EQ(errorOf([&] { formula.compile(text, pool, book, 0); }), "formula is too long");
+    formula.compile(u"", pool, book, 0);
+    EXPECT_EQ(formula.length, 0u);
 }
 
 TEST(NumberLiteral, ReadsUnsignedDecimalsWithExponents) {

@@ -11,7 +11,7 @@ namespace {
 class RoundTrip : public ::testing::Test {
 protected:
     void SetUp() override {
-        book.names = {{u"Total", -1}, {u"Rate", -1}, {u"Local", 0}, {u"Other", 1}, {u"Tax_2", -1}};
+        book.names = {{u"Total", -1}, {u"Rate", -1}, {u"Local", 0}, {u"Other", 1}, {u"Tax_2", -1}, {u"Mine", 2}};
     }
     // The text compiled on sheet 0 and printed again; the error text when either fails.
     std::string roundTrip(std::u16string_view text) {
@@ -54,7 +54,7 @@ const char* const kFormulas[] = {
     "Sheet2!A1:B2", "Sheet1!A1:Sheet2!B2", "Sheet2!A1+Sheet2!B1", "SUM(Sheet2!A1:A3)*Sheet1!C1",
     "SUM('My Sheet'!A1:A3,Jan:Feb!A1)",
     // names
-    "Total", "Total*Rate", "Local+1", "Sheet2!Other", "SUM(Total)", "Tax_2/2", "INDEX(Tax_2,1)", "ROWS(Sheet2!A1)", "IF(Total>0,Rate,0)",
+    "Total", "Total*Rate", "Local+1", "Sheet2!Other", "SUM(Total)", "Tax_2/2", "'My Sheet'!Mine*2", "INDEX(Tax_2,1)", "ROWS(Sheet2!A1)", "IF(Total>0,Rate,0)",
     // missing arguments
     "IF(A1,,5)", "IF(A1,1,)", "IF(,1,2)", "SUM(,)", "SUM(1,,3)", "SUBTOTAL(9,A1:A3)", "ROUND(A1,)",
     // calls
