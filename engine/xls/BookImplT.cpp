@@ -10,6 +10,7 @@
 #include "engine/xls/DigitWidth.h"
 #include "engine/xls/OutputSink.h"
 #include "engine/xls/SheetLookup.h"
+#include "engine/xls/names/SheetListChanges.h"
 #include "engine/xlerror.h"
 
 
@@ -214,6 +215,7 @@ ISheetT<C>* BookImplT<C>::insertSheet(int index, const C* name, ISheetT<C>* init
         _sheets.insert(_sheets.begin() + index, std::unique_ptr<ISheetT<C>>(sheet));
         _boundSheets.insert(_boundSheets.begin() + index,
                             BoundSheet8{0, 0, 0, ShortXLUnicodeString(text.c_str(), _memoryPool)});
+        namesAfterSheetInserted(_names, _supBooks, index);
         if (_sheets.size() == 1)
             setActiveSheet(0);
         else if (index <= activeSheet())
@@ -323,6 +325,7 @@ bool BookImplT<C>::delSheet(int index) {
         _removedSheets.push_back(std::move(_sheets[index]));
         _sheets.erase(_sheets.begin() + index);
         _boundSheets.erase(_boundSheets.begin() + index);
+        namesAfterSheetRemoved(_names, _supBooks, index);
         int active = activeSheet();
         setActiveSheet(size_t(active) < _sheets.size() ? active : int(_sheets.size()) - 1);
         renumberTabs();
@@ -352,6 +355,7 @@ bool BookImplT<C>::moveSheet(int srcIndex, int dstIndex) {
         };
         moveEntry(_sheets);
         moveEntry(_boundSheets);
+        namesAfterSheetMoved(_names, _supBooks, srcIndex, to);
         setActiveSheet(activeSheet());
         return true;
     });

@@ -70,6 +70,11 @@ uint16_t SupBooks::sheetReference(SheetSpan span) {
     return uint16_t(entries.size() - 1);
 }
 
+void SupBooks::updateSheetSpans(const std::function<void(int16_t& first, int16_t& last)>& change) {
+    for (XTI& e : _externSheet.entries)
+        if (e.iSupBook < _groups.size() && _groups[e.iSupBook].isSelfReference()) change(e.itabFirst, e.itabLast);
+}
+
 std::optional<SheetSpan> SupBooks::referencedSheets(uint16_t ixti) const {
     const std::vector<XTI>& entries = _externSheet.entries;
     if (ixti >= entries.size()) return std::nullopt;

@@ -9,6 +9,7 @@
 #include "engine/xls/names/ExternSheet.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -49,6 +50,8 @@ public:
     // added when missing. Throws "ExternSheet: too many entries" when the
     // table is full.
     uint16_t sheetReference(SheetSpan span);
+    // Calls change(first, last) for every entry that points into the book itself.
+    void updateSheetSpans(const std::function<void(int16_t& first, int16_t& last)>& change);
     // The sheets an entry refers to when it points into the book itself.
     std::optional<SheetSpan> referencedSheets(uint16_t ixti) const;
 
