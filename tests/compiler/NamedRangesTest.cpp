@@ -117,5 +117,37 @@ TEST_F(SheetNamedRanges, RemoveListAndBuiltinNames) {
     EXPECT_EQ(rangeText(on(1).find(u"Data", -1)), "0-1 0-1 scope -1 #0");
 }
 
+TEST_F(SheetNamedRanges, RangesMoveWithInsertedAndRemovedRowsAndColumns) {
+    on(0).set(u"Area", 5, 20, 1, 2, -1, false);
+    on(0).set(u"Cell", 7, 7, 4, 4, -1, false);
+    on(0).set(u"Rows", 0, 65535, 0, 0, -1, false);
+    on(1).set(u"Other", 5, 20, 1, 2, -1, false);
+
+    on(0).shift(3, 4, true, true);
+    EXPECT_EQ(rangeText(on(0).find(u"Area", -1)), "7-22 1-2 scope -1 #0");
+    EXPECT_EQ(rangeText(on(0).find(u"Cell", -1)), "9-9 4-4 scope -1 #1");
+    EXPECT_EQ(rangeText(on(0).find(u"Rows", -1)), "0-65535 0-0 scope -1 #2");
+    EXPECT_EQ(rangeText(on(1).find(u"Other", -1)), "5-20 1-2 scope -1 #3");
+
+    // rows 3 to 10 go: the area keeps what is left of it, the cell goes
+    on(0).shift(3, 10, true, false);
+    EXPECT_EQ(rangeText(on(0).find(u"Area", -1)), "3-14 1-2 scope -1 #0");
+    EXPECT_EQ(rangeText(on(0).find(u"Cell", -1)), "none");
+    ASSERT_EQ(names.size(), 3u);
+
+    // columns too, keeping the relative-reference bits of the column words
+    std::vector<uint8_t> f(names[0].formula().begin(), names[0].formula().end());
+    f[8] |= 0xC0;
+    names[0].setFormula(f, pool);
+    on(0).shift(0, 0, false, true);
+    EXPECT_EQ(formulaOf(0), "3B 00 00 03 00 0E 00 02 C0 03 00");
+    EXPECT_EQ(rangeText(on(0).find(u"Rows", -1)), "0-65535 1-1 scope -1 #1");
+
+    // an area whose rows all go is removed
+    on(0).shift(0, 20, true, false);
+    EXPECT_EQ(rangeText(on(0).find(u"Area", -1)), "none");
+    EXPECT_EQ(rangeText(on(0).find(u"Rows", -1)), "0-65535 1-1 scope -1 #0");
+}
+
 }  // namespace
 }  // namespace ledgerline::test

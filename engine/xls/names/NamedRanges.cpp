@@ -6,6 +6,8 @@
 #include "engine/xls/LittleEndian.h"
 #include "engine/xlerror.h"
 
+#include <algorithm>
+
 namespace tabulix {
 
 namespace {
@@ -98,6 +100,54 @@ bool NamedRanges::remove(std::u16string_view text, int scope) {
         }
     }
     return removed;
+}
+
+void NamedRanges::shift(uint16_t first, uint16_t last, bool rows, bool insert) {
+    const int limit = rows ? 65535 : 255;
+    const int n = int(last) - int(first) + 1;
+    if (n <= 0) return;
+    // New position of a first (or last) edge; an area whose cells all went
+    // ends up with its last edge before its first.
+    auto move = [&](int v, bool lastEdge) {
+        if (insert) return v >= first ? std::min(v + n, limit) : v;
+        if (v > last) return v - n;
+        if (v >= first) return lastEdge ? int(first) - 1 : int(first);
+        return v;
+    };
+    for (size_t i = 0; i < _names.size();) {
+        std::optional<NamedRange> r = rangeOf(i);
+        int a = 0, b = 0;
+        if (r) {
+            a = rows ? r->rowFirst : r->colFirst;
+            b = rows ? r->rowLast : r->colLast;
+        }
+        if (!r || (a == 0 && b == limit)) {
+            ++i;
+            continue;
+        }
+        int na = move(a, false), nb = move(b, true);
+        if (nb < na) {
+            _names.erase(_names.begin() + ptrdiff_t(i));
+            continue;
+        }
+        Lbl& name = _names[i];
+        std::vector<uint8_t> f(name.formula().begin(), name.formula().end());
+        const bool area = f.size() == area3dSize;
+        // Column words keep their relative-reference bits.
+        auto put = [&f](size_t at, int v, bool column) {
+            uint16_t keep = column ? uint16_t(le::load16(f.data() + at) & ~RgceLoc::columnMask) : 0;
+            le::store16(f.data() + at, uint16_t(keep | v));
+        };
+        if (rows) {
+            put(3, na, false);
+            if (area) put(5, nb, false);
+        } else {
+            put(area ? 7 : 5, na, true);
+            if (area) put(9, nb, true);
+        }
+        name.setFormula(f, _pool);
+        ++i;
+    }
 }
 
 size_t NamedRanges::size() const {

@@ -47,6 +47,11 @@ public:
     // aside; built-in names keep their codes) in the scope; false when none.
     bool remove(std::u16string_view name, int scope);
 
+    // Rows (or columns) first to last were inserted or removed on the sheet:
+    // the sheet's named ranges move with their cells; one whose cells were
+    // all removed is removed. Ranges over every row (column) stay.
+    void shift(uint16_t first, uint16_t last, bool rows, bool insert);
+
     size_t size() const;
     // The index-th named range of the sheet and its display name.
     std::optional<NamedRange> at(size_t index, std::u16string* name) const;
