@@ -87,6 +87,7 @@ void BookImplT<C>::resetGlobals() {
     // into the book before must not recolour the file's cells.
     _palette.reset();
     _paletteUsed = false;
+    _drawingGroup.reset();
     _xls.reset(true);
 }
 
@@ -464,6 +465,9 @@ void BookImplT<C>::readWorkbook() {
         case Lbl::id:
             _names.emplace_back().read(_xls, size, _memoryPool, biff5);
             break;
+        case MsoDrawingGroup::id:
+            _drawingGroup.read(_xls, size);
+            break;
         case recDate1904: {
             if (size != 2 || _xls.readRaw16(_date1904) != 2)
                 throw xlerror("Date1904 size is incorrect");
@@ -548,6 +552,7 @@ void BookImplT<C>::writeWorkbook() {
     _supBooks.write(_xls, uint16_t(_boundSheets.size()));
     for (const Lbl& name : _names)
         name.write(_xls);
+    _drawingGroup.write(_xls);
     _xls.writeRecordHeader(recEof, 0);
     _xls.close();
 }

@@ -20,6 +20,7 @@
 #include "engine/xls/Xls.h"
 #include "engine/xls/names/Lbl.h"
 #include "engine/xls/names/SupBook.h"
+#include "engine/xls/officeart/MsoDrawingGroup.h"
 
 #include <cstdint>
 #include <memory>
@@ -135,6 +136,11 @@ public:
     const std::vector<Lbl>& names() const { return _names; }
     SupBooks& supBooks() { return _supBooks; }
     const SupBooks& supBooks() const { return _supBooks; }
+    // Pictures as shapes refer to them, by number (id + 1): the 1-based place
+    // of the picture's FBSE record in the store ("pictureId is out of range"),
+    // and one more reference to it from a placed or copied picture.
+    int pictureBlipIndex(int n) const;
+    void retainPicture(int n);
 
 
 private:
@@ -187,6 +193,7 @@ private:
     bool _template = false;
     bool _paletteUsed = false;
     Palette _palette;
+    MsoDrawingGroup _drawingGroup;
     ProcessLocale::Holder _localeHolder;
     bool _refR1C1 = false;
     FunctionCatalogue _functions;

@@ -10,7 +10,10 @@
 #include "engine/xlerror.h"
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
 
 namespace tabulix {
 
@@ -306,27 +309,66 @@ void BookImplT<C>::colorUnpack(Color color, int* red, int* green, int* blue) {
 
 // ---------------------------------------------------------------- pictures
 
-// The picture store lives in the book's drawing group, which comes with the
-// OfficeArt records; until then a book holds no pictures and refuses to add one.
+// The picture store is the blip store inside the book's drawing group.
 template <class C>
 int BookImplT<C>::pictureSize() {
     recordMessage(_errorMessage, "ok");
-    return 0;
+    return _drawingGroup.pictureCount();
 }
 
 template <class C>
-PictureType BookImplT<C>::getPicture(int, const char**, unsigned*) {
-    return guarded(_errorMessage, PictureTypeError, []() -> PictureType { throw xlerror("index is out of range"); });
+PictureType BookImplT<C>::getPicture(int index, const char** data, unsigned* size) {
+    return guarded(_errorMessage, PictureTypeError, [&] {
+        const uint8_t* bytes = nullptr;
+        size_t count = 0;
+        const PictureType type = _drawingGroup.getPicture(index, &bytes, &count);
+        if (data && size && bytes) {
+            *data = reinterpret_cast<const char*>(bytes);
+            *size = unsigned(count);
+        }
+        return type;
+    });
 }
 
 template <class C>
-int BookImplT<C>::addPicture(const C*) {
-    return guarded(_errorMessage, -1, []() -> int { throw xlerror("pictures are not supported yet"); });
+int BookImplT<C>::addPicture(const C* filename) {
+    return guarded(_errorMessage, -1, [&] {
+        if (filename == nullptr)
+            throw xlerror("file name can't be 0");
+        StrConv path(filename);
+        std::ifstream in(path.str(true), std::ios::binary);
+        if (!in) {
+            recordMessage(_errorMessage, "can't open file");
+            return -1;
+        }
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (in.bad()) {
+            recordMessage(_errorMessage, "can't open file");
+            return -1;
+        }
+        if (bytes.empty())
+            throw xlerror("picture is empty");
+        return addPictureRaw(bytes.data(), unsigned(bytes.size()));
+    });
 }
 
 template <class C>
-int BookImplT<C>::addPictureRaw(const char*, unsigned) {
-    return guarded(_errorMessage, -1, []() -> int { throw xlerror("pictures are not supported yet"); });
+int BookImplT<C>::addPictureRaw(const char* data, unsigned size) {
+    return guarded(_errorMessage, -1, [&] {
+        if (data == nullptr || size <= 4)
+            throw xlerror("unknown picture format");
+        return _drawingGroup.addPicture(reinterpret_cast<const uint8_t*>(data), size);
+    });
+}
+
+template <class C>
+int BookImplT<C>::pictureBlipIndex(int n) const {
+    return _drawingGroup.pictureBlipIndex(n);
+}
+
+template <class C>
+void BookImplT<C>::retainPicture(int n) {
+    _drawingGroup.retainPicture(n);
 }
 
 template <class C>
@@ -359,6 +401,8 @@ template int BookImplT<char16_t>::pictureSize();
 template PictureType BookImplT<char16_t>::getPicture(int, const char**, unsigned*);
 template int BookImplT<char16_t>::addPicture(const char16_t*);
 template int BookImplT<char16_t>::addPictureRaw(const char*, unsigned);
+template int BookImplT<char16_t>::pictureBlipIndex(int) const;
+template void BookImplT<char16_t>::retainPicture(int);
 template int BookImplT<char16_t>::addPictureAsLink(const char16_t*, bool);
 
 }  // namespace tabulix

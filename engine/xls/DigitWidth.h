@@ -1,15 +1,18 @@
 // The widest digit of a font in pixels at 96 dots per inch, the unit column
-// widths are counted in. Fonts are not measured yet: every font answers the
-// 7 pixels of 10-point Arial, the default font of a new book, until text
-// metrics are available; this is the one place the book asks.
+// widths are counted in; the one place the binary book asks for it.
 #pragma once
 
+#include "engine/TextMetrics.h"
+
+#include <string>
 #include <string_view>
 
 namespace tabulix {
 
-inline unsigned fontDigitWidth(std::u16string_view /*name*/, int /*points*/) {
-    return 7;
+inline unsigned fontDigitWidth(std::u16string_view name, int points) {
+    const std::u16string face(name);
+    const int width = fontMaxDigitWidth(face.c_str(), points);
+    return width > 0 ? unsigned(width) : 7u;
 }
 
 }  // namespace tabulix

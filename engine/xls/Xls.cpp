@@ -13,7 +13,7 @@ namespace tabulix {
 
 bool Xls::readContinueHeader(uint16_t& size) {
     uint8_t header[4];
-    if (readRaw(header, 4) != 4 || le::load16(header) != CONTINUE) return false;
+    if (readRaw(header, 4) != 4 || !isContinue(le::load16(header))) return false;
     size = le::load16(header + 2);
     return true;
 }
@@ -26,7 +26,9 @@ uint64_t Xls::readInt16(uint16_t& v, uint16_t& remaining) {
         remaining = uint16_t(remaining - n);
     } else {
         for (; n < 2; ++n) {
-            if (remaining == 0 && !readContinueHeader(remaining)) throw xlerror("readInt16: CONTINUE record not found");
+            // An empty CONTINUE record holds none of the value's bytes.
+            while (remaining == 0)
+                if (!readContinueHeader(remaining)) throw xlerror("readInt16: CONTINUE record not found");
             if (readRaw(b + n, 1) != 1) break;
             --remaining;
         }
@@ -43,7 +45,9 @@ uint64_t Xls::readInt32(uint32_t& v, uint16_t& remaining) {
         remaining = uint16_t(remaining - n);
     } else {
         for (; n < 4; ++n) {
-            if (remaining == 0 && !readContinueHeader(remaining)) throw xlerror("readInt32: CONTINUE record not found");
+            // An empty CONTINUE record holds none of the value's bytes.
+            while (remaining == 0)
+                if (!readContinueHeader(remaining)) throw xlerror("readInt32: CONTINUE record not found");
             if (readRaw(b + n, 1) != 1) break;
             --remaining;
         }

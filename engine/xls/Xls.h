@@ -31,6 +31,11 @@ public:
     uint64_t readString(std::u16string& s, uint64_t n, uint16_t& remaining);
     // At most n units, stopping after a NUL unit (consumed, not stored).
     uint64_t readStringWithoutNull(std::u16string& s, uint64_t n, uint16_t& remaining);
+    // A second record id that the readers above take as a continuation, as
+    // Excel continues a drawing group in further MSODRAWINGGROUP records;
+    // 0 for none (the usual state).
+    void setContinueAlias(uint16_t id) { _continueAlias = id; }
+    bool isContinue(uint16_t id) const { return id == CONTINUE || (id != 0 && id == _continueAlias); }
     // The id of the next record, not consumed (0 at the end of the stream).
     uint16_t peekRecordId();
     void markPosition(uint16_t tag);
@@ -61,12 +66,13 @@ public:
     uint64_t writeStringWithoutNull(std::u16string_view s);
 
 private:
-    // Reads the next record header; true when it is a whole CONTINUE header.
+    // Reads the next record header; true when it is a whole continuation header.
     bool readContinueHeader(uint16_t& size);
 
     int64_t _markRead = -1;
     int64_t _markWrite = -1;
     uint16_t _markTag = 0;
+    uint16_t _continueAlias = 0;
 };
 
 }  // namespace tabulix
