@@ -11,6 +11,7 @@
 #include "engine/xls/OutputSink.h"
 #include "engine/xls/SheetLookup.h"
 #include "engine/xls/sheet/SheetImplT.h"
+#include "engine/xls/names/SheetListChanges.h"
 #include "engine/xlerror.h"
 
 
@@ -81,6 +82,8 @@ void BookImplT<C>::resetGlobals() {
     _numFormats.clear();
     _formats.clear();
     _styles.clear();
+    _supBooks.clear();
+    _names.clear();
     // A file brings its own palette, or has the default one: colours packed
     // into the book before must not recolour the file's cells.
     _palette.reset();
@@ -248,6 +251,7 @@ ISheetT<C>* BookImplT<C>::insertSheet(int index, const C* name, ISheetT<C>* init
         _sheets.insert(_sheets.begin() + index, std::move(made));
         _boundSheets.insert(_boundSheets.begin() + index,
                             BoundSheet8{0, 0, 0, ShortXLUnicodeString(text.c_str(), _memoryPool)});
+        namesAfterSheetInserted(_names, _supBooks, index);
         if (_sheets.size() == 1)
             setActiveSheet(0);
         else if (index <= activeSheet())
@@ -359,6 +363,7 @@ bool BookImplT<C>::delSheet(int index) {
         _removedSheets.push_back(std::move(_sheets[index]));
         _sheets.erase(_sheets.begin() + index);
         _boundSheets.erase(_boundSheets.begin() + index);
+        namesAfterSheetRemoved(_names, _supBooks, index);
         int active = activeSheet();
         setActiveSheet(size_t(active) < _sheets.size() ? active : int(_sheets.size()) - 1);
         renumberTabs();
@@ -388,6 +393,7 @@ bool BookImplT<C>::moveSheet(int srcIndex, int dstIndex) {
         };
         moveEntry(_sheets);
         moveEntry(_boundSheets);
+        namesAfterSheetMoved(_names, _supBooks, srcIndex, to);
         setActiveSheet(activeSheet());
         return true;
     });
@@ -490,6 +496,12 @@ void BookImplT<C>::readWorkbook() {
             _palette.read(_xls, size);
             _paletteUsed = true;
             break;
+        case SupBookBlock::id:
+            _supBooks.readGroup(_xls, size);
+            break;
+        case Lbl::id:
+            _names.emplace_back().read(_xls, size, _memoryPool, biff5);
+            break;
         case MsoDrawingGroup::id:
             _drawingGroup.read(_xls, size);
             break;
@@ -578,6 +590,9 @@ void BookImplT<C>::writeWorkbook() {
         style.write(_xls);
     if (_paletteUsed)
         _palette.write(_xls);
+    _supBooks.write(_xls, uint16_t(_boundSheets.size()));
+    for (const Lbl& name : _names)
+        name.write(_xls);
     _drawingGroup.write(_xls);
     _xls.writeRecordHeader(recEof, 0);
     _xls.close();

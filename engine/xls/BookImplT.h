@@ -19,6 +19,8 @@
 #include "engine/xls/SST.h"
 #include "engine/xls/Style.h"
 #include "engine/xls/Xls.h"
+#include "engine/xls/names/Lbl.h"
+#include "engine/xls/names/SupBook.h"
 #include "engine/xls/officeart/MsoDrawingGroup.h"
 
 #include <cstdint>
@@ -141,6 +143,12 @@ public:
     void externSheetIndex(const C* reference, int16_t& first, int16_t& last) const;
     // The visible sheet after index (hiding a sheet moves the active one there).
     int nextVisibleSheet(int index) const;
+    // Defined names, SUPBOOK groups and the EXTERNSHEET table (see XlsFormulaBook).
+    const std::vector<BoundSheet8>& boundSheets() const { return _boundSheets; }
+    std::vector<Lbl>& names() { return _names; }
+    const std::vector<Lbl>& names() const { return _names; }
+    SupBooks& supBooks() { return _supBooks; }
+    const SupBooks& supBooks() const { return _supBooks; }
     // Pictures as shapes refer to them, by number (id + 1): the 1-based place
     // of the picture's FBSE record in the store ("pictureId is out of range"),
     // and one more reference to it from a placed or copied picture.
@@ -192,6 +200,8 @@ private:
     std::vector<NumFormatEntry> _numFormats;
     std::vector<std::unique_ptr<FormatImplT<C>>> _formats;
     std::vector<Style> _styles;
+    SupBooks _supBooks;
+    std::vector<Lbl> _names;
     std::string _rawData;
     bool _rgbMode = false;
     bool _template = false;

@@ -1,0 +1,31 @@
+// Compiling formula text into a book's pool, and back to text.
+#include "engine/formula/ParsedFormula.h"
+
+#include "engine/MemoryPool.h"
+#include "engine/formula/FormulaBook.h"
+#include "engine/formula/FormulaCompiler.h"
+#include "engine/formula/FormulaTokenizer.h"
+#include "engine/xlerror.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace tabulix {
+
+void ParsedFormula::compile(std::u16string_view text, MemoryPool& pool, FormulaBook& book, int sheet) {
+    *this = ParsedFormula{};
+    std::vector<uint8_t> rgce = MakeFormula(infixToRpn(text, book.functions()), book, sheet);
+    // A record's cce field holds the length.
+    if (rgce.size() > 0xFFFF) throw xlerror("formula is too long");
+    if (rgce.empty()) return;
+    uint8_t* storage = pool.alloc(rgce.size());
+    std::copy(rgce.begin(), rgce.end(), storage);
+    bytes = storage;
+    length = uint32_t(rgce.size());
+}
+
+std::u16string ParsedFormula::toText(bool isBiff5, const FormulaBook& book, const FormulaPosition& at) const {
+    return GetFormula(expression(), isBiff5, book, at);
+}
+
+}  // namespace tabulix

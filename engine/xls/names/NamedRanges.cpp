@@ -1,0 +1,169 @@
+// Named ranges of a sheet over the book's NAME records.
+#include "engine/xls/names/NamedRanges.h"
+
+#include "engine/NoCase.h"
+#include "engine/formula/RgceRef.h"
+#include "engine/xls/LittleEndian.h"
+#include "engine/xlerror.h"
+
+#include <algorithm>
+
+namespace tabulix {
+
+namespace {
+
+constexpr uint8_t ptgRef3d = 0x3A;
+constexpr uint8_t ptgArea3d = 0x3B;
+constexpr size_t ref3dSize = 7;
+constexpr size_t area3dSize = 11;
+
+std::vector<uint8_t> rangeFormula(uint16_t ixti, uint16_t rowFirst, uint16_t rowLast, uint16_t colFirst,
+                                  uint16_t colLast, bool area) {
+    std::vector<uint8_t> f(area ? area3dSize : ref3dSize);
+    f[0] = area ? ptgArea3d : ptgRef3d;
+    le::store16(f.data() + 1, ixti);
+    if (area) {
+        le::store16(f.data() + 3, rowFirst);
+        le::store16(f.data() + 5, rowLast);
+        le::store16(f.data() + 7, colFirst);
+        le::store16(f.data() + 9, colLast);
+    } else {
+        le::store16(f.data() + 3, rowFirst);
+        le::store16(f.data() + 5, colFirst);
+    }
+    return f;
+}
+
+}  // namespace
+
+std::optional<NamedRange> NamedRanges::rangeOf(size_t index) const {
+    const Lbl& name = _names[index];
+    std::span<const uint8_t> f = name.formula();
+    const bool area = f.size() == area3dSize && f[0] == ptgArea3d;
+    const bool cell = f.size() == ref3dSize && f[0] == ptgRef3d;
+    if (!area && !cell) return std::nullopt;
+    std::optional<SheetSpan> span = _supBooks.referencedSheets(le::load16(f.data() + 1));
+    if (!span || _sheet < span->first || _sheet > span->last) return std::nullopt;
+
+    NamedRange r;
+    r.rowFirst = le::load16(f.data() + 3);
+    r.rowLast = area ? le::load16(f.data() + 5) : r.rowFirst;
+    r.colFirst = le::load16(f.data() + (area ? 7 : 5)) & RgceLoc::columnMask;
+    r.colLast = area ? le::load16(f.data() + 9) & RgceLoc::columnMask : r.colFirst;
+    r.scope = name.scope();
+    r.hidden = name.hidden();
+    r.index = index;
+    return r;
+}
+
+bool NamedRanges::inScope(const Lbl& name, int scope) const { return scope == -2 || name.scope() == scope; }
+
+std::optional<NamedRange> NamedRanges::find(std::u16string_view text, int scope) const {
+    for (size_t i = 0; i < _names.size(); ++i) {
+        if (!inScope(_names[i], scope) || !equalNoCase(_names[i].displayName(), text)) continue;
+        if (std::optional<NamedRange> r = rangeOf(i)) return r;
+    }
+    return std::nullopt;
+}
+
+void NamedRanges::set(std::u16string_view text, uint16_t rowFirst, uint16_t rowLast, uint16_t colFirst,
+                      uint16_t colLast, int scope, bool hidden) {
+    if (text.find(u' ') != std::u16string_view::npos) throw xlerror("space symbol isn't allowed");
+    const bool oneCell = rowFirst == rowLast && colFirst == colLast;
+    for (size_t i = 0; i < _names.size(); ++i) {
+        Lbl& name = _names[i];
+        if (!inScope(name, scope) || name.storedName() != text || !rangeOf(i)) continue;
+        // The name's own reference to this sheet alone; an area keeps its form.
+        const bool area = name.formula().size() == area3dSize || !oneCell;
+        uint16_t ixti = _supBooks.sheetReference({_sheet, _sheet});
+        name.setFormula(rangeFormula(ixti, rowFirst, rowLast, colFirst, colLast, area), _pool);
+        name.grbit = uint16_t(hidden ? name.grbit | Lbl::fHidden : name.grbit & ~Lbl::fHidden);
+        return;
+    }
+    Lbl name;
+    name.setName(text, _pool);
+    name.grbit = hidden ? Lbl::fHidden : 0;
+    name.itab = uint16_t(scope == -2 ? _sheet + 1 : scope + 1);
+    uint16_t ixti = _supBooks.sheetReference({_sheet, _sheet});
+    name.setFormula(rangeFormula(ixti, rowFirst, rowLast, colFirst, colLast, !oneCell), _pool);
+    _names.push_back(name);
+}
+
+bool NamedRanges::remove(std::u16string_view text, int scope) {
+    bool removed = false;
+    for (size_t i = 0; i < _names.size();) {
+        if (inScope(_names[i], scope) && equalNoCase(_names[i].storedName(), text) && rangeOf(i)) {
+            _names.erase(_names.begin() + ptrdiff_t(i));
+            removed = true;
+        } else {
+            ++i;
+        }
+    }
+    return removed;
+}
+
+void NamedRanges::shift(uint16_t first, uint16_t last, bool rows, bool insert) {
+    const int limit = rows ? 65535 : 255;
+    const int n = int(last) - int(first) + 1;
+    if (n <= 0) return;
+    // New position of a first (or last) edge; an area whose cells all went
+    // ends up with its last edge before its first.
+    auto move = [&](int v, bool lastEdge) {
+        if (insert) return v >= first ? std::min(v + n, limit) : v;
+        if (v > last) return v - n;
+        if (v >= first) return lastEdge ? int(first) - 1 : int(first);
+        return v;
+    };
+    for (size_t i = 0; i < _names.size();) {
+        std::optional<NamedRange> r = rangeOf(i);
+        int a = 0, b = 0;
+        if (r) {
+            a = rows ? r->rowFirst : r->colFirst;
+            b = rows ? r->rowLast : r->colLast;
+        }
+        if (!r || (a == 0 && b == limit)) {
+            ++i;
+            continue;
+        }
+        int na = move(a, false), nb = move(b, true);
+        if (nb < na) {
+            _names.erase(_names.begin() + ptrdiff_t(i));
+            continue;
+        }
+        Lbl& name = _names[i];
+        std::vector<uint8_t> f(name.formula().begin(), name.formula().end());
+        const bool area = f.size() == area3dSize;
+        // Column words keep their relative-reference bits.
+        auto put = [&f](size_t at, int v, bool column) {
+            uint16_t keep = column ? uint16_t(le::load16(f.data() + at) & ~RgceLoc::columnMask) : 0;
+            le::store16(f.data() + at, uint16_t(keep | v));
+        };
+        if (rows) {
+            put(3, na, false);
+            if (area) put(5, nb, false);
+        } else {
+            put(area ? 7 : 5, na, true);
+            if (area) put(9, nb, true);
+        }
+        name.setFormula(f, _pool);
+        ++i;
+    }
+}
+
+size_t NamedRanges::size() const {
+    size_t n = 0;
+    for (size_t i = 0; i < _names.size(); ++i) n += rangeOf(i).has_value();
+    return n;
+}
+
+std::optional<NamedRange> NamedRanges::at(size_t index, std::u16string* text) const {
+    for (size_t i = 0; i < _names.size(); ++i) {
+        std::optional<NamedRange> r = rangeOf(i);
+        if (!r || index-- > 0) continue;
+        if (text) *text = _names[i].displayName();
+        return r;
+    }
+    return std::nullopt;
+}
+
+}  // namespace tabulix

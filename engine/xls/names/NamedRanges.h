@@ -1,0 +1,69 @@
+// The named ranges of a sheet: NAME records whose formula is one 3-D area or
+// cell (ptgArea3d, ptgRef3d) of the book itself that covers the sheet. What
+// the binary sheet's named-range operations do to the book's NAME list and
+// EXTERNSHEET table; rows and columns are checked by the sheet beforehand.
+//
+// Scopes: -2 any, -1 the whole book, k the sheet at position k.
+#pragma once
+
+#include "engine/MemoryPool.h"
+#include "engine/xls/names/Lbl.h"
+#include "engine/xls/names/SupBook.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tabulix {
+
+struct NamedRange {
+    uint16_t rowFirst = 0;
+    uint16_t rowLast = 0;
+    uint16_t colFirst = 0;  // plain columns, without the relative-reference bits
+    uint16_t colLast = 0;
+    int scope = -1;         // -1 the whole book, else the sheet's position
+    bool hidden = false;
+    size_t index = 0;       // position in the book's NAME list
+};
+
+class NamedRanges {
+public:
+    NamedRanges(std::vector<Lbl>& names, SupBooks& supBooks, MemoryPool& pool, int sheet)
+        : _names(names), _supBooks(supBooks), _pool(pool), _sheet(sheet) {}
+
+    // The first named range of the sheet whose display name equals name
+    // (letter case aside) and that matches the scope.
+    std::optional<NamedRange> find(std::u16string_view name, int scope) const;
+
+    // Sets the range of the sheet's named range with exactly this name and
+    // scope, or adds a new name. Throws xlerror "space symbol isn't allowed"
+    // for a name with a blank, "name is too long" above 255 characters.
+    void set(std::u16string_view name, uint16_t rowFirst, uint16_t rowLast, uint16_t colFirst, uint16_t colLast,
+             int scope, bool hidden);
+
+    // Removes every named range of the sheet with this name (letter case
+    // aside; built-in names keep their codes) in the scope; false when none.
+    bool remove(std::u16string_view name, int scope);
+
+    // Rows (or columns) first to last were inserted or removed on the sheet:
+    // the sheet's named ranges move with their cells; one whose cells were
+    // all removed is removed. Ranges over every row (column) stay.
+    void shift(uint16_t first, uint16_t last, bool rows, bool insert);
+
+    size_t size() const;
+    // The index-th named range of the sheet and its display name.
+    std::optional<NamedRange> at(size_t index, std::u16string* name) const;
+
+private:
+    std::optional<NamedRange> rangeOf(size_t index) const;
+    bool inScope(const Lbl& name, int scope) const;
+
+    std::vector<Lbl>& _names;
+    SupBooks& _supBooks;
+    MemoryPool& _pool;
+    const int _sheet;
+};
+
+}  // namespace tabulix
