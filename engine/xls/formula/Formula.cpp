@@ -12,8 +12,12 @@ namespace tabulix {
 
 namespace {
 
-void markTyped(uint8_t (&value)[8], uint8_t type) {
+// A typed result: the type, its boolean or error byte, the marker; the
+// reserved bytes between are 0.
+void setTyped(uint8_t (&value)[8], uint8_t type, uint8_t byte2) {
+    std::fill(std::begin(value), std::end(value), uint8_t(0));
     value[0] = type;
+    value[2] = byte2;
     value[6] = value[7] = 0xFF;
 }
 
@@ -66,20 +70,18 @@ void Formula::setNumValue(double d) {
 
 void Formula::setBoolValue(bool b) {
     hasString = false;
-    value[2] = b ? 1 : 0;
-    markTyped(value, resultBool);
+    setTyped(value, resultBool, b ? 1 : 0);
 }
 
 void Formula::setErrorValue(uint8_t code) {
     hasString = false;
-    value[2] = code;
-    markTyped(value, resultError);
+    setTyped(value, resultError, code);
 }
 
 void Formula::setStringValue(const char16_t* text, MemoryPool& pool) {
     stringResult.assign(text ? text : u"", pool);
     hasString = true;
-    markTyped(value, resultString);
+    setTyped(value, resultString, 0);
 }
 
 double Formula::number() const {
