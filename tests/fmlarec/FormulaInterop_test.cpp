@@ -141,6 +141,9 @@ TEST(FormulaInterop, OurFormulaCellsOpenWithTheirCachedResults) {
         {u8(0x17) + u8(2) + u8(1) + u16(0x3b1) + u16(0x3b2) + u8(0x1E) + u16(3000) +
              u8(0x41) + u16(30),
          [&](Formula& f) { f.setStringValue(longGreek.c_str(), pool); }},
+        // =REPT("a",0): an empty text with its STRING record
+        {u8(0x17) + u8(1) + u8(0) + "a" + u8(0x1E) + u16(0) + u8(0x41) + u16(30),
+         [&](Formula& f) { f.setStringValue(u"", pool); }},
     };
     std::string records;
     for (size_t row = 0; row < std::size(cells); ++row) {
@@ -171,7 +174,8 @@ TEST(FormulaInterop, OurFormulaCellsOpenWithTheirCachedResults) {
               "1 xy*5000\n"
               "4 0\n"
               "5 7\n"
-              "1 \u03b1\u03b2*3000\n");
+              "1 \u03b1\u03b2*3000\n"
+              "1 ''\n");
 
     if (!haveProgram("soffice")) GTEST_SKIP() << "LibreOffice is missing";
     const fs::path xlsx = sofficeConvert(file, "xlsx", dir);
@@ -187,5 +191,6 @@ TEST(FormulaInterop, OurFormulaCellsOpenWithTheirCachedResults) {
               "xy*5000\n"
               "0\n"  // LibreOffice keeps the boolean as the number 0
               "'#DIV/0!'\n"
-              "\u03b1\u03b2*3000\n");
+              "\u03b1\u03b2*3000\n"
+              "None\n");
 }
