@@ -121,7 +121,7 @@ RoundTrip block(bool isBiff5) {
         touch(b.formula);
         std::string out = written([&](Xls& x) { return b.write(x); });
         // The record kept in front came in as a FORMULA header of size 2.
-        if (b.front.id == FormulaBlock::uncalcedId) out = std::string("\x06\x00", 2) + out.substr(2);
+        if (b.keptRecord(FormulaBlock::uncalcedId)) out = std::string("\x06\x00", 2) + out.substr(2);
         return out;
     };
 }

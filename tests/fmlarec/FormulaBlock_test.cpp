@@ -95,7 +95,7 @@ TEST(FormulaBlock, KeptStringLongerThanARecordIsWrittenContinued) {
     EXPECT_EQ(readBlock(block, head + string + sentinel, pool), 0x000A);
     ASSERT_TRUE(block.hasKeptString);
     EXPECT_EQ(block.keptString.count, 5000);
-    EXPECT_TRUE(block.keptContinues.empty());
+    EXPECT_TRUE(block.kept.empty());
     EXPECT_EQ(writtenBy([&](Xls& x) { return block.write(x); }), head + string);
 }
 

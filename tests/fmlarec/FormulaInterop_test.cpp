@@ -97,7 +97,7 @@ TEST(FormulaInterop, LibreOfficeFormulaGroupsReadAndWriteBack) {
 
         ++blocks;
         masters += block.sharedMaster;
-        arrays += block.arrayOrTable.id == FormulaBlock::arrayId;
+        arrays += block.keptRecord(FormulaBlock::arrayId) != nullptr;
         if (block.formula.hasString) {
             ++strings;
             continued += original.find(std::string("\x3C\x00", 2), 4 + size + 4) != std::string::npos;

@@ -75,10 +75,10 @@ struct Formula {
     uint8_t value[8] = {};
     uint16_t flags = 0;
     uint32_t chn = 0;
-    FormulaBytes formula;
-    XLUnicodeString stringResult;
     // A STRING record belongs to this formula and is written after it.
     bool hasString = false;
+    FormulaBytes formula;
+    XLUnicodeString stringResult;
 };
 
 }  // namespace tabulix

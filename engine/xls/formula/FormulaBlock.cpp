@@ -22,9 +22,9 @@ bool nextHeader(Xls& xls, uint16_t& id, uint16_t& size) {
 }
 
 // Reads the whole data of a record kept as bytes.
-uint64_t readKept(Xls& xls, FormulaBlock::KeptRecord& record, uint16_t id, uint16_t size) {
+uint64_t readKept(Xls& xls, std::vector<FormulaBlock::KeptRecord>& kept, uint16_t id, uint16_t size) {
+    FormulaBlock::KeptRecord& record = kept.emplace_back();
     record.id = id;
-    record.data.clear();
     if (appendRaw(xls, record.data, size) != size) corrupt();
     return size;
 }
@@ -39,7 +39,7 @@ uint64_t FormulaBlock::read(Xls& xls, uint16_t size, MemoryPool& pool, bool isBi
     uint64_t consumed = 0;
     uint16_t id = 0;
     if (size == 2) {
-        consumed += readKept(xls, front, uncalcedId, size);
+        consumed += readKept(xls, kept, uncalcedId, size);
         if (xls.readRaw16(id) != 2 || id != Formula::id || xls.readRaw16(size) != 2)
             throw xlerror("error in record FormulaBlock");
         consumed += 4;
@@ -48,7 +48,7 @@ uint64_t FormulaBlock::read(Xls& xls, uint16_t size, MemoryPool& pool, bool isBi
 
     if (!nextHeader(xls, id, size)) return consumed;
     if (id == arrayId || id == tableId) {
-        consumed += 4 + readKept(xls, arrayOrTable, id, size);
+        consumed += 4 + readKept(xls, kept, id, size);
     } else if (id == ShrFmla::id) {
         sharedMaster = true;
         consumed += 4 + shrFmla.read(xls, size, pool);
@@ -73,22 +73,32 @@ uint64_t FormulaBlock::read(Xls& xls, uint16_t size, MemoryPool& pool, bool isBi
             break;
         }
         if (size == 0) corrupt();
-        KeptRecord& kept = keptContinues.emplace_back();
         count += 4 + readKept(xls, kept, id, size);
         if (count > xls.fileSize()) corrupt();
     }
     return consumed + count;
 }
 
+const FormulaBlock::KeptRecord* FormulaBlock::keptRecord(uint16_t id) const {
+    for (const KeptRecord& record : kept)
+        if (record.id == id) return &record;
+    return nullptr;
+}
+
 uint64_t FormulaBlock::write(Xls& xls) {
-    uint64_t n = 0;
-    if (front.id == uncalcedId) n += front.write(xls);
+    auto writeKept = [&](auto belongs) {
+        uint64_t n = 0;
+        for (const KeptRecord& record : kept)
+            if (belongs(record.id)) n += record.write(xls);
+        return n;
+    };
+    uint64_t n = writeKept([](uint16_t id) { return id == uncalcedId; });
     n += formula.write(xls);
-    if (arrayOrTable.id != 0) n += arrayOrTable.write(xls);
+    n += writeKept([](uint16_t id) { return id == arrayId || id == tableId; });
     if (sharedMaster) n += shrFmla.write(xls);
     if (hasKeptString) {
         n += StringRecord::write(xls, keptString);
-        for (const KeptRecord& kept : keptContinues) n += kept.write(xls);
+        n += writeKept([](uint16_t id) { return id == Xls::CONTINUE; });
     }
     return n;
 }

@@ -27,7 +27,6 @@ struct FormulaBlock {
     // A record kept as its id and data bytes, written back unchanged.
     struct KeptRecord {
         uint64_t write(Xls& xls) const;
-        bool operator==(const KeptRecord&) const = default;
 
         uint16_t id = 0;
         std::vector<uint8_t> data;
@@ -44,19 +43,21 @@ struct FormulaBlock {
     // records. Returns the bytes written, headers included.
     uint64_t write(Xls& xls);
 
+    // The first kept record with the id, or null.
+    const KeptRecord* keptRecord(uint16_t id) const;
+
     // This cell is the master of a shared formula and carries its SHRFMLA.
     bool sharedMaster = false;
+    // A STRING record after an ARRAY, TABLE or SHRFMLA record.
+    bool hasKeptString = false;
     ShrFmla shrFmla;
     Formula formula;
-    // The record in front of the FORMULA (id uncalcedId, or 0 for none).
-    KeptRecord front;
-    // The ARRAY or TABLE record after the FORMULA (id 0 for none).
-    KeptRecord arrayOrTable;
-    // A STRING record after an ARRAY, TABLE or SHRFMLA record, and the
-    // CONTINUE records that followed it beyond its characters.
-    bool hasKeptString = false;
     XLUnicodeString keptString;
-    std::vector<KeptRecord> keptContinues;
+    // The group's other records, in the order read: the one in front of the
+    // FORMULA (uncalcedId), the ARRAY or TABLE record, and the CONTINUE
+    // records that followed the kept string beyond its characters. Most
+    // cells have none, and then this costs no allocation.
+    std::vector<KeptRecord> kept;
 };
 
 }  // namespace tabulix

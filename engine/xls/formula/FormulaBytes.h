@@ -43,9 +43,10 @@ struct FormulaBytes {
     std::span<const uint8_t> extra() const { return {extraBytes, extraLength}; }
     bool empty() const { return length == 0; }
 
+    // Pointers first: a sheet holds one of these per formula cell.
     uint8_t* bytes = nullptr;
-    uint32_t length = 0;
     uint8_t* extraBytes = nullptr;
+    uint32_t length = 0;
     uint32_t extraLength = 0;
 };
 
