@@ -44,7 +44,8 @@ Obj::Obj(uint16_t objectId) {
     cmo.ot = otPicture;
     cmo.id = objectId;
     cmo.flags = 0x6011;
-    hasPicture = true;
+    hasPictFormat = true;
+    hasPictFlags = true;
     hasEnd = true;
 }
 
@@ -81,17 +82,23 @@ void Obj::parse(ByteCursor& in) {
     uint16_t ft = 0, cb = 0;
 
     if (ot == otGroup) readRaw(in, gmo, 6, objError);
-    if (ot == otPicture) {
-        hasPicture = true;
+    // A picture's clipboard format and flags are read where they are: some
+    // writers end a picture's record right after its common data.
+    if (ot == otPicture && in.peek16(ft) && ft == 0x07) {
+        hasPictFormat = true;
         pictFormat.ft = in.u16(objError);
         if (in.left()) pictFormat.cb = in.u16(objError);
         if (in.left()) pictFormat.cf = in.u16(objError);
         if (!in.left()) {
             // A picture whose record stops here gets the flags and end that a
             // picture object has.
+            hasPictFlags = true;
             hasEnd = true;
             return;
         }
+    }
+    if (ot == otPicture && in.peek16(ft) && ft == 0x08) {
+        hasPictFlags = true;
         pictFlags.ft = in.u16(objError);
         pictFlags.cb = in.u16(objError);
         pictFlags.flags = in.u16(objError);
@@ -146,7 +153,8 @@ uint32_t Obj::dataSize() const {
         if (sub->present) n += uint32_t(sub->bytes.size());
     for (const FmlaSub* sub : {&macro, &linkFmla})
         if (sub->present) n += 2 + sub->fmla.size();
-    if (hasPicture) n += 12;
+    if (hasPictFormat) n += 6;
+    if (hasPictFlags) n += 6;
     if (hasNts) n += 26;
     if (hasEnd) n += 4;
     return n + uint32_t(trailing.size());
@@ -162,10 +170,10 @@ uint32_t Obj::write(Xls& xls) const {
     put16(out, cmo.flags);
     out.insert(out.end(), cmo.unused.begin(), cmo.unused.end());
     appendRaw(out, gmo);
-    if (hasPicture) {
-        for (uint16_t v : {pictFormat.ft, pictFormat.cb, pictFormat.cf, pictFlags.ft, pictFlags.cb, pictFlags.flags})
-            put16(out, v);
-    }
+    if (hasPictFormat)
+        for (uint16_t v : {pictFormat.ft, pictFormat.cb, pictFormat.cf}) put16(out, v);
+    if (hasPictFlags)
+        for (uint16_t v : {pictFlags.ft, pictFlags.cb, pictFlags.flags}) put16(out, v);
     appendRaw(out, cbls);
     appendRaw(out, rbo);
     appendRaw(out, sbs);

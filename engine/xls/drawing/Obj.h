@@ -83,8 +83,9 @@ public:
 
     FtCmo cmo;
     Raw gmo;                 // ot 0
-    bool hasPicture = false;  // ot 8: pictFormat and pictFlags are written
+    bool hasPictFormat = false;  // ot 8
     FtCf pictFormat;
+    bool hasPictFlags = false;  // ot 8
     FtPioGrbit pictFlags;
     Raw cbls;                // ot 11, 12
     Raw rbo;                 // ot 12
