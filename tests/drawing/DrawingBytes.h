@@ -47,8 +47,8 @@ inline std::string clientTextbox() { return oa(0, 0, 0xF00D, ""); }
 
 // The first MSODRAWING's data: the container's and the group's headers with
 // the lengths of the whole drawing, the FDG and the shapes given.
-inline std::string firstPiece(const std::string& shapes, uint32_t laterBytes) {
-    const std::string fdg = oa(0, 1, 0xF008, u32(3) + u32(0x402));
+inline std::string firstPiece(const std::string& shapes, uint32_t laterBytes, uint32_t csp = 3, uint32_t spidCur = 0x402) {
+    const std::string fdg = oa(0, 1, 0xF008, u32(csp) + u32(spidCur));
     const uint32_t group = uint32_t(shapes.size()) + laterBytes;
     const std::string spgr = u16(15) + u16(0xF003) + u32(group) + shapes;
     return u16(15) + u16(0xF002) + u32(uint32_t(fdg.size() + spgr.size()) + laterBytes) + fdg + spgr;

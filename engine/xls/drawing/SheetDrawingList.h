@@ -7,8 +7,11 @@
 #include "engine/xls/drawing/SheetDrawing.h"
 
 #include <list>
+#include <vector>
 
 namespace tabulix {
+
+class TextObject;
 
 class SheetDrawingList {
 public:
@@ -28,6 +31,29 @@ public:
     uint64_t write(Xls& xls);
     // A new piece at the end of the drawing.
     SheetDrawing& append();
+    // Back to the empty drawing of a new sheet.
+    void clear();
+
+    // ---- pictures and comments (the sheet computes anchors and object ids)
+    // Places a picture frame showing blip `pib` (1-based) at the anchor, with
+    // a picture OBJ of id objId, in a new piece.
+    void addPicture(uint32_t pib, const OfficeArtClientAnchorSheet& anchor, uint16_t objId);
+    // Places a comment's text box at the anchor with a note OBJ of id objId,
+    // then its ClientTextbox with the TXO holding the text (none when null).
+    void addComment(const OfficeArtClientAnchorSheet& anchor, uint16_t objId, const char16_t* text);
+    // The smallest object id from `from` on that no OBJ of the drawing carries.
+    uint16_t freeObjectId(uint16_t from) const;
+
+    struct Picture {
+        uint32_t pib;  // 1-based blip-store position
+        OfficeArtClientAnchorSheet anchor;
+    };
+    // The picture shapes in file order: shapes with an anchor whose pib
+    // property is not negative.
+    std::vector<Picture> pictures() const;
+    // The text object of the comment whose note OBJ has id idObj: the TXO
+    // that starts the piece after the one the OBJ starts; null when none.
+    const TextObject* commentText(uint16_t idObj) const;
 
     std::list<SheetDrawing> drawings;
     OfficeArtFDGSL selection;
@@ -38,6 +64,11 @@ public:
 private:
     // The container and group lengths of the first piece, which span all pieces.
     void spanLengths();
+    // The first piece of a new drawing: container, FDG and group with the
+    // group shape and `shape`.
+    void startDrawing(std::unique_ptr<OfficeArtSpContainer> shape);
+    // The next shape id of the drawing, counted in the first piece's FDG.
+    uint32_t nextShapeId();
 };
 
 }  // namespace tabulix
