@@ -2,7 +2,10 @@
 // unique shape and object ids, and finding them again after a save and load.
 #include "engine/xls/drawing/Obj.h"
 #include "engine/xls/drawing/TextObject.h"
+#include "engine/xls/officeart/MsoDrawingGroup.h"
+#include "engine/xls/records/Note.h"
 #include "tests/drawing/DrawingBytes.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -100,4 +103,82 @@ TEST(PicturesAndComments, ClearGivesTheEmptyDrawingBack) {
     EXPECT_TRUE(list.drawings.empty());
     EXPECT_TRUE(list.noDrawing);
     EXPECT_EQ(written([&](Xls& x) { list.write(x); }), "");
+}
+
+namespace {
+
+// A workbook of one sheet whose drawing holds a picture of the drawing group
+// and two comments, with their NOTE records.
+std::string workbookWithDrawing(MsoDrawingGroup& group, SheetDrawingList& drawing, std::vector<Note>& notes) {
+    return saveNew("", [&](Xls& x) {
+        const std::string bof = u16(0x600) + u16(5) + u16(0x209A) + u16(0x7CD) + u32(0xC0C9) + u32(0x306);
+        x.writeRecord(0x0809, bof.data(), uint32_t(bof.size()));
+        const std::string codepage = u16(1200);
+        x.writeRecord(0x0042, codepage.data(), 2);
+        group.write(x);
+        const uint64_t boundSheetAt = x.tell();
+        const std::string boundSheet = u32(0) + u16(0) + std::string("\x05\x00Notes", 7);
+        x.writeRecord(0x0085, boundSheet.data(), uint32_t(boundSheet.size()));
+        x.writeRecord(0x000A, nullptr, 0);
+
+        const uint64_t sheetAt = x.tell();
+        const std::string sheetBof = u16(0x600) + u16(0x10) + u16(0x209A) + u16(0x7CD) + u32(0xC0C9) + u32(0x306);
+        x.writeRecord(0x0809, sheetBof.data(), uint32_t(sheetBof.size()));
+        const std::string dims = u32(0) + u32(12) + u16(0) + u16(6) + u16(0);
+        x.writeRecord(0x0200, dims.data(), uint32_t(dims.size()));
+        drawing.write(x);
+        for (const Note& note : notes) note.write(x);
+        x.writeRecord(0x000A, nullptr, 0);
+        const uint64_t end = x.tell();
+        x.seekWriteStream(boundSheetAt + 4);
+        x.writeRawInt32(uint32_t(sheetAt));
+        x.seekWriteStream(end);
+    });
+}
+
+}  // namespace
+
+TEST(PicturesAndComments, LibreOfficeShowsOurPictureAndComments) {
+    if (!haveProgram("soffice")) GTEST_SKIP() << "LibreOffice is not installed";
+    const auto dir = scratchDir();
+    auto made = runPython("import sys\nfrom PIL import Image\nImage.new('RGB', (30, 20), (10, 120, 200)).save(sys.argv[1])",
+                          {(dir / "blue.png").string()});
+    ASSERT_EQ(made.status, 0) << made.output;
+    const std::string png = readFile(dir / "blue.png");
+
+    MemoryPool pool;
+    MsoDrawingGroup group;
+    const int picture = group.addPicture(reinterpret_cast<const uint8_t*>(png.data()), png.size());
+    group.prepareForComment();
+    SheetDrawingList drawing(pool);
+    std::vector<Note> notes(2);
+    const struct {
+        uint16_t row, col;
+        const char16_t* text;
+    } comments[] = {{1, 2, u"First comment"}, {6, 1, u"Zweiter Kommentar \u00e4\u00f6\u00fc"}};
+    drawing.addPicture(uint32_t(picture + 1), anchorAt(4, 1), 1);
+    for (size_t i = 0; i < 2; ++i) {
+        const uint16_t id = drawing.freeObjectId(1);
+        drawing.addComment(anchorAt(uint16_t(comments[i].col + 1), comments[i].row), id, comments[i].text);
+        notes[i].rw = comments[i].row;
+        notes[i].col = comments[i].col;
+        notes[i].idObj = id;
+        notes[i].author.assign(u"Tabulix", pool);
+    }
+    writeFile(dir / "drawing.xls", workbookWithDrawing(group, drawing, notes));
+
+    const auto xlsx = sofficeConvert(dir / "drawing.xls", "xlsx", dir);
+    ASSERT_FALSE(xlsx.empty());
+    auto check = runPython(R"py(
+import sys, zipfile
+from openpyxl import load_workbook
+ws = load_workbook(sys.argv[1]).active
+assert ws['C2'].comment is not None and ws['C2'].comment.text == 'First comment', ws['C2'].comment
+assert ws['B7'].comment.text == 'Zweiter Kommentar \u00e4\u00f6\u00fc', ws['B7'].comment.text
+media = [n for n in zipfile.ZipFile(sys.argv[1]).namelist() if n.startswith('xl/media/')]
+assert len(media) == 1, media
+print('ok')
+)py",
+                           {xlsx.string()});
+    EXPECT_EQ(check.status, 0) << check.output;
 }
