@@ -142,6 +142,17 @@ TEST(SheetDrawing, RecordsTheTreeDoesNotKnowAreKeptInTheirPiece) {
     EXPECT_EQ(d.writeBack(), drawing);
 }
 
+TEST(SheetDrawing, UnknownRecordRunningIntoContinueRecordsIsKeptWhole) {
+    const std::string unknown = oa(0, 0, 0xF0AA, std::string(9000, 'u'));
+    const std::string data = firstPiece(groupShape(), uint32_t(unknown.size())) + unknown;
+    const std::string drawing = split(0x00EC, data, {8224}) + biff(0x005D, pictureObj(1));
+    ReadDrawing d(drawing + window2());
+    EXPECT_EQ(d.read(), drawing.size() - 4);
+    ASSERT_EQ(d.list.drawings.size(), 1u);
+    EXPECT_EQ(nth(d.list, 0).tail.size(), unknown.size());
+    EXPECT_EQ(d.writeBack(), drawing);
+}
+
 TEST(SheetDrawing, DrawingLongerThanOneRecordContinuesAndReadsBack) {
     // A hundred and ten pictures in the first record: more than 8224 bytes of OfficeArt.
     std::string shapes = groupShape();

@@ -41,11 +41,10 @@ uint64_t SheetDrawing::write(Xls& xls) {
         dgContainer.write(xls, room);
         xls.write(tail.data(), tail.size());
     } else {
-        // The container closes its record; the kept bytes go in CONTINUE records.
+        // Room counts down from 8224, so the length the container patches in
+        // is patched again once the kept bytes have followed it.
         uint16_t room = length;
         dgContainer.write(xls, room);
-        xls.writeRecordHeader(Xls::CONTINUE, Xls::maxRecordData);
-        room = Xls::maxRecordData;
         xls.writeCont(tail.data(), tail.size(), room);
         xls.endContinue(room);
     }

@@ -32,8 +32,9 @@ public:
 
     OfficeArtDgContainer dgContainer;
     std::vector<std::unique_ptr<ObjBase>> drawingObjects;
-    // OfficeArt bytes of the record after the last record the tree knows,
-    // kept as read and written back after the container.
+    // OfficeArt bytes of the record (and of the CONTINUE records after it)
+    // from the first record the tree does not know, kept as read and written
+    // back after the container.
     std::vector<uint8_t> tail;
     // The id the record was read with: MSODRAWING, or CONTINUE for a piece of
     // drawing that a file carries in a CONTINUE record.

@@ -44,9 +44,18 @@ uint64_t SheetDrawingList::read(Xls& xls, uint16_t size) {
         uint16_t remaining = size;
         drawing.dgContainer.read(xls, remaining);
         if (remaining > 0) {
-            // Records the tree does not know end its reading; their bytes are kept.
-            drawing.tail.resize(remaining);
-            if (xls.readRaw(drawing.tail.data(), remaining) != remaining) throw xlerror(corrupt);
+            // A record the tree does not know ends its reading: the rest of
+            // the record and of the CONTINUE records that carry it on is kept.
+            for (;;) {
+                const size_t at = drawing.tail.size();
+                drawing.tail.resize(at + remaining);
+                if (xls.readRaw(drawing.tail.data() + at, remaining) != remaining) throw xlerror(corrupt);
+                if (xls.peekRecordId() != Xls::CONTINUE) break;
+                uint16_t header = 0;
+                xls.readRaw16(header);
+                xls.readRaw16(remaining);
+                if (remaining > xls.bytesLeft()) throw xlerror(corrupt);
+            }
         }
         OfficeArtDgContainer& dg = drawing.dgContainer;
         // Without the container's header the piece's group is a nested one.
