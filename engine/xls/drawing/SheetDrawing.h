@@ -20,7 +20,6 @@ public:
     SheetDrawing& operator=(const SheetDrawing& other);
     SheetDrawing(SheetDrawing&&) = default;
     SheetDrawing& operator=(SheetDrawing&&) = default;
-    ~SheetDrawing() { clear(); }
 
     // Deletes the objects and the container's children.
     void clear();
