@@ -92,6 +92,10 @@ TEST(DrawingInterop, LibreOfficeDrawingsReadAndWriteBackByteForByte) {
             }
         }
         EXPECT_EQ(written([&](Xls& out) { list.write(out); }), stream.substr(at, end - at));
+        // The container and group lengths computed again from the pieces are
+        // the ones LibreOffice wrote.
+        list.drawings.front().dgContainer.dirty = 1;
+        EXPECT_EQ(written([&](Xls& out) { list.write(out); }), stream.substr(at, end - at));
     }
     EXPECT_EQ(drawings, 1);  // one drawing, many records
     EXPECT_EQ(pictures, 1);

@@ -166,6 +166,21 @@ TEST(SheetDrawing, DrawingLongerThanOneRecordContinuesAndReadsBack) {
     EXPECT_EQ(d.writeBack(), drawing);
 }
 
+TEST(SheetDrawing, RecordedLengthsAreKeptUntilTheDrawingChanges) {
+    // The first record's container and group lengths leave out the second
+    // record's shape; read and written back they stay as they were, and once
+    // the drawing is changed they are computed over both records.
+    const std::string second = pictureShape(0x402, 2);
+    const std::string tail = biff(0x005D, pictureObj(1)) + biff(0x00EC, second) + biff(0x005D, pictureObj(2));
+    const std::string shapes = groupShape() + pictureShape(0x401, 1);
+    const std::string asRecorded = biff(0x00EC, firstPiece(shapes, 0)) + tail;
+    ReadDrawing d(asRecorded + window2());
+    d.read();
+    EXPECT_EQ(d.writeBack(), asRecorded);
+    d.list.drawings.front().dgContainer.dirty = 1;
+    EXPECT_EQ(d.writeBack(), biff(0x00EC, firstPiece(shapes, uint32_t(second.size()))) + tail);
+}
+
 TEST(SheetDrawing, EmptyDrawingWritesNothing) {
     MemoryPool pool;
     SheetDrawingList list(pool);

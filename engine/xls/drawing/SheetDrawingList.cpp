@@ -15,8 +15,8 @@ namespace {
 
 constexpr const char* corrupt = "Objects: file is corrupt";
 
-// Groups inside a piece keep the lengths they were read with: a group's
-// shapes may run on into the following MSODRAWING records.
+// Groups keep the lengths they were read with: a group's shapes may run on
+// into the following MSODRAWING records.
 void keepGroupLengths(const OfficeArtRecordList& children) {
     for (const auto& child : children)
         if (auto* group = dynamic_cast<OfficeArtSpgrContainer*>(child.get())) {
@@ -57,9 +57,11 @@ uint64_t SheetDrawingList::read(Xls& xls, uint16_t size) {
                 if (remaining > xls.bytesLeft()) throw xlerror(corrupt);
             }
         }
+        // A drawing read keeps the lengths it was read with until something
+        // changes it, so it is written back as it came.
         OfficeArtDgContainer& dg = drawing.dgContainer;
-        // Without the container's header the piece's group is a nested one.
-        if (dg.absent) dg.spgr.dirty = 0;
+        dg.dirty = 0;
+        dg.spgr.dirty = 0;
         keepGroupLengths(dg.spgr.children);
         keepGroupLengths(dg.further);
 
@@ -118,7 +120,7 @@ void SheetDrawingList::spanLengths() {
     // The group holds its own children in the first piece and every shape of
     // the pieces that follow; the first piece's shapes after the group (and
     // the rules) are outside it.
-    uint32_t group = first.spgr.children.totalSize() + uint32_t(drawings.front().tail.size());
+    uint32_t group = first.spgr.children.totalSize();
     for (auto it = std::next(drawings.begin()); it != drawings.end(); ++it) {
         const OfficeArtDgContainer& dg = it->dgContainer;
         group += dg.size() - (dg.absent ? 0 : 8) - dg.fdg.size() - dg.frit.size() - dg.solver.size();
