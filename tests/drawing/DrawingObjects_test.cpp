@@ -48,6 +48,7 @@ TEST(DrawingObjects, ObjRecordsOfEveryKindWriteBackAsRead) {
         {"comment without end", cmo(25, 4, 0x4011)},
         {"comment with a short tail", cmo(25, 4, 0x4011) + end},
         {"button with a macro", cmo(7, 5, 0x6011) + u16(4) + fmla(u16(5) + u32(0) + std::string("\x02\x00\x00\x00", 4)) + end},
+        {"macro formula cut short by the record", cmo(7, 5, 0x6011) + u16(4) + u16(10) + "ab"},
         {"check box", cmo(11, 6, 0x6011) + u16(0x0C) + u16(0x0C) + zeros(12) + link + u16(0x12) + u16(8) + zeros(8) + end},
         {"radio button", cmo(12, 7, 0x6011) + u16(0x0C) + u16(0x0C) + zeros(12) + u16(0x0B) + u16(6) + zeros(6) + link +
                              u16(0x12) + u16(8) + zeros(8) + u16(0x11) + u16(4) + zeros(4) + end},

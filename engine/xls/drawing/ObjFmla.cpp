@@ -9,13 +9,13 @@ namespace tabulix {
 
 void ObjFmla::read(ByteCursor& in) {
     const char* message = "error in record ObjFmla";
-    const uint16_t cbFmla = in.u16(message);
+    cbFmla = in.u16(message);
     if (cbFmla % 2) throw xlerror(message);
     in.bytes(bytes, std::min<size_t>(cbFmla, in.left()), message);
 }
 
 void ObjFmla::append(std::vector<uint8_t>& out) const {
-    put16(out, uint16_t(bytes.size()));
+    put16(out, cbFmla > bytes.size() ? cbFmla : uint16_t(bytes.size()));
     putBytes(out, bytes);
 }
 

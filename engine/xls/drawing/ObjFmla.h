@@ -18,9 +18,12 @@ public:
     // the bytes the record has.
     void read(ByteCursor& in);
     uint32_t size() const { return 2 + uint32_t(bytes.size()); }
+    // Writes the count and the bytes: the count read when the record cut the
+    // formula short (so the record says what it said), else the bytes kept.
     void append(std::vector<uint8_t>& out) const;
 
     std::vector<uint8_t> bytes;
+    uint16_t cbFmla = 0;  // the count read
 };
 
 }  // namespace tabulix
