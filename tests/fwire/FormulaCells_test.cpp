@@ -302,3 +302,17 @@ TEST(FormulaCells, CopiedMemberKeepsATextResultKeptWithItsMaster) {
     EXPECT_TRUE(blockAt(s, 5, 5).formula.hasString);
 }
 
+
+TEST(FormulaCells, ACopyThatCannotBeMadeChangesNothing) {
+    Fixture f;
+    SheetImpl& s = f.impl();
+    placeSharedGroup(s, 0, 2, 1, {0x05});  // a multiplication without operands
+    EXPECT_FALSE(s.copyCell(1, 1, 0, 1));
+    EXPECT_NE(f.message(), "ok");
+    EXPECT_TRUE(blockAt(s, 0, 1).sharedMaster);
+    uint16_t r = 9, c = 9;
+    ASSERT_TRUE(blockAt(s, 2, 1).formula.formula.sharedFormulaCell(r, c));
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(c, 1);
+    EXPECT_EQ(s.readNumber(0, 1, nullptr), 0.0);
+}

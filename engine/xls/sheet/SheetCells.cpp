@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -678,12 +679,17 @@ void SheetImplT<C>::copyCellAt(uint16_t rs, uint16_t cs, uint16_t rd, uint16_t c
     const CellKind kind = cellword::kind(word);
     if (kind == CellKind::None)
         throw xlerror("unknown type of cell");
+    const uint32_t i = cellword::index(word);
+    // A formula's copy is made first: one that cannot be made leaves the
+    // destination as it was.
+    std::optional<FormulaBlock> formula;
+    if (kind == CellKind::Formula)
+        formula = copiedFormula(_formulas[i], rd, cd);
     // The destination's own shared group stays valid: its master role moves
     // on before the cell is overwritten.
     if (_cells.hasRow(rd))
         releaseSharedMaster(rd, cd);
     const uint32_t dst = _cells.cell(rd, cd);
-    const uint32_t i = cellword::index(word);
     auto copyRecord = [&](auto& records) {
         auto record = records[i];
         record.rw = rd, record.col = cd;
@@ -700,14 +706,12 @@ void SheetImplT<C>::copyCellAt(uint16_t rs, uint16_t cs, uint16_t rd, uint16_t c
     case CellKind::BoolErr: copyRecord(_boolErrs); break;
     // An inline text is copied as one: the new record shares the pool text.
     case CellKind::Label: copyRecord(_labels); break;
-    case CellKind::Formula: {
-        FormulaBlock copy = copiedFormula(_formulas[i], rd, cd);
+    case CellKind::Formula:
         if (cellword::kind(dst) == CellKind::Formula)
-            _formulas[cellword::index(dst)] = std::move(copy);
+            _formulas[cellword::index(dst)] = std::move(*formula);
         else
-            placeFormula(std::move(copy));
+            placeFormula(std::move(*formula));
         break;
-    }
     case CellKind::None: break;
     }
     _dimensions.grow(rd, cd);
