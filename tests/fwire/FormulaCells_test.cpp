@@ -177,6 +177,14 @@ TEST(FormulaCells, EachWriterSetsItsCachedResult) {
     EXPECT_FALSE(blockAt(f.impl(), 3, 0).formula.hasString);
     EXPECT_EQ(s.readString(3, 0, nullptr), nullptr);
 
+    // A text result longer than a cell holds is refused before the cell changes.
+    const std::u16string longText(32768, u'x');
+    EXPECT_FALSE(s.writeFormulaString(4, 0, u"\"x\"", longText.c_str(), nullptr));
+    EXPECT_EQ(f.message(), "string is too long");
+    EXPECT_TRUE(s.readBool(4, 0, nullptr));
+    ASSERT_TRUE(s.writeFormulaString(5, 0, u"\"x\"", longText.substr(1).c_str(), nullptr));
+    EXPECT_EQ(std::u16string(s.readString(5, 0, nullptr)).size(), 32767u);
+
     // The format: the given one, else the one the cell had.
     IFormat* format = nullptr;
     s.readFormula(2, 0, &format);

@@ -592,6 +592,9 @@ bool SheetImplT<C>::writeFormulaNumber(int row, int col, const C* expr, double v
 template <class C>
 bool SheetImplT<C>::writeFormulaString(int row, int col, const C* expr, const C* value, IFormatT<C>* format) {
     return guarded(message(), [&] {
+        // Checked before the cell changes; a cell holds no longer text.
+        if (value && std::char_traits<C>::length(value) > maxTextLength)
+            throw xlerror("string is too long");
         FormulaBlock& block = setCellFormula(row, col, expr, format);
         block.formula.setStringValue(value, _book->memoryPool());
         return true;
