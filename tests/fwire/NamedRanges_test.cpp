@@ -241,3 +241,16 @@ TEST(SheetNamedRanges, FormulasUseTheNames) {
     ASSERT_TRUE(f.sheet(0).writeFormula(0, 5, u"Sheet2!Local*2", nullptr));
     EXPECT_EQ(std::u16string(f.sheet(0).readFormula(0, 5, nullptr)), u"Sheet2!Local*2");
 }
+
+TEST(SheetNamedRanges, FormulaReferencesFollowRemovedSheets) {
+    Fixture f;
+    ASSERT_TRUE(f.sheet(0).writeFormula(0, 0, u"Sheet3!A1+Sheet2:Sheet3!B2", nullptr));
+    // Before the third sheet: Sheet2, Sheet1, Sheet3.
+    ASSERT_TRUE(f.book->moveSheet(0, 2)) << f.message();
+    ASSERT_EQ(std::u16string(f.book->getSheetName(1)), u"Sheet1");
+    EXPECT_EQ(std::u16string(f.sheet(1).readFormula(0, 0, nullptr)), u"Sheet3!A1+Sheet2:Sheet3!B2");
+    // A reference to the removed sheet alone is gone; a span loses its last
+    // sheet and ends at the one before it, Sheet1 since the move.
+    ASSERT_TRUE(f.book->delSheet(2));
+    EXPECT_EQ(std::u16string(f.sheet(1).readFormula(0, 0, nullptr)), u"#REF!A1+Sheet2:Sheet1!B2");
+}
