@@ -46,8 +46,6 @@ std::string narrow(const std::u16string& text) { return std::string(text.begin()
 // master too) a PtgExp to the master; each cell's cached result is its row.
 void placeSharedGroup(SheetImpl& s, uint16_t first, uint16_t last, uint16_t col, std::vector<uint8_t> rgce) {
     MemoryPool& pool = s.book()->memoryPool();
-    uint8_t* bytes = pool.alloc(rgce.size());
-    std::copy(rgce.begin(), rgce.end(), bytes);
     for (uint16_t row = first; row <= last; ++row) {
         FormulaBlock block;
         block.formula.rw = row, block.formula.col = col, block.formula.ixfe = 15;
@@ -58,8 +56,7 @@ void placeSharedGroup(SheetImpl& s, uint16_t first, uint16_t last, uint16_t col,
             block.sharedMaster = true;
             block.shrFmla.ref = RefU{first, last, uint8_t(col), uint8_t(col)};
             block.shrFmla.cUse = uint8_t(last - first + 1);
-            block.shrFmla.formula.rgce = bytes;
-            block.shrFmla.formula.cce = uint16_t(rgce.size());
+            block.shrFmla.formula.assign(rgce, {}, pool);
         }
         s.placeFormula(block);
     }

@@ -5,7 +5,8 @@
 #pragma once
 
 #include "engine/formula/FormulaText.h"
-#include "engine/xls/sheet/FormulaBlock.h"
+#include "engine/xls/formula/Formula.h"
+#include "engine/xls/formula/ShrFmla.h"
 
 #include <string>
 #include <string_view>

@@ -21,8 +21,8 @@
 #include "engine/xls/records/SheetProtection.h"
 #include "engine/xls/records/SheetSettings.h"
 #include "engine/xls/records/WindowRecords.h"
+#include "engine/xls/formula/FormulaBlock.h"
 #include "engine/xls/names/NamedRanges.h"
-#include "engine/xls/sheet/FormulaBlock.h"
 #include "engine/xls/sheet/SheetIndex.h"
 
 #include <array>
