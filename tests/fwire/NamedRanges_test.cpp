@@ -102,6 +102,9 @@ TEST(SheetNamedRanges, DataMakesTheNameBytesAndIsFoundAgain) {
     EXPECT_EQ(f.impl().names().size(), 2u);
     // One cell makes a 3-D reference.
     EXPECT_EQ(f.formulaOf(1), (std::vector<uint8_t>{0x3A, 0, 0, 3, 0, 3, 0}));
+    // Corners given the wrong way round are put in order.
+    ASSERT_TRUE(s.setNamedRange(u"Back", 9, 2, 5, 1, -1, false));
+    EXPECT_EQ(get(s, u"Back", -1), (Range{2, 9, 1, 5, false}));
 }
 
 TEST(SheetNamedRanges, RefusedNamesAndRanges) {

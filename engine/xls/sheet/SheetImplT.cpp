@@ -10,6 +10,9 @@
 #include "engine/xls/BookImplT.h"
 #include "engine/xlerror.h"
 
+#include <optional>
+#include <utility>
+
 namespace tabulix {
 
 namespace {
@@ -198,6 +201,11 @@ bool SheetImplT<C>::setNamedRange(const C* name, int rowFirst, int rowLast, int 
             throw xlerror("name is empty");
         if (scopeId < -2 || scopeId >= int(_book->sheetList().size()))
             throw xlerror("invalid scope");
+        // An area is kept with its corners in order, as spreadsheet programs expect.
+        if (rowFirst > rowLast)
+            std::swap(rowFirst, rowLast);
+        if (colFirst > colLast)
+            std::swap(colFirst, colLast);
         namedRanges().set(text, uint16_t(rowFirst), uint16_t(rowLast), uint16_t(colFirst), uint16_t(colLast),
                           scopeId, hidden);
         return true;
