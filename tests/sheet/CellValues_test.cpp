@@ -281,11 +281,11 @@ TEST(CellValues, Addresses) {
 
 TEST(CellValues, FormulaWritersFailClearlyAndLeaveNoCell) {
     SheetFixture f;
-    EXPECT_FALSE(f.sheet->writeFormula(0, 0, u"1+1", nullptr));
-    EXPECT_EQ(f.message(), "formulas are not supported yet");
-    EXPECT_FALSE(f.sheet->writeFormulaNumber(0, 0, u"1+1", 2.0, nullptr));
-    EXPECT_FALSE(f.sheet->writeFormulaString(0, 0, u"\"a\"", u"a", nullptr));
-    EXPECT_FALSE(f.sheet->writeFormulaBool(0, 0, u"TRUE", true, nullptr));
+    EXPECT_FALSE(f.sheet->writeFormula(0, 0, u"1+", nullptr));
+    EXPECT_NE(f.message(), "ok");
+    EXPECT_FALSE(f.sheet->writeFormulaNumber(0, 0, u"SUM(", 2.0, nullptr));
+    EXPECT_FALSE(f.sheet->writeFormulaString(0, 0, u"NoSheet!A1", u"a", nullptr));
+    EXPECT_FALSE(f.sheet->writeFormulaBool(0, 0, u"", true, nullptr));
     EXPECT_EQ(f.sheet->cellType(0, 0), TypeEmpty);
     EXPECT_FALSE(f.sheet->isFormula(0, 0));
     EXPECT_TRUE(f.impl().formulas().empty());

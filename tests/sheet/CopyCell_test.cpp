@@ -169,9 +169,9 @@ TEST(CopyCell, SharedMembersAreNotCopiedVerbatim) {
     SheetImpl& s = f.impl();
     placeSharedGroup(s, 0, 3, 0);
     // A verbatim copy would point outside the group from its new place; the
-    // copy must become a plain formula, which needs the formula engine.
+    // copy becomes a plain formula, so a group without an expression fails.
     EXPECT_FALSE(s.copyCell(2, 0, 20, 5));
-    EXPECT_EQ(f.message(), "formulas are not supported yet");
+    EXPECT_EQ(f.message(), "can't build infix formula string");
     EXPECT_EQ(s.cellType(20, 5), TypeEmpty);
     // An array member (its master carries no shared group) is refused.
     SheetFixture g;

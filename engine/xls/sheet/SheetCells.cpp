@@ -8,11 +8,14 @@
 #include "engine/StatusMessage.h"
 #include "engine/formula/ReferenceStyle.h"
 #include "engine/xls/BookImplT.h"
+#include "engine/xls/names/XlsFormulaBook.h"
+#include "engine/xls/sheet/CellFormula.h"
 #include "engine/xls/sheet/DateFormatText.h"
 #include "engine/xlerror.h"
 
 #include <algorithm>
 #include <bit>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -43,13 +46,8 @@ bool knownErrorCode(int code) {
     }
 }
 
-[[noreturn]] void formulasNotYet() { throw xlerror("formulas are not supported yet"); }
-
-// Compiles formula text into a formula record; the formula engine's work.
-void compileFormula(Formula&, const std::u16string&) { formulasNotYet(); }
-// The text of a formula record, or of a shared formula at a member cell.
-std::u16string formulaText(const Formula&) { formulasNotYet(); }
-std::u16string sharedFormulaText(const ShrFmla&, uint16_t, uint16_t) { formulasNotYet(); }
+// The FORMULA flag of a member of a shared formula.
+constexpr uint16_t fShrFmla = 0x0008;
 
 }  // namespace
 
@@ -542,21 +540,24 @@ FormulaBlock& SheetImplT<C>::setCellFormula(int row, int col, const C* text, IFo
     checkRowCol(row, col);
     const uint16_t r = uint16_t(row), c = uint16_t(col);
     uint16_t xf = format ? formatIndex(format) : cellXf(r, c);
-    std::u16string formula(text ? text : u"");
+    std::u16string source(text ? text : u"");
     if (_book->refR1C1())
-        formulaR1C1ToA1(formula, row, col, true);
+        formulaR1C1ToA1(source, row, col, true);
+    // Compiled before the cell changes: a text that does not compile leaves
+    // the cell, and the shared group it may carry, as they were.
+    XlsFormulaBook<C> book(*_book);
+    Formula compiled = compiledFormula(source, _book->memoryPool(), book, sheetPosition());
+    compiled.rw = r, compiled.col = c, compiled.ixfe = xf;
     if (_cells.hasRow(r))
         releaseSharedMaster(r, c);
     if (FormulaBlock* block = formulaBlockAt(r, c)) {
-        block->formula.ixfe = xf;
-        compileFormula(block->formula, formula);
-        block->sharedMaster = false;
+        *block = FormulaBlock{};
+        block->formula = compiled;
         _dimensions.grow(r, c);
         return *block;
     }
     FormulaBlock block;
-    block.formula.rw = r, block.formula.col = c, block.formula.ixfe = xf;
-    compileFormula(block.formula, formula);
+    block.formula = compiled;
     placeFormula(std::move(block));
     return _formulas.back();
 }
@@ -591,6 +592,9 @@ bool SheetImplT<C>::writeFormulaNumber(int row, int col, const C* expr, double v
 template <class C>
 bool SheetImplT<C>::writeFormulaString(int row, int col, const C* expr, const C* value, IFormatT<C>* format) {
     return guarded(message(), [&] {
+        // Checked before the cell changes; a cell holds no longer text.
+        if (value && std::char_traits<C>::length(value) > maxTextLength)
+            throw xlerror("string is too long");
         FormulaBlock& block = setCellFormula(row, col, expr, format);
         block.formula.setStringValue(value, _book->memoryPool());
         return true;
@@ -617,12 +621,16 @@ const C* SheetImplT<C>::readFormula(int row, int col, IFormatT<C>** format) {
             throw xlerror("cell doesn't contain a formula");
         if (format)
             *format = formatAt(block->formula.ixfe);
+        XlsFormulaBook<C> book(*_book);
         uint16_t mr = 0, mc = 0;
         if (block->formula.formula.sharedFormulaCell(mr, mc)) {
-            if (const FormulaBlock* master = formulaBlockAt(mr, mc))
-                _formulaText = sharedFormulaText(master->shrFmla, uint16_t(row), uint16_t(col));
+            // A member shows its shared formula from its own cell; an array
+            // member (its master carries no shared formula) stays "?".
+            if (const FormulaBlock* master = formulaBlockAt(mr, mc); master && master->sharedMaster)
+                _formulaText = sharedFormulaText(master->shrFmla, _book->isBiff5(), book, sheetPosition(),
+                                                 uint16_t(row), uint16_t(col));
         } else {
-            _formulaText = formulaText(block->formula);
+            _formulaText = formulaText(block->formula, _book->isBiff5(), book, sheetPosition());
         }
         recordMessage(message(), "ok");
         if (_book->refR1C1())
@@ -646,9 +654,24 @@ FormulaBlock SheetImplT<C>::copiedFormula(const FormulaBlock& source, uint16_t r
         const FormulaBlock* master = formulaBlockAt(mr, mc);
         if (!master || !master->sharedMaster)
             throw xlerror("array formulas can't be copied");
-        compileFormula(copy.formula, sharedFormulaText(master->shrFmla, source.formula.rw, source.formula.col));
-        copy.formula.ixfe = source.formula.ixfe;
-        std::copy(std::begin(source.formula.value), std::end(source.formula.value), copy.formula.value);
+        XlsFormulaBook<C> book(*_book);
+        const int sheet = sheetPosition();
+        const std::u16string text = sharedFormulaText(master->shrFmla, _book->isBiff5(), book, sheet,
+                                                      source.formula.rw, source.formula.col);
+        Formula plain = compiledFormula(text, _book->memoryPool(), book, sheet);
+        plain.rw = rowDst, plain.col = colDst, plain.ixfe = source.formula.ixfe;
+        plain.flags = uint16_t(source.formula.flags & ~fShrFmla);
+        std::copy(std::begin(source.formula.value), std::end(source.formula.value), plain.value);
+        plain.hasString = source.formula.hasString;
+        plain.stringResult = source.formula.stringResult;
+        // A member's text result may be kept with its master: the copy,
+        // no longer a member, carries it itself.
+        if (!plain.hasString && plain.resultType() == TypeString && master->hasKeptString) {
+            plain.stringResult = master->keptString;
+            plain.hasString = true;
+        }
+        copy.formula = plain;
+        copy.hasKeptString = false;
     }
     return copy;
 }
@@ -659,12 +682,17 @@ void SheetImplT<C>::copyCellAt(uint16_t rs, uint16_t cs, uint16_t rd, uint16_t c
     const CellKind kind = cellword::kind(word);
     if (kind == CellKind::None)
         throw xlerror("unknown type of cell");
+    const uint32_t i = cellword::index(word);
+    // A formula's copy is made first: one that cannot be made leaves the
+    // destination as it was.
+    std::optional<FormulaBlock> formula;
+    if (kind == CellKind::Formula)
+        formula = copiedFormula(_formulas[i], rd, cd);
     // The destination's own shared group stays valid: its master role moves
     // on before the cell is overwritten.
     if (_cells.hasRow(rd))
         releaseSharedMaster(rd, cd);
     const uint32_t dst = _cells.cell(rd, cd);
-    const uint32_t i = cellword::index(word);
     auto copyRecord = [&](auto& records) {
         auto record = records[i];
         record.rw = rd, record.col = cd;
@@ -681,14 +709,12 @@ void SheetImplT<C>::copyCellAt(uint16_t rs, uint16_t cs, uint16_t rd, uint16_t c
     case CellKind::BoolErr: copyRecord(_boolErrs); break;
     // An inline text is copied as one: the new record shares the pool text.
     case CellKind::Label: copyRecord(_labels); break;
-    case CellKind::Formula: {
-        FormulaBlock copy = copiedFormula(_formulas[i], rd, cd);
+    case CellKind::Formula:
         if (cellword::kind(dst) == CellKind::Formula)
-            _formulas[cellword::index(dst)] = std::move(copy);
+            _formulas[cellword::index(dst)] = std::move(*formula);
         else
-            placeFormula(std::move(copy));
+            placeFormula(std::move(*formula));
         break;
-    }
     case CellKind::None: break;
     }
     _dimensions.grow(rd, cd);

@@ -1,13 +1,17 @@
-// SheetImplT: construction and copy, the used range, the sheet's name, and
-// the operations of the sheet interface that the binary sheet does not
-// offer yet (each records a "... is not supported yet" message and returns
-// its neutral result).
+// SheetImplT: construction and copy, the used range, the sheet's position
+// and name, its named ranges (kept by the book as NAME records), and the
+// operations of the sheet interface that the binary sheet does not offer yet
+// (each records a "... is not supported yet" message and returns its neutral
+// result).
 #include "engine/xls/sheet/SheetImplT.h"
 
 #include "engine/SheetName.h"
 #include "engine/StatusMessage.h"
 #include "engine/xls/BookImplT.h"
 #include "engine/xlerror.h"
+
+#include <optional>
+#include <utility>
 
 namespace tabulix {
 
@@ -18,7 +22,6 @@ constexpr const char* commentsNotYet = "comments are not supported yet";
 constexpr const char* pageSetupNotYet = "page setup is not supported yet";
 constexpr const char* viewNotYet = "sheet view settings are not supported yet";
 constexpr const char* editNotYet = "clearing, inserting and removing cells is not supported yet";
-constexpr const char* namesNotYet = "named ranges are not supported yet";
 constexpr const char* tablesNotYet = "tables are not supported yet";
 constexpr const char* hyperlinksNotYet = "hyperlinks are not supported yet";
 constexpr const char* filterNotYet = "filters are not supported yet";
@@ -138,6 +141,110 @@ int SheetImplT<C>::lastCol() {
     if (_dimensionsStale)
         updateDimensions();
     return _dimensions.colMac;
+}
+
+// ---------------------------------------------------------------- position
+
+template <class C>
+int SheetImplT<C>::sheetPosition() const {
+    const auto& sheets = _book->sheetList();
+    for (size_t i = 0; i < sheets.size(); ++i)
+        if (sheets[i].get() == this)
+            return int(i);
+    return -1;
+}
+
+// ---------------------------------------------------------------- named ranges
+
+template <class C>
+NamedRanges SheetImplT<C>::namedRanges() {
+    const int sheet = sheetPosition();
+    if (sheet < 0)
+        throw xlerror("sheet is not found");
+    return NamedRanges(_book->names(), _book->supBooks(), _book->memoryPool(), sheet);
+}
+
+namespace {
+void putRange(const NamedRange& range, int* rowFirst, int* rowLast, int* colFirst, int* colLast, bool* hidden) {
+    if (rowFirst) *rowFirst = range.rowFirst;
+    if (rowLast) *rowLast = range.rowLast;
+    if (colFirst) *colFirst = range.colFirst;
+    if (colLast) *colLast = range.colLast;
+    if (hidden) *hidden = range.hidden;
+}
+}  // namespace
+
+template <class C>
+bool SheetImplT<C>::getNamedRange(const C* name, int* rowFirst, int* rowLast, int* colFirst, int* colLast,
+                                  int scopeId, bool* hidden) {
+    return guarded(message(), [&] {
+        std::optional<NamedRange> range = namedRanges().find(name ? name : u"", scopeId);
+        if (!range) {
+            recordMessage(message(), "named range is not found");
+            return false;
+        }
+        putRange(*range, rowFirst, rowLast, colFirst, colLast, hidden);
+        return true;
+    });
+}
+
+template <class C>
+bool SheetImplT<C>::setNamedRange(const C* name, int rowFirst, int rowLast, int colFirst, int colLast, int scopeId,
+                                  bool hidden) {
+    return guarded(message(), [&] {
+        checkRowCol(rowFirst, colFirst);
+        checkRowCol(rowLast, colLast);
+        const std::u16string_view text(name ? name : u"");
+        // A nameless NAME record, or one scoped to a sheet the book does not
+        // have, makes a file that spreadsheet programs refuse.
+        if (text.empty())
+            throw xlerror("name is empty");
+        if (scopeId < -2 || scopeId >= int(_book->sheetList().size()))
+            throw xlerror("invalid scope");
+        // An area is kept with its corners in order, as spreadsheet programs expect.
+        if (rowFirst > rowLast)
+            std::swap(rowFirst, rowLast);
+        if (colFirst > colLast)
+            std::swap(colFirst, colLast);
+        namedRanges().set(text, uint16_t(rowFirst), uint16_t(rowLast), uint16_t(colFirst), uint16_t(colLast),
+                          scopeId, hidden);
+        return true;
+    });
+}
+
+template <class C>
+bool SheetImplT<C>::delNamedRange(const C* name, int scopeId) {
+    return guarded(message(), [&] {
+        if (!namedRanges().remove(name ? name : u"", scopeId)) {
+            recordMessage(message(), "named range is not found");
+            return false;
+        }
+        return true;
+    });
+}
+
+template <class C>
+int SheetImplT<C>::namedRangeSize() {
+    return guarded(message(), [&] { return int(namedRanges().size()); });
+}
+
+template <class C>
+const C* SheetImplT<C>::namedRange(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast,
+                                   int* scopeId, bool* hidden) {
+    return guarded(message(), [&]() -> const C* {
+        std::u16string text;
+        std::optional<NamedRange> range;
+        if (index >= 0)
+            range = namedRanges().at(size_t(index), &text);
+        if (!range) {
+            recordMessage(message(), "index is out of range");
+            return nullptr;
+        }
+        putRange(*range, rowFirst, rowLast, colFirst, colLast, hidden);
+        if (scopeId) *scopeId = range->scope;
+        _text.assign(text.c_str());
+        return _text.wstr(false);
+    });
 }
 
 // ---------------------------------------------------------------- name
@@ -339,20 +446,6 @@ void SheetImplT<C>::clearPrintRepeats() { notSupported(pageSetupNotYet); }
 template <class C>
 void SheetImplT<C>::clearPrintArea() { notSupported(pageSetupNotYet); }
 
-template <class C>
-bool SheetImplT<C>::getNamedRange(const C*, int*, int*, int*, int*, int, bool*) {
-    return notSupported<bool>(namesNotYet);
-}
-template <class C>
-bool SheetImplT<C>::setNamedRange(const C*, int, int, int, int, int, bool) { return notSupported<bool>(namesNotYet); }
-template <class C>
-bool SheetImplT<C>::delNamedRange(const C*, int) { return notSupported<bool>(namesNotYet); }
-template <class C>
-int SheetImplT<C>::namedRangeSize() { return notSupported<int>(namesNotYet); }
-template <class C>
-const C* SheetImplT<C>::namedRange(int, int*, int*, int*, int*, int*, bool*) {
-    return notSupported<const C*>(namesNotYet);
-}
 template <class C>
 int SheetImplT<C>::tableSize() { return notSupported<int>(tablesNotYet); }
 template <class C>

@@ -22,6 +22,7 @@
 #include "engine/xls/records/SheetSettings.h"
 #include "engine/xls/records/WindowRecords.h"
 #include "engine/xls/formula/FormulaBlock.h"
+#include "engine/xls/names/NamedRanges.h"
 #include "engine/xls/sheet/SheetIndex.h"
 
 #include <array>
@@ -254,6 +255,12 @@ public:
 
 private:
     std::string& message();
+    // The sheet's position in its book's list of sheets; -1 when the book
+    // no longer lists it.
+    int sheetPosition() const;
+    // The book's named ranges as this sheet sees them; "sheet is not found"
+    // for a sheet the book no longer lists.
+    NamedRanges namedRanges();
     // Operations the binary sheet does not offer yet: the text becomes the
     // book's message and the neutral result is returned.
     template <class R = void>
