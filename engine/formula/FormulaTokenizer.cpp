@@ -80,6 +80,31 @@ void stripBlanksOutsideQuotes(std::u16string& text) {
 void prepareFormulaText(std::u16string& text) {
     stripBlanksOutsideQuotes(text);
     if (!text.empty() && text.front() == u'=') text.erase(0, 1);
+    foldCallsAndLogicals(text);
+}
+
+void foldCallsAndLogicals(std::u16string& text) {
+    // Spreadsheets take sum(a1:a3) and true as SUM(a1:a3) and TRUE; the
+    // catalogue and the operand tests know the upper-case spelling only.
+    // References, names and quoted parts keep their spelling.
+    auto isWordChar = [](char16_t c) { return isLetter(c) || isDigit(c) || c == u'.' || c == u'_'; };
+    auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c; };
+    QuoteState quotes;
+    for (std::size_t i = 0; i < text.size();) {
+        if (quotes.step(text[i]) || !quotes.outside() || !isWordChar(text[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && isWordChar(text[end])) ++end;
+        std::u16string word = text.substr(i, end - i);
+        std::transform(word.begin(), word.end(), word.begin(), upper);
+        const bool call = end < text.size() && text[end] == u'(';
+        const bool sheetName = end < text.size() && (text[end] == u'!' || text[end] == u':');
+        if (call || (!sheetName && (word == u"TRUE" || word == u"FALSE")))
+            text.replace(i, end - i, word);
+        i = end;
+    }
 }
 
 std::u16string nextInfixToken(std::u16string_view& text) {

@@ -23,8 +23,12 @@ std::u16string infixToRpn(std::u16string_view text, const FunctionCatalogue& cat
 // Removes the blanks (U+0020 only) that stand outside "..." and '...' parts.
 void stripBlanksOutsideQuotes(std::u16string& text);
 
-// stripBlanksOutsideQuotes, then drops one leading "=".
+// stripBlanksOutsideQuotes, drops one leading "=", then foldCallsAndLogicals.
 void prepareFormulaText(std::u16string& text);
+
+// Upper-cases the names of calls (a word right before "(") and the logical
+// literals TRUE and FALSE outside quoted parts, as spreadsheets read them.
+void foldCallsAndLogicals(std::u16string& text);
 
 // Appends "R" to each single-cell reference that stands in a reference-class
 // argument position of a function call; drops blanks outside quotes.

@@ -147,7 +147,7 @@ TEST_F(CompilerBytes, Failures) {
         {u"=A1:B0", "Row is out of range"},
         {u"=Sheet1!IW1", "Column is out of range"},
         {u"=A1234567890", "MakeFormula::isReference: can't convert string to number"},
-        {u"=sum(1)", "incorrect token in formula"},
+        {u"=nosuch(1)", "incorrect token in formula"},
         {u"=Unknown+1", "incorrect token in formula"},
         {u"=A:A", "incorrect token in formula"},
         {u"=1.2.3", "incorrect token in formula"},

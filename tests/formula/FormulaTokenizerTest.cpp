@@ -119,7 +119,7 @@ TEST(InfixToRpn, BlanksQuotesAndLiterals) {
         {u"='My Sheet'!A1+1", u"'My Sheet'!A1 1 +"},
         {u"=A1=TRUE", u"A1 TRUE ="},
         {u"=TRUE()", u"TRUE0F"},
-        {u"=sum(1)", u"sum 1 ("},
+        {u"=sum(1)", u"1 SUM1F"},  // function names in any case
         {u"=SUM 1", u"SUM1"},
         {u"=(1", u"1 ("},
         {u"=A1<=B1", u"A1 B1 <="},

@@ -94,6 +94,9 @@ TEST(FormulaCells, TextReadsBackAsWritten) {
         {u"SUM(Data)", nullptr}, {u"Sheet2!Local", nullptr}, {u"\"a\"\"b\"", nullptr}, {u"\"\"", nullptr},
         {u"1E-14", nullptr}, {u"0.1+1.5E+300", nullptr}, {u"#N/A", nullptr}, {u"#DIV/0!", nullptr},
         {u"TRUE", nullptr}, {u"NOT(FALSE)", nullptr},
+        // typed in lower case, as spreadsheets accept it; quoted text keeps its case
+        {u"sum(a1:b2)", u"SUM(A1:B2)"}, {u"if(a1>0,\"yes\",\"no\")", u"IF(A1>0,\"yes\",\"no\")"},
+        {u"not(true)", u"NOT(TRUE)"}, {u"Sheet2!a1+max(1,2)", u"Sheet2!A1+MAX(1,2)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(narrow(c.written));
