@@ -7,6 +7,9 @@
 #include "engine/SheetName.h"
 #include "engine/StatusMessage.h"
 #include "engine/tabulix.h"
+#include "engine/xls/names/XlsFormulaBook.h"
+#include "engine/formula/ParsedFormula.h"
+#include "engine/TextEdit.h"
 #include "engine/xls/DigitWidth.h"
 #include "engine/xls/OutputSink.h"
 #include "engine/xls/SheetLookup.h"
@@ -243,6 +246,12 @@ ISheetT<C>* BookImplT<C>::insertSheet(int index, const C* name, ISheetT<C>* init
                 throw xlerror("book already contains such sheet name");
         checkSheetName(text);
 
+        // The init sheet's place in this book, whose sheet-scoped names the copy gets.
+        int initIndex = -1;
+        for (size_t i = 0; i < _sheets.size(); ++i)
+            if (initSheet && _sheets[i].get() == initSheet)
+                initIndex = int(i);
+
         std::unique_ptr<SheetImplT<C>> made = makeSheet(text, initSheet);
         SheetImplT<C>* sheet = made.get();
         sheet->refMode().value = _refR1C1 ? 0 : 1;
@@ -252,6 +261,8 @@ ISheetT<C>* BookImplT<C>::insertSheet(int index, const C* name, ISheetT<C>* init
         _boundSheets.insert(_boundSheets.begin() + index,
                             BoundSheet8{0, 0, 0, ShortXLUnicodeString(text.c_str(), _memoryPool)});
         namesAfterSheetInserted(_names, _supBooks, index);
+        if (initIndex >= 0)
+            copySheetNames(initIndex >= index ? initIndex + 1 : initIndex, index);
         if (_sheets.size() == 1)
             setActiveSheet(0);
         else if (index <= activeSheet())
@@ -261,6 +272,35 @@ ISheetT<C>* BookImplT<C>::insertSheet(int index, const C* name, ISheetT<C>* init
             recordMessage(_errorMessage, "warning: sheet's name is cut to 31 characters");
         return sheet;
     });
+}
+
+template <class C>
+void BookImplT<C>::copySheetNames(int from, int to) {
+    // The copy gets its own version of every name scoped to its original, with
+    // the original's name in the formula replaced by the copy's. A formula that
+    // does not compile again keeps the original's expression.
+    const std::u16string oldRef = quoteSheetName(_boundSheets[size_t(from)].nameText()) + u"!";
+    const std::u16string newRef = quoteSheetName(_boundSheets[size_t(to)].nameText()) + u"!";
+    XlsFormulaBook<C> formulaBook(*this);
+    const size_t count = _names.size();  // the copies are not examined again
+    for (size_t i = 0; i < count; ++i) {
+        if (_names[i].scope() != from)
+            continue;
+        Lbl copy = _names[i];
+        copy.itab = uint16_t(to + 1);
+        ParsedFormula original;
+        original.bytes = copy.rgce;
+        original.length = copy.cce;
+        try {
+            std::u16string text = original.toText(isBiff5(), formulaBook);
+            replaceAll(text, oldRef, newRef);
+            ParsedFormula rebuilt;
+            rebuilt.compile(text, _memoryPool, formulaBook, to);
+            copy.setFormula(rebuilt.expression(), _memoryPool);
+        } catch (const xlerror&) {
+        }
+        _names.push_back(copy);
+    }
 }
 
 template <class C>

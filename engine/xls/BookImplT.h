@@ -172,6 +172,8 @@ private:
     FormatImplT<C>* newFormat(IFormatT<C>* initFormat);
     int customNumFormatId(std::u16string_view text);
     Palette::InUse colorsInUse() const;
+    // Names scoped to the sheet at from are copied for the sheet at to.
+    void copySheetNames(int from, int to);
     std::unique_ptr<SheetImplT<C>> makeSheet(const std::u16string& name, ISheetT<C>* initSheet);
 
     // Empties the book and loads it from the source that open() gives; a

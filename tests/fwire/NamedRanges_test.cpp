@@ -257,3 +257,21 @@ TEST(SheetNamedRanges, FormulaReferencesFollowRemovedSheets) {
     ASSERT_TRUE(f.book->delSheet(2));
     EXPECT_EQ(std::u16string(f.sheet(1).readFormula(0, 0, nullptr)), u"#REF!A1+Sheet2:Sheet1!B2");
 }
+
+TEST(SheetNamedRanges, ACopiedSheetGetsItsOwnSheetScopedNames) {
+    Fixture f;
+    ASSERT_TRUE(f.sheet(1).setNamedRange(u"Local", 2, 4, 1, 3, 1, false)) << f.message();
+    ASSERT_TRUE(f.sheet(1).setNamedRange(u"Everywhere", 0, 0, 0, 0, -1, false));
+    const size_t before = f.impl().names().size();
+
+    // A copy of Sheet2 inserted in front of it: the original moves to position 2.
+    ISheet* copy = f.book->insertSheet(1, u"Sheet2 copy", &f.sheet(1));
+    ASSERT_NE(copy, nullptr) << f.message();
+    EXPECT_EQ(f.impl().names().size(), before + 1);  // only the sheet-scoped name is copied
+
+    EXPECT_EQ(get(*copy, u"Local", 1), (Range{2, 4, 1, 3}));
+    EXPECT_EQ(get(f.sheet(2), u"Local", 2), (Range{2, 4, 1, 3}));
+    // Each name points at its own sheet: formulas on the copy reach the copy's cells.
+    ASSERT_TRUE(copy->writeFormula(0, 0, u"SUM(Local)", nullptr)) << f.message();
+    EXPECT_EQ(std::u16string(copy->readFormula(0, 0, nullptr)), u"SUM(Local)");
+}
