@@ -331,6 +331,10 @@ void BookImplT<C>::readWorkbook(int sheetIndex, int firstRow, int lastRow, bool 
 
 template <class C>
 void BookImplT<C>::writeWorkbook() {
+    // A book loaded for its information only has sheet entries without
+    // sheets: saving it would write entries that point nowhere.
+    if (_boundSheets.size() != _sheets.size())
+        throw xlerror("integrity error: _boundSheets.size() != _sheets.size()");
     auto single = [&](int slot) {
         const GlobalRecord& rec = _singles[slot];
         if (rec.present)

@@ -245,3 +245,42 @@ TEST(BookLoad, LibreOfficeFilesLoadAndSurviveOurSave) {
                                {resaved.string()});
     EXPECT_EQ(result.output, "in ['pear', 12.0, 1.25] ['a, b', -4.0, 1e+20]\n") << result.output;
 }
+
+// Formula cells are kept as read for now; a row selection drops those of
+// other rows together with the records that follow them.
+TEST(BookLoad, FormulaRecordsFollowTheRowSelection) {
+    auto formula = [](uint16_t row) {
+        return record(0x0006, u16(row) + u16(0) + u16(15) + std::string(8, '\0') + u16(0) + std::string(4, '\0') +
+                                  u16(3) + std::string("\x1E\x05\x00", 3));
+    };
+    const std::string string = record(0x0207, u16(1) + std::string("\0x", 2));
+    const std::string file = oneSheetFile(formula(0) + formula(5) + string + number(6, 0, 1));
+    std::string fileBytes = file;
+    t::XlsBook book = t::makeXlsBook();
+    ASSERT_TRUE(book->loadRaw(fileBytes.data(), unsigned(fileBytes.size()), 0, 0, 4)) << book->errorMessage();
+    std::string kept = workbookStream(t::bytesOf(*book));
+    EXPECT_NE(kept.find(formula(0)), std::string::npos);
+    EXPECT_EQ(kept.find(formula(5)), std::string::npos);
+    EXPECT_EQ(kept.find(string), std::string::npos);
+
+    t::XlsBook all = t::makeXlsBook();
+    ASSERT_TRUE(all->loadRaw(fileBytes.data(), unsigned(fileBytes.size()), -1, -1, -1)) << all->errorMessage();
+    EXPECT_NE(workbookStream(t::bytesOf(*all)).find(formula(5) + string), std::string::npos);
+}
+
+TEST(BookLoad, ABookLoadedForItsInformationIsNotSaved) {
+    t::XlsBook source = t::everyCellKindBook();
+    std::string bytes = t::bytesOf(*source);
+    fs::path file = t::scratchDir() / "info.xls";
+    t::writeFile(file, bytes);
+    std::u16string name;
+    for (char c : file.string())
+        name.push_back(char16_t(uint8_t(c)));
+    t::XlsBook book = t::makeXlsBook();
+    ASSERT_TRUE(book->loadInfo(name.c_str()));
+    EXPECT_EQ(std::u16string(book->getSheetName(1)), u"Second");
+    const char* data = nullptr;
+    unsigned size = 0;
+    EXPECT_FALSE(book->saveRaw(&data, &size));
+    EXPECT_EQ(std::string(book->errorMessage()), "integrity error: _boundSheets.size() != _sheets.size()");
+}

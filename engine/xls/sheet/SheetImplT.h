@@ -347,6 +347,8 @@ private:
     std::vector<FormulaBlock> _formulas;
     // Records kept as read and written back after the sheet's own.
     std::vector<RawRecord> _records;
+    // While loading: the last FORMULA record's row was not selected.
+    bool _droppingFormula = false;
     uint16_t _nextObjId = 0;
     Pane _pane;
     SheetIndex _cells;

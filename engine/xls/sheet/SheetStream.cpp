@@ -16,6 +16,13 @@ namespace {
 
 constexpr uint16_t recEof = 0x000A;
 constexpr uint16_t recPls = 0x004D;
+constexpr uint16_t recFormula = 0x0006;
+
+// The records that travel with a FORMULA record: its shared formula, array
+// or table, its string result and their continuations.
+bool followsFormula(uint16_t id) {
+    return id == 0x04BC || id == 0x0221 || id == 0x0236 || id == 0x0207 || id == 0x003C;
+}
 
 template <class T>
 void reserveAtLeast(std::vector<T>& v, size_t n) {
@@ -51,6 +58,7 @@ void SheetImplT<C>::load(Xls& xls, int firstRow, int lastRow, bool skipBlanks) {
     // and their BOF never replaces the sheet's.
     bool ownBof = false;
     unsigned nested = 0;
+    _droppingFormula = false;
     while (!xls.eof()) {
         uint16_t id = 0, size = 0;
         if (xls.readRaw16(id) != 2 || xls.readRaw16(size) != 2)
@@ -118,6 +126,8 @@ void SheetImplT<C>::dispatch(Xls& xls, uint16_t id, uint16_t size, const Selecte
         table.push_back(std::move(record));
         word = cellword::make(kind, uint32_t(table.size() - 1));
     };
+    if (id != recFormula && !followsFormula(id))
+        _droppingFormula = false;
     switch (id) {
     case Uncalced::id: _uncalced.read(xls, size), _uncalcedPresent = 1; break;
     case CalcCount::id: _calcCount.read(xls, size); break;
@@ -236,9 +246,15 @@ void SheetImplT<C>::dispatch(Xls& xls, uint16_t id, uint16_t size, const Selecte
         break;
     }
     default: {
-        RawRecord& raw = _records.emplace_back();
+        // Formula cells are kept with the records that follow them as read,
+        // their row selected like any cell's.
+        RawRecord raw;
         raw.id = id;
         raw.read(xls, size);
+        if (id == recFormula)
+            _droppingFormula = raw.data.size() >= 2 && !selected(uint16_t(raw.data[0] | raw.data[1] << 8));
+        if (!_droppingFormula)
+            _records.push_back(std::move(raw));
     }
     }
 }
