@@ -265,9 +265,18 @@ void BookImplT<C>::readWorkbook(int sheetIndex, int firstRow, int lastRow, bool 
             kept = keepIn(_otherRecords, id, size);
             break;
         case recContinue:
-            kept = keepIn(*lastKept, id, size);
+            if (biff5)
+                skip(size);
+            else
+                kept = keepIn(*lastKept, id, size);
             break;
         default: {
+            // Records of a BIFF5 file kept as bytes would keep their BIFF5
+            // layouts in the BIFF8 file the save writes: they are not kept.
+            if (biff5 && slotOf(id) < 0) {
+                skip(size);
+                break;
+            }
             if (isLinkRecord(id)) {
                 kept = keepIn(_linkRecords, id, size);
                 break;
@@ -284,10 +293,13 @@ void BookImplT<C>::readWorkbook(int sheetIndex, int firstRow, int lastRow, bool 
             }
             GlobalRecord& rec = _singles[slot];
             if (slot == slotWriteAccess) {
-                // Kept to its 112-byte field: longer data is cut.
+                // Kept to its 112-byte field: longer data is cut. A BIFF5 user
+                // name has another layout than the one the save writes, so
+                // such a book keeps the new book's name.
                 RawRecord data;
                 data.read(_xls, size);
-                std::copy_n(data.data.begin(), std::min<size_t>(size, 112), rec.record.data.begin());
+                if (!biff5)
+                    std::copy_n(data.data.begin(), std::min<size_t>(size, 112), rec.record.data.begin());
             } else if (size > 0) {
                 rec.record.read(_xls, size);
             }

@@ -284,3 +284,32 @@ TEST(BookLoad, ABookLoadedForItsInformationIsNotSaved) {
     EXPECT_FALSE(book->saveRaw(&data, &size));
     EXPECT_EQ(std::string(book->errorMessage()), "integrity error: _boundSheets.size() != _sheets.size()");
 }
+
+// Gnumeric's files, BIFF8 and BIFF5 ("Book" stream, 8-bit texts), load with
+// their values and are saved as BIFF8 that xlrd reads the same.
+TEST(BookLoad, GnumericFilesOfBothVersionsLoad) {
+    if (!t::haveProgram("ssconvert"))
+        GTEST_SKIP() << "ssconvert is not installed";
+    fs::path dir = t::scratchDir();
+    t::writeFile(dir / "in.csv", "Item,Count\napple,3\npear,0.25\nplum,-1e10\n");
+    for (const char* exporter : {"Gnumeric_Excel:excel_biff8", "Gnumeric_Excel:excel_biff7"}) {
+        fs::path xls = dir / (std::string(exporter).substr(21) + ".xls");
+        auto made = t::run({"ssconvert", "-T", exporter, (dir / "in.csv").string(), xls.string()});
+        ASSERT_EQ(made.status, 0) << made.output;
+        std::string bytes = t::readFile(xls);
+        t::XlsBook book = t::makeXlsBook();
+        ASSERT_TRUE(book->loadRaw(bytes.data(), unsigned(bytes.size()), -1, -1, -1))
+            << exporter << ": " << book->errorMessage();
+        EXPECT_EQ(cellsOf(*book), "Item@0:0,0 Count@0:0,1 apple@0:1,0 3@0:1,1 pear@0:2,0 0.25@0:2,1 plum@0:3,0 "
+                                  "-1e+10@0:3,1 ")
+            << exporter;
+        fs::path resaved = dir / "again.xls";
+        t::writeFile(resaved, t::bytesOf(*book));
+        auto read = t::runPython("import sys,xlrd; b=xlrd.open_workbook(sys.argv[1]); s=b.sheet_by_index(0); "
+                                 "print(b.biff_version, s.name, [s.row_values(r) for r in range(s.nrows)])",
+                                 {resaved.string()});
+        EXPECT_EQ(read.output,
+                  "80 in.csv [['Item', 'Count'], ['apple', 3.0], ['pear', 0.25], ['plum', -10000000000.0]]\n")
+            << exporter << ": " << read.output;
+    }
+}
