@@ -313,3 +313,62 @@ TEST(BookLoad, GnumericFilesOfBothVersionsLoad) {
             << exporter << ": " << read.output;
     }
 }
+
+// A richer LibreOffice file (merged cells, a comment, a hyperlink, a defined
+// name, dates, formulas, two sheets) comes through our load and save with
+// the values xlrd and LibreOffice read from the original.
+TEST(BookLoad, ARichLibreOfficeFileSurvivesOurSave) {
+    fs::path dir = t::scratchDir();
+    auto made = t::runPython(R"(
+import sys, datetime, openpyxl
+from openpyxl.comments import Comment
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.title = 'Main'
+ws['A1'] = 'Merged title'
+ws.merge_cells('A1:C1')
+ws['A2'] = 'when'; ws['B2'] = datetime.datetime(2021, 7, 4)
+ws['A3'] = 'sum'; ws['B3'] = 2.5; ws['C3'] = '=B3*4'
+ws['A4'] = 'link'; ws['A4'].hyperlink = 'https://example.com/'
+ws['A5'] = 'noted'; ws['A5'].comment = Comment('a comment', 'me')
+ws2 = wb.create_sheet('Other')
+for r in range(1, 30):
+    ws2.cell(r, 1, r * 1.5); ws2.cell(r, 2, 'row %d' % r)
+wb.defined_names.append(openpyxl.workbook.defined_name.DefinedName('Total', attr_text='Main!$B$3'))
+wb.save(sys.argv[1])
+)",
+                             {(dir / "rich.xlsx").string()});
+    ASSERT_EQ(made.status, 0) << made.output;
+    fs::path xls = t::sofficeConvert(dir / "rich.xlsx", "xls", dir / "lo");
+    ASSERT_FALSE(xls.empty());
+    std::string bytes = t::readFile(xls);
+    t::XlsBook book = t::makeXlsBook();
+    ASSERT_TRUE(book->loadRaw(bytes.data(), unsigned(bytes.size()), -1, -1, -1)) << book->errorMessage();
+    ASSERT_EQ(book->sheetCount(), 2);
+    EXPECT_EQ(std::u16string(book->getSheet(0)->readString(0, 0, nullptr)), u"Merged title");
+    EXPECT_TRUE(book->getSheet(0)->isDate(1, 1));
+    EXPECT_EQ(book->getSheet(1)->readNumber(28, 0, nullptr), 43.5);
+
+    fs::path resaved = dir / "again.xls";
+    t::writeFile(resaved, t::bytesOf(*book));
+    const char* dump = "import sys,xlrd\n"
+                       "b=xlrd.open_workbook(sys.argv[1])\n"
+                       "for s in b.sheets(): print(s.name, [s.row_values(r) for r in range(s.nrows)], "
+                       "s.merged_cells if hasattr(s, 'merged_cells') else '')\n";
+    auto before = t::runPython(dump, {xls.string()});
+    auto after = t::runPython(dump, {resaved.string()});
+    ASSERT_EQ(before.status, 0) << before.output;
+    EXPECT_EQ(after.output, before.output);
+    fs::path csvBefore = t::sofficeConvert(xls, "csv", dir / "c1");
+    fs::path csvAfter = t::sofficeConvert(resaved, "csv", dir / "c2");
+    ASSERT_FALSE(csvBefore.empty());
+    ASSERT_FALSE(csvAfter.empty());
+    EXPECT_EQ(t::readFile(csvAfter), t::readFile(csvBefore));
+    fs::path xlsx = t::sofficeConvert(resaved, "xlsx", dir / "x");
+    ASSERT_FALSE(xlsx.empty());
+    auto formula = t::runPython("import sys,openpyxl; ws=openpyxl.load_workbook(sys.argv[1])['Main']; "
+                                "print(ws['C3'].value, ws.merged_cells.ranges, ws['A5'].comment is not None, "
+                                "ws['A4'].hyperlink.target if ws['A4'].hyperlink else None)",
+                                {xlsx.string()});
+    EXPECT_EQ(formula.output, "=B3*4 [<MergedCellRange A1:C1>] True https://example.com/\n") << formula.output;
+}
