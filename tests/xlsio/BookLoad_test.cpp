@@ -304,7 +304,10 @@ TEST(BookLoad, GnumericFilesOfBothVersionsLoad) {
                                   "-1e+10@0:3,1 ")
             << exporter;
         fs::path resaved = dir / "again.xls";
-        t::writeFile(resaved, t::bytesOf(*book));
+        std::string saved = t::bytesOf(*book);
+        t::writeFile(resaved, saved);
+        EXPECT_EQ(workbookStream(saved).find(std::string("\x09\x08\x10\x00\x00\x05", 6)), std::string::npos)
+            << exporter << ": a BIFF5 BOF in the file we wrote";
         auto read = t::runPython("import sys,xlrd; b=xlrd.open_workbook(sys.argv[1]); s=b.sheet_by_index(0); "
                                  "print(b.biff_version, s.name, [s.row_values(r) for r in range(s.nrows)])",
                                  {resaved.string()});

@@ -266,7 +266,11 @@ void SheetImplT<C>::save(Xls& xls) {
             raw.write(xls);
         return;
     }
-    _bof.write(xls);
+    // The records below are written in their BIFF8 forms, whatever the
+    // version of the file the sheet came from.
+    Bof bof = _bof;
+    bof.vers = 0x0600;
+    bof.write(xls);
     if (_uncalcedPresent)
         _uncalced.write(xls);
     _indexRecord.write(xls);
