@@ -45,6 +45,8 @@ public:
     static constexpr size_t maxTextLength = 32767;
     // The cell format of a cell without one of its own.
     static constexpr uint16_t defaultXf = 15;
+    // The records a sheet keeps one of each, as bytes.
+    static constexpr int singleRecordCount = 8;
 
     SheetImplT(const C* name, BookImplT<C>* book);
     // Copies every member, the book included; pool texts are shared.
@@ -306,6 +308,8 @@ private:
     void dispatch(Xls& xls, uint16_t id, uint16_t size, const Selected& selected, bool skipBlanks, bool biff5);
     // The ROW records, then every cell row by row in column order.
     void writeRowsAndCells(Xls& xls);
+    // A kept single record, when the file had it.
+    void writeSingle(Xls& xls, int slot) const;
 
     std::u16string _name;
     BookImplT<C>* _book;
@@ -347,6 +351,9 @@ private:
     std::vector<FormulaBlock> _formulas;
     // Records kept as read and written back after the sheet's own.
     std::vector<RawRecord> _records;
+    // HEADERFOOTER, SORT, DROPDOWNOBJIDS, AUTOFILTERINFO, ENTEXU2, DCON, PLV
+    // and CODENAME as read (id 0 while absent).
+    std::array<RawRecord, singleRecordCount> _singleRecords;
     // While loading: the last FORMULA record's row was not selected.
     bool _droppingFormula = false;
     uint16_t _nextObjId = 0;

@@ -24,6 +24,18 @@ bool followsFormula(uint16_t id) {
     return id == 0x04BC || id == 0x0221 || id == 0x0236 || id == 0x0207 || id == 0x003C;
 }
 
+// Records the sheet keeps as bytes, one of each, written in fixed places.
+enum SingleSlot : uint8_t { headerFooter, sortSlot, dropDownObjIds, autoFilterInfo, entExU2, dCon, plv, codeName };
+constexpr uint16_t singleIds[SheetImplT<char16_t>::singleRecordCount] = {0x089C, 0x0090, 0x0874, 0x009D,
+                                                                        0x01C2, 0x0050, 0x088B, 0x01BA};
+
+int singleSlotOf(uint16_t id) {
+    for (int i = 0; i < SheetImplT<char16_t>::singleRecordCount; ++i)
+        if (singleIds[i] == id)
+            return i;
+    return -1;
+}
+
 template <class T>
 void reserveAtLeast(std::vector<T>& v, size_t n) {
     if (v.capacity() < n)
@@ -246,6 +258,12 @@ void SheetImplT<C>::dispatch(Xls& xls, uint16_t id, uint16_t size, const Selecte
         break;
     }
     default: {
+        if (int slot = singleSlotOf(id); slot >= 0) {
+            // A second record of the kind replaces the first.
+            _singleRecords[slot].id = id;
+            _singleRecords[slot].read(xls, size);
+            break;
+        }
         // Formula cells are kept with the records that follow them as read,
         // their row selected like any cell's.
         RawRecord raw;
@@ -291,6 +309,7 @@ void SheetImplT<C>::save(Xls& xls) {
     if (!_vertPageBreaks.breaks.empty())
         _vertPageBreaks.write(xls);
     _pageSetup.write(xls);
+    writeSingle(xls, headerFooter);
     _protection.write(xls);
     _defColWidth.write(xls);
 
@@ -303,12 +322,16 @@ void SheetImplT<C>::save(Xls& xls) {
             _colXf[c] = info.ixfe;
     }
 
+    for (int slot : {sortSlot, dropDownObjIds, autoFilterInfo})
+        writeSingle(xls, slot);
     updateDimensions();
     _dimensionsStale = 0;
     _dimensions.write(xls);
     writeRowsAndCells(xls);
-
+    writeSingle(xls, entExU2);
+    writeSingle(xls, dCon);
     _window2.write(xls);
+    writeSingle(xls, plv);
     if (_scl.zoom() != 100)
         _scl.write(xls);
     _pane.write(xls);
@@ -318,11 +341,18 @@ void SheetImplT<C>::save(Xls& xls) {
     for (const MergeCells& merge : _mergeCells)
         merge.write(xls);
     _phoneticInfo.write(xls);
+    writeSingle(xls, codeName);
     _sheetExt.write(xls);
     for (const RawRecord& raw : _records)
         if (raw.id != recPls)
             raw.write(xls);
     xls.writeRecordHeader(recEof, 0);
+}
+
+template <class C>
+void SheetImplT<C>::writeSingle(Xls& xls, int slot) const {
+    if (_singleRecords[slot].id != 0)
+        _singleRecords[slot].write(xls);
 }
 
 template <class C>
