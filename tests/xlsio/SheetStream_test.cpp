@@ -133,12 +133,15 @@ TEST(SheetStream, KeptRecordsGoBackInTheirPlaces) {
     std::string bof = record(0x0809, u16(0x0600) + u16(5) + std::string(12, '\0'));
     std::string sheetBof = record(0x0809, u16(0x0600) + u16(0x10) + std::string(12, '\0'));
     std::string globals = bof + record(0x0085, u32(0) + u16(0) + std::string("\x01\x00S", 3)) + record(0x000A, "");
-    std::string sheet = record(0x0800, "?") + record(0x01BA, std::string("\x01\x00\x00X", 4)) +
+    std::string sheet = record(0x020B, std::string(16, '\0') + u32(1234)) + record(0x0800, "?") + record(0x01BA, std::string("\x01\x00\x00X", 4)) +
                         record(0x088B, std::string(16, '\0')) + record(0x089C, std::string(38, '\0')) +
                         record(0x0050, std::string(6, '\0'));
     std::string file = t::saveNew(globals + sheetBof + sheet + record(0x000A, ""));
     t::XlsBook book = t::makeXlsBook();
     ASSERT_TRUE(book->loadRaw(file.data(), unsigned(file.size()), -1, -1, -1)) << book->errorMessage();
-    EXPECT_EQ(idsOf(firstSheet(*book)), "0809 020B 000D 000C 000F 0011 0010 005F 002A 002B 0082 0080 0225 0081 "
-                                        "0014 0015 0083 0084 00A1 089C 0055 0200 0050 023E 088B 00EF 01BA 0800 000A ");
+    std::vector<Rec> records = firstSheet(*book);
+    ASSERT_GT(records.size(), 1u);
+    EXPECT_EQ(records[1].data.size(), 16u) << "an INDEX without offsets to DBCELL records that are not written";
+    EXPECT_EQ(idsOf(records), "0809 020B 000D 000C 000F 0011 0010 005F 002A 002B 0082 0080 0225 0081 "
+                              "0014 0015 0083 0084 00A1 089C 0055 0200 0050 023E 088B 00EF 01BA 0800 000A ");
 }

@@ -291,6 +291,9 @@ void SheetImplT<C>::save(Xls& xls) {
     bof.write(xls);
     if (_uncalcedPresent)
         _uncalced.write(xls);
+    // No DBCELL record is written: offsets to the file's old ones would
+    // point into other records.
+    _indexRecord.dbCellOffsets.clear();
     _indexRecord.write(xls);
     _calcMode.write(xls);
     _calcCount.write(xls);
