@@ -36,12 +36,6 @@ int singleSlotOf(uint16_t id) {
     return -1;
 }
 
-template <class T>
-void reserveAtLeast(std::vector<T>& v, size_t n) {
-    if (v.capacity() < n)
-        v.reserve(n);
-}
-
 }  // namespace
 
 template <class C>
@@ -52,7 +46,6 @@ void SheetImplT<C>::load(Xls& xls, int firstRow, int lastRow, bool skipBlanks) {
     _records.clear();
     _colXf.fill(-1);
     _standardWidth = StandardWidth{};
-    reserveAtLeast(_records, 64);
 
     const bool biff5 = _book->isBiff5();
     const bool allRows = firstRow == -1 && lastRow == -1;
