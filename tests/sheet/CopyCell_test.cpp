@@ -108,8 +108,7 @@ TEST(CopyCell, PlainFormulaKeepsTheDestinationsPlace) {
     FormulaBlock plain;
     plain.formula.rw = 2, plain.formula.col = 2, plain.formula.ixfe = 15;
     static const uint8_t rgce[] = {0x1E, 0x07, 0x00};  // PtgInt 7
-    plain.formula.formula.rgce = rgce;
-    plain.formula.formula.cce = sizeof rgce;
+    plain.formula.formula.assign(rgce, {}, s.book()->memoryPool());
     plain.formula.setNumValue(7.0);
     s.placeFormula(plain);
     s.placeFormula(formulaCell(s, 6, 6, 6, 6));
@@ -122,7 +121,7 @@ TEST(CopyCell, PlainFormulaKeepsTheDestinationsPlace) {
         const FormulaBlock& copy = blockAt(s, uint16_t(row), uint16_t(col));
         EXPECT_EQ(copy.formula.rw, row);
         EXPECT_EQ(copy.formula.col, col);
-        EXPECT_EQ(copy.formula.formula.cce, 3);
+        EXPECT_EQ(copy.formula.formula.length, 3u);
         EXPECT_EQ(s.readNumber(row, col, nullptr), 7.0);
     }
 }

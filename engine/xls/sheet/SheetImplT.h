@@ -22,7 +22,7 @@
 #include "engine/xls/records/SheetProtection.h"
 #include "engine/xls/records/SheetSettings.h"
 #include "engine/xls/records/WindowRecords.h"
-#include "engine/xls/sheet/FormulaBlock.h"
+#include "engine/xls/formula/FormulaBlock.h"
 #include "engine/xls/sheet/SheetIndex.h"
 
 #include <array>
