@@ -246,26 +246,32 @@ TEST(BookLoad, LibreOfficeFilesLoadAndSurviveOurSave) {
     EXPECT_EQ(result.output, "in ['pear', 12.0, 1.25] ['a, b', -4.0, 1e+20]\n") << result.output;
 }
 
-// Formula cells are kept as read for now; a row selection drops those of
-// other rows together with the records that follow them.
-TEST(BookLoad, FormulaRecordsFollowTheRowSelection) {
+// Formula cells follow the row selection like any cell, and come back from
+// our save.
+TEST(BookLoad, FormulaCellsFollowTheRowSelection) {
     auto formula = [](uint16_t row) {
-        return record(0x0006, u16(row) + u16(0) + u16(15) + std::string(8, '\0') + u16(0) + std::string(4, '\0') +
-                                  u16(3) + std::string("\x1E\x05\x00", 3));
+        std::string value(8, '\0');
+        const double cached = row + 0.5;
+        std::memcpy(value.data(), &cached, 8);
+        return record(0x0006, u16(row) + u16(0) + u16(15) + value + u16(0) + std::string(4, '\0') + u16(3) +
+                                  std::string("\x1E\x05\x00", 3));
     };
-    const std::string string = record(0x0207, u16(1) + std::string("\0x", 2));
-    const std::string file = oneSheetFile(formula(0) + formula(5) + string + number(6, 0, 1));
-    std::string fileBytes = file;
-    t::XlsBook book = t::makeXlsBook();
-    ASSERT_TRUE(book->loadRaw(fileBytes.data(), unsigned(fileBytes.size()), 0, 0, 4)) << book->errorMessage();
-    std::string kept = workbookStream(t::bytesOf(*book));
-    EXPECT_NE(kept.find(formula(0)), std::string::npos);
-    EXPECT_EQ(kept.find(formula(5)), std::string::npos);
-    EXPECT_EQ(kept.find(string), std::string::npos);
+    const std::string file = oneSheetFile(formula(0) + formula(5) + number(6, 0, 1));
+    t::XlsBook some = t::makeXlsBook();
+    ASSERT_TRUE(some->loadRaw(file.data(), unsigned(file.size()), 0, 0, 4)) << some->errorMessage();
+    EXPECT_TRUE(some->getSheet(0)->isFormula(0, 0));
+    EXPECT_EQ(some->getSheet(0)->cellType(5, 0), TypeEmpty);
 
     t::XlsBook all = t::makeXlsBook();
-    ASSERT_TRUE(all->loadRaw(fileBytes.data(), unsigned(fileBytes.size()), -1, -1, -1)) << all->errorMessage();
-    EXPECT_NE(workbookStream(t::bytesOf(*all)).find(formula(5) + string), std::string::npos);
+    ASSERT_TRUE(all->loadRaw(file.data(), unsigned(file.size()), -1, -1, -1)) << all->errorMessage();
+    std::string saved = t::bytesOf(*all);
+    t::XlsBook back = t::makeXlsBook();
+    ASSERT_TRUE(back->loadRaw(saved.data(), unsigned(saved.size()), -1, -1, -1)) << back->errorMessage();
+    for (int row : {0, 5}) {
+        EXPECT_TRUE(back->getSheet(0)->isFormula(row, 0)) << row;
+        EXPECT_EQ(back->getSheet(0)->readNumber(row, 0, nullptr), row + 0.5) << row;
+    }
+    EXPECT_NE(workbookStream(saved).find(formula(5).substr(0, 10)), std::string::npos);
 }
 
 TEST(BookLoad, ABookLoadedForItsInformationIsNotSaved) {
@@ -351,6 +357,8 @@ wb.save(sys.argv[1])
     EXPECT_EQ(std::u16string(book->getSheet(0)->readString(0, 0, nullptr)), u"Merged title");
     EXPECT_TRUE(book->getSheet(0)->isDate(1, 1));
     EXPECT_EQ(book->getSheet(1)->readNumber(28, 0, nullptr), 43.5);
+    EXPECT_TRUE(book->getSheet(0)->isFormula(2, 2));
+    EXPECT_EQ(book->getSheet(0)->readNumber(2, 2, nullptr), 10.0);
 
     fs::path resaved = dir / "again.xls";
     t::writeFile(resaved, t::bytesOf(*book));

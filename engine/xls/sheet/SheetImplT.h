@@ -354,8 +354,6 @@ private:
     // HEADERFOOTER, SORT, DROPDOWNOBJIDS, AUTOFILTERINFO, ENTEXU2, DCON, PLV
     // and CODENAME as read (id 0 while absent).
     std::array<RawRecord, singleRecordCount> _singleRecords;
-    // While loading: the last FORMULA record's row was not selected.
-    bool _droppingFormula = false;
     uint16_t _nextObjId = 0;
     Pane _pane;
     SheetIndex _cells;

@@ -18,12 +18,6 @@ constexpr uint16_t recEof = 0x000A;
 constexpr uint16_t recPls = 0x004D;
 constexpr uint16_t recFormula = 0x0006;
 
-// The records that travel with a FORMULA record: its shared formula, array
-// or table, its string result and their continuations.
-bool followsFormula(uint16_t id) {
-    return id == 0x04BC || id == 0x0221 || id == 0x0236 || id == 0x0207 || id == 0x003C;
-}
-
 // Records the sheet keeps as bytes, one of each, written in fixed places.
 enum SingleSlot : uint8_t { headerFooter, sortSlot, dropDownObjIds, autoFilterInfo, entExU2, dCon, plv, codeName };
 constexpr uint16_t singleIds[SheetImplT<char16_t>::singleRecordCount] = {0x089C, 0x0090, 0x0874, 0x009D,
@@ -63,7 +57,6 @@ void SheetImplT<C>::load(Xls& xls, int firstRow, int lastRow, bool skipBlanks) {
     // and their BOF never replaces the sheet's.
     bool ownBof = false;
     unsigned nested = 0;
-    _droppingFormula = false;
     while (!xls.eof()) {
         uint16_t id = 0, size = 0;
         if (xls.readRaw16(id) != 2 || xls.readRaw16(size) != 2)
@@ -131,9 +124,18 @@ void SheetImplT<C>::dispatch(Xls& xls, uint16_t id, uint16_t size, const Selecte
         table.push_back(std::move(record));
         word = cellword::make(kind, uint32_t(table.size() - 1));
     };
-    if (id != recFormula && !followsFormula(id))
-        _droppingFormula = false;
     switch (id) {
+    case recFormula: {
+        // The group reads the records that belong to the formula cell too.
+        FormulaBlock block;
+        block.read(xls, size, _book->memoryPool(), biff5);
+        if (selected(block.formula.rw)) {
+            if (block.formula.col > maxCol)
+                throw xlerror("SheetIndex: col can't be more than 255");
+            placeFormula(std::move(block));
+        }
+        break;
+    }
     case Uncalced::id: _uncalced.read(xls, size), _uncalcedPresent = 1; break;
     case CalcCount::id: _calcCount.read(xls, size); break;
     case CalcMode::id: _calcMode.read(xls, size); break;
@@ -257,15 +259,9 @@ void SheetImplT<C>::dispatch(Xls& xls, uint16_t id, uint16_t size, const Selecte
             _singleRecords[slot].read(xls, size);
             break;
         }
-        // Formula cells are kept with the records that follow them as read,
-        // their row selected like any cell's.
-        RawRecord raw;
+        RawRecord& raw = _records.emplace_back();
         raw.id = id;
         raw.read(xls, size);
-        if (id == recFormula)
-            _droppingFormula = raw.data.size() >= 2 && !selected(uint16_t(raw.data[0] | raw.data[1] << 8));
-        if (!_droppingFormula)
-            _records.push_back(std::move(raw));
     }
     }
 }
@@ -382,7 +378,7 @@ void SheetImplT<C>::writeRowsAndCells(Xls& xls) {
             case CellKind::Blank: _blanks[at].write(xls); break;
             case CellKind::BoolErr: _boolErrs[at].write(xls); break;
             case CellKind::Label: _labels[at].write(xls); break;
-            case CellKind::Formula: throw xlerror("saving formulas is not supported yet");
+            case CellKind::Formula: _formulas[at].write(xls); break;
             case CellKind::None: break;
             }
         }
