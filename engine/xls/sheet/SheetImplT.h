@@ -11,6 +11,7 @@
 #include "engine/StrConv.h"
 #include "engine/xls/BiffRecords.h"
 #include "engine/xls/RawRecord.h"
+#include "engine/xls/drawing/SheetDrawingList.h"
 #include "engine/xls/records/CellRecords.h"
 #include "engine/xls/records/Dimensions.h"
 #include "engine/xls/records/IndexRecords.h"
@@ -332,6 +333,8 @@ private:
     DefColWidth _defColWidth;
     Dimensions _dimensions;
     Window2 _window2;
+    // MSODRAWING records with their OBJ, TXO and embedded chart substreams.
+    SheetDrawingList _drawing;
     PhoneticInfo _phoneticInfo;
     Scl _scl;
     VerticalPageBreaks _vertPageBreaks;

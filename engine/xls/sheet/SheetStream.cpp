@@ -136,6 +136,7 @@ void SheetImplT<C>::dispatch(Xls& xls, uint16_t id, uint16_t size, const Selecte
         }
         break;
     }
+    case SheetDrawing::id: _drawing.read(xls, size); break;
     case Uncalced::id: _uncalced.read(xls, size), _uncalcedPresent = 1; break;
     case CalcCount::id: _calcCount.read(xls, size); break;
     case CalcMode::id: _calcMode.read(xls, size); break;
@@ -321,6 +322,7 @@ void SheetImplT<C>::save(Xls& xls) {
     _dimensions.write(xls);
     writeRowsAndCells(xls);
     writeSingle(xls, entExU2);
+    _drawing.write(xls);
     writeSingle(xls, dCon);
     _window2.write(xls);
     writeSingle(xls, plv);
