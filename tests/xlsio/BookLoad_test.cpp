@@ -383,3 +383,46 @@ wb.save(sys.argv[1])
                                 {xlsx.string()});
     EXPECT_EQ(formula.output, "=B3*4 [<MergedCellRange A1:C1>] True https://example.com/\n") << formula.output;
 }
+
+// A picture and a chart that LibreOffice writes stay in the file through our
+// load and save: LibreOffice still finds both, and the cells are unchanged.
+TEST(BookLoad, PicturesAndChartsSurviveOurSave) {
+    fs::path dir = t::scratchDir();
+    auto made = t::runPython(R"(
+import sys, openpyxl
+from openpyxl.chart import BarChart, Reference
+from openpyxl.drawing.image import Image
+from PIL import Image as PilImage
+PilImage.new('RGB', (40, 30), (200, 30, 30)).save(sys.argv[2])
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.title = 'Chart'
+for r in range(1, 6):
+    ws.cell(r, 1, 'n%d' % r); ws.cell(r, 2, r * r)
+chart = BarChart()
+chart.add_data(Reference(ws, min_col=2, min_row=1, max_row=5))
+ws.add_chart(chart, 'D2')
+ws.add_image(Image(sys.argv[2]), 'D20')
+wb.save(sys.argv[1])
+)",
+                             {(dir / "drawing.xlsx").string(), (dir / "red.png").string()});
+    ASSERT_EQ(made.status, 0) << made.output;
+    fs::path xls = t::sofficeConvert(dir / "drawing.xlsx", "xls", dir / "lo");
+    ASSERT_FALSE(xls.empty());
+    std::string bytes = t::readFile(xls);
+    t::XlsBook book = t::makeXlsBook();
+    ASSERT_TRUE(book->loadRaw(bytes.data(), unsigned(bytes.size()), -1, -1, -1)) << book->errorMessage();
+    fs::path resaved = dir / "again.xls";
+    t::writeFile(resaved, t::bytesOf(*book));
+
+    const char* count = "import sys,openpyxl; ws=openpyxl.load_workbook(sys.argv[1])['Chart']; "
+                        "print(len(ws._charts), len(ws._images), [ws.cell(r, 2).value for r in range(1, 6)])";
+    fs::path before = t::sofficeConvert(xls, "xlsx", dir / "x1");
+    fs::path after = t::sofficeConvert(resaved, "xlsx", dir / "x2");
+    ASSERT_FALSE(before.empty());
+    ASSERT_FALSE(after.empty());
+    auto original = t::runPython(count, {before.string()});
+    auto ours = t::runPython(count, {after.string()});
+    EXPECT_EQ(original.output, "1 1 [1, 4, 9, 16, 25]\n");
+    EXPECT_EQ(ours.output, original.output);
+}
