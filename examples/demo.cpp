@@ -1,8 +1,9 @@
 // The demo: what the engine can do so far. It creates a binary book with a
 // bold font, a custom number format and a coloured cell format, packs a date
 // and a colour, saves the book's globals to memory, fills a sheet with texts,
-// numbers and a date and reads them back, and turns a formula into the
-// reverse-Polish token text and R1C1 form the formula engine works with.
+// numbers and a date and reads them back, saves a two-sheet .xls file and
+// loads it again, and turns a formula into the reverse-Polish token text and
+// R1C1 form the formula engine works with.
 #include "engine/StrConv.h"
 #include "engine/formula/FormulaTokenizer.h"
 #include "engine/formula/FunctionCatalogue.h"
@@ -94,7 +95,31 @@ int main() {
         }
         std::printf("\n");
     }
+
+    ISheet* notes = book->addSheet(u"Notes", nullptr);
+    if (!notes) return fail(book, "addSheet");
+    notes->writeString(0, 0, u"Figures are provisional", nullptr, TypeString);
+    notes->writeBool(1, 0, true, nullptr, TypeErrorNone);
+    if (!book->save(u"ledgerline-demo.xls", true)) return fail(book, "save");
     book->release();
+
+    IBook* loaded = createXlsBook();
+    if (!loaded->load(u"ledgerline-demo.xls", nullptr)) return fail(loaded, "load");
+    std::printf("ledgerline-demo.xls written and read back: %d sheets\n", loaded->sheetCount());
+    for (int i = 0; i < loaded->sheetCount(); ++i) {
+        ISheet* back = loaded->getSheet(i);
+        std::printf("  \"%s\":", utf8(back->name()).c_str());
+        for (int row = back->firstRow(); row < back->lastRow(); ++row)
+            for (int col = back->firstCol(); col < back->lastCol(); ++col)
+                switch (back->cellType(row, col)) {
+                case TypeString: std::printf(" %s", utf8(back->readString(row, col, nullptr)).c_str()); break;
+                case TypeNumber: std::printf(" %g", back->readNumber(row, col, nullptr)); break;
+                case TypeBoolean: std::printf(" %s", back->readBool(row, col, nullptr) ? "TRUE" : "FALSE"); break;
+                default: break;
+                }
+        std::printf("\n");
+    }
+    loaded->release();
 
     FunctionCatalogue catalogue;
     const std::u16string formula = u"SUM(A1:B3)*2&\" total\"=C1";

@@ -24,14 +24,6 @@ namespace tabulix {
 
 namespace {
 
-// Workbook globals records the book reads and writes itself.
-constexpr uint16_t recEof = 0x000A;
-constexpr uint16_t recFilePass = 0x002F;
-constexpr uint16_t recCodePage = 0x0042;
-constexpr uint16_t recWindow1 = 0x003D;
-constexpr uint16_t recDate1904 = 0x0022;
-constexpr uint16_t recBoundSheet = 0x0085;
-
 // The compound file writes to a sink for the length of one save and lets go
 // of it afterwards, whether the save succeeded or not.
 class SinkAttachment {
@@ -93,6 +85,7 @@ void BookImplT<C>::resetGlobals() {
     _paletteUsed = false;
     _sst.clear();
     _drawingGroup.reset();
+    resetSingleRecords();
     _xls.reset(true);
 }
 
@@ -442,14 +435,15 @@ bool BookImplT<C>::moveSheet(int srcIndex, int dstIndex) {
 // ---------------------------------------------------------------- loading
 
 template <class C>
-bool BookImplT<C>::loadFrom(const InputSource& source) {
+bool BookImplT<C>::loadFrom(const InputSource& source, int sheetIndex, int firstRow, int lastRow,
+                            bool skipBlanks, bool infoOnly) {
     _xls.attach(source);
     _xls.getFileSize();
     uint64_t count = 0;
     _xls.readHeader(count);
     if (_xls.encrypted())
         throw xlerror("workbook is encrypted");
-    readWorkbook();
+    readWorkbook(sheetIndex, firstRow, lastRow, skipBlanks, infoOnly);
     // The file's other streams (document properties and the like) are kept
     // for the next save; nothing refers to the source after this.
     _xls.loadOtherStreams();
@@ -460,12 +454,13 @@ bool BookImplT<C>::loadFrom(const InputSource& source) {
 
 template <class C>
 template <class Open>
-bool BookImplT<C>::loadGuarded(Open&& open) {
+bool BookImplT<C>::loadGuarded(Open&& open, int sheetIndex, int firstRow, int lastRow, bool skipBlanks,
+                               bool infoOnly) {
     bool ok = guarded(_errorMessage, [&] {
         clearObjects();
         resetGlobals();
         InputSource source = open();
-        return loadFrom(source);
+        return loadFrom(source, sheetIndex, firstRow, lastRow, skipBlanks, infoOnly);
     });
     if (!ok) {
         // A failed load leaves a new empty book, never a partly loaded one.
@@ -481,89 +476,6 @@ bool BookImplT<C>::loadGuarded(Open&& open) {
 }
 
 template <class C>
-void BookImplT<C>::readWorkbook() {
-    // The globals substream: the records this book holds are read into it,
-    // everything else is passed over. Files with sheets wait for the
-    // worksheet engine.
-    auto header = [&](uint16_t& id, uint16_t& size) {
-        if (_xls.readRaw16(id) != 2 || _xls.readRaw16(size) != 2)
-            throw xlerror("Workbook: file is corrupt");
-    };
-    uint16_t id = 0, size = 0;
-    header(id, size);
-    if (id != Bof::id)
-        throw xlerror("Workbook: file is corrupt");
-    _bof.read(_xls, size);
-    if (_bof.type() != Bof::globals)
-        throw xlerror("Workbook: file is corrupt");
-    bool biff5 = isBiff5();
-    for (;;) {
-        header(id, size);
-        switch (id) {
-        case recEof:
-            return;
-        case recFilePass:
-            throw xlerror("workbook is encrypted");
-        case recBoundSheet:
-            // A book that cannot hold the file's sheets refuses the file
-            // rather than lose them on the next save.
-            throw xlerror("worksheets are not supported yet");
-        case FontImplT<C>::id: {
-            auto font = std::make_unique<FontImplT<C>>(this);
-            font->read(_xls, size, _bof.vers < 0x0501);
-            _fonts.push_back(std::move(font));
-            break;
-        }
-        case NumFormatEntry::id: {
-            NumFormatEntry entry;
-            entry.read(_xls, size, biff5, _memoryPool);
-            _numFormats.push_back(std::move(entry));
-            break;
-        }
-        case FormatImplT<C>::id: {
-            auto xf = std::make_unique<FormatImplT<C>>(this);
-            xf->read(_xls, size, biff5);
-            _formats.push_back(std::move(xf));
-            break;
-        }
-        case Style::id: {
-            Style style;
-            style.read(_xls, size, biff5, _memoryPool);
-            _styles.push_back(std::move(style));
-            break;
-        }
-        case Palette::id:
-            _palette.read(_xls, size);
-            _paletteUsed = true;
-            break;
-        case SupBookBlock::id:
-            _supBooks.readGroup(_xls, size);
-            break;
-        case Lbl::id:
-            _names.emplace_back().read(_xls, size, _memoryPool, biff5);
-            break;
-        case MsoDrawingGroup::id:
-            _drawingGroup.read(_xls, size);
-            break;
-        case recDate1904: {
-            if (size != 2 || _xls.readRaw16(_date1904) != 2)
-                throw xlerror("Date1904 size is incorrect");
-            break;
-        }
-        default: {
-            uint8_t skip[512];
-            for (uint16_t left = size; left > 0;) {
-                uint16_t n = std::min<uint16_t>(left, sizeof skip);
-                if (_xls.readRaw(skip, n) != n)
-                    throw xlerror("Workbook: file is corrupt");
-                left = uint16_t(left - n);
-            }
-        }
-        }
-    }
-}
-
-template <class C>
 bool BookImplT<C>::load(const C* filename, const C*) {
     return loadSheet(filename, -1, nullptr);
 }
@@ -574,69 +486,41 @@ bool BookImplT<C>::loadSheet(const C* filename, int sheetIndex, const C*) {
 }
 
 template <class C>
-bool BookImplT<C>::loadPartially(const C* filename, int, int, int, const C*) {
-    return loadGuarded([&] {
-        if (filename == nullptr)
-            throw xlerror("file name name can't be 0");
-        return InputSource::fromFile(pathOf(filename));
-    });
+bool BookImplT<C>::loadFile(const C* filename, int sheetIndex, int firstRow, int lastRow, bool skipBlanks,
+                            bool infoOnly) {
+    return loadGuarded(
+        [&] {
+            if (filename == nullptr)
+                throw xlerror("file name name can't be 0");
+            return InputSource::fromFile(pathOf(filename));
+        },
+        sheetIndex, firstRow, lastRow, skipBlanks, infoOnly);
+}
+
+template <class C>
+bool BookImplT<C>::loadPartially(const C* filename, int sheetIndex, int firstRow, int lastRow, const C*) {
+    return loadFile(filename, sheetIndex, firstRow, lastRow, false, false);
 }
 
 template <class C>
 bool BookImplT<C>::loadWithoutEmptyCells(const C* filename) {
-    return load(filename, nullptr);
+    return loadFile(filename, -1, -1, -1, true, false);
 }
 
 template <class C>
 bool BookImplT<C>::loadInfo(const C* filename) {
-    return load(filename, nullptr);
+    return loadFile(filename, -1, -1, -1, false, true);
 }
 
 template <class C>
-bool BookImplT<C>::loadRaw(const char* data, unsigned size, int, int, int) {
+bool BookImplT<C>::loadRaw(const char* data, unsigned size, int sheetIndex, int firstRow, int lastRow) {
     // The load reads the caller's bytes in place: everything the book keeps is
     // copied out of them before the call returns.
-    return loadGuarded([&] { return InputSource::fromMemory(data, data ? size : 0); });
+    return loadGuarded([&] { return InputSource::fromMemory(data, data ? size : 0); }, sheetIndex, firstRow,
+                       lastRow, false, false);
 }
 
 // ---------------------------------------------------------------- saving
-
-template <class C>
-void BookImplT<C>::writeWorkbook() {
-    // Until the worksheet substreams are written, a book with sheets is not
-    // saved at all rather than saved without them.
-    if (!_sheets.empty())
-        throw xlerror("saving worksheets is not supported yet");
-    _xls.writeEmptySector();
-    Bof bof = _bof;
-    bof.vers = 0x0600;
-    bof.dt = Bof::globals;
-    bof.write(_xls);
-    _xls.writeRecordHeader(recCodePage, 2);
-    _xls.writeInt16(1200);
-    _xls.writeRecordHeader(recWindow1, 18);
-    for (uint16_t v : {_window1.xWn, _window1.yWn, _window1.dxWn, _window1.dyWn, _window1.grbit, _window1.itabCur,
-                       _window1.itabFirst, _window1.ctabSel, _window1.wTabRatio})
-        _xls.writeInt16(v);
-    _xls.writeRecordHeader(recDate1904, 2);
-    _xls.writeInt16(_date1904);
-    for (const auto& font : _fonts)
-        font->write(_xls);
-    for (const NumFormatEntry& entry : _numFormats)
-        entry.write(_xls);
-    for (const auto& xf : _formats)
-        xf->write(_xls);
-    for (const Style& style : _styles)
-        style.write(_xls);
-    if (_paletteUsed)
-        _palette.write(_xls);
-    _supBooks.write(_xls, uint16_t(_boundSheets.size()));
-    for (const Lbl& name : _names)
-        name.write(_xls);
-    _drawingGroup.write(_xls);
-    _xls.writeRecordHeader(recEof, 0);
-    _xls.close();
-}
 
 template <class C>
 bool BookImplT<C>::save(const C* filename, bool) {

@@ -15,6 +15,7 @@
 #include "engine/xls/FormatImplT.h"
 #include "engine/xls/NumFormatEntry.h"
 #include "engine/xls/Palette.h"
+#include "engine/xls/RawRecord.h"
 #include "engine/xls/ProcessLocale.h"
 #include "engine/xls/SST.h"
 #include "engine/xls/Style.h"
@@ -162,7 +163,15 @@ private:
         uint16_t itabCur = 0, itabFirst = 0, ctabSel = 1, wTabRatio = 600;
     };
 
+    // A globals record kept as bytes, written in its place of the save order
+    // when present.
+    struct GlobalRecord {
+        RawRecord record;
+        bool present = false;
+    };
+
     void clearObjects();
+    void resetSingleRecords();
     void resetGlobals();
     void newBookDefaults();
     void applyLocale(const char* name);
@@ -179,9 +188,14 @@ private:
     // Empties the book and loads it from the source that open() gives; a
     // failure leaves a new book.
     template <class Open>
-    bool loadGuarded(Open&& open);
-    bool loadFrom(const InputSource& source);
-    void readWorkbook();
+    bool loadGuarded(Open&& open, int sheetIndex, int firstRow, int lastRow, bool skipBlanks, bool infoOnly);
+    bool loadFile(const C* filename, int sheetIndex, int firstRow, int lastRow, bool skipBlanks, bool infoOnly);
+    bool loadFrom(const InputSource& source, int sheetIndex, int firstRow, int lastRow, bool skipBlanks,
+                  bool infoOnly);
+    // The globals, then the sheet substreams: the sheet to keep (-1 all),
+    // its rows firstRow to lastRow (-1 no bound), blank cells dropped or not;
+    // infoOnly reads the globals alone.
+    void readWorkbook(int sheetIndex, int firstRow, int lastRow, bool skipBlanks, bool infoOnly);
     void writeWorkbook();
 
     std::string _errorMessage = "ok";
@@ -204,6 +218,10 @@ private:
     std::vector<Style> _styles;
     SupBooks _supBooks;
     std::vector<Lbl> _names;
+    std::vector<GlobalRecord> _singles;       // by save slot
+    std::vector<RawRecord> _otherRecords;     // HFPICTURE
+    std::vector<RawRecord> _xfExts;
+    std::vector<RawRecord> _trailingRecords;  // every other globals record
     std::string _rawData;
     bool _rgbMode = false;
     bool _template = false;

@@ -225,7 +225,7 @@ TEST(BookLoad, FilesItCannotHoldAreRefused) {
     std::string bof = biff(0x0809, std::string("\x00\x06\x05\x00\x9A\x20\xCD\x07\xC9\xC0\x00\x00\x06\x03\x00\x00", 16));
     std::string eof = biff(0x000A, "");
     const std::pair<std::string, const char*> cases[] = {
-        {bof + biff(0x0085, std::string("\0\0\0\0\0\0\x01\x00A", 9)) + eof, "worksheets are not supported yet"},
+        {bof + biff(0x0085, std::string("\0\0\0\0\0\0\x01\x00A", 9)) + eof, "read error: record id can't be 0"},
         {bof + biff(0x002F, std::string(6, '\0')) + eof, "workbook is encrypted"},
         {biff(0x0031, std::string(20, '\0')) + eof, "Workbook: file is corrupt"},
     };

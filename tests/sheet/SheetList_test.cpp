@@ -189,11 +189,14 @@ TEST(SheetList, ReferenceStyleFollowsTheBook) {
     EXPECT_EQ(book->sheetType(0), SheetTypeSheet);
 }
 
-TEST(SheetList, BooksWithSheetsAreNotSavedWithoutThem) {
+TEST(SheetList, BooksWithSheetsSaveTheirSheets) {
     BookPtr book(createXlsBook());
     book->addSheet(u"A", nullptr);
     const char* data = nullptr;
     unsigned size = 0;
-    EXPECT_FALSE(book->saveRaw(&data, &size));
-    EXPECT_EQ(std::string(book->errorMessage()), "saving worksheets is not supported yet");
+    EXPECT_TRUE(book->saveRaw(&data, &size)) << book->errorMessage();
+    BookPtr back(createXlsBook());
+    ASSERT_TRUE(back->loadRaw(data, size, -1, -1, -1)) << back->errorMessage();
+    EXPECT_EQ(back->sheetCount(), 1);
+    EXPECT_EQ(std::u16string(back->getSheetName(0)), u"A");
 }

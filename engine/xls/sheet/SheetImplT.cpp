@@ -35,7 +35,8 @@ SheetImplT<C>::SheetImplT(const C* name, BookImplT<C>* book)
       _book(book),
       _pageSetup(book->biffVersion() <= 0x0500, book->memoryPool()),
       _dimensions(book->biffVersion() <= 0x0500),
-      _window2(book->biffVersion() <= 0x0500) {
+      _window2(book->biffVersion() <= 0x0500),
+      _drawing(book->memoryPool()) {
     _bof.dt = Bof::worksheet;
     _colXf.fill(-1);
 }

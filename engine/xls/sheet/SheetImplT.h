@@ -10,6 +10,8 @@
 #include "engine/ISheetT.h"
 #include "engine/StrConv.h"
 #include "engine/xls/BiffRecords.h"
+#include "engine/xls/RawRecord.h"
+#include "engine/xls/drawing/SheetDrawingList.h"
 #include "engine/xls/records/CellRecords.h"
 #include "engine/xls/records/Dimensions.h"
 #include "engine/xls/records/IndexRecords.h"
@@ -45,6 +47,8 @@ public:
     static constexpr size_t maxTextLength = 32767;
     // The cell format of a cell without one of its own.
     static constexpr uint16_t defaultXf = 15;
+    // The records a sheet keeps one of each, as bytes.
+    static constexpr int singleRecordCount = 8;
 
     SheetImplT(const C* name, BookImplT<C>* book);
     // Copies every member, the book included; pool texts are shared.
@@ -241,6 +245,12 @@ public:
     std::vector<MergeCells>& mergeCells() { return _mergeCells; }
     std::array<int32_t, 257>& colXf() { return _colXf; }
     const Dimensions& dimensions() const { return _dimensions; }
+    // Reads the sheet's substream from its BOF to its EOF (or the stream's
+    // end). Cells of rows outside [firstRow, lastRow) are dropped (-1: no
+    // bound); skipBlanks drops BLANK and MULBLANK cells.
+    void load(Xls& xls, int firstRow, int lastRow, bool skipBlanks);
+    // Writes the sheet's substream at the stream's write position.
+    void save(Xls& xls);
     // Puts a formula cell at the row and column of its FORMULA record.
     void placeFormula(FormulaBlock block);
     // Asks for the used range to be recomputed before it is next read.
@@ -301,6 +311,13 @@ private:
     // A copy of the source's formula that is correct at the destination.
     FormulaBlock copiedFormula(const FormulaBlock& source, uint16_t rowDst, uint16_t colDst);
     void copyCellAt(uint16_t rowSrc, uint16_t colSrc, uint16_t rowDst, uint16_t colDst);
+    // One worksheet record of the substream, handed to the member that holds it.
+    template <class Selected>
+    void dispatch(Xls& xls, uint16_t id, uint16_t size, const Selected& selected, bool skipBlanks, bool biff5);
+    // The ROW records, then every cell row by row in column order.
+    void writeRowsAndCells(Xls& xls);
+    // A kept single record, when the file had it.
+    void writeSingle(Xls& xls, int slot) const;
 
     std::u16string _name;
     BookImplT<C>* _book;
@@ -323,6 +340,8 @@ private:
     DefColWidth _defColWidth;
     Dimensions _dimensions;
     Window2 _window2;
+    // MSODRAWING records with their OBJ, TXO and embedded chart substreams.
+    SheetDrawingList _drawing;
     PhoneticInfo _phoneticInfo;
     Scl _scl;
     VerticalPageBreaks _vertPageBreaks;
@@ -340,6 +359,11 @@ private:
     std::vector<Selection> _selections;
     std::vector<BoolErr> _boolErrs;
     std::vector<FormulaBlock> _formulas;
+    // Records kept as read and written back after the sheet's own.
+    std::vector<RawRecord> _records;
+    // HEADERFOOTER, SORT, DROPDOWNOBJIDS, AUTOFILTERINFO, ENTEXU2, DCON, PLV
+    // and CODENAME as read (id 0 while absent).
+    std::array<RawRecord, singleRecordCount> _singleRecords;
     uint16_t _nextObjId = 0;
     Pane _pane;
     SheetIndex _cells;

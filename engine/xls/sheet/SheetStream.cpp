@@ -1,0 +1,393 @@
+// SheetImplT: reading a sheet's substream of the workbook stream into the
+// sheet, and writing it back in one fixed record order. Records the sheet
+// does not interpret are kept as bytes and written back; a substream that is
+// not a worksheet (a chart or macro sheet) is kept whole.
+#include "engine/xls/sheet/SheetImplT.h"
+
+#include "engine/xls/BookImplT.h"
+#include "engine/xls/Xls.h"
+#include "engine/xlerror.h"
+
+#include <algorithm>
+
+namespace tabulix {
+
+namespace {
+
+constexpr uint16_t recEof = 0x000A;
+constexpr uint16_t recPls = 0x004D;
+constexpr uint16_t recFormula = 0x0006;
+
+// Records the sheet keeps as bytes, one of each, written in fixed places.
+enum SingleSlot : uint8_t { headerFooter, sortSlot, dropDownObjIds, autoFilterInfo, entExU2, dCon, plv, codeName };
+constexpr uint16_t singleIds[SheetImplT<char16_t>::singleRecordCount] = {0x089C, 0x0090, 0x0874, 0x009D,
+                                                                        0x01C2, 0x0050, 0x088B, 0x01BA};
+
+int singleSlotOf(uint16_t id) {
+    for (int i = 0; i < SheetImplT<char16_t>::singleRecordCount; ++i)
+        if (singleIds[i] == id)
+            return i;
+    return -1;
+}
+
+}  // namespace
+
+template <class C>
+void SheetImplT<C>::load(Xls& xls, int firstRow, int lastRow, bool skipBlanks) {
+    _cells.clear();
+    _rks.clear(), _numbers.clear(), _labelSsts.clear(), _labels.clear(), _boolErrs.clear(), _blanks.clear();
+    _formulas.clear(), _rows.clear(), _colInfos.clear(), _mergeCells.clear(), _selections.clear();
+    _records.clear();
+    _colXf.fill(-1);
+    _standardWidth = StandardWidth{};
+
+    const bool biff5 = _book->isBiff5();
+    const bool allRows = firstRow == -1 && lastRow == -1;
+    auto selected = [&](uint16_t row) {
+        return allRows || ((firstRow == -1 || int(row) >= firstRow) && (lastRow == -1 || int(row) < lastRow));
+    };
+    auto keep = [&](uint16_t id, uint16_t size) {
+        RawRecord& raw = _records.emplace_back();
+        raw.id = id;
+        raw.read(xls, size);
+    };
+
+    // The substream's own BOF decides whether its records are interpreted.
+    // Substreams nested in it (embedded charts) are kept record by record,
+    // and their BOF never replaces the sheet's.
+    bool ownBof = false;
+    unsigned nested = 0;
+    while (!xls.eof()) {
+        uint16_t id = 0, size = 0;
+        if (xls.readRaw16(id) != 2 || xls.readRaw16(size) != 2)
+            throw xlerror("Worksheet: file is corrupt");
+        if (id == 0)
+            throw xlerror("read error: record id can't be 0");
+        if (id == Bof::id && !ownBof) {
+            xls.markPosition(0);
+            _bof.read(xls, size);
+            ownBof = true;
+            if (_bof.type() != Bof::worksheet) {
+                // Kept whole, its BOF as the bytes read.
+                xls.rewindToMark();
+                keep(id, size);
+            }
+            continue;
+        }
+        if (!ownBof)
+            throw xlerror("Worksheet: file is corrupt");
+        if (id == Bof::id) {
+            ++nested;
+            keep(id, size);
+            continue;
+        }
+        if (id == recEof) {
+            if (nested > 0) {
+                --nested;
+                keep(id, size);
+                continue;
+            }
+            if (size != 0)
+                throw xlerror("EOF size is incorrect");
+            if (_bof.type() != Bof::worksheet)
+                _records.push_back(RawRecord{recEof, {}});
+            break;
+        }
+        if (_bof.type() != Bof::worksheet || nested > 0) {
+            keep(id, size);
+            continue;
+        }
+        dispatch(xls, id, size, selected, skipBlanks, biff5);
+    }
+
+    if (!ownBof)
+        throw xlerror("Worksheet: file is corrupt");
+    _records.shrink_to_fit();
+    _dimensionsStale = 1;
+}
+
+template <class C>
+template <class Selected>
+void SheetImplT<C>::dispatch(Xls& xls, uint16_t id, uint16_t size, const Selected& selected, bool skipBlanks,
+                             bool biff5) {
+    // A cell record of a selected row joins the table of its kind and the
+    // cell's index word points at it; an earlier record of the cell stays in
+    // its table, unreferenced.
+    auto cell = [&](auto& table, CellKind kind, auto record) {
+        if (!selected(record.rw))
+            return;
+        if (record.col > maxCol)
+            throw xlerror("SheetIndex: col can't be more than 255");
+        if (table.size() > cellword::maxIndex)
+            throw xlerror("too many cell records in the sheet");
+        uint32_t& word = _cells.cellRef(record.rw, record.col);
+        table.push_back(std::move(record));
+        word = cellword::make(kind, uint32_t(table.size() - 1));
+    };
+    switch (id) {
+    case recFormula: {
+        // The group reads the records that belong to the formula cell too.
+        FormulaBlock block;
+        block.read(xls, size, _book->memoryPool(), biff5);
+        if (selected(block.formula.rw)) {
+            if (block.formula.col > maxCol)
+                throw xlerror("SheetIndex: col can't be more than 255");
+            placeFormula(std::move(block));
+        }
+        break;
+    }
+    case SheetDrawing::id: _drawing.read(xls, size); break;
+    case Uncalced::id: _uncalced.read(xls, size), _uncalcedPresent = 1; break;
+    case CalcCount::id: _calcCount.read(xls, size); break;
+    case CalcMode::id: _calcMode.read(xls, size); break;
+    case CalcRefMode::id: _refMode.read(xls, size); break;
+    case CalcDelta::id: _calcDelta.read(xls, size); break;
+    case CalcIter::id: _calcIter.read(xls, size); break;
+    case 0x0012: case 0x0013: case 0x0063: case 0x00DD: _protection.read(xls, id, size); break;
+    case 0x0014: case 0x0015: case 0x0083: case 0x0084: case 0x00A1:
+        _pageSetup.read(xls, id, size, biff5);
+        break;
+    case VerticalPageBreaks::id: _vertPageBreaks.read(xls, size); break;
+    case HorizontalPageBreaks::id: _horzPageBreaks.read(xls, size); break;
+    case Selection::id: _selections.emplace_back().read(xls, size); break;
+    case PrintRowCol::id: _printRowCol.read(xls, size); break;
+    case PrintGrid::id: _printGrid.read(xls, size); break;
+    case Pane::id: _pane.read(xls, size); break;
+    case DefColWidth::id: _defColWidth.read(xls, size); break;
+    case CalcSaveRecalc::id: _saveRecalc.read(xls, size); break;
+    case ColInfo::id: {
+        ColInfo& info = _colInfos.emplace_back();
+        info.read(xls, size);
+        for (unsigned c = info.colFirst; c <= info.colLast && c <= 256; ++c)
+            _colXf[c] = info.ixfe;
+        break;
+    }
+    case Guts::id: _guts.read(xls, size); break;
+    case WsBool::id: _wsBool.read(xls, size); break;
+    case GridSet::id: _gridSet.read(xls, size); break;
+    case StandardWidth::id: _standardWidth.read(xls, size); break;
+    case Scl::id: _scl.read(xls, size); break;
+    case MulRk::id: {
+        MulRk mul;
+        mul.read(xls, size);
+        for (size_t i = 0; i < mul.entries.size(); ++i) {
+            RK rk;
+            rk.rw = mul.rw, rk.col = uint16_t(mul.colFirst + i), rk.ixfe = mul.entries[i].ixfe;
+            rk.rk = mul.entries[i].rk;
+            if (mul.colFirst + i > size_t(maxCol))
+                throw xlerror("SheetIndex: col can't be more than 255");
+            cell(_rks, CellKind::Rk, rk);
+        }
+        break;
+    }
+    case MulBlank::id: {
+        MulBlank mul;
+        mul.read(xls, size);
+        if (skipBlanks)
+            break;
+        for (size_t i = 0; i < mul.ixfes.size(); ++i) {
+            Blank blank;
+            blank.rw = mul.rw, blank.col = uint16_t(mul.colFirst + i), blank.ixfe = mul.ixfes[i];
+            if (mul.colFirst + i > size_t(maxCol))
+                throw xlerror("SheetIndex: col can't be more than 255");
+            cell(_blanks, CellKind::Blank, blank);
+        }
+        break;
+    }
+    case MergeCells::id: _mergeCells.emplace_back().read(xls, size); break;
+    case PhoneticInfo::id: _phoneticInfo.read(xls, size); break;
+    case LabelSst::id: {
+        LabelSst rec;
+        rec.read(xls, size);
+        if (rec.isst >= _book->sst().strMap.size())
+            throw xlerror("LabelSst: sst index is out of range");
+        cell(_labelSsts, CellKind::LabelSst, rec);
+        break;
+    }
+    case Dimensions::id: _dimensions.read(xls, size); break;
+    case Blank::id: {
+        Blank rec;
+        rec.read(xls, size);
+        if (!skipBlanks)
+            cell(_blanks, CellKind::Blank, rec);
+        break;
+    }
+    case Number::id: {
+        Number rec;
+        rec.read(xls, size);
+        cell(_numbers, CellKind::Number, rec);
+        break;
+    }
+    case Label::id: {
+        Label rec(biff5, _book->memoryPool());
+        rec.read(xls, size);
+        cell(_labels, CellKind::Label, std::move(rec));
+        break;
+    }
+    case BoolErr::id: {
+        BoolErr rec;
+        rec.read(xls, size);
+        cell(_boolErrs, CellKind::BoolErr, rec);
+        break;
+    }
+    case Row::id: {
+        Row row;
+        row.read(xls, size);
+        if (selected(row.rw))
+            _rows.push_back(row);
+        break;
+    }
+    case Index::id: _indexRecord.read(xls, size, biff5); break;
+    case DefaultRowHeight::id: _defaultRowHeight.read(xls, size); break;
+    case Window2::id: _window2.read(xls, size); break;
+    case RK::id: {
+        RK rec;
+        rec.read(xls, size);
+        cell(_rks, CellKind::Rk, rec);
+        break;
+    }
+    case SheetExt::id: _sheetExt.read(xls, size); break;
+    case DBCell::id: {
+        // Row block offsets mean nothing once the sheet is rewritten.
+        DBCell dbCell;
+        dbCell.read(xls, size);
+        break;
+    }
+    default: {
+        if (int slot = singleSlotOf(id); slot >= 0) {
+            // A second record of the kind replaces the first.
+            _singleRecords[slot].id = id;
+            _singleRecords[slot].read(xls, size);
+            break;
+        }
+        RawRecord& raw = _records.emplace_back();
+        raw.id = id;
+        raw.read(xls, size);
+    }
+    }
+}
+
+template <class C>
+void SheetImplT<C>::save(Xls& xls) {
+    if (_bof.type() != Bof::worksheet) {
+        for (const RawRecord& raw : _records)
+            raw.write(xls);
+        return;
+    }
+    // The records below are written in their BIFF8 forms, whatever the
+    // version of the file the sheet came from.
+    Bof bof = _bof;
+    bof.vers = 0x0600;
+    bof.write(xls);
+    if (_uncalcedPresent)
+        _uncalced.write(xls);
+    // No DBCELL record is written: offsets to the file's old ones would
+    // point into other records.
+    _indexRecord.dbCellOffsets.clear();
+    _indexRecord.write(xls);
+    _calcMode.write(xls);
+    _calcCount.write(xls);
+    _refMode.write(xls);
+    _calcIter.write(xls);
+    _calcDelta.write(xls);
+    _saveRecalc.write(xls);
+    _printRowCol.write(xls);
+    _printGrid.write(xls);
+    _gridSet.write(xls);
+    _guts.write(xls);
+    _defaultRowHeight.write(xls);
+    _wsBool.write(xls);
+    if (!_horzPageBreaks.breaks.empty())
+        _horzPageBreaks.write(xls);
+    if (!_vertPageBreaks.breaks.empty())
+        _vertPageBreaks.write(xls);
+    _pageSetup.write(xls);
+    writeSingle(xls, headerFooter);
+    _protection.write(xls);
+    _defColWidth.write(xls);
+
+    std::stable_sort(_colInfos.begin(), _colInfos.end(),
+                     [](const ColInfo& a, const ColInfo& b) { return a.colFirst < b.colFirst; });
+    _colXf.fill(-1);
+    for (const ColInfo& info : _colInfos) {
+        info.write(xls);
+        for (unsigned c = info.colFirst; c <= info.colLast && c <= 256; ++c)
+            _colXf[c] = info.ixfe;
+    }
+
+    for (int slot : {sortSlot, dropDownObjIds, autoFilterInfo})
+        writeSingle(xls, slot);
+    updateDimensions();
+    _dimensionsStale = 0;
+    _dimensions.write(xls);
+    writeRowsAndCells(xls);
+    writeSingle(xls, entExU2);
+    _drawing.write(xls);
+    writeSingle(xls, dCon);
+    _window2.write(xls);
+    writeSingle(xls, plv);
+    if (_scl.zoom() != 100)
+        _scl.write(xls);
+    _pane.write(xls);
+    for (const Selection& selection : _selections)
+        selection.write(xls);
+    _standardWidth.write(xls);
+    for (const MergeCells& merge : _mergeCells)
+        merge.write(xls);
+    _phoneticInfo.write(xls);
+    writeSingle(xls, codeName);
+    _sheetExt.write(xls);
+    for (const RawRecord& raw : _records)
+        if (raw.id != recPls)
+            raw.write(xls);
+    xls.writeRecordHeader(recEof, 0);
+}
+
+template <class C>
+void SheetImplT<C>::writeSingle(Xls& xls, int slot) const {
+    if (_singleRecords[slot].id != 0)
+        _singleRecords[slot].write(xls);
+}
+
+template <class C>
+void SheetImplT<C>::writeRowsAndCells(Xls& xls) {
+    std::vector<bool> hasRowRecord(SheetIndex::rowCount);
+    for (const Row& row : _rows)
+        hasRowRecord[row.rw] = true;
+    for (uint32_t r = 0; r < SheetIndex::rowCount; ++r)
+        if (_cells.hasRow(uint16_t(r)) && !hasRowRecord[r]) {
+            Row& row = _rows.emplace_back();
+            row.rw = uint16_t(r);
+        }
+    for (Row& row : _rows) {
+        row.colMic = _cells.firstCol(row.rw);
+        row.colMac = _cells.lastCol(row.rw);
+        row.write(xls);
+    }
+
+    for (uint32_t r = 0; r < SheetIndex::rowCount; ++r) {
+        const SheetIndex::Block* block = _cells.rowBlock(uint16_t(r));
+        if (!block)
+            continue;
+        for (uint32_t word : *block) {
+            if (!cellword::present(word))
+                continue;
+            const uint32_t at = cellword::index(word);
+            switch (cellword::kind(word)) {
+            case CellKind::Rk: _rks[at].write(xls); break;
+            case CellKind::Number: _numbers[at].write(xls); break;
+            case CellKind::LabelSst: _labelSsts[at].write(xls); break;
+            case CellKind::Blank: _blanks[at].write(xls); break;
+            case CellKind::BoolErr: _boolErrs[at].write(xls); break;
+            case CellKind::Label: _labels[at].write(xls); break;
+            case CellKind::Formula: _formulas[at].write(xls); break;
+            case CellKind::None: break;
+            }
+        }
+    }
+}
+
+template void SheetImplT<char16_t>::load(Xls&, int, int, bool);
+template void SheetImplT<char16_t>::save(Xls&);
+
+}  // namespace tabulix

@@ -1,0 +1,147 @@
+// A sheet's substream as we write it: the fixed record order of a new sheet,
+// cells row by row in column order whatever order they were written in,
+// ROW records made for rows with cells, and run records (MULRK, MULBLANK)
+// split into single cells.
+#include "tests/xls/XlsTestUtil.h"
+#include "tests/xlsio/XlsioTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+using namespace tabulix;
+namespace t = ledgerline::test;
+
+namespace {
+
+struct Rec {
+    uint16_t id;
+    std::string data;
+};
+
+uint16_t at16(const std::string& s, size_t at) { return uint16_t(uint8_t(s[at]) | uint8_t(s[at + 1]) << 8); }
+
+// The records of the first sheet substream (after the globals' EOF).
+std::vector<Rec> firstSheet(IBook& book) {
+    t::LoadedXls loaded(t::bytesOf(book));
+    loaded.load();
+    std::string stream = loaded.readAll();
+    std::vector<Rec> out;
+    bool inSheet = false;
+    for (size_t at = 0; at + 4 <= stream.size();) {
+        uint16_t id = at16(stream, at), size = at16(stream, at + 2);
+        if (id == 0)
+            break;
+        if (inSheet)
+            out.push_back({id, stream.substr(at + 4, size)});
+        if (id == 0x000A && inSheet)
+            break;
+        if (id == 0x000A)
+            inSheet = true;
+        at += 4 + size;
+    }
+    return out;
+}
+
+std::string idsOf(const std::vector<Rec>& records) {
+    std::string out;
+    char text[8];
+    for (const Rec& r : records) {
+        std::snprintf(text, sizeof text, "%04X ", r.id);
+        out += text;
+    }
+    return out;
+}
+
+// Row and column of each cell record, in file order.
+std::string cellOrder(const std::vector<Rec>& records) {
+    std::string out;
+    for (const Rec& r : records)
+        if (r.id == 0x027E || r.id == 0x0203 || r.id == 0x00FD || r.id == 0x0201 || r.id == 0x0205)
+            out += std::to_string(at16(r.data, 0)) + "," + std::to_string(at16(r.data, 2)) + " ";
+    return out;
+}
+
+std::string rowsOf(const std::vector<Rec>& records) {
+    std::string out;
+    for (const Rec& r : records)
+        if (r.id == 0x0208)
+            out += std::to_string(at16(r.data, 0)) + ":" + std::to_string(at16(r.data, 2)) + "-" +
+                   std::to_string(at16(r.data, 4)) + " ";
+    return out;
+}
+
+std::string record(uint16_t id, const std::string& data) {
+    std::string out{char(id & 0xFF), char(id >> 8), char(data.size() & 0xFF), char(data.size() >> 8)};
+    return out + data;
+}
+
+std::string u16(uint16_t v) { return {char(v & 0xFF), char(v >> 8)}; }
+std::string u32(uint32_t v) { return u16(uint16_t(v)) + u16(uint16_t(v >> 16)); }
+
+}  // namespace
+
+TEST(SheetStream, ANewSheetWritesTheFixedRecordOrder) {
+    t::XlsBook book = t::makeXlsBook();
+    book->addSheet(u"S", nullptr);
+    std::vector<Rec> records = firstSheet(*book);
+    // BOF, INDEX, CALCMODE, CALCCOUNT, REFMODE, ITERATION, DELTA, SAVERECALC,
+    // PRINTHEADERS, PRINTGRIDLINES, GRIDSET, GUTS, DEFAULTROWHEIGHT, WSBOOL,
+    // the page setup (HEADER, FOOTER, HCENTER, VCENTER, SETUP), DEFCOLWIDTH,
+    // DIMENSIONS, WINDOW2, PHONETICINFO, EOF.
+    EXPECT_EQ(idsOf(records), "0809 020B 000D 000C 000F 0011 0010 005F 002A 002B 0082 0080 0225 0081 0014 0015 "
+                              "0083 0084 00A1 0055 0200 023E 00EF 000A ");
+}
+
+TEST(SheetStream, CellsAreWrittenRowByRowWithRowRecords) {
+    t::XlsBook book = t::makeXlsBook();
+    ISheet* sheet = book->addSheet(u"S", nullptr);
+    sheet->writeNumber(1, 1, 0.5, nullptr);   // B2
+    sheet->writeString(0, 0, u"a", nullptr, TypeString);  // A1
+    sheet->writeBool(1, 0, true, nullptr, TypeErrorNone);  // A2
+    sheet->writeBlank(5, 3, book->format(15));
+    std::vector<Rec> records = firstSheet(*book);
+    EXPECT_EQ(cellOrder(records), "0,0 1,0 1,1 5,3 ");
+    EXPECT_EQ(rowsOf(records), "0:0-1 1:0-2 5:3-4 ");
+    // Saving again writes the same substream.
+    EXPECT_EQ(idsOf(firstSheet(*book)), idsOf(records));
+}
+
+TEST(SheetStream, RunRecordsBecomeSingleCells) {
+    std::string bof = record(0x0809, u16(0x0600) + u16(5) + std::string(12, '\0'));
+    std::string sheetBof = record(0x0809, u16(0x0600) + u16(0x10) + std::string(12, '\0'));
+    std::string globals = bof + record(0x0085, u32(0) + u16(0) + std::string("\x01\x00S", 3)) + record(0x000A, "");
+    // MULRK at row 3 from column 2: 1, 2, 3 as RK values; MULBLANK at row 4, columns 0-4.
+    std::string mulRk = record(0x00BD, u16(3) + u16(2) + u16(15) + u32(0x3FF00000) + u16(15) + u32(0x40000000) +
+                                           u16(15) + u32(0x40080000) + u16(4));
+    std::string mulBlank = record(0x00BE, u16(4) + u16(0) + u16(15) + u16(15) + u16(15) + u16(15) + u16(15) + u16(4));
+    std::string file = t::saveNew(globals + sheetBof + mulRk + mulBlank + record(0x000A, ""));
+
+    t::XlsBook book = t::makeXlsBook();
+    ASSERT_TRUE(book->loadRaw(file.data(), unsigned(file.size()), -1, -1, -1)) << book->errorMessage();
+    ISheet* sheet = book->getSheet(0);
+    for (int c = 2; c <= 4; ++c)
+        EXPECT_EQ(sheet->readNumber(3, c, nullptr), double(c - 1));
+    for (int c = 0; c <= 4; ++c)
+        EXPECT_EQ(sheet->cellType(4, c), TypeBlank);
+    EXPECT_EQ(cellOrder(firstSheet(*book)), "3,2 3,3 3,4 4,0 4,1 4,2 4,3 4,4 ");
+}
+
+// Records kept as bytes go back in their fixed places, whatever their place
+// in the file; unknown ones follow the sheet's own records, before EOF.
+TEST(SheetStream, KeptRecordsGoBackInTheirPlaces) {
+    std::string bof = record(0x0809, u16(0x0600) + u16(5) + std::string(12, '\0'));
+    std::string sheetBof = record(0x0809, u16(0x0600) + u16(0x10) + std::string(12, '\0'));
+    std::string globals = bof + record(0x0085, u32(0) + u16(0) + std::string("\x01\x00S", 3)) + record(0x000A, "");
+    std::string sheet = record(0x020B, std::string(16, '\0') + u32(1234)) + record(0x0800, "?") + record(0x01BA, std::string("\x01\x00\x00X", 4)) +
+                        record(0x088B, std::string(16, '\0')) + record(0x089C, std::string(38, '\0')) +
+                        record(0x0050, std::string(6, '\0'));
+    std::string file = t::saveNew(globals + sheetBof + sheet + record(0x000A, ""));
+    t::XlsBook book = t::makeXlsBook();
+    ASSERT_TRUE(book->loadRaw(file.data(), unsigned(file.size()), -1, -1, -1)) << book->errorMessage();
+    std::vector<Rec> records = firstSheet(*book);
+    ASSERT_GT(records.size(), 1u);
+    EXPECT_EQ(records[1].data.size(), 16u) << "an INDEX without offsets to DBCELL records that are not written";
+    EXPECT_EQ(idsOf(records), "0809 020B 000D 000C 000F 0011 0010 005F 002A 002B 0082 0080 0225 0081 "
+                              "0014 0015 0083 0084 00A1 089C 0055 0200 0050 023E 088B 00EF 01BA 0800 000A ");
+}
