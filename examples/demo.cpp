@@ -1,9 +1,8 @@
-// The demo: what the engine can do so far. It creates a binary book with a
-// bold font, a custom number format and a coloured cell format, packs a date
-// and a colour, saves the book's globals to memory, fills a sheet with texts,
-// numbers and a date and reads them back, saves a two-sheet .xls file and
-// loads it again, and turns a formula into the reverse-Polish token text and
-// R1C1 form the formula engine works with.
+// The demo: writes a real .xls workbook and reads it back. The book has a
+// "Sales" sheet with a bold, coloured header, texts, amounts in a custom
+// number format, dates and a total formula, and a "Notes" sheet whose formula
+// refers to the first sheet. It is saved as ledgerline-demo.xls (open it in
+// any spreadsheet program), loaded into a fresh book and printed cell by cell.
 #include "engine/StrConv.h"
 #include "engine/formula/FormulaTokenizer.h"
 #include "engine/formula/FunctionCatalogue.h"
@@ -28,96 +27,85 @@ int fail(IBook* book, const char* what) {
     return 1;
 }
 
+// One cell as a spreadsheet would show it, with the formula behind it.
+std::string shown(IBook* book, ISheet* sheet, int row, int col) {
+    std::string text;
+    switch (sheet->cellType(row, col)) {
+    case TypeString: text = utf8(sheet->readString(row, col, nullptr)); break;
+    case TypeBoolean: text = sheet->readBool(row, col, nullptr) ? "TRUE" : "FALSE"; break;
+    case TypeNumber: {
+        const double value = sheet->readNumber(row, col, nullptr);
+        char buffer[64];
+        int y, m, d, h, mi, s, ms;
+        if (sheet->isDate(row, col) && book->dateUnpack(value, &y, &m, &d, &h, &mi, &s, &ms))
+            std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", y, m, d);
+        else
+            std::snprintf(buffer, sizeof buffer, "%.2f", value);
+        text = buffer;
+        break;
+    }
+    default: break;
+    }
+    if (sheet->isFormula(row, col))
+        text += " (=" + utf8(sheet->readFormula(row, col, nullptr)) + ")";
+    return text;
+}
+
 }  // namespace
 
 int main() {
     IBook* book = createXlsBook();
-    std::printf("new binary book: %d cell formats, %d fonts, %d sheets, message \"%s\"\n", book->formatSize(),
-                book->fontSize(), book->sheetCount(), book->errorMessage());
 
     IFont* bold = book->addFont(nullptr);
     if (!bold) return fail(book, "addFont");
     bold->setBold(true);
-    bold->setName(u"Arial");
-
-    const int money = book->addCustomNumFormat(u"#,##0.00 \"EUR\"");
-    if (!money) return fail(book, "addCustomNumFormat");
-    const Color teal = book->colorPack(0, 128, 128);
-
     IFormat* header = book->addFormat(nullptr);
     if (!header) return fail(book, "addFormat");
     header->setFont(bold);
-    header->setNumFormat(money);
     header->setFillPattern(FillPatternSolid);
-    header->setPatternForegroundColor(teal);
-    std::printf("custom number format %d is \"%s\"; RGB(0,128,128) packs to palette entry %d\n", money,
-                utf8(book->customNumFormat(money)).c_str(), int(teal));
+    header->setPatternForegroundColor(book->colorPack(204, 236, 255));
+    IFormat* money = book->addFormat(nullptr);
+    if (!money) return fail(book, "addFormat");
+    money->setNumFormat(book->addCustomNumFormat(u"#,##0.00 \"EUR\""));
+    IFormat* date = book->addFormat(nullptr);
+    if (!date) return fail(book, "addFormat");
+    date->setNumFormat(NumFormatDate);
 
-    const double serial = book->datePack(2026, 12, 12, 16, 30, 0, 0);
-    int y, m, d, h, mi, s, ms;
-    book->dateUnpack(serial, &y, &m, &d, &h, &mi, &s, &ms);
-    std::printf("2026-12-12 16:30 is serial %.6f, which unpacks to %04d-%02d-%02d %02d:%02d\n", serial, y, m, d, h,
-                mi);
-
-    const char* bytes = nullptr;
-    unsigned size = 0;
-    if (!book->saveRaw(&bytes, &size)) return fail(book, "saveRaw");
-    std::printf("the book's globals saved to memory: %u bytes of compound file (message \"%s\")\n", size,
-                book->errorMessage());
-
-    ISheet* sheet = book->addSheet(u"Sales", nullptr);
-    if (!sheet) return fail(book, "addSheet");
-    IFormat* dateFormat = book->addFormat(nullptr);
-    if (!dateFormat) return fail(book, "addFormat");
-    dateFormat->setNumFormat(NumFormatDate);
-    sheet->writeString(0, 0, u"Region", header, TypeString);
-    sheet->writeString(0, 1, u"Amount", header, TypeString);
-    sheet->writeString(0, 2, u"Booked", header, TypeString);
+    ISheet* sales = book->addSheet(u"Sales", nullptr);
+    if (!sales) return fail(book, "addSheet");
+    const char16_t* titles[] = {u"Region", u"Amount", u"Booked"};
+    for (int col = 0; col < 3; ++col)
+        sales->writeString(0, col, titles[col], header, TypeString);
     const char16_t* regions[] = {u"North", u"South", u"East"};
     for (int row = 1; row <= 3; ++row) {
-        sheet->writeString(row, 0, regions[row - 1], nullptr, TypeString);
-        sheet->writeNumber(row, 1, 1250.5 * row, nullptr);
-        sheet->writeNumber(row, 2, book->datePack(2026, 12, row, 0, 0, 0, 0), dateFormat);
+        sales->writeString(row, 0, regions[row - 1], nullptr, TypeString);
+        sales->writeNumber(row, 1, 1250.5 * row, money);
+        sales->writeNumber(row, 2, book->datePack(2026, 12, row, 0, 0, 0, 0), date);
     }
-    std::printf("sheet \"%s\" holds rows %d to %d, columns %d to %d:\n", utf8(sheet->name()).c_str(), sheet->firstRow(),
-                sheet->lastRow() - 1, sheet->firstCol(), sheet->lastCol() - 1);
-    for (int row = sheet->firstRow(); row < sheet->lastRow(); ++row) {
-        std::printf("  ");
-        for (int col = sheet->firstCol(); col < sheet->lastCol(); ++col) {
-            if (sheet->cellType(row, col) == TypeString) {
-                std::printf("%-10s", utf8(sheet->readString(row, col, nullptr)).c_str());
-            } else if (sheet->isDate(row, col)) {
-                book->dateUnpack(sheet->readNumber(row, col, nullptr), &y, &m, &d, &h, &mi, &s, &ms);
-                std::printf("%04d-%02d-%02d", y, m, d);
-            } else {
-                std::printf("%-10.2f", sheet->readNumber(row, col, nullptr));
-            }
-        }
-        std::printf("\n");
-    }
+    sales->writeString(4, 0, u"Total", header, TypeString);
+    if (!sales->writeFormulaNumber(4, 1, u"SUM(B2:B4)", 7503.0, money)) return fail(book, "writeFormula");
 
     ISheet* notes = book->addSheet(u"Notes", nullptr);
     if (!notes) return fail(book, "addSheet");
     notes->writeString(0, 0, u"Figures are provisional", nullptr, TypeString);
     notes->writeBool(1, 0, true, nullptr, TypeErrorNone);
-    if (!book->save(u"ledgerline-demo.xls", true)) return fail(book, "save");
+    if (!notes->writeFormulaNumber(2, 0, u"Sales!B5/3", 2501.0, money)) return fail(book, "writeFormula");
+
+    if (!book->save(u"ledgerline-demo.xls", false)) return fail(book, "save");
     book->release();
 
     IBook* loaded = createXlsBook();
     if (!loaded->load(u"ledgerline-demo.xls", nullptr)) return fail(loaded, "load");
-    std::printf("ledgerline-demo.xls written and read back: %d sheets\n", loaded->sheetCount());
+    std::printf("ledgerline-demo.xls written and read back (%d sheets):\n", loaded->sheetCount());
     for (int i = 0; i < loaded->sheetCount(); ++i) {
-        ISheet* back = loaded->getSheet(i);
-        std::printf("  \"%s\":", utf8(back->name()).c_str());
-        for (int row = back->firstRow(); row < back->lastRow(); ++row)
-            for (int col = back->firstCol(); col < back->lastCol(); ++col)
-                switch (back->cellType(row, col)) {
-                case TypeString: std::printf(" %s", utf8(back->readString(row, col, nullptr)).c_str()); break;
-                case TypeNumber: std::printf(" %g", back->readNumber(row, col, nullptr)); break;
-                case TypeBoolean: std::printf(" %s", back->readBool(row, col, nullptr) ? "TRUE" : "FALSE"); break;
-                default: break;
-                }
-        std::printf("\n");
+        ISheet* sheet = loaded->getSheet(i);
+        std::printf("  sheet \"%s\"\n", utf8(sheet->name()).c_str());
+        for (int row = sheet->firstRow(); row < sheet->lastRow(); ++row) {
+            std::printf("   ");
+            for (int col = sheet->firstCol(); col < sheet->lastCol(); ++col)
+                std::printf(" %-28s", shown(loaded, sheet, row, col).c_str());
+            std::printf("\n");
+        }
     }
     loaded->release();
 
