@@ -35,6 +35,8 @@ TEST(Hyperlinks, TargetsSplitIntoMonikerAndLocation) {
         ASSERT_EQ(f.message(), "ok");
         const HyperlinkObj& obj = f.impl().hyperlinks().back().object;
         EXPECT_EQ(bool(obj.flags & HyperlinkObj::hasMoniker), c.hasMoniker);
+        // A place in this book is not an absolute link.
+        EXPECT_EQ(bool(obj.flags & HyperlinkObj::isAbsolute), c.hasMoniker);
         EXPECT_EQ(bool(obj.flags & HyperlinkObj::hasLocation), !c.location.empty());
         EXPECT_EQ(obj.flags & HyperlinkObj::monikerSavedAsString, 0u);
         EXPECT_EQ(obj.flags & HyperlinkObj::hasDisplayName, HyperlinkObj::hasDisplayName);

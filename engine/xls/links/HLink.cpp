@@ -93,7 +93,7 @@ void HyperlinkObj::setTarget(const std::u16string& target) {
         moniker.setTarget(target);
         flags |= hasMoniker;
     } else {
-        flags &= ~hasMoniker;
+        flags &= ~(hasMoniker | isAbsolute);
     }
     flags &= ~monikerSavedAsString;
 }

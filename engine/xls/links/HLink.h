@@ -20,6 +20,7 @@ class Xls;
 class HyperlinkObj {
 public:
     static constexpr uint32_t hasMoniker = 0x01;
+    static constexpr uint32_t isAbsolute = 0x02;
     static constexpr uint32_t hasLocation = 0x08;
     static constexpr uint32_t hasDisplayName = 0x10;
     static constexpr uint32_t hasGuid = 0x20;
@@ -36,7 +37,8 @@ public:
     // A target with "://" is a URL moniker of the whole text; otherwise the
     // part before the first "#" is a file (a file moniker) and the part after
     // it the location; a target without "#" but with "!" is a place in this
-    // book (location only); anything else is a URL moniker of the text.
+    // book (location only; such a link is not absolute, as readers expect of
+    // a link without a moniker); anything else is a URL moniker of the text.
     void setTarget(const std::u16string& target);
     // The moniker's target, then "#" and the location when there is one.
     std::u16string target(bool utf8) const;
