@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 using namespace tabulix;
@@ -95,6 +96,13 @@ TEST(Hyperlinks, IndexAndRangeChecks) {
     EXPECT_EQ(s.hyperlinkSize(), 2);
     s.addHyperlink(u"http://x/", 65535, 65535, 255, 255);
     EXPECT_EQ(f.message(), "ok");
+
+    // Corners given the wrong way round are stored in order, as HLINK must
+    // hold them.
+    s.addHyperlink(u"http://y/", 9, 2, 7, 3);
+    int r1 = -1, r2 = -1, c1 = -1, c2 = -1;
+    s.hyperlink(s.hyperlinkSize() - 1, &r1, &r2, &c1, &c2);
+    EXPECT_EQ((std::array{r1, r2, c1, c2}), (std::array{2, 9, 3, 7}));
 }
 
 TEST(Hyperlinks, ATargetTooLongForOneRecordIsRefused) {

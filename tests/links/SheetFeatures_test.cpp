@@ -23,6 +23,7 @@ TEST(IgnoredErrors, DuplicatesAndContainedRangesAreRefused) {
         {0, 0, 0, 0, 2, true, "ok"},                             // another error: a second FEAT
         {0, 0, 9, 0, 3, true, "ok"},                             // a combination is its own FEAT
         {5, 0, 12, 0, 1, true, "ok"},                            // overlapping, not contained
+        {20, 3, 15, 2, 4, true, "ok"},                           // corners reversed: stored in order
         {0, 0, 65536, 0, 1, false, "row must be in range 0-65535"},
         {0, 256, 0, 0, 1, false, "col must be in range 0-255"},
     };
@@ -35,17 +36,18 @@ TEST(IgnoredErrors, DuplicatesAndContainedRangesAreRefused) {
     ASSERT_EQ(feats.size(), 1u);
     EXPECT_EQ(feats[0].header.isf, 3);
     const auto& entries = feats[0].feats;
-    ASSERT_EQ(entries.size(), 3u);
+    ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(entries[0].feat.featureFlags(), 1);
     EXPECT_EQ(entries[0].feat.ranges, (std::vector<Ref8>{Ref8(0, 0, 9, 0), Ref8(0, 1, 0, 1), Ref8(5, 0, 12, 0)}));
     EXPECT_EQ(entries[0].feat.cref, 3);
     EXPECT_EQ(entries[1].feat.featureFlags(), 2);
     EXPECT_EQ(entries[2].feat.featureFlags(), 3);
+    EXPECT_EQ(entries[3].feat.ranges, std::vector<Ref8>{Ref8(15, 2, 20, 3)});
 
     // As written: FEATHDR of formula errors, then each FEAT with its ranges.
     EXPECT_EQ(writtenBy([&](Xls& x) { return feats[0].write(x); }),
               featHdr(3) + feat(1, ref8(0, 9, 0, 0) + ref8(0, 0, 1, 1) + ref8(5, 12, 0, 0), 3) +
-                  feat(2, ref8(0, 0, 0, 0), 1) + feat(3, ref8(0, 9, 0, 0), 1));
+                  feat(2, ref8(0, 0, 0, 0), 1) + feat(3, ref8(0, 9, 0, 0), 1) + feat(4, ref8(15, 20, 2, 3), 1));
 }
 
 TEST(IgnoredErrors, JoinTheFirstFormulaErrorGroupAfterOthers) {

@@ -8,6 +8,8 @@
 #include "engine/xls/records/RecordIo.h"
 #include "engine/xlerror.h"
 
+#include <utility>
+
 namespace tabulix {
 
 namespace {
@@ -20,6 +22,13 @@ constexpr uint16_t isfList = 5;
 template <class T>
 void put(T* out, int value) {
     if (out) *out = value;
+}
+
+// A checked range with its corners in order, as a record must hold it.
+Ref8 orderedRange(int rowFirst, int colFirst, int rowLast, int colLast) {
+    if (rowFirst > rowLast) std::swap(rowFirst, rowLast);
+    if (colFirst > colLast) std::swap(colFirst, colLast);
+    return Ref8(uint16_t(rowFirst), uint16_t(colFirst), uint16_t(rowLast), uint16_t(colLast));
 }
 
 }  // namespace
@@ -61,7 +70,7 @@ void SheetImplT<C>::addHyperlink(const C* target, int rowFirst, int rowLast, int
         checkRowCol(rowFirst, colFirst);
         checkRowCol(rowLast, colLast);
         HLink link;
-        link.range = Ref8(uint16_t(rowFirst), uint16_t(colFirst), uint16_t(rowLast), uint16_t(colLast));
+        link.range = orderedRange(rowFirst, colFirst, rowLast, colLast);
         link.object.setTarget(target ? std::u16string(target) : std::u16string());
         // An HLINK cannot continue into CONTINUE records: a target too long
         // for one record is refused here rather than when the book is saved.
@@ -77,8 +86,8 @@ bool SheetImplT<C>::addIgnoredError(int rowFirst, int colFirst, int rowLast, int
     return guarded(message(), [&] {
         checkRowCol(rowFirst, colFirst);
         checkRowCol(rowLast, colLast);
-        const auto r1 = uint16_t(rowFirst), c1 = uint16_t(colFirst);
-        const auto r2 = uint16_t(rowLast), c2 = uint16_t(colLast);
+        const Ref8 range = orderedRange(rowFirst, colFirst, rowLast, colLast);
+        const uint16_t r1 = range.rwFirst, c1 = range.colFirst, r2 = range.rwLast, c2 = range.colLast;
         const auto flags = uint8_t(iError);
 
         FeatGroup* group = nullptr;
