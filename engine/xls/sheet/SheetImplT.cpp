@@ -22,10 +22,6 @@ constexpr const char* commentsNotYet = "comments are not supported yet";
 constexpr const char* pageSetupNotYet = "page setup is not supported yet";
 constexpr const char* viewNotYet = "sheet view settings are not supported yet";
 constexpr const char* editNotYet = "clearing, inserting and removing cells is not supported yet";
-constexpr const char* tablesNotYet = "tables are not supported yet";
-constexpr const char* hyperlinksNotYet = "hyperlinks are not supported yet";
-constexpr const char* filterNotYet = "filters are not supported yet";
-constexpr const char* validationNotYet = "data validation is not supported yet";
 constexpr const char* protectionNotYet = "sheet protection is not supported yet";
 }  // namespace
 
@@ -448,26 +444,6 @@ template <class C>
 void SheetImplT<C>::clearPrintArea() { notSupported(pageSetupNotYet); }
 
 template <class C>
-int SheetImplT<C>::tableSize() { return notSupported<int>(tablesNotYet); }
-template <class C>
-const C* SheetImplT<C>::table(int, int*, int*, int*, int*, int*, int*) { return notSupported<const C*>(tablesNotYet); }
-template <class C>
-int SheetImplT<C>::hyperlinkSize() { return notSupported<int>(hyperlinksNotYet); }
-template <class C>
-const C* SheetImplT<C>::hyperlink(int, int*, int*, int*, int*) { return notSupported<const C*>(hyperlinksNotYet); }
-template <class C>
-bool SheetImplT<C>::delHyperlink(int) { return notSupported<bool>(hyperlinksNotYet); }
-template <class C>
-void SheetImplT<C>::addHyperlink(const C*, int, int, int, int) { notSupported(hyperlinksNotYet); }
-// The binary sheet has no auto filter object.
-template <class C>
-IAutoFilterT<C>* SheetImplT<C>::autoFilter() { return nullptr; }
-template <class C>
-void SheetImplT<C>::applyFilter() { notSupported(filterNotYet); }
-template <class C>
-void SheetImplT<C>::removeFilter() { notSupported(filterNotYet); }
-
-template <class C>
 bool SheetImplT<C>::protect() { return notSupported<bool>(protectionNotYet); }
 template <class C>
 void SheetImplT<C>::setProtect(bool, const C*, EnhancedProtection) { notSupported(protectionNotYet); }
@@ -489,23 +465,6 @@ template <class C>
 void SheetImplT<C>::setTabColor(int, int, int) { notSupported(viewNotYet); }
 template <class C>
 void SheetImplT<C>::setTabColor(Color) { notSupported(viewNotYet); }
-
-template <class C>
-bool SheetImplT<C>::addIgnoredError(int, int, int, int, IgnoredError) { return notSupported<bool>(validationNotYet); }
-template <class C>
-void SheetImplT<C>::addDataValidation(ValidationType, ValidationOperator, int, int, int, int, const C*, const C*,
-                                      bool, bool, bool, bool, const C*, const C*, const C*, const C*,
-                                      ValidationErrorStyle) {
-    notSupported(validationNotYet);
-}
-template <class C>
-void SheetImplT<C>::addDataValidationDouble(ValidationType, ValidationOperator, int, int, int, int, double, double,
-                                            bool, bool, bool, bool, const C*, const C*, const C*, const C*,
-                                            ValidationErrorStyle) {
-    notSupported(validationNotYet);
-}
-template <class C>
-void SheetImplT<C>::removeDataValidations() { notSupported(validationNotYet); }
 
 template class SheetImplT<char16_t>;
 

@@ -25,6 +25,8 @@
 #include "engine/xls/records/WindowRecords.h"
 #include "engine/xls/formula/FormulaBlock.h"
 #include "engine/xls/names/NamedRanges.h"
+#include "engine/xls/links/FeatGroups.h"
+#include "engine/xls/links/HLink.h"
 #include "engine/xls/sheet/SheetIndex.h"
 
 #include <array>
@@ -257,6 +259,11 @@ public:
     void markDimensionsStale() { _dimensionsStale = 1; }
     // Recomputes the used range from the cells, rows and merged areas.
     void updateDimensions();
+    // HLINK records (each with its HLINKTOOLTIP), FEATHDR groups with their
+    // FEAT records, and FEATHDR11 groups of tables, in stream order.
+    std::vector<HLink>& hyperlinks() { return _hyperlinks; }
+    std::vector<FeatGroup>& feats() { return _feats; }
+    std::vector<TableGroup>& tables() { return _tables; }
 
     // A row above 65535 (as unsigned, so any negative row too) fails with
     // "row must be in range 0-65535"; then a column outside 0-255 with
@@ -364,6 +371,9 @@ private:
     // HEADERFOOTER, SORT, DROPDOWNOBJIDS, AUTOFILTERINFO, ENTEXU2, DCON, PLV
     // and CODENAME as read (id 0 while absent).
     std::array<RawRecord, singleRecordCount> _singleRecords;
+    std::vector<HLink> _hyperlinks;
+    std::vector<FeatGroup> _feats;
+    std::vector<TableGroup> _tables;
     uint16_t _nextObjId = 0;
     Pane _pane;
     SheetIndex _cells;

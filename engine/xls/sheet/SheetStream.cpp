@@ -38,6 +38,7 @@ void SheetImplT<C>::load(Xls& xls, int firstRow, int lastRow, bool skipBlanks) {
     _rks.clear(), _numbers.clear(), _labelSsts.clear(), _labels.clear(), _boolErrs.clear(), _blanks.clear();
     _formulas.clear(), _rows.clear(), _colInfos.clear(), _mergeCells.clear(), _selections.clear();
     _records.clear();
+    _hyperlinks.clear(), _feats.clear(), _tables.clear();
     _colXf.fill(-1);
     _standardWidth = StandardWidth{};
 
@@ -247,6 +248,19 @@ void SheetImplT<C>::dispatch(Xls& xls, uint16_t id, uint16_t size, const Selecte
         break;
     }
     case SheetExt::id: _sheetExt.read(xls, size); break;
+    case HLink::id: _hyperlinks.emplace_back().read(xls, size); break;
+    case HLink::tooltipId:
+        // A tooltip belongs to the hyperlink in front of it.
+        if (_hyperlinks.empty()) {
+            RawRecord& raw = _records.emplace_back();
+            raw.id = id;
+            raw.read(xls, size);
+        } else {
+            _hyperlinks.back().readTooltip(xls, size);
+        }
+        break;
+    case FeatHdr::id: _feats.emplace_back().read(xls, size); break;
+    case FeatHdr11::id: _tables.emplace_back().read(xls, size, _book->memoryPool()); break;
     case DBCell::id: {
         // Row block offsets mean nothing once the sheet is rewritten.
         DBCell dbCell;
@@ -335,11 +349,17 @@ void SheetImplT<C>::save(Xls& xls) {
     for (const MergeCells& merge : _mergeCells)
         merge.write(xls);
     _phoneticInfo.write(xls);
+    for (const HLink& link : _hyperlinks)
+        link.write(xls);
     writeSingle(xls, codeName);
     _sheetExt.write(xls);
     for (const RawRecord& raw : _records)
         if (raw.id != recPls)
             raw.write(xls);
+    for (const FeatGroup& group : _feats)
+        group.write(xls);
+    for (const TableGroup& group : _tables)
+        group.write(xls);
     xls.writeRecordHeader(recEof, 0);
 }
 
