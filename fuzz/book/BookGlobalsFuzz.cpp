@@ -1,7 +1,7 @@
 // Fuzz target: a binary book loading a workbook stream (formats, fonts,
 // styles, palette, drawing group and the records it passes over), then
 // saving what it loaded.
-#include "fuzz/book/FuzzStream.h"
+#include "fuzz/support/RecordRoundTrip.h"
 
 #include "engine/tabulix.h"
 #include "engine/xlerror.h"
@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string file;
     try {
-        file = ledgerline::fuzz::compoundFileWith(data, size);
+        file = ledgerline::fuzz::compoundFileWith({reinterpret_cast<const char*>(data), size});
     } catch (const tabulix::xlerror&) {
         return 0;
     }

@@ -11,6 +11,7 @@
 #include "engine/xls/formula/ShrFmla.h"
 #include "engine/xls/formula/StringRecord.h"
 #include "engine/xlerror.h"
+#include "fuzz/support/RecordRoundTrip.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -19,55 +20,9 @@
 #include <string>
 
 using namespace tabulix;
+using namespace ledgerline::fuzz;
 
 namespace {
-
-// A new compound file whose workbook stream holds the bytes.
-std::string compoundFile(const std::string& stream) {
-    Xls xls;
-    MemorySink sink;
-    xls.reset(true);
-    xls.attach(sink);
-    xls.writeEmptySector();
-    xls.write(stream.data(), stream.size());
-    xls.close();
-    return sink.take();
-}
-
-// Every record of the bytes lies within the limit and inside the bytes.
-void checkRecords(const std::string& bytes) {
-    size_t at = 0;
-    while (at < bytes.size()) {
-        if (at + 4 > bytes.size()) std::abort();
-        const size_t size = uint8_t(bytes[at + 2]) | uint8_t(bytes[at + 3]) << 8;
-        if (size > Xls::maxRecordData || at + 4 + size > bytes.size()) {
-            std::fprintf(stderr, "record at %zu has a length that does not fit\n", at);
-            std::abort();
-        }
-        at += 4 + size;
-    }
-}
-
-// The bytes a writer puts into a new workbook stream.
-std::string written(const std::function<uint64_t(Xls&)>& write) {
-    Xls xls;
-    MemorySink sink;
-    xls.reset(true);
-    xls.attach(sink);
-    xls.writeEmptySector();
-    const uint64_t n = write(xls);
-    if (n != xls.written()) std::abort();
-    xls.close();
-    std::string bytes = n == 0 ? std::string() : sink.take().substr(CompoundFile::Header::size, n);
-    checkRecords(bytes);
-    return bytes;
-}
-
-uint16_t header(Xls& xls) {
-    uint16_t id = 0, size = 0;
-    if (xls.readRaw16(id) != 2 || xls.readRaw16(size) != 2) throw xlerror("no record");
-    return size;
-}
 
 // What the cell's accessors give must not depend on more than its bytes.
 void touch(const Formula& f) {
@@ -79,12 +34,10 @@ void touch(const Formula& f) {
     for (uint32_t i = 0; s.characters && i < s.count; ++i) (void)s.characters[i];
 }
 
-using RoundTrip = std::function<std::string(Xls&, MemoryPool&)>;
-
 RoundTrip formula(bool isBiff5) {
     return [=](Xls& xls, MemoryPool& pool) {
         Formula f;
-        f.read(xls, header(xls), pool, isBiff5);
+        f.read(xls, recordSize(xls), pool, isBiff5);
         touch(f);
         std::string out = written([&](Xls& x) { return f.write(x); });
         uint16_t row = 0, col = 0;
@@ -101,7 +54,7 @@ RoundTrip formula(bool isBiff5) {
 RoundTrip shrFmla() {
     return [](Xls& xls, MemoryPool& pool) {
         ShrFmla s;
-        s.read(xls, header(xls), pool);
+        s.read(xls, recordSize(xls), pool);
         return written([&](Xls& x) { return s.write(x); });
     };
 }
@@ -109,7 +62,7 @@ RoundTrip shrFmla() {
 RoundTrip stringRecord(bool isBiff5) {
     return [=](Xls& xls, MemoryPool& pool) {
         XLUnicodeString s;
-        StringRecord::read(xls, header(xls), isBiff5, pool, s);
+        StringRecord::read(xls, recordSize(xls), isBiff5, pool, s);
         return written([&](Xls& x) { return StringRecord::write(x, s); });
     };
 }
@@ -117,7 +70,7 @@ RoundTrip stringRecord(bool isBiff5) {
 RoundTrip block(bool isBiff5) {
     return [=](Xls& xls, MemoryPool& pool) {
         FormulaBlock b;
-        b.read(xls, header(xls), pool, isBiff5);
+        b.read(xls, recordSize(xls), pool, isBiff5);
         touch(b.formula);
         std::string out = written([&](Xls& x) { return b.write(x); });
         // The record kept in front came in as a FORMULA header of size 2.
@@ -126,51 +79,13 @@ RoundTrip block(bool isBiff5) {
     };
 }
 
-struct Entry {
-    RoundTrip run;
-    bool again;  // what it writes reads back the same way
-};
-
-const Entry entries[] = {
+const RoundTripEntry entries[] = {
     {formula(false), true}, {formula(true), false},     {shrFmla(), true},  {stringRecord(false), true},
     {stringRecord(true), false}, {block(false), true}, {block(true), false},
 };
 
-// Loads the stream and runs the entry; false when the read or write failed.
-bool run(const Entry& entry, const std::string& stream, std::string& out) {
-    const std::string file = compoundFile(stream);
-    InputSource source = InputSource::fromMemory(file.data(), file.size());
-    Xls xls;
-    MemoryPool pool;
-    try {
-        xls.attach(source);
-        xls.getFileSize();
-        uint64_t count = 0;
-        xls.readHeader(count);
-        out = entry.run(xls, pool);
-    } catch (const xlerror&) {
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 2) return 0;
-    const Entry& entry = entries[data[0] % (sizeof entries / sizeof entries[0])];
-    std::string first;
-    if (!run(entry, std::string(reinterpret_cast<const char*>(data) + 1, size - 1), first)) return 0;
-    if (!entry.again || first.empty()) return 0;
-
-    std::string second;
-    if (!run(entry, first + std::string("\x0A\x00\x00\x00", 4), second)) {
-        std::fprintf(stderr, "what we wrote does not read back\n");
-        std::abort();
-    }
-    if (second != first) {
-        std::fprintf(stderr, "what we wrote reads back differently\n");
-        std::abort();
-    }
-    return 0;
+    return roundTripOneInput(entries, data, size);
 }

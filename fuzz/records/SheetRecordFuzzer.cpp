@@ -22,6 +22,7 @@
 #include "engine/xls/records/TableFeature.h"
 #include "engine/xls/records/WindowRecords.h"
 #include "engine/xlerror.h"
+#include "fuzz/support/RecordRoundTrip.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -30,36 +31,9 @@
 #include <string>
 
 using namespace tabulix;
+using namespace ledgerline::fuzz;
 
 namespace {
-
-// A new compound file whose workbook stream holds the bytes.
-std::string compoundFile(const std::string& stream) {
-    Xls xls;
-    MemorySink sink;
-    xls.reset(true);
-    xls.attach(sink);
-    xls.writeEmptySector();
-    xls.write(stream.data(), stream.size());
-    xls.close();
-    return sink.take();
-}
-
-// The bytes a writer puts into a new workbook stream (which starts right
-// after the header sector).
-std::string written(const std::function<uint64_t(Xls&)>& write) {
-    Xls xls;
-    MemorySink sink;
-    xls.reset(true);
-    xls.attach(sink);
-    xls.writeEmptySector();
-    const uint64_t n = write(xls);
-    xls.close();
-    return n == 0 ? std::string() : sink.take().substr(CompoundFile::Header::size, n);
-}
-
-// Reads one record (or group) from the stream and returns what it writes.
-using RoundTrip = std::function<std::string(Xls&, MemoryPool&)>;
 
 uint16_t header(Xls& xls, uint16_t* id = nullptr) {
     uint16_t recordId = 0, size = 0;
@@ -105,12 +79,7 @@ RoundTrip readOnly() {
     };
 }
 
-struct Entry {
-    RoundTrip run;
-    bool again;  // what it writes reads back the same way
-};
-
-const Entry entries[] = {
+const RoundTripEntry entries[] = {
     {sized<Bof>(), true},
     {sized<Dimensions>(false), true},
     {sized<Dimensions>(true), false},
@@ -217,7 +186,7 @@ const Entry entries[] = {
          uint16_t remaining = header(xls);
          moniker.read(xls, remaining);
          moniker.targetText(false);
-         std::string bytes = written([&](Xls& out) { return moniker.write(out); });
+         std::string bytes = writtenBytes([&](Xls& out) { return moniker.write(out); });
          if (bytes.size() != moniker.size()) std::abort();
          return written([&](Xls& out) {
              return out.writeRecordHeader(0x01B8, uint16_t(bytes.size())) + out.write(bytes.data(), bytes.size());
@@ -228,7 +197,7 @@ const Entry entries[] = {
          HyperlinkString text;
          uint16_t remaining = header(xls);
          text.read(xls, remaining);
-         std::string bytes = written([&](Xls& out) { return text.write(out); });
+         std::string bytes = writtenBytes([&](Xls& out) { return text.write(out); });
          return written([&](Xls& out) {
              return out.writeRecordHeader(0x01B8, uint16_t(bytes.size())) + out.write(bytes.data(), bytes.size());
          });
@@ -236,41 +205,8 @@ const Entry entries[] = {
      true},
 };
 
-// Loads the stream and runs the entry; false when the read or write failed.
-bool run(const Entry& entry, const std::string& stream, std::string& out) {
-    const std::string file = compoundFile(stream);
-    InputSource source = InputSource::fromMemory(file.data(), file.size());
-    Xls xls;
-    MemoryPool pool;
-    try {
-        xls.attach(source);
-        xls.getFileSize();
-        uint64_t count = 0;
-        xls.readHeader(count);
-        out = entry.run(xls, pool);
-    } catch (const xlerror&) {
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 2) return 0;
-    const Entry& entry = entries[data[0] % (sizeof entries / sizeof entries[0])];
-    std::string first;
-    if (!run(entry, std::string(reinterpret_cast<const char*>(data) + 1, size - 1), first)) return 0;
-    if (!entry.again || first.empty()) return 0;
-
-    std::string second;
-    if (!run(entry, first + std::string("\x0A\x00\x00\x00", 4), second)) {
-        std::fprintf(stderr, "what we wrote does not read back\n");
-        std::abort();
-    }
-    if (second != first) {
-        std::fprintf(stderr, "what we wrote reads back differently\n");
-        std::abort();
-    }
-    return 0;
+    return roundTripOneInput(entries, data, size);
 }

@@ -2,7 +2,7 @@
 // The first byte picks the sheet to keep and the row range; the rest is the
 // workbook stream, put in a compound file. What loads is saved, and what we
 // save must load again.
-#include "fuzz/book/FuzzStream.h"
+#include "fuzz/support/RecordRoundTrip.h"
 
 #include "engine/tabulix.h"
 #include "engine/xlerror.h"
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t mode = data[0];
     std::string file;
     try {
-        file = ledgerline::fuzz::compoundFileWith(data + 1, size - 1);
+        file = ledgerline::fuzz::compoundFileWith({reinterpret_cast<const char*>(data) + 1, size - 1});
     } catch (const tabulix::xlerror&) {
         return 0;
     }
