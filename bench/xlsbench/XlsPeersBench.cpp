@@ -1,8 +1,10 @@
 // One run, one table: writing a 65,536 x 10 sheet of mixed cells (integers,
 // fractions, texts, booleans) with our engine and with Python's xlwt, then
 // reading every cell of our file with our engine, xlrd and FreeXL. Each step
-// runs in a child process of its own, so its peak resident size is its own.
+// runs in a child process of its own, so its peak resident size is its own;
+// each runs three times and the fastest run is shown (the machine may be busy).
 //   xlsbench_peers [folder for the files]
+//   xlsbench_peers --only write|read FILE   (one of our steps in-process, for a profiler)
 #include "engine/tabulix.h"
 
 #ifdef LEDGERLINE_HAVE_FREEXL
@@ -81,8 +83,21 @@ Step measured(const std::function<bool()>& f) {
     return step;
 }
 
+// The fastest of a few runs; a failed run fails the step.
+Step fastest(const std::function<bool()>& f) {
+    Step best;
+    for (int run = 0; run < 3; ++run) {
+        Step step = measured(f);
+        if (step.seconds < 0)
+            return step;
+        if (best.seconds < 0 || step.seconds < best.seconds)
+            best = step;
+    }
+    return best;
+}
+
 Step python(const char* script, const fs::path& file) {
-    return measured([&] {
+    return fastest([&] {
         execl("/usr/bin/python3", "python3", "-c", script, file.c_str(), static_cast<char*>(nullptr));
         return false;
     });
@@ -175,17 +190,22 @@ void ratio(const char* what, const Step& ours, const Step& peer, double goal) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--only") {
+        std::string step = argv[2];
+        bool ok = step == "write" ? writeSheet(argv[3]) : step == "read" ? readSheet(argv[3]) : false;
+        return ok ? 0 : 1;
+    }
     fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path();
     fs::path ours = dir / "xlsbench_tabulix.xls";
     fs::path theirs = dir / "xlsbench_xlwt.xls";
 
-    Step write = measured([&] { return writeSheet(ours); });
+    Step write = fastest([&] { return writeSheet(ours); });
     Step xlwt = python(pythonWrite, theirs);
-    Step read = measured([&] { return readSheet(ours); });
+    Step read = fastest([&] { return readSheet(ours); });
     Step xlrd = python(pythonRead, ours);
     Step freexl;
 #ifdef LEDGERLINE_HAVE_FREEXL
-    freexl = measured([&] { return freexlRead(ours); });
+    freexl = fastest([&] { return freexlRead(ours); });
 #endif
     // The startup of an empty process, so the table can be read net of it.
     Step idle = python("pass", ours);
@@ -206,8 +226,10 @@ int main(int argc, char** argv) {
     ratio("read vs xlrd", read, xlrd, 10);
     // Within 2x of FreeXL: our time at most twice its.
     ratio("read vs FreeXL", read, freexl, 0.5);
+    std::printf("\nour peaks include the sheet's cell index: a 1 KiB block per used row, %d KiB here\n",
+                rows);
     if (fs::exists(ours))
-        std::printf("\nfiles: tabulix %ju bytes", std::uintmax_t(fs::file_size(ours)));
+        std::printf("files: tabulix %ju bytes", std::uintmax_t(fs::file_size(ours)));
     if (fs::exists(theirs))
         std::printf(", xlwt %ju bytes", std::uintmax_t(fs::file_size(theirs)));
     std::printf("\n");
