@@ -128,12 +128,17 @@ bool writeSheet(const fs::path& file) {
 }
 
 // Loads the file and reads every cell by its type.
-bool readSheet(const fs::path& file) {
+// With split, prints how long the load and the cell pass took.
+bool readSheet(const fs::path& file, bool split = false) {
+    auto t0 = std::chrono::steady_clock::now();
     IBook* book = createXlsBook();
     bool ok = book->load(wide(file.string()).c_str(), nullptr);
+    auto t1 = std::chrono::steady_clock::now();
     long seen = 0;
     if (ok) {
         ISheet* sheet = book->getSheet(0);
+        sheet->lastRow();  // the used range, found once after a load
+        auto t2 = std::chrono::steady_clock::now();
         for (int r = sheet->firstRow(); r < sheet->lastRow(); ++r)
             for (int c = sheet->firstCol(); c < sheet->lastCol(); ++c) {
                 switch (sheet->cellType(r, c)) {
@@ -144,6 +149,11 @@ bool readSheet(const fs::path& file) {
                 }
             }
         ok = sheet->lastRow() == rows && seen == long(rows) * cols;
+        auto t3 = std::chrono::steady_clock::now();
+        using secs = std::chrono::duration<double>;
+        if (split)
+            std::printf("load %.3f s, used range %.3f s, every cell %.3f s\n", secs(t1 - t0).count(),
+                        secs(t2 - t1).count(), secs(t3 - t2).count());
     }
     book->release();
     return ok;
@@ -192,7 +202,7 @@ void ratio(const char* what, const Step& ours, const Step& peer, double goal) {
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--only") {
         std::string step = argv[2];
-        bool ok = step == "write" ? writeSheet(argv[3]) : step == "read" ? readSheet(argv[3]) : false;
+        bool ok = step == "write" ? writeSheet(argv[3]) : step == "read" ? readSheet(argv[3], true) : false;
         return ok ? 0 : 1;
     }
     fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path();
