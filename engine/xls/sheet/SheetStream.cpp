@@ -9,6 +9,8 @@
 #include "engine/xlerror.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace tabulix {
 
@@ -379,9 +381,13 @@ void SheetImplT<C>::writeRowsAndCells(Xls& xls) {
             Row& row = _rows.emplace_back();
             row.rw = uint16_t(r);
         }
+    // Each row's span of non-zero words, kept so the cell pass below reads
+    // only that part of the row's block.
+    std::vector<std::pair<uint16_t, uint16_t>> spans(SheetIndex::rowCount);
     for (Row& row : _rows) {
         row.colMic = _cells.firstCol(row.rw);
         row.colMac = _cells.lastCol(row.rw);
+        spans[row.rw] = {row.colMic, row.colMac};
         row.write(xls);
     }
 
@@ -389,7 +395,8 @@ void SheetImplT<C>::writeRowsAndCells(Xls& xls) {
         const SheetIndex::Block* block = _cells.rowBlock(uint16_t(r));
         if (!block)
             continue;
-        for (uint32_t word : *block) {
+        for (uint32_t col = spans[r].first; col < spans[r].second; ++col) {
+            const uint32_t word = (*block)[col];
             if (!cellword::present(word))
                 continue;
             const uint32_t at = cellword::index(word);
