@@ -15,6 +15,7 @@
 #include <map>
 #include <regex>
 #include <sstream>
+#include <string_view>
 #include <utility>
 
 using namespace tabulix;
@@ -204,4 +205,133 @@ TEST(XlsFormulas, LibreOfficeFormulasLoadWithItsText) {
         ASSERT_NE(found, ours.end()) << cell << " " << text;
         EXPECT_EQ(normalised(found->second), normalised(text)) << cell << ": ours " << found->second;
     }
+}
+
+namespace {
+
+// One CSV line split into fields, with quoted fields unquoted.
+std::vector<std::string> csvFields(const std::string& line) {
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char ch = line[i];
+        if (ch == '"' && quoted && i + 1 < line.size() && line[i + 1] == '"') {
+            fields.back() += '"';
+            ++i;
+        } else if (ch == '"') {
+            quoted = !quoted;
+        } else if (ch == ',' && !quoted) {
+            fields.emplace_back();
+        } else if (ch != '\r') {
+            fields.back() += ch;
+        }
+    }
+    return fields;
+}
+
+std::vector<std::vector<std::string>> csvRows(const std::string& text) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        rows.push_back(csvFields(line));
+    return rows;
+}
+
+// A formula we write and the value a spreadsheet shows for it.
+struct Computed {
+    const char16_t* formula;
+    const char* value;
+};
+
+// Column A holds 2, 4, 6, 8, 10, column B apple, pear, plum, fig, kiwi;
+// 'My Data'!A1:A2 holds 100 and 0.25, and the name Rate is Calc!$A$5.
+const Computed kComputed[] = {
+    {u"SUM(A1:A5)", "30"}, {u"AVERAGE(A1:A5)", "6"}, {u"A1+A2*A3", "26"}, {u"(A1+A2)*A3", "36"},
+    {u"2^3^2", "64"}, {u"-2^2", "4"}, {u"A5/A1-1", "4"}, {u"50%*A2", "2"}, {u"MAX(A1:A5)-MIN(A1:A5)", "8"},
+    {u"ROUND(10/3,2)", "3.33"}, {u"ABS(-A3)", "6"}, {u"IF(A1>1,\"yes\",\"no\")", "yes"},
+    {u"AND(A1>0,A5<5)", "FALSE"}, {u"OR(A1>5,A5>5)", "TRUE"}, {u"NOT(A1=2)", "FALSE"},
+    {u"B1&\"-\"&B2", "apple-pear"}, {u"LEFT(B1,3)", "app"}, {u"MID(B2,2,2)", "ea"}, {u"LEN(B3)", "4"},
+    {u"CONCATENATE(B4,\" \",B5)", "fig kiwi"}, {u"UPPER(B5)", "KIWI"}, {u"INDEX(A1:B5,3,2)", "plum"},
+    {u"MATCH(8,A1:A5,0)", "4"}, {u"VLOOKUP(6,A1:B5,2,FALSE)", "plum"}, {u"COUNTIF(A1:A5,\">4\")", "3"},
+    {u"SUMIF(A1:A5,\">4\")", "24"}, {u"'My Data'!A1*'My Data'!A2", "25"}, {u"SUM('My Data'!A1:A2)", "100.25"},
+    {u"YEAR(DATE(2024,2,29))+MONTH(DATE(2024,2,29))", "2026"}, {u"DATE(2024,3,1)-DATE(2024,2,1)", "29"},
+    {u"ISERROR(1/0)", "TRUE"}, {u"1/0", "#DIV/0!"}, {u"A1<>A2", "TRUE"}, {u"\"a\"<\"b\"", "TRUE"},
+    {u"$A$1+A$2+$A3", "12"}, {u"1E+20/1E+19", "10"}, {u"0.5+1E-05", "0.50001"}, {u"Rate*2", "20"},
+    {u"SUM(A1:A2,A4:A5)", "24"}, {u"IF(ISERROR(MATCH(3,A1:A5,0)),-1,1)", "-1"},
+};
+
+// The Calc sheet of kComputed, formulas in column D, saved as .xls.
+std::string computedBook() {
+    t::XlsBook book = t::makeXlsBook();
+    ISheet* calc = book->addSheet(u"Calc", nullptr);
+    ISheet* data = book->addSheet(u"My Data", nullptr);
+    const char16_t* fruit[] = {u"apple", u"pear", u"plum", u"fig", u"kiwi"};
+    for (int r = 0; r < 5; ++r) {
+        calc->writeNumber(r, 0, 2.0 * (r + 1), nullptr);
+        calc->writeString(r, 1, fruit[r], nullptr, TypeString);
+    }
+    data->writeNumber(0, 0, 100, nullptr);
+    data->writeNumber(1, 0, 0.25, nullptr);
+    EXPECT_TRUE(calc->setNamedRange(u"Rate", 4, 4, 0, 0, -1, false)) << book->errorMessage();
+    int row = 0;
+    for (const Computed& c : kComputed) {
+        // A boolean result is stored as such (LibreOffice shows a number
+        // otherwise), with the wrong value, so only a recalculation shows the
+        // expected one; the other results are not stored at all.
+        const std::string value = c.value;
+        const bool written = value == "TRUE" || value == "FALSE"
+                                 ? calc->writeFormulaBool(row, 3, c.formula, value == "FALSE", nullptr)
+                                 : calc->writeFormula(row, 3, c.formula, nullptr);
+        EXPECT_TRUE(written) << utf8(c.formula) << ": " << book->errorMessage();
+        ++row;
+    }
+    return t::bytesOf(*book);
+}
+
+// Column D of a CSV export, one field per formula row.
+std::vector<std::string> columnD(const std::string& csv) {
+    std::vector<std::string> out;
+    for (const auto& fields : csvRows(csv))
+        out.push_back(fields.size() > 3 ? fields[3] : std::string());
+    return out;
+}
+
+// booleansAsNumbers: LibreOffice recalculates a boolean into a cell of the
+// General format as 1 or 0 (the value is right, its display differs).
+void expectComputed(const std::vector<std::string>& shown, const std::string& program, bool booleansAsNumbers) {
+    ASSERT_GE(shown.size(), std::size(kComputed)) << program;
+    for (size_t i = 0; i < std::size(kComputed); ++i) {
+        const std::string_view value = kComputed[i].value;
+        const char* expected = kComputed[i].value;
+        if (booleansAsNumbers && value == "TRUE")
+            expected = "1";
+        else if (booleansAsNumbers && value == "FALSE")
+            expected = "0";
+        EXPECT_EQ(shown[i], expected) << program << ": " << utf8(kComputed[i].formula);
+    }
+}
+
+}  // namespace
+
+TEST(XlsFormulas, OurFormulasComputeInLibreOffice) {
+    if (!t::haveProgram("soffice"))
+        GTEST_SKIP() << "soffice is missing";
+    fs::path dir = t::scratchDir();
+    t::writeFile(dir / "ours.xls", computedBook());
+    fs::path csv = t::sofficeConvert(dir / "ours.xls", "csv", dir / "lo");
+    ASSERT_FALSE(csv.empty());
+    expectComputed(columnD(t::readFile(csv)), "LibreOffice", true);
+}
+
+TEST(XlsFormulas, OurFormulasComputeInGnumeric) {
+    if (!t::haveProgram("ssconvert"))
+        GTEST_SKIP() << "ssconvert is missing";
+    fs::path dir = t::scratchDir();
+    t::writeFile(dir / "ours.xls", computedBook());
+    // One CSV per sheet: Gnumeric exports the sheet it takes as displayed,
+    // and every sheet of a new book carries that flag.
+    auto made = t::run({"ssconvert", "--recalc", "-S", (dir / "ours.xls").string(), (dir / "sheet%n.csv").string()});
+    ASSERT_EQ(made.status, 0) << made.output;
+    expectComputed(columnD(t::readFile(dir / "sheet0.csv")), "Gnumeric", false);
 }
