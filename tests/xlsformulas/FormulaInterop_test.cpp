@@ -335,3 +335,28 @@ TEST(XlsFormulas, OurFormulasComputeInGnumeric) {
     ASSERT_EQ(made.status, 0) << made.output;
     expectComputed(columnD(t::readFile(dir / "sheet0.csv")), "Gnumeric", false);
 }
+
+// LibreOffice's .xls, loaded and saved by us, keeps every formula's text, and
+// LibreOffice computes the same sheet from our file as from its own.
+TEST(XlsFormulas, LibreOfficeFormulasSurviveOurSave) {
+    if (!haveOracles())
+        GTEST_SKIP() << "soffice or python3 is missing";
+    fs::path dir = t::scratchDir();
+    LibreOfficeFiles files = makeLibreOfficeFiles(dir);
+    ASSERT_FALSE(files.xls.empty());
+    t::XlsBook book = loadXls(files.xls);
+    const FormulaMap before = formulasOf(*book);
+    ASSERT_GE(before.size(), std::size(kFormulas));
+
+    const std::string saved = t::bytesOf(*book);
+    ASSERT_FALSE(saved.empty()) << book->errorMessage();
+    t::writeFile(dir / "ours.xls", saved);
+    t::XlsBook back = loadXls(dir / "ours.xls");
+    EXPECT_EQ(formulasOf(*back), before);
+
+    fs::path original = t::sofficeConvert(files.xls, "csv", dir / "csv-theirs");
+    fs::path ours = t::sofficeConvert(dir / "ours.xls", "csv", dir / "csv-ours");
+    ASSERT_FALSE(original.empty());
+    ASSERT_FALSE(ours.empty());
+    EXPECT_EQ(t::readFile(ours), t::readFile(original));
+}
