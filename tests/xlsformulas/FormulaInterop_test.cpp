@@ -47,6 +47,9 @@ const char* const kFormulas[] = {
     "Two!B2+Two!$B$3", "Rate*C1", "TRUE()", "FALSE()", "#DIV/0!", "\"text\"", "IF(ISERROR(C1/0),-1,1)",
     "C1*-1", "SUM(C1,C2)/COUNT(C1:C6)", "\"a\"\"b\"", "ROUND(-C3,0)+1E-05",
     "ISERR(#VALUE!)", "IF(C1>9,#REF!,2)", "ISNA(#N/A)", "-C1%", "PI()*2", "COUNTA(D1:D6)", "UPPER(D1)",
+    "SUM('Other Sheet:Two'!A1)", "SUM((C1:C3,E1:E3))", "SUM(C1:E3 D2:D5)", "CHOOSE(2,C1,C2,C3)",
+    "SUMPRODUCT(C1:C3,E1:E3)", "OFFSET(C1,1,1)", "ROW()", "TODAY()", "SUM(C:C)", "SUM(2:2)", "--C1",
+    "Two!$B$2:B3", "\"it's\"&D1", "ISNUMBER(Rate)", "C1^-1", "(C1)", "((C1+C2))*2",
 };
 
 // Writes the source .xlsx with openpyxl: the data, the formulas and the name Rate.
@@ -127,6 +130,13 @@ std::string normalised(std::string text) {
     //   binds minus tighter than percent and prints -x%, our parser binds
     //   percent tighter and so we print (-x)%; the same tokens either way;
     text = std::regex_replace(text, std::regex(R"(\(-([A-Z$0-9.]+)\)%)"), "-$1%");
+    // - a whole column is the area of rows 1 to 65536 in .xls, which we print
+    //   as such (C$1:C$65536) and .xlsx as the column alone (C:C);
+    text = std::regex_replace(text, std::regex(R"((\$?[A-Z]{1,2})\$1:(\$?[A-Z]{1,2})\$65536)"), "$1:$2");
+    // - LibreOffice writes the reference union as "~" to .xlsx, where .xls
+    //   stores the union token that prints as the list separator ",";
+    for (auto at = text.find('~'); at != std::string::npos; at = text.find('~', at))
+        text[at] = ',';
     // - LibreOffice prints exponents with three digits in .xlsx (1E+020);
     //   the number is the same, so leading zeros of an exponent go;
     std::string out;
