@@ -255,7 +255,7 @@ struct Computed {
 };
 
 // Column A holds 2, 4, 6, 8, 10, column B apple, pear, plum, fig, kiwi;
-// 'My Data'!A1:A2 holds 100 and 0.25, and the name Rate is Calc!$A$5.
+// 'My Data'!A1:A2 holds 100 and 0.25, 'It''s'!A1 holds 42, and the name Rate is Calc!$A$5.
 const Computed kComputed[] = {
     {u"SUM(A1:A5)", "30"}, {u"AVERAGE(A1:A5)", "6"}, {u"A1+A2*A3", "26"}, {u"(A1+A2)*A3", "36"},
     {u"2^3^2", "64"}, {u"-2^2", "4"}, {u"A5/A1-1", "4"}, {u"50%*A2", "2"}, {u"MAX(A1:A5)-MIN(A1:A5)", "8"},
@@ -268,7 +268,10 @@ const Computed kComputed[] = {
     {u"YEAR(DATE(2024,2,29))+MONTH(DATE(2024,2,29))", "2026"}, {u"DATE(2024,3,1)-DATE(2024,2,1)", "29"},
     {u"ISERROR(1/0)", "TRUE"}, {u"1/0", "#DIV/0!"}, {u"A1<>A2", "TRUE"}, {u"\"a\"<\"b\"", "TRUE"},
     {u"$A$1+A$2+$A3", "12"}, {u"1E+20/1E+19", "10"}, {u"0.5+1E-05", "0.50001"}, {u"Rate*2", "20"},
-    {u"SUM(A1:A2,A4:A5)", "24"}, {u"IF(ISERROR(MATCH(3,A1:A5,0)),-1,1)", "-1"},
+    {u"SUM(A1:A2,A4:A5)", "24"}, {u"SUM('Calc:My Data'!A1)", "102"}, {u"'It''s'!A1+1", "43"},
+    {u"LEN(\"\u00e9\u00fc\u2603\")", "3"}, {u"\"say \"\"hi\"\"\"", "say \"hi\""}, {u"-A1%", "-0.02"},
+    {u"IF(A1>5,1,IF(A2>5,2,IF(A3>5,3,4)))", "3"}, {u"SUM(1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20)", "210"},
+    {u"IV65536+1", "1"}, {u"IF(ISERROR(MATCH(3,A1:A5,0)),-1,1)", "-1"},
 };
 
 // The Calc sheet of kComputed, formulas in column D, saved as .xls.
@@ -283,6 +286,7 @@ std::string computedBook() {
     }
     data->writeNumber(0, 0, 100, nullptr);
     data->writeNumber(1, 0, 0.25, nullptr);
+    book->addSheet(u"It's", nullptr)->writeNumber(0, 0, 42, nullptr);
     EXPECT_TRUE(calc->setNamedRange(u"Rate", 4, 4, 0, 0, -1, false)) << book->errorMessage();
     int row = 0;
     for (const Computed& c : kComputed) {
