@@ -52,7 +52,8 @@ const char* const kFormulas[] = {
     "Two!$B$2:B3", "\"it's\"&D1", "ISNUMBER(Rate)", "C1^-1", "(C1)", "((C1+C2))*2",
 };
 
-// Writes the source .xlsx with openpyxl: the data, the formulas and the name Rate.
+// Writes the source .xlsx with openpyxl: the data, the formulas (kFormulas in
+// column A, a filled-down formula in B1:B6) and the name Rate.
 const char* const kMakeSource = R"PY(
 import sys, openpyxl
 from openpyxl.workbook.defined_name import DefinedName
@@ -72,6 +73,9 @@ try:
     wb.defined_names.append(DefinedName('Rate', attr_text='Main!$C$6'))
 except AttributeError:
     wb.defined_names['Rate'] = DefinedName('Rate', attr_text='Main!$C$6')
+# A filled-down column, which LibreOffice keeps as one shared formula.
+for r in range(1, 7):
+    main.cell(r, 2, '=C%d*2+$E%d-Two!B$2' % (r, r))
 for i, f in enumerate(sys.argv[2:]):
     main.cell(i + 1, 1, '=' + f)
 wb.save(sys.argv[1])
