@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -141,19 +143,32 @@ std::string normalised(std::string text) {
     //   stores the union token that prints as the list separator ",";
     for (auto at = text.find('~'); at != std::string::npos; at = text.find('~', at))
         text[at] = ',';
-    // - LibreOffice prints exponents with three digits in .xlsx (1E+020);
-    //   the number is the same, so leading zeros of an exponent go;
+    // - a whole row is the area of columns A to IV, printed as such by us
+    //   ($A2:$IV2) and as the row alone in .xlsx (2:2);
+    text = std::regex_replace(text, std::regex(R"(\$?A(\$?[0-9]+):\$?IV(\$?[0-9]+))"), "$1:$2");
+    // - a number literal is a double in .xls, which each program prints in
+    //   its own way (1E+020, 1E+20, 100000000000000000000, 0.00001,
+    //   1.0000000000000000818e-5); numbers are compared by value, printed
+    //   with 15 significant digits;
     std::string out;
     bool inString = false;
     for (size_t i = 0; i < text.size(); ++i) {
         const char ch = text[i];
         if (ch == '"')
             inString = !inString;
-        out += ch;
-        if (!inString && (ch == '+' || ch == '-') && i > 0 && (text[i - 1] == 'E' || text[i - 1] == 'e') &&
-            i > 1 && std::isdigit(static_cast<unsigned char>(text[i - 2])))
-            while (i + 2 < text.size() && text[i + 1] == '0' && std::isdigit(static_cast<unsigned char>(text[i + 2])))
-                ++i;
+        const bool startsNumber = !inString && (std::isdigit(static_cast<unsigned char>(ch)) || ch == '.') &&
+                                  (i == 0 || !(std::isalnum(static_cast<unsigned char>(text[i - 1])) ||
+                                               text[i - 1] == '$' || text[i - 1] == '_' || text[i - 1] == '.'));
+        if (!startsNumber) {
+            out += ch;
+            continue;
+        }
+        char* end = nullptr;
+        const double value = std::strtod(text.c_str() + i, &end);
+        char printed[40];
+        std::snprintf(printed, sizeof printed, "%.15g", value);
+        out += printed;
+        i = size_t(end - text.c_str()) - 1;
     }
     // - LibreOffice holds no #N/A constant inside a formula: it keeps the
     //   function NA() and writes that to .xlsx, while its .xls has the error
@@ -377,4 +392,40 @@ TEST(XlsFormulas, LibreOfficeFormulasSurviveOurSave) {
     ASSERT_FALSE(original.empty());
     ASSERT_FALSE(ours.empty());
     EXPECT_EQ(t::readFile(ours), t::readFile(original));
+}
+
+// Gnumeric's .xls of the same source book loads with the formula texts
+// Gnumeric shows in its own .xlsx of that .xls: a second writer.
+TEST(XlsFormulas, GnumericFormulasLoadWithItsText) {
+    if (!haveOracles() || !t::haveProgram("ssconvert"))
+        GTEST_SKIP() << "soffice, ssconvert or python3 is missing";
+    fs::path dir = t::scratchDir();
+    std::vector<std::string> args{(dir / "source.xlsx").string()};
+    for (auto& f : formulaArgs())
+        args.push_back(f);
+    auto made = t::runPython(kMakeSource, args);
+    ASSERT_EQ(made.status, 0) << made.output;
+    const fs::path xls = dir / "gnumeric.xls", xlsx = dir / "gnumeric.xlsx";
+    for (auto [from, to] : {std::pair{dir / "source.xlsx", xls}, std::pair{xls, xlsx}}) {
+        auto converted = t::run({"ssconvert", from.string(), to.string()});
+        ASSERT_EQ(converted.status, 0) << converted.output;
+    }
+    auto listing = t::runPython(kReadFormulas, {xlsx.string()});
+    ASSERT_EQ(listing.status, 0) << listing.output;
+    FormulaMap theirs = parseListing(listing.output);
+    // Two cells Gnumeric's own .xls and .xlsx disagree on: the 3-D range it
+    // cannot parse (ERROR() in .xls, a Gnumeric function in .xlsx) and the
+    // union, which its .xls stores as two arguments of SUM.
+    for (std::string_view own : {"SUM('Other Sheet:Two'!A1)", "SUM((C1:C3,E1:E3))"}) {
+        const auto at = std::find(std::begin(kFormulas), std::end(kFormulas), own);
+        ASSERT_NE(at, std::end(kFormulas)) << own;
+        theirs.erase("0!" + std::to_string(at - std::begin(kFormulas)) + ",0");
+    }
+    t::XlsBook book = loadXls(xls);
+    FormulaMap ours = formulasOf(*book);
+    for (const auto& [cell, text] : theirs) {
+        auto found = ours.find(cell);
+        ASSERT_NE(found, ours.end()) << cell << " " << text;
+        EXPECT_EQ(normalised(found->second), normalised(text)) << cell << ": ours " << found->second;
+    }
 }
