@@ -1,7 +1,8 @@
 // Formula interop of whole .xls files with LibreOffice and Gnumeric: the
-// formulas of LibreOffice's .xls load with the text LibreOffice itself shows,
-// the formulas we write compute the expected values in both programs, and a
-// LibreOffice .xls loaded and saved by us keeps every formula.
+// formulas of their .xls files load with the text each program shows in its
+// own .xlsx, the formulas we write compute the expected values in both and
+// come back from LibreOffice's .xls of our file, and a LibreOffice .xls loaded
+// and saved by us keeps every formula and every computed value.
 #include "engine/StrConv.h"
 #include "engine/tabulix.h"
 #include "tests/support/TestSupport.h"
@@ -143,6 +144,9 @@ std::string normalised(std::string text) {
     //   stores the union token that prints as the list separator ",";
     for (auto at = text.find('~'); at != std::string::npos; at = text.find('~', at))
         text[at] = ',';
+    // - LibreOffice stores a 3-D reference to one cell as an area of that
+    //   cell alone (A1:A1), the same cells as the reference;
+    text = std::regex_replace(text, std::regex(R"((\$?[A-Z]{1,2}\$?[0-9]+):\1\b)"), "$1");
     // - a whole row is the area of columns A to IV, printed as such by us
     //   ($A2:$IV2) and as the row alone in .xlsx (2:2);
     text = std::regex_replace(text, std::regex(R"(\$?A(\$?[0-9]+):\$?IV(\$?[0-9]+))"), "$1:$2");
@@ -428,4 +432,21 @@ TEST(XlsFormulas, GnumericFormulasLoadWithItsText) {
         ASSERT_NE(found, ours.end()) << cell << " " << text;
         EXPECT_EQ(normalised(found->second), normalised(text)) << cell << ": ours " << found->second;
     }
+}
+
+// The formulas we write come back with their text from LibreOffice's .xls of
+// our file: LibreOffice understood every token as we meant it.
+TEST(XlsFormulas, OurFormulasSurviveLibreOffice) {
+    if (!t::haveProgram("soffice"))
+        GTEST_SKIP() << "soffice is missing";
+    fs::path dir = t::scratchDir();
+    t::writeFile(dir / "ours.xls", computedBook());
+    fs::path theirs = t::sofficeConvert(dir / "ours.xls", "xls", dir / "lo");
+    ASSERT_FALSE(theirs.empty());
+    t::XlsBook book = loadXls(theirs);
+    ISheet* calc = book->getSheet(0);
+    ASSERT_NE(calc, nullptr);
+    for (int row = 0; row < int(std::size(kComputed)); ++row)
+        EXPECT_EQ(normalised(utf8(calc->readFormula(row, 3, nullptr))), normalised(utf8(kComputed[row].formula)))
+            << row;
 }
