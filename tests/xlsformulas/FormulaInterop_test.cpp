@@ -149,7 +149,7 @@ std::string normalised(std::string text) {
     text = std::regex_replace(text, std::regex(R"((\$?[A-Z]{1,2}\$?[0-9]+):\1\b)"), "$1");
     // - a whole row is the area of columns A to IV, printed as such by us
     //   ($A2:$IV2) and as the row alone in .xlsx (2:2);
-    text = std::regex_replace(text, std::regex(R"(\$?A(\$?[0-9]+):\$?IV(\$?[0-9]+))"), "$1:$2");
+    text = std::regex_replace(text, std::regex(R"((^|[^A-Z$])\$?A(\$?[0-9]+):\$?IV(\$?[0-9]+))"), "$1$2:$3");
     // - a number literal is a double in .xls, which each program prints in
     //   its own way (1E+020, 1E+20, 100000000000000000000, 0.00001,
     //   1.0000000000000000818e-5); numbers are compared by value, printed
