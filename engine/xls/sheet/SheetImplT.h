@@ -21,6 +21,7 @@
 #include "engine/xls/records/RowColRecords.h"
 #include "engine/xls/records/SheetExt.h"
 #include "engine/xls/records/SheetProtection.h"
+#include "engine/xls/records/Note.h"
 #include "engine/xls/records/SheetSettings.h"
 #include "engine/xls/records/WindowRecords.h"
 #include "engine/xls/formula/FormulaBlock.h"
@@ -372,6 +373,8 @@ private:
     // and CODENAME as read (id 0 while absent).
     std::array<RawRecord, singleRecordCount> _singleRecords;
     std::vector<HLink> _hyperlinks;
+    // The comments' NOTE records, written after the drawing that holds their boxes.
+    std::vector<Note> _notes;
     std::vector<FeatGroup> _feats;
     std::vector<TableGroup> _tables;
     uint16_t _nextObjId = 0;

@@ -40,7 +40,7 @@ void SheetImplT<C>::load(Xls& xls, int firstRow, int lastRow, bool skipBlanks) {
     _rks.clear(), _numbers.clear(), _labelSsts.clear(), _labels.clear(), _boolErrs.clear(), _blanks.clear();
     _formulas.clear(), _rows.clear(), _colInfos.clear(), _mergeCells.clear(), _selections.clear();
     _records.clear();
-    _hyperlinks.clear(), _feats.clear(), _tables.clear();
+    _hyperlinks.clear(), _feats.clear(), _tables.clear(), _notes.clear();
     _colXf.fill(-1);
     _standardWidth = StandardWidth{};
 
@@ -251,6 +251,7 @@ void SheetImplT<C>::dispatch(Xls& xls, uint16_t id, uint16_t size, const Selecte
     }
     case SheetExt::id: _sheetExt.read(xls, size); break;
     case HLink::id: _hyperlinks.emplace_back().read(xls, size); break;
+    case Note::id: _notes.emplace_back().read(xls, size, _book->memoryPool(), biff5); break;
     case HLink::tooltipId:
         // A tooltip belongs to the hyperlink in front of it.
         if (_hyperlinks.empty()) {
@@ -339,6 +340,8 @@ void SheetImplT<C>::save(Xls& xls) {
     writeRowsAndCells(xls);
     writeSingle(xls, entExU2);
     _drawing.write(xls);
+    for (const Note& note : _notes)
+        note.write(xls);
     writeSingle(xls, dCon);
     _window2.write(xls);
     writeSingle(xls, plv);
