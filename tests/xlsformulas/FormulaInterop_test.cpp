@@ -147,6 +147,10 @@ std::string normalised(std::string text) {
     // - LibreOffice stores a 3-D reference to one cell as an area of that
     //   cell alone (A1:A1), the same cells as the reference;
     text = std::regex_replace(text, std::regex(R"((\$?[A-Z]{1,2}\$?[0-9]+):\1\b)"), "$1");
+    // - a 3-D reference over sheets whose last name needs quotes is quoted
+    //   whole by us ('Calc:My Data'!A1) and around the last name alone by
+    //   LibreOffice's .xlsx (Calc:'My Data'!A1);
+    text = std::regex_replace(text, std::regex(R"(([A-Za-z_][A-Za-z0-9_.]*):'([^']+)'!)"), "'$1:$2'!");
     // - a whole row is the area of columns A to IV, printed as such by us
     //   ($A2:$IV2) and as the row alone in .xlsx (2:2);
     text = std::regex_replace(text, std::regex(R"((^|[^A-Z$])\$?A(\$?[0-9]+):\$?IV(\$?[0-9]+))"), "$1$2:$3");
@@ -449,4 +453,17 @@ TEST(XlsFormulas, OurFormulasSurviveLibreOffice) {
     for (int row = 0; row < int(std::size(kComputed)); ++row)
         EXPECT_EQ(normalised(utf8(calc->readFormula(row, 3, nullptr))), normalised(utf8(kComputed[row].formula)))
             << row;
+
+    // LibreOffice's .xlsx of our file shows the same formula texts to openpyxl.
+    fs::path xlsx = t::sofficeConvert(dir / "ours.xls", "xlsx", dir / "x");
+    ASSERT_FALSE(xlsx.empty());
+    auto shown = t::runPython("import sys,openpyxl\n"
+                              "ws=openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                              "for r in range(1, int(sys.argv[2]) + 1): print(ws.cell(r, 4).value)\n",
+                              {xlsx.string(), std::to_string(std::size(kComputed))});
+    ASSERT_EQ(shown.status, 0) << shown.output;
+    std::istringstream lines(shown.output);
+    std::string line;
+    for (int row = 0; row < int(std::size(kComputed)) && std::getline(lines, line); ++row)
+        EXPECT_EQ(normalised(line), normalised(utf8(kComputed[row].formula))) << row;
 }
