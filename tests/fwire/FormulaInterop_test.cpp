@@ -24,32 +24,6 @@ struct BookReleaser {
     void operator()(IBook* book) const { book->release(); }
 };
 
-// A workbook whose one sheet, "Formulas", holds the given cell records.
-std::string workbookWithCells(const std::string& cells, uint16_t rows) {
-    const std::string sheetName = "Formulas";
-    const std::string eof = record(0x000A, "");
-    std::string globals =
-        record(0x0809, u16(0x0600) + u16(0x0005) + u16(0x209A) + u16(0x07CD) + u32(0xC0C9) + u32(0x306)) +
-        record(0x0042, u16(1200));
-    // Four fonts and the sixteen XF records readers expect: fifteen style
-    // formats, then the cell format 15.
-    for (int i = 0; i < 4; ++i)
-        globals += record(0x0031, u16(200) + u16(0) + u16(0x7FFF) + u16(400) + u16(0) + u8(0) + u8(0) + u8(0) + u8(0) +
-                                      u8(5) + u8(0) + "Arial");
-    for (int i = 0; i < 16; ++i)
-        globals += record(0x00E0, u16(0) + u16(0) + u16(i < 15 ? 0xFFF5 : 0x0001) + u8(0x20) + u8(0) + u8(0) +
-                                      u8(0) + u32(0) + u32(0) + u16(0x20C0));
-    const size_t boundSheetSize = 4 + 4 + 2 + 2 + sheetName.size();
-    const uint32_t sheetOffset = uint32_t(globals.size() + boundSheetSize + eof.size());
-    globals +=
-        record(0x0085, u32(sheetOffset) + u8(0) + u8(0) + u8(uint8_t(sheetName.size())) + u8(0) + sheetName) + eof;
-    std::string sheet =
-        record(0x0809, u16(0x0600) + u16(0x0010) + u16(0x209A) + u16(0x07CD) + u32(0xC0C9) + u32(0x306)) +
-        record(0x0200, u32(0) + u32(rows) + u16(0) + u16(2) + u16(0)) + cells +
-        record(0x023E, u16(0x06B6) + u16(0) + u16(0) + u16(0x40) + u16(0) + std::string(8, '\0'));
-    return globals + sheet + eof;
-}
-
 }  // namespace
 
 TEST(FormulaInterop, CompiledFormulasOpenInLibreOffice) {
@@ -84,7 +58,7 @@ TEST(FormulaInterop, CompiledFormulasOpenInLibreOffice) {
     }
     const fs::path dir = scratchDir();
     const fs::path file = dir / "compiled.xls";
-    writeFile(file, saveNew(workbookWithCells(records, uint16_t(rows))));
+    writeFile(file, saveNew(workbookWithCells("Formulas", records, uint16_t(rows), 2)));
     const fs::path xlsx = sofficeConvert(file, "xlsx", dir);
     ASSERT_FALSE(xlsx.empty()) << "LibreOffice did not open the workbook";
     auto shown = runPython(
