@@ -5,6 +5,7 @@
 #include "engine/xls/records/CellRange.h"
 #include "engine/xls/records/Guid.h"
 #include "engine/xls/records/HyperlinkMoniker.h"
+#include "tests/records/HyperlinkListing.h"
 #include "tests/records/RecordBytes.h"
 #include "tests/support/TestSupport.h"
 
@@ -165,11 +166,7 @@ TEST(HyperlinkInterop, OurMonikersOpenInXlrdAndLibreOffice) {
                         {"split", makeLink(u"split", u"https://host/page", u"part")},
                     })));
 
-    auto xlrd = runPython(
-        "import xlrd,sys\n"
-        "s=xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
-        "for h in s.hyperlink_list: print(h.frowx, h.type, h.url_or_path, h.textmark)\n",
-        {file.string()});
+    auto xlrd = xlrdHyperlinks(file);
     ASSERT_EQ(xlrd.status, 0) << xlrd.output;
     EXPECT_EQ(xlrd.output,
               "0 url https://host/page#part None\n"
@@ -179,13 +176,7 @@ TEST(HyperlinkInterop, OurMonikersOpenInXlrdAndLibreOffice) {
     if (!haveProgram("soffice")) GTEST_SKIP() << "LibreOffice is missing";
     const fs::path xlsx = sofficeConvert(file, "xlsx", dir);
     ASSERT_FALSE(xlsx.empty()) << "LibreOffice did not open the workbook";
-    auto links = runPython(
-        "import openpyxl,sys\n"
-        "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
-        "for row in ws.iter_rows(min_col=1, max_col=1):\n"
-        "    c=row[0]; h=c.hyperlink\n"
-        "    print(c.value, h.target if h else None, h.location if h else None)\n",
-        {xlsx.string()});
+    auto links = openpyxlHyperlinks(xlsx);
     ASSERT_EQ(links.status, 0) << links.output;
     // LibreOffice keeps the fragment as the link's location, whichever way
     // the file carried it.
