@@ -236,8 +236,6 @@ int main(int argc, char** argv) {
     ratio("read vs xlrd", read, xlrd, 10);
     // Within 2x of FreeXL: our time at most twice its.
     ratio("read vs FreeXL", read, freexl, 0.5);
-    std::printf("\nour peaks include the sheet's cell index: a 1 KiB block per used row, %d KiB here\n",
-                rows);
     if (fs::exists(ours))
         std::printf("files: tabulix %ju bytes", std::uintmax_t(fs::file_size(ours)));
     if (fs::exists(theirs))

@@ -45,10 +45,7 @@ struct BookDeleter {
 
 void checkWords(SheetImpl& sheet) {
     for (uint32_t row = 0; row < SheetIndex::rowCount; ++row) {
-        const SheetIndex::Block* block = sheet.cells().rowBlock(uint16_t(row));
-        if (!block)
-            continue;
-        for (uint32_t word : *block) {
+        for (uint32_t word : sheet.cells().rowWords(uint16_t(row))) {
             if (!cellword::present(word))
                 continue;
             size_t i = cellword::index(word);

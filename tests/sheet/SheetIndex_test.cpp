@@ -57,6 +57,41 @@ TEST(SheetIndex, FirstAndLastColumnAndCompaction) {
     EXPECT_EQ(index.blockCount(), 0u);
 }
 
+TEST(SheetIndex, RowsWidenAsCellsArriveFurtherRight) {
+    SheetIndex index;
+    // Left to right, then one far out: every word written stays.
+    for (uint16_t col = 0; col < 40; ++col)
+        index.cellRef(9, col) = cellword::make(CellKind::Rk, col);
+    index.cellRef(9, 255) = cellword::make(CellKind::Number, 7);
+    for (uint16_t col = 0; col < 40; ++col)
+        EXPECT_EQ(index.cell(9, col), cellword::make(CellKind::Rk, col)) << col;
+    EXPECT_EQ(index.cell(9, 40), 0u);
+    EXPECT_EQ(index.cell(9, 255), cellword::make(CellKind::Number, 7));
+    EXPECT_EQ(index.rowWords(9).size(), 256u);
+    EXPECT_EQ(index.lastCol(9), 256);
+
+    // A narrow row answers for the columns beyond its block without growing.
+    index.cellRef(10, 2) = 3;
+    const size_t narrow = index.rowWords(10).size();
+    EXPECT_LT(narrow, 256u);
+    EXPECT_EQ(index.cell(10, 200), 0u);
+    EXPECT_EQ(index.rowWords(10).size(), narrow);
+
+    // A width announced for a row sizes its block when the first cell comes;
+    // a row that already has one keeps it.
+    index.expectWidth(11, 100);
+    EXPECT_FALSE(index.hasRow(11));
+    index.cellRef(11, 0) = 3;
+    EXPECT_GE(index.rowWords(11).size(), 100u);
+    index.expectWidth(10, 200);
+    EXPECT_EQ(index.rowWords(10).size(), narrow);
+
+    // Cleared rows forget the widths they had.
+    index.clear();
+    index.cellRef(11, 0) = 3;
+    EXPECT_LT(index.rowWords(11).size(), 100u);
+}
+
 TEST(SheetIndex, CopiesHaveTheirOwnBlocks) {
     SheetIndex index;
     index.cellRef(5, 5) = 7;

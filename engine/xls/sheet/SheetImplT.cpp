@@ -73,12 +73,10 @@ void SheetImplT<C>::updateDimensions() {
     d.reserved = 0;
     bool anyCell = false, anyRow = false;
     for (uint32_t row = 0; row < SheetIndex::rowCount; ++row) {
-        const SheetIndex::Block* block = _cells.rowBlock(uint16_t(row));
-        if (!block)
-            continue;
+        const std::span<const uint32_t> words = _cells.rowWords(uint16_t(row));
         bool used = false;
-        for (uint16_t col = 0; col < SheetIndex::colCount; ++col) {
-            if (!cellword::present((*block)[col]))
+        for (uint16_t col = 0; col < words.size(); ++col) {
+            if (!cellword::present(words[col]))
                 continue;
             if (!anyCell || col < d.colMic)
                 d.colMic = col;

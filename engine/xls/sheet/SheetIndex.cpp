@@ -3,48 +3,71 @@
 
 #include "engine/xlerror.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace tabulix {
 
-SheetIndex::SheetIndex() : _slots(new std::unique_ptr<Block>[rowCount]) {}
+namespace {
+
+// Block widths of 4k + 2 words fill the 16-byte granules of the allocator's
+// chunks (a chunk carries 8 bytes of its own), so no width is wasted.
+uint16_t blockWidth(uint32_t needed) {
+    uint32_t width = std::max<uint32_t>(needed, 6);
+    width += (2 - width) & 3;
+    return uint16_t(std::min<uint32_t>(width, SheetIndex::colCount));
+}
+
+}  // namespace
+
+SheetIndex::SheetIndex()
+    : _slots(new std::unique_ptr<uint32_t[]>[rowCount]), _widths(new uint16_t[rowCount]()) {}
 
 SheetIndex::SheetIndex(const SheetIndex& other) : SheetIndex() {
-    for (uint32_t row = 0; row < rowCount; ++row)
-        if (other._slots[row])
-            _slots[row] = std::make_unique<Block>(*other._slots[row]);
+    for (uint32_t row = 0; row < rowCount; ++row) {
+        _widths[row] = other._widths[row];
+        if (const uint32_t* words = other._slots[row].get()) {
+            _slots[row].reset(new uint32_t[_widths[row]]);
+            std::memcpy(_slots[row].get(), words, _widths[row] * sizeof(uint32_t));
+        }
+    }
 }
 
-void SheetIndex::checkCol(uint16_t col) {
-    if (col >= colCount)
-        throw xlerror("SheetIndex: col can't be more than 255");
+void SheetIndex::throwBadCol() { throw xlerror("SheetIndex: col can't be more than 255"); }
+
+uint32_t* SheetIndex::widen(uint16_t row, uint16_t col) {
+    std::unique_ptr<uint32_t[]>& slot = _slots[row];
+    const uint16_t old = slot ? _widths[row] : 0;
+    // A growing row takes half as much again, so a row filled from left to
+    // right is copied only a few times.
+    const uint16_t width = blockWidth(std::max<uint32_t>({col + 1u, old + old / 2u, slot ? 0u : _widths[row]}));
+    std::unique_ptr<uint32_t[]> words(new uint32_t[width]);
+    if (old)
+        std::memcpy(words.get(), slot.get(), old * sizeof(uint32_t));
+    std::fill(words.get() + old, words.get() + width, 0u);
+    slot = std::move(words);
+    _widths[row] = width;
+    return slot.get();
 }
 
-uint32_t SheetIndex::cell(uint16_t row, uint16_t col) const {
-    checkCol(col);
-    const Block* block = _slots[row].get();
-    return block ? (*block)[col] : 0;
-}
-
-uint32_t& SheetIndex::cellRef(uint16_t row, uint16_t col) {
-    checkCol(col);
-    std::unique_ptr<Block>& block = _slots[row];
-    if (!block)
-        block = std::make_unique<Block>(Block{});
-    return (*block)[col];
+void SheetIndex::expectWidth(uint16_t row, uint16_t cols) {
+    if (!_slots[row])
+        _widths[row] = std::min<uint16_t>(cols, colCount);
 }
 
 uint16_t SheetIndex::firstCol(uint16_t row) const {
-    if (const Block* block = _slots[row].get())
-        for (uint16_t col = 0; col < colCount; ++col)
-            if ((*block)[col] != 0)
-                return col;
+    std::span<const uint32_t> words = rowWords(row);
+    for (size_t col = 0; col < words.size(); ++col)
+        if (words[col] != 0)
+            return uint16_t(col);
     return 0;
 }
 
 uint16_t SheetIndex::lastCol(uint16_t row) const {
-    if (const Block* block = _slots[row].get())
-        for (uint16_t col = colCount; col > 0; --col)
-            if ((*block)[col - 1] != 0)
-                return col;
+    std::span<const uint32_t> words = rowWords(row);
+    for (size_t col = words.size(); col > 0; --col)
+        if (words[col - 1] != 0)
+            return uint16_t(col);
     return 0;
 }
 
@@ -63,12 +86,14 @@ void SheetIndex::compact() {
         if (firstCol(uint16_t(row)) != 0 || lastCol(uint16_t(row)) != 0)
             continue;
         _slots[row].reset();
+        _widths[row] = 0;
     }
 }
 
 void SheetIndex::clear() {
     for (uint32_t row = 0; row < rowCount; ++row)
         _slots[row].reset();
+    std::fill(_widths.get(), _widths.get() + rowCount, uint16_t(0));
 }
 
 }  // namespace tabulix

@@ -1,12 +1,14 @@
 // SheetIndex: the cell index of a binary sheet. A fixed table of 65,536 row
-// slots; a row that holds anything has a block of 256 cell words, one per
-// column. A cell word says whether the cell holds a value, which of the
-// sheet's record vectors holds it (the kind) and where in that vector.
+// slots; a row that holds anything has a block of cell words, one per column
+// from column 0, as wide as the row's highest column needs (it grows when a
+// cell further right arrives). A cell word says whether the cell holds a
+// value, which of the sheet's record vectors holds it (the kind) and where in
+// that vector.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 namespace tabulix {
 
@@ -38,7 +40,6 @@ class SheetIndex {
 public:
     static constexpr uint32_t rowCount = 65536;
     static constexpr uint32_t colCount = 256;
-    using Block = std::array<uint32_t, colCount>;
 
     SheetIndex();
     // New blocks with the same words.
@@ -46,15 +47,31 @@ public:
     SheetIndex& operator=(const SheetIndex&) = delete;
     ~SheetIndex() = default;
 
-    // The word of a cell; 0 when its row has no block. A column of 256 or
-    // more throws "SheetIndex: col can't be more than 255".
-    uint32_t cell(uint16_t row, uint16_t col) const;
-    // The word itself, for reading or writing; the row gets its block first.
-    uint32_t& cellRef(uint16_t row, uint16_t col);
+    // The word of a cell; 0 when its row has no block or the block does not
+    // reach the column. A column of 256 or more throws
+    // "SheetIndex: col can't be more than 255".
+    uint32_t cell(uint16_t row, uint16_t col) const {
+        checkCol(col);
+        const uint32_t* words = _slots[row].get();
+        return words && col < _widths[row] ? words[col] : 0;
+    }
+    // The word itself, for reading or writing; the row gets (or widens) its
+    // block first. The reference lasts until the next cellRef into the row.
+    uint32_t& cellRef(uint16_t row, uint16_t col) {
+        checkCol(col);
+        uint32_t* words = _slots[row].get();
+        return words && col < _widths[row] ? words[col] : widen(row, col)[col];
+    }
+    // A row without a block gets one at least `cols` columns wide when its
+    // first cell arrives (a loader knows each row's width from its ROW record).
+    void expectWidth(uint16_t row, uint16_t cols);
 
     bool hasRow(uint16_t row) const { return _slots[row] != nullptr; }
-    // The row's block, or null.
-    const Block* rowBlock(uint16_t row) const { return _slots[row].get(); }
+    // The row's words from column 0; empty for a row without a block.
+    std::span<const uint32_t> rowWords(uint16_t row) const {
+        const uint32_t* words = _slots[row].get();
+        return words ? std::span<const uint32_t>(words, _widths[row]) : std::span<const uint32_t>();
+    }
     // The lowest column whose word is not 0, and one past the highest; both
     // 0 for a row without a block or without words.
     uint16_t firstCol(uint16_t row) const;
@@ -68,9 +85,17 @@ public:
     void clear();
 
 private:
-    static void checkCol(uint16_t col);
+    static void checkCol(uint16_t col) {
+        if (col >= colCount)
+            throwBadCol();
+    }
+    [[noreturn]] static void throwBadCol();
+    uint32_t* widen(uint16_t row, uint16_t col);
 
-    std::unique_ptr<std::unique_ptr<Block>[]> _slots;
+    std::unique_ptr<std::unique_ptr<uint32_t[]>[]> _slots;
+    // The width of each row's block; for a row without one, the width its
+    // block will start with (0: as its first cell needs).
+    std::unique_ptr<uint16_t[]> _widths;
 };
 
 }  // namespace tabulix

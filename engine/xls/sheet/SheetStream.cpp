@@ -236,8 +236,10 @@ void SheetImplT<C>::dispatch(Xls& xls, uint16_t id, uint16_t size, const Selecte
     case Row::id: {
         Row row;
         row.read(xls, size);
-        if (selected(row.rw))
+        if (selected(row.rw)) {
             _rows.push_back(row);
+            _cells.expectWidth(row.rw, row.colMac);
+        }
         break;
     }
     case Index::id: _indexRecord.read(xls, size, biff5); break;
@@ -384,22 +386,14 @@ void SheetImplT<C>::writeRowsAndCells(Xls& xls) {
             Row& row = _rows.emplace_back();
             row.rw = uint16_t(r);
         }
-    // Each row's span of non-zero words, kept so the cell pass below reads
-    // only that part of the row's block.
-    std::vector<std::pair<uint16_t, uint16_t>> spans(SheetIndex::rowCount);
     for (Row& row : _rows) {
         row.colMic = _cells.firstCol(row.rw);
         row.colMac = _cells.lastCol(row.rw);
-        spans[row.rw] = {row.colMic, row.colMac};
         row.write(xls);
     }
 
     for (uint32_t r = 0; r < SheetIndex::rowCount; ++r) {
-        const SheetIndex::Block* block = _cells.rowBlock(uint16_t(r));
-        if (!block)
-            continue;
-        for (uint32_t col = spans[r].first; col < spans[r].second; ++col) {
-            const uint32_t word = (*block)[col];
+        for (const uint32_t word : _cells.rowWords(uint16_t(r))) {
             if (!cellword::present(word))
                 continue;
             const uint32_t at = cellword::index(word);
