@@ -308,6 +308,26 @@ void CompoundFile::read(size_t entry) {
     }
     _streamSize = _open.size;
     _pos = 0;
+    _droppedUnits = 0;
+    _dropAt = dropStep;
+}
+
+void CompoundFile::dropReadUnits() {
+    // Runs of units that lie back to back in the file go in one call; the
+    // unit being read stays.
+    const uint64_t unitSize = uint64_t(1) << _unitShift;
+    const uint64_t end = std::min<uint64_t>(_pos >> _unitShift, _open.offsets.size());
+    uint64_t unit = _droppedUnits;
+    while (unit < end) {
+        const uint64_t start = _open.offsets[unit];
+        uint64_t next = unit + 1;
+        while (next < end && _open.offsets[next] == _open.offsets[next - 1] + unitSize)
+            ++next;
+        _source->dropPages(start, (next - unit) * unitSize);
+        unit = next;
+    }
+    _droppedUnits = std::max(_droppedUnits, end);
+    _dropAt = _pos + dropStep;
 }
 
 uint64_t CompoundFile::readSlow(uint8_t* buffer, uint64_t n) {
@@ -320,28 +340,9 @@ uint64_t CompoundFile::readSlow(uint8_t* buffer, uint64_t n) {
         done += take;
         _pos += take;
     }
+    if (_pos >= _dropAt)
+        dropReadUnits();
     return done;
-}
-
-uint64_t CompoundFile::readRaw16(uint16_t& v) {
-    uint8_t b[2] = {};
-    uint64_t n = readRaw(b, 2);
-    v = le::load16(b);
-    return n;
-}
-
-uint64_t CompoundFile::readRaw32(uint32_t& v) {
-    uint8_t b[4] = {};
-    uint64_t n = readRaw(b, 4);
-    v = le::load32(b);
-    return n;
-}
-
-uint64_t CompoundFile::readRaw64(uint64_t& v) {
-    uint8_t b[8] = {};
-    uint64_t n = readRaw(b, 8);
-    v = le::load64(b);
-    return n;
 }
 
 void CompoundFile::loadOtherStreams() {

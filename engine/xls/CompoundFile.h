@@ -9,8 +9,10 @@
 
 #include "engine/xls/DirEntry.h"
 #include "engine/xls/InputSource.h"
+#include "engine/xls/LittleEndian.h"
 #include "engine/xls/OutputSink.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -142,10 +144,17 @@ public:
     bool encrypted() const { return _encrypted; }
     // Size of the open stream as far as its chain and the file reach.
     uint64_t streamSize() const { return _streamSize; }
+    // The read position in the open stream; a position past its end reads
+    // nothing.
+    uint64_t readPosition() const { return _pos; }
+    void seekRead(uint64_t pos) {
+        _pos = pos;
+        // Going back: units read again are dropped again.
+        _droppedUnits = std::min(_droppedUnits, pos >> _unitShift);
+        _dropAt = std::min(_dropAt, pos + dropStep);
+    }
 
 protected:
-    uint64_t readPosition() const { return _pos; }
-    void seekRead(uint64_t pos) { _pos = pos; }
     uint64_t writePosition() const { return _wpos; }
     void seekWrite(uint64_t pos) { _wpos = pos; }
 
@@ -165,6 +174,9 @@ private:
     Chain miniChain(uint32_t start, uint64_t size);
     const Chain& miniStream();
     uint64_t readSlow(uint8_t* buffer, uint64_t n);
+    // Lets go of the mapped pages of the units read so far (a large stream
+    // would otherwise stay resident whole until the load ends).
+    void dropReadUnits();
     uint64_t writeSlow(const void* data, uint64_t n);
 
     void put(const void* data, size_t n);
@@ -199,6 +211,11 @@ private:
     uint32_t _unitShift = 9;
     uint64_t _streamSize = 0;
     uint64_t _pos = 0;
+    // Units of the open stream below this one have been dropped; the next
+    // drop comes when the read position reaches _dropAt.
+    uint64_t _droppedUnits = 0;
+    uint64_t _dropAt = dropStep;
+    static constexpr uint64_t dropStep = uint64_t(1) << 18;
     Chain _miniStream;  // the root's stream, built when first needed
     bool _miniStreamBuilt = false;
 
@@ -214,9 +231,32 @@ inline uint64_t CompoundFile::readRaw(void* buffer, uint64_t n) {
     if (n != 0 && _pos + n <= _streamSize && (_pos & unitMask) + n <= unitMask + 1) {
         std::memcpy(buffer, _source->data() + _open.offsets[_pos >> _unitShift] + (_pos & unitMask), n);
         _pos += n;
+        if (_pos >= _dropAt)
+            dropReadUnits();
         return n;
     }
     return readSlow(static_cast<uint8_t*>(buffer), n);
+}
+
+inline uint64_t CompoundFile::readRaw16(uint16_t& v) {
+    uint8_t b[2] = {};
+    const uint64_t n = readRaw(b, 2);
+    v = le::load16(b);
+    return n;
+}
+
+inline uint64_t CompoundFile::readRaw32(uint32_t& v) {
+    uint8_t b[4] = {};
+    const uint64_t n = readRaw(b, 4);
+    v = le::load32(b);
+    return n;
+}
+
+inline uint64_t CompoundFile::readRaw64(uint64_t& v) {
+    uint8_t b[8] = {};
+    const uint64_t n = readRaw(b, 8);
+    v = le::load64(b);
+    return n;
 }
 
 inline uint64_t CompoundFile::write(const void* data, uint64_t n) {

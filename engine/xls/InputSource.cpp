@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace tabulix {
@@ -46,6 +47,16 @@ void InputSource::release() noexcept {
     _data = nullptr;
     _size = 0;
     _owned.clear();
+}
+
+void InputSource::dropPages(uint64_t offset, uint64_t n) const {
+    if (!_mapping || offset >= _size)
+        return;
+    static const uint64_t page = uint64_t(::sysconf(_SC_PAGESIZE));
+    const uint64_t first = (offset + page - 1) / page * page;
+    const uint64_t end = std::min(offset + n, _size) / page * page;
+    if (first < end)
+        ::madvise(static_cast<uint8_t*>(_mapping) + first, size_t(end - first), MADV_DONTNEED);
 }
 
 InputSource InputSource::fromMemory(const void* data, size_t size) {

@@ -30,6 +30,11 @@ public:
     const uint8_t* data() const { return _data; }
     uint64_t size() const { return _size; }
 
+    // Tells the system the mapped pages wholly inside [offset, offset + n)
+    // are not needed for now: they leave the process's resident memory and
+    // come back from the file if read again. Nothing for other sources.
+    void dropPages(uint64_t offset, uint64_t n) const;
+
 private:
     void release() noexcept;
 
