@@ -150,6 +150,84 @@ TEST(BookLoad, LoadVariantsKeepWhatTheyAskFor) {
     }
 }
 
+// A sheet whose workbook stream is several megabytes, from a file: the
+// loader lets go of the file's pages as it reads and sizes its tables from a
+// first pass over the record headers; every cell must still come back, from
+// the whole load and from one that reads some rows only.
+TEST(BookLoad, ALargeSheetComesBackWholeFromAFile) {
+    constexpr int rows = 40000;
+    auto label = [](int r) {
+        char text[16];
+        std::snprintf(text, sizeof text, "t%d", r % 700);
+        return std::string(text);
+    };
+    auto expected = [&](int r, int c) -> std::string {
+        switch (c) {
+        case 0: return std::to_string(r * 3);
+        case 1: {
+            char text[32];
+            std::snprintf(text, sizeof text, "%g", r + 0.25);
+            return text;
+        }
+        case 2: return label(r);
+        case 3: return r % 2 ? "TRUE" : "FALSE";
+        default: return "_";
+        }
+    };
+    t::XlsBook book = t::makeXlsBook();
+    ISheet* sheet = book->addSheet(u"Big", nullptr);
+    for (int r = 0; r < rows; ++r) {
+        sheet->writeNumber(r, 0, r * 3, nullptr);
+        sheet->writeNumber(r, 1, r + 0.25, nullptr);
+        const std::string text = label(r);
+        sheet->writeString(r, 2, std::u16string(text.begin(), text.end()).c_str(), nullptr, TypeString);
+        sheet->writeBool(r, 3, r % 2 != 0, nullptr, TypeErrorNone);
+        sheet->writeBlank(r, 4, nullptr);
+    }
+    const fs::path file = t::scratchDir() / "big.xls";
+    const std::string path = file.string();
+    const std::u16string name(path.begin(), path.end());
+    ASSERT_TRUE(book->save(name.c_str(), true)) << book->errorMessage();
+    ASSERT_GT(fs::file_size(file), 2u << 20);
+
+    auto cell = [](ISheet* s, int r, int c) -> std::string {
+        switch (s->cellType(r, c)) {
+        case TypeNumber: {
+            char text[32];
+            std::snprintf(text, sizeof text, "%g", s->readNumber(r, c, nullptr));
+            return text;
+        }
+        case TypeString: {
+            std::u16string text = s->readString(r, c, nullptr);
+            return std::string(text.begin(), text.end());
+        }
+        case TypeBoolean: return s->readBool(r, c, nullptr) ? "TRUE" : "FALSE";
+        case TypeBlank: return "_";
+        default: return "?";
+        }
+    };
+    t::XlsBook whole = t::makeXlsBook();
+    ASSERT_TRUE(whole->load(name.c_str(), nullptr)) << whole->errorMessage();
+    ISheet* back = whole->getSheet(0);
+    EXPECT_EQ(back->lastRow(), rows);
+    EXPECT_EQ(back->lastCol(), 5);
+    int wrong = 0;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < 5; ++c)
+            if (cell(back, r, c) != expected(r, c) && ++wrong < 5)
+                ADD_FAILURE() << "cell " << r << "," << c << ": " << cell(back, r, c);
+    EXPECT_EQ(wrong, 0);
+
+    t::XlsBook part = t::makeXlsBook();
+    ASSERT_TRUE(part->loadPartially(name.c_str(), 0, rows - 3, rows - 1, nullptr)) << part->errorMessage();
+    ISheet* tail = part->getSheet(0);
+    EXPECT_EQ(tail->firstRow(), rows - 3);
+    EXPECT_EQ(tail->cellType(rows - 4, 0), TypeEmpty);
+    for (int r = rows - 3; r < rows; ++r)
+        for (int c = 0; c < 5; ++c)
+            EXPECT_EQ(cell(tail, r, c), expected(r, c)) << r << "," << c;
+}
+
 TEST(BookLoad, RecordsTheSheetDoesNotReadAreKeptInPlace) {
     const std::string unknown = record(0x0800, "\x01\x02\x03");
     const std::string file =

@@ -6,6 +6,7 @@
 
 #include "engine/xls/BookImplT.h"
 #include "engine/xls/Xls.h"
+#include "engine/xls/sheet/CellCounts.h"
 #include "engine/xlerror.h"
 
 #include <algorithm>
@@ -46,6 +47,15 @@ void SheetImplT<C>::load(Xls& xls, int firstRow, int lastRow, bool skipBlanks) {
 
     const bool biff5 = _book->isBiff5();
     const bool allRows = firstRow == -1 && lastRow == -1;
+    if (allRows) {
+        // Every cell record ahead joins its table: each table is sized once.
+        const CellCounts n = CellCounts::ahead(xls);
+        _rks.reserve(n.rk), _numbers.reserve(n.number), _labelSsts.reserve(n.labelSst);
+        _labels.reserve(n.label), _boolErrs.reserve(n.boolErr), _formulas.reserve(n.formula);
+        _rows.reserve(n.row);
+        if (!skipBlanks)
+            _blanks.reserve(n.blank);
+    }
     auto selected = [&](uint16_t row) {
         return allRows || ((firstRow == -1 || int(row) >= firstRow) && (lastRow == -1 || int(row) < lastRow));
     };

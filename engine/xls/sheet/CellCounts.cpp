@@ -1,0 +1,53 @@
+// Counting a worksheet substream's value records from their headers.
+#include "engine/xls/sheet/CellCounts.h"
+
+#include "engine/xls/BiffRecords.h"
+#include "engine/xls/Xls.h"
+#include "engine/xls/records/CellRecords.h"
+#include "engine/xls/records/RowColRecords.h"
+
+namespace tabulix {
+
+namespace {
+constexpr uint16_t recEof = 0x000A;
+constexpr uint16_t recFormula = 0x0006;
+}  // namespace
+
+CellCounts CellCounts::ahead(Xls& xls) {
+    CellCounts n;
+    const uint64_t start = xls.readPosition();
+    // Cells of substreams nested in this one (embedded charts) are not the
+    // sheet's; every header moves the position on, so the walk ends.
+    unsigned depth = 0;
+    while (!xls.eof()) {
+        uint16_t id = 0, size = 0;
+        if (xls.readRaw16(id) != 2 || xls.readRaw16(size) != 2)
+            break;
+        if (id == Bof::id) {
+            ++depth;
+        } else if (id == recEof) {
+            if (depth <= 1)
+                break;
+            --depth;
+        } else if (depth <= 1) {
+            switch (id) {
+            case RK::id: ++n.rk; break;
+            case MulRk::id: n.rk += size >= 6 ? (size - 6u) / 6u : 0; break;
+            case Number::id: ++n.number; break;
+            case LabelSst::id: ++n.labelSst; break;
+            case Label::id: ++n.label; break;
+            case BoolErr::id: ++n.boolErr; break;
+            case Blank::id: ++n.blank; break;
+            case MulBlank::id: n.blank += size >= 6 ? (size - 6u) / 2u : 0; break;
+            case recFormula: ++n.formula; break;
+            case Row::id: ++n.row; break;
+            default: break;
+            }
+        }
+        xls.seekRead(xls.readPosition() + size);
+    }
+    xls.seekRead(start);
+    return n;
+}
+
+}  // namespace tabulix
