@@ -10,7 +10,6 @@
 #include "engine/xls/names/XlsFormulaBook.h"
 #include "engine/formula/ParsedFormula.h"
 #include "engine/TextEdit.h"
-#include "engine/xls/DigitWidth.h"
 #include "engine/xls/OutputSink.h"
 #include "engine/xls/SheetLookup.h"
 #include "engine/xls/sheet/SheetImplT.h"
@@ -114,7 +113,7 @@ void BookImplT<C>::newBookDefaults() {
                Style(0x8012, 5), Style(0x8013, 3), Style(0x8014, 6)};
 
     _rgbMode = _template = _paletteUsed = _refR1C1 = false;
-    _digitWidth = fontDigitWidth(_fonts[0]->nameText(), _fonts[0]->size());
+    _digitWidth = 0;
 }
 
 template <class C>
@@ -448,7 +447,7 @@ bool BookImplT<C>::loadFrom(const InputSource& source, int sheetIndex, int first
     // for the next save; nothing refers to the source after this.
     _xls.loadOtherStreams();
     _xls.reset(false);
-    _digitWidth = _fonts.empty() ? 7 : fontDigitWidth(_fonts[0]->nameText(), _fonts[0]->size());
+    _digitWidth = 0;
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/formula/FunctionCatalogue.h"
 #include "engine/xls/BiffRecords.h"
 #include "engine/xls/BoundSheet8.h"
+#include "engine/xls/DigitWidth.h"
 #include "engine/xls/FontImplT.h"
 #include "engine/xls/FormatImplT.h"
 #include "engine/xls/NumFormatEntry.h"
@@ -130,7 +131,14 @@ public:
     // true when it did.
     static bool cutSheetName(std::u16string& name);
     char16_t separator() const { return _separator; }
-    unsigned digitWidth() const { return _digitWidth; }
+    // The widest digit of the default font in pixels; measured when first
+    // asked for after the default font changes (measuring starts the font
+    // machinery, which most books never need).
+    unsigned digitWidth() const {
+        if (_digitWidth == 0)
+            _digitWidth = _fonts.empty() ? 7 : fontDigitWidth(_fonts[0]->nameText(), _fonts[0]->size());
+        return _digitWidth;
+    }
     // Records read from a BIFF5 workbook have their BIFF5 layouts.
     bool isBiff5() const { return _bof.vers <= 0x0500; }
 
@@ -231,7 +239,7 @@ private:
     ProcessLocale::Holder _localeHolder;
     bool _refR1C1 = false;
     FunctionCatalogue _functions;
-    unsigned _digitWidth = 7;
+    mutable unsigned _digitWidth = 0;  // 0 until measured
 };
 
 using BookImpl = BookImplT<char16_t>;

@@ -6,7 +6,6 @@
 
 #include "engine/DateSerial.h"
 #include "engine/StatusMessage.h"
-#include "engine/xls/DigitWidth.h"
 #include "engine/xlerror.h"
 
 #include <algorithm>
@@ -207,7 +206,7 @@ void BookImplT<C>::setDefaultFont(const C* fontName, int fontSize) {
         if (!font.setName(fontName))
             throw xlerror(_errorMessage);
         font.setSize(fontSize);
-        _digitWidth = fontDigitWidth(font.nameText(), font.size());
+        _digitWidth = 0;
     });
 }
 
