@@ -36,8 +36,10 @@ double RK::decode(uint32_t rk) {
 }
 
 uint64_t RK::read(Xls& xls, uint16_t size) {
-    if (size != 10 || CellHeader::read(xls) != size_t(CellHeader::size) || xls.readRaw32(rk) != 4)
+    uint32_t value = 0;
+    if (size != 10 || CellHeader::read(xls) != size_t(CellHeader::size) || xls.readRaw32(value) != 4)
         throwSizeIncorrect("RK");
+    rk = value;
     return 10;
 }
 
@@ -88,8 +90,10 @@ uint64_t Blank::write(Xls& xls) const { return xls.writeRecordHeader(id, 6) + Ce
 // ---------------------------------------------------------------- LabelSst
 
 uint64_t LabelSst::read(Xls& xls, uint16_t size) {
-    if (size != 10 || CellHeader::read(xls) != CellHeader::size || xls.readRaw32(isst) != 4)
+    uint32_t index = 0;
+    if (size != 10 || CellHeader::read(xls) != CellHeader::size || xls.readRaw32(index) != 4)
         throwSizeIncorrect("LabelSst");
+    isst = index;
     return 10;
 }
 

@@ -38,7 +38,8 @@ public:
     double value() const { return decode(rk); }
     void setRk(uint32_t value) { rk = value; }
 
-    uint32_t rk = 0;
+    // Unaligned, as in the record: the sheet holds a great many of these.
+    [[gnu::packed]] uint32_t rk = 0;
 };
 
 class Number : public CellHeader {
@@ -48,7 +49,7 @@ public:
     uint64_t read(Xls& xls, uint16_t size);
     uint64_t write(Xls& xls) const;
 
-    double num = 0.0;
+    [[gnu::packed]] double num = 0.0;  // unaligned, as in the record
 };
 
 class BoolErr : public CellHeader {
@@ -82,7 +83,7 @@ public:
     uint64_t read(Xls& xls, uint16_t size);
     uint64_t write(Xls& xls) const;
 
-    uint32_t isst = 0;
+    [[gnu::packed]] uint32_t isst = 0;  // unaligned, as in the record
 };
 
 class Label : public CellHeader {
