@@ -6,11 +6,19 @@
 #include "engine/xls/records/CellRecords.h"
 #include "engine/xls/records/RowColRecords.h"
 
+#include <algorithm>
+
 namespace tabulix {
 
 namespace {
 constexpr uint16_t recEof = 0x000A;
 constexpr uint16_t recFormula = 0x0006;
+
+// The cells of a MULRK or MULBLANK record of the given size: no more than a
+// row has columns, whatever the size claims.
+size_t runCells(uint16_t size, unsigned cellSize) {
+    return size >= 6 ? std::min<size_t>((size - 6u) / cellSize, 256) : 0;
+}
 }  // namespace
 
 CellCounts CellCounts::ahead(Xls& xls) {
@@ -32,13 +40,13 @@ CellCounts CellCounts::ahead(Xls& xls) {
         } else if (depth <= 1) {
             switch (id) {
             case RK::id: ++n.rk; break;
-            case MulRk::id: n.rk += size >= 6 ? (size - 6u) / 6u : 0; break;
+            case MulRk::id: n.rk += runCells(size, 6); break;
             case Number::id: ++n.number; break;
             case LabelSst::id: ++n.labelSst; break;
             case Label::id: ++n.label; break;
             case BoolErr::id: ++n.boolErr; break;
             case Blank::id: ++n.blank; break;
-            case MulBlank::id: n.blank += size >= 6 ? (size - 6u) / 2u : 0; break;
+            case MulBlank::id: n.blank += runCells(size, 2); break;
             case recFormula: ++n.formula; break;
             case Row::id: ++n.row; break;
             default: break;
