@@ -26,6 +26,12 @@ uint64_t CellHeader::read(Xls& xls) {
     return n + xls.readRaw16(ixfe);
 }
 
+void CellHeader::parse(const uint8_t* bytes) {
+    rw = le::load16(bytes);
+    col = le::load16(bytes + 2);
+    ixfe = le::load16(bytes + 4);
+}
+
 uint64_t CellHeader::write(Xls& xls) const { return xls.writeInt16(rw) + xls.writeInt16(col) + xls.writeInt16(ixfe); }
 
 // ---------------------------------------------------------------- RK
@@ -35,11 +41,14 @@ double RK::decode(uint32_t rk) {
     return (rk & 1) ? value / 100 : value;
 }
 
+// The fixed-size cell records are read in one piece: a sheet holds many.
+
 uint64_t RK::read(Xls& xls, uint16_t size) {
-    uint32_t value = 0;
-    if (size != 10 || CellHeader::read(xls) != size_t(CellHeader::size) || xls.readRaw32(value) != 4)
+    uint8_t b[10];
+    if (size != 10 || xls.readRaw(b, 10) != 10)
         throwSizeIncorrect("RK");
-    rk = value;
+    parse(b);
+    rk = le::load32(b + 6);
     return 10;
 }
 
@@ -50,11 +59,11 @@ uint64_t RK::write(Xls& xls) const {
 // ---------------------------------------------------------------- Number
 
 uint64_t Number::read(Xls& xls, uint16_t size) {
-    uint64_t bits = 0;
-    if ((size != 14 && size != 16 && size != 18) || CellHeader::read(xls) != CellHeader::size ||
-        xls.readRaw64(bits) != 8 || skipRaw(xls, size - 14u) != size - 14u)
+    uint8_t b[14];
+    if ((size != 14 && size != 16 && size != 18) || xls.readRaw(b, 14) != 14 || skipRaw(xls, size - 14u) != size - 14u)
         throwSizeIncorrect("Number");
-    num = std::bit_cast<double>(bits);
+    parse(b);
+    num = std::bit_cast<double>(le::load64(b + 6));
     return size;
 }
 
@@ -65,12 +74,12 @@ uint64_t Number::write(Xls& xls) const {
 // ---------------------------------------------------------------- BoolErr
 
 uint64_t BoolErr::read(Xls& xls, uint16_t size) {
-    uint8_t b[2];
-    if ((size != 8 && size != 9) || CellHeader::read(xls) != CellHeader::size || xls.readRaw(b, 2) != 2 ||
-        skipRaw(xls, size - 8u) != size - 8u)
+    uint8_t b[8];
+    if ((size != 8 && size != 9) || xls.readRaw(b, 8) != 8 || skipRaw(xls, size - 8u) != size - 8u)
         throwSizeIncorrect("BoolErr");
-    bBoolErr = b[0];
-    fError = b[1];
+    parse(b);
+    bBoolErr = b[6];
+    fError = b[7];
     return size;
 }
 
@@ -90,10 +99,11 @@ uint64_t Blank::write(Xls& xls) const { return xls.writeRecordHeader(id, 6) + Ce
 // ---------------------------------------------------------------- LabelSst
 
 uint64_t LabelSst::read(Xls& xls, uint16_t size) {
-    uint32_t index = 0;
-    if (size != 10 || CellHeader::read(xls) != CellHeader::size || xls.readRaw32(index) != 4)
+    uint8_t b[10];
+    if (size != 10 || xls.readRaw(b, 10) != 10)
         throwSizeIncorrect("LabelSst");
-    isst = index;
+    parse(b);
+    isst = le::load32(b + 6);
     return 10;
 }
 

@@ -20,6 +20,8 @@ struct CellHeader {
 
     uint64_t read(Xls& xls);
     uint64_t write(Xls& xls) const;
+    // From the first six bytes of a record's data.
+    void parse(const uint8_t* bytes);
 
     uint16_t rw = 0;
     uint16_t col = 0;

@@ -28,9 +28,10 @@ CellCounts CellCounts::ahead(Xls& xls) {
     // sheet's; every header moves the position on, so the walk ends.
     unsigned depth = 0;
     while (!xls.eof()) {
-        uint16_t id = 0, size = 0;
-        if (xls.readRaw16(id) != 2 || xls.readRaw16(size) != 2)
+        uint32_t header = 0;
+        if (xls.readRaw32(header) != 4)
             break;
+        const uint16_t id = uint16_t(header), size = uint16_t(header >> 16);
         if (id == Bof::id) {
             ++depth;
         } else if (id == recEof) {
