@@ -217,8 +217,10 @@ int main(int argc, char** argv) {
 #ifdef LEDGERLINE_HAVE_FREEXL
     freexl = fastest([&] { return freexlRead(ours); });
 #endif
-    // The startup of an empty process, so the table can be read net of it.
+    // The startup of an empty process, and a step that does nothing, so the
+    // table can be read net of them.
     Step idle = python("pass", ours);
+    Step nothing = fastest([] { return true; });
 
     std::printf("%-28s %10s %12s\n", "65,536 x 10 mixed .xls", "seconds", "peak KiB");
     row("write: tabulix", write);
@@ -231,6 +233,7 @@ int main(int argc, char** argv) {
     std::printf("%-28s %10s\n", "read:  FreeXL", "not built");
 #endif
     row("(python3 startup alone)", idle);
+    row("(a step doing nothing)", nothing);
     std::printf("\n");
     ratio("write vs xlwt", write, xlwt, 10);
     ratio("read vs xlrd", read, xlrd, 10);
