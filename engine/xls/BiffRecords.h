@@ -17,6 +17,8 @@ class Xls;
 class Bof {
 public:
     static constexpr uint16_t id = 0x0809;
+    // The EOF record that closes the substream a BOF opens.
+    static constexpr uint16_t eofId = 0x000A;
     static constexpr uint16_t globals = 0x0005;
     static constexpr uint16_t worksheet = 0x0010;
 

@@ -18,7 +18,6 @@ namespace tabulix {
 
 namespace {
 
-constexpr uint16_t recEof = 0x000A;
 constexpr uint16_t recFilePass = 0x002F;
 constexpr uint16_t recCodePage = 0x0042;
 constexpr uint16_t recWindow1 = 0x003D;
@@ -158,7 +157,7 @@ void BookImplT<C>::readWorkbook(int sheetIndex, int firstRow, int lastRow, bool 
         if (_xls.eof())
             throw xlerror("Workbook: file is corrupt");
         header(id, size);
-        if (id == recEof) {
+        if (id == Bof::eofId) {
             if (size)
                 skip(size);
             break;
@@ -443,7 +442,7 @@ void BookImplT<C>::writeWorkbook() {
     for (int slot : {slotTheme, slotCompressPictures, slotCompat12})
         single(slot);
     list(_trailingRecords);
-    _xls.writeRecordHeader(recEof, 0);
+    _xls.writeRecordHeader(Bof::eofId, 0);
 
     std::vector<uint32_t> sheetAt;
     sheetAt.reserve(_sheets.size());

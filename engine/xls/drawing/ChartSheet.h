@@ -13,7 +13,7 @@ namespace tabulix {
 
 class ChartSheet : public ObjBase {
 public:
-    static constexpr uint16_t eofId = 0x000A;
+    static constexpr uint16_t eofId = Bof::eofId;
     // Substreams nest at most this deep inside a chart we read.
     static constexpr int maxDepth = 8;
 

@@ -3,6 +3,7 @@
 
 #include "engine/xls/BiffRecords.h"
 #include "engine/xls/Xls.h"
+#include "engine/xls/formula/Formula.h"
 #include "engine/xls/records/CellRecords.h"
 #include "engine/xls/records/RowColRecords.h"
 
@@ -11,8 +12,6 @@
 namespace tabulix {
 
 namespace {
-constexpr uint16_t recEof = 0x000A;
-constexpr uint16_t recFormula = 0x0006;
 
 // The cells of a MULRK or MULBLANK record of the given size: no more than a
 // row has columns, whatever the size claims.
@@ -34,7 +33,7 @@ CellCounts CellCounts::ahead(Xls& xls) {
         const uint16_t id = uint16_t(header), size = uint16_t(header >> 16);
         if (id == Bof::id) {
             ++depth;
-        } else if (id == recEof) {
+        } else if (id == Bof::eofId) {
             if (depth <= 1)
                 break;
             --depth;
@@ -48,7 +47,7 @@ CellCounts CellCounts::ahead(Xls& xls) {
             case BoolErr::id: ++n.boolErr; break;
             case Blank::id: ++n.blank; break;
             case MulBlank::id: n.blank += runCells(size, 2); break;
-            case recFormula: ++n.formula; break;
+            case Formula::id: ++n.formula; break;
             case Row::id: ++n.row; break;
             default: break;
             }

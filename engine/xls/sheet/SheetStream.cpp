@@ -17,9 +17,7 @@ namespace tabulix {
 
 namespace {
 
-constexpr uint16_t recEof = 0x000A;
 constexpr uint16_t recPls = 0x004D;
-constexpr uint16_t recFormula = 0x0006;
 
 // Records the sheet keeps as bytes, one of each, written in fixed places.
 enum SingleSlot : uint8_t { headerFooter, sortSlot, dropDownObjIds, autoFilterInfo, entExU2, dCon, plv, codeName };
@@ -94,7 +92,7 @@ void SheetImplT<C>::load(Xls& xls, int firstRow, int lastRow, bool skipBlanks) {
             keep(id, size);
             continue;
         }
-        if (id == recEof) {
+        if (id == Bof::eofId) {
             if (nested > 0) {
                 --nested;
                 keep(id, size);
@@ -103,7 +101,7 @@ void SheetImplT<C>::load(Xls& xls, int firstRow, int lastRow, bool skipBlanks) {
             if (size != 0)
                 throw xlerror("EOF size is incorrect");
             if (_bof.type() != Bof::worksheet)
-                _records.push_back(RawRecord{recEof, {}});
+                _records.push_back(RawRecord{Bof::eofId, {}});
             break;
         }
         if (_bof.type() != Bof::worksheet || nested > 0) {
@@ -138,7 +136,7 @@ void SheetImplT<C>::dispatch(Xls& xls, uint16_t id, uint16_t size, const Selecte
         word = cellword::make(kind, uint32_t(table.size() - 1));
     };
     switch (id) {
-    case recFormula: {
+    case Formula::id: {
         // The group reads the records that belong to the formula cell too.
         FormulaBlock block;
         block.read(xls, size, _book->memoryPool(), biff5);
@@ -377,7 +375,7 @@ void SheetImplT<C>::save(Xls& xls) {
         group.write(xls);
     for (const TableGroup& group : _tables)
         group.write(xls);
-    xls.writeRecordHeader(recEof, 0);
+    xls.writeRecordHeader(Bof::eofId, 0);
 }
 
 template <class C>
