@@ -122,6 +122,35 @@ TEST(BookSave, LibreOfficeAndGnumericGiveTheExpectedCsv) {
     EXPECT_EQ(t::readFile(dir / "gn1.csv"), "\"\u00fcn\u00efc\u00f6d\u00e9 \u2603\",,\n,,\n,,-7.5\n");
 }
 
+// Rows whose cells arrive further right than their blocks reach, left to
+// right and right to left, hold every value when LibreOffice reads them.
+TEST(BookSave, RowsWrittenInAnyColumnOrderKeepEveryValueInLibreOffice) {
+    fs::path dir = t::scratchDir();
+    t::XlsBook book = t::makeXlsBook();
+    ISheet* sheet = book->addSheet(u"Wide", nullptr);
+    auto label = [](int c) {
+        char text[8];
+        std::snprintf(text, sizeof text, "s%d", c);
+        return std::string(text);
+    };
+    std::string expected[2];
+    for (int c = 0; c < 30; ++c) {
+        sheet->writeNumber(0, c, c * 1.5, nullptr);
+        char number[16];
+        std::snprintf(number, sizeof number, "%g", c * 1.5);
+        expected[0].append(c ? "," : "").append(number);
+        expected[1].append(c ? "," : "").append(label(c));
+    }
+    for (int c = 29; c >= 0; --c) {
+        const std::string text = label(c);
+        sheet->writeString(1, c, std::u16string(text.begin(), text.end()).c_str(), nullptr, TypeString);
+    }
+    fs::path file = saveBook(*book, dir, "wide.xls");
+    fs::path csv = t::sofficeConvert(file, "csv", dir / "lo");
+    ASSERT_FALSE(csv.empty());
+    EXPECT_EQ(t::readFile(csv), expected[0] + "\n" + expected[1] + "\n");
+}
+
 TEST(BookSave, GlobalsOfANewBookFollowTheFixedOrder) {
     fs::path dir = t::scratchDir();
     t::XlsBook book = t::makeXlsBook();
