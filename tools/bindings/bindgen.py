@@ -525,10 +525,17 @@ class Generator:
                 out.append('    void unset_%s() { %s.reset(); }' % (n, field))
         elif k in ('child_list', 'group_list', 'choice_list'):
             t = m.cls.qualified
-            getter = 'grow' if m.opts.get('grow') else 'at'
             limit = m.max if k == 'child_list' else 0
             out.append('    std::size_t size_%s() const { return %s.size(); }' % (n, field))
-            out.append('    %s& get_%s(std::size_t i) { return %s.%s(i); }' % (t, n, field, getter))
+            grow = m.opts.get('grow')
+            if grow:
+                # A growing getter stops at a cap (the list's maximum, else the option's value, else 65,536).
+                if grow is not True and not grow.isdigit():
+                    raise DescriptionError('line %d: grow takes a number, not %r' % (m.line, grow))
+                cap = int(grow) if grow is not True else (m.max or 65536)
+                out.append('    %s& get_%s(std::size_t i) { return %s.grow(i, %d); }' % (t, n, field, cap))
+            else:
+                out.append('    %s& get_%s(std::size_t i) { return %s.at(i); }' % (t, n, field))
             out.append('    const %s& get_%s(std::size_t i) const { return %s.at(i); }' % (t, n, field))
             out.append('    %s& back_%s() { return %s.back(); }' % (t, n, field))
             out.append('    int append_%s() { %s.append(); return 0; }' % (n, field))
