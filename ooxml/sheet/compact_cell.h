@@ -192,6 +192,10 @@ public:
     // One "c" element from the reader's current element (just opened), and back.
     lmx::elmx_error unmarshal(lmx::c_xml_reader& reader, std::string_view name);
     lmx::elmx_error marshal(lmx::c_xml_writer& writer, std::string_view name) const;
+    // The fast form of marshal for a cell without formula or inline string:
+    // appends the whole "c" element to out. 1 when the cell needs marshal,
+    // else 0 or the error marshal would give.
+    lmx::elmx_error append_plain(std::string& out, lmx::c_error_reporter& reporter) const;
 
 private:
     static constexpr uint8_t HEAP_VALUE = 0xFF;

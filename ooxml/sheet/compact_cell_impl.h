@@ -180,6 +180,16 @@ inline lmx::elmx_error read_u32(lmx::c_xml_reader& r, const char* item, uint32_t
     return lmx::ELMX_OK;
 }
 
+inline void append_u32_attribute(std::string& out, const char* name, uint32_t v) {
+    char buf[12];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out += ' ';
+    out += name;
+    out += "=\"";
+    out.append(buf, r.ptr);
+    out += '"';
+}
+
 inline void write_u32(lmx::c_xml_writer& w, const char* name, uint32_t v) {
     char buf[12];
     auto r = std::to_chars(buf, buf + sizeof buf, v);
@@ -283,6 +293,45 @@ lmx::elmx_error basic_cell<T>::marshal(lmx::c_xml_writer& w, std::string_view na
     if (const rich_type* is = inline_string())
         if (lmx::elmx_error e = is->marshal(w, "is")) return e;
     return w.end_element();
+}
+
+template <class T>
+lmx::elmx_error basic_cell<T>::append_plain(std::string& out, lmx::c_error_reporter& reporter) const {
+    if (_rare && (_rare->f || _rare->is)) return static_cast<lmx::elmx_error>(1);
+    std::size_t mark = out.size();
+    out += "<c";
+    if (has_r()) {
+        if (row() > MAX_ROW || column > MAX_COL) return reporter.report_error(lmx::ELMX_VALUE_TOO_LARGE, "r");
+        out += " r=\"";
+        append_position(out, row(), column);
+        out += '"';
+    }
+    if (isset_s()) detail::append_u32_attribute(out, "s", s);
+    if (has_type()) {
+        static const char* const texts[8] = {"n", "b", "n", "e", "s", "str", "inlineStr", "d"};
+        out += " t=\"";
+        out += texts[type_code()];
+        out += '"';
+    }
+    if (isset_cm()) detail::append_u32_attribute(out, "cm", get_cm());
+    if (isset_vm()) detail::append_u32_attribute(out, "vm", get_vm());
+    if (isset_ph()) out += get_ph() ? " ph=\"true\"" : " ph=\"false\"";
+    if (!_vset) {
+        out += "/>";
+        return lmx::ELMX_OK;
+    }
+    std::string_view text = get_v_utf8();
+    if (text.empty()) {
+        out += "><v/></c>";
+        return lmx::ELMX_OK;
+    }
+    out += "><v>";
+    if (lmx::elmx_error e = lmx::append_escaped(out, text, lmx::escape_context::text)) {
+        out.resize(mark);
+        return reporter.report_error(e, "v");
+    }
+    out += "</v></c>";
+    return lmx::ELMX_OK;
 }
 
 }  // namespace ooxml_cells

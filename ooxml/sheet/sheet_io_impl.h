@@ -53,8 +53,19 @@ template <class Row>
 lmx::elmx_error write_row(lmx::c_xml_writer& w, const Row& row, std::string_view qname) {
     if (lmx::elmx_error e = w.start_element(qname)) return e;
     if (lmx::elmx_error e = lmx::marshal_attributes(w, row, Row::info)) return e;
-    for (const auto& cell : row.m_c)
-        if (lmx::elmx_error e = cell.marshal(w, "c")) return e;
+    // Plain cells are made as text and handed to the writer a row at a time.
+    thread_local std::string plain;
+    plain.clear();
+    for (const auto& cell : row.m_c) {
+        lmx::elmx_error e = cell.append_plain(plain, w);
+        if (e == 1) {
+            if (!plain.empty()) w.write_raw(plain);
+            plain.clear();
+            e = cell.marshal(w, "c");
+        }
+        if (e) return e;
+    }
+    if (!plain.empty()) w.write_raw(plain);
     if (const auto* list = row.get_extLst())
         if (lmx::elmx_error e = list->marshal(w, "extLst")) return e;
     return w.end_element();
