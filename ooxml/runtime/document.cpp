@@ -1,9 +1,10 @@
 // Root document operations over the interpreter.
 #include "ooxml/runtime/document.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "ooxml/runtime/interpreter.h"
 #include "platform/lmx/reader.h"
@@ -63,22 +64,29 @@ elmx_error marshal_to_string(const c_unit_info& unit, const c_binding& root, std
 
 elmx_error marshal_to_file(const c_unit_info& unit, const c_binding& root, const std::string& path,
                            c_error_report* report) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) return cannot_open(unit, report);
+    // The document is complete in memory before the file is touched, and it
+    // replaces the file only once it is all on disk: a failure leaves the old
+    // file as it was and no temporary file behind.
     std::string text;
-    elmx_error e = marshal_to_string(unit, root, text, report);
-    if (e == ELMX_OK) {
-        file.write(text.data(), static_cast<std::streamsize>(text.size()));
-        file.flush();
-        if (!file) e = ELMX_NO_FILE;
+    if (elmx_error e = marshal_to_string(unit, root, text, report)) return e;
+    std::string pattern = path + ".XXXXXX";
+    int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) return cannot_open(unit, report);
+    struct stat st {};
+    ::fchmod(fd, ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+    bool ok = true;
+    for (std::size_t done = 0; ok && done < text.size();) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<std::size_t>(n);
     }
-    file.close();
-    if (e != ELMX_OK) {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-        if (e == ELMX_NO_FILE) return cannot_open(unit, report);
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || ::rename(pattern.c_str(), path.c_str()) != 0) {
+        ::unlink(pattern.c_str());
+        return cannot_open(unit, report);
     }
-    return e;
+    return ELMX_OK;
 }
 
 elmx_error unmarshal_from_memory(const c_unit_info& unit, c_binding& root, const void* data, std::size_t size,

@@ -39,12 +39,36 @@ bool is_name(const c_xml_reader& r, uint32_t ns_id, const char* name) {
 
 bool matches(const c_xml_reader& r, const c_member_info& m) { return is_name(r, m.ns_id, m.name); }
 
-// The alternative the current element selects; alt_count when none.
+bool ends_wildcard(const c_xml_reader& r, const c_member_info& m) {
+    if (!m.until) return false;
+    for (const char* const* name = m.until; *name; ++name)
+        if (is_name(r, m.ns_id, *name)) return true;
+    return false;
+}
+
+// The alternative the current element selects; alt_count when none. A kept
+// element alternative takes any element but those that follow the choice.
 uint32_t match_alternative(const c_xml_reader& r, const c_member_info& m) {
     for (uint32_t k = 0; k < m.alt_count; ++k)
-        if (m.alts[k].foreign || is_name(r, m.alts[k].ns_id, m.alts[k].name)) return k;
+        if (m.alts[k].foreign ? !ends_wildcard(r, m) : is_name(r, m.alts[k].ns_id, m.alts[k].name)) return k;
     return m.alt_count;
 }
+
+// Reports raised while a class's object is read or written name the class's
+// own generated source, when it has one.
+class unit_scope {
+public:
+    unit_scope(c_error_reporter& who, const c_class_info& info) : _who(who), _saved(who.program_unit()) {
+        if (info.program_file) who.set_program_unit(info.program_file);
+    }
+    ~unit_scope() { _who.set_program_unit(_saved); }
+    unit_scope(const unit_scope&) = delete;
+    unit_scope& operator=(const unit_scope&) = delete;
+
+private:
+    c_error_reporter& _who;
+    const char* _saved;
+};
 
 bool is_element_member(member_kind k) {
     return k != member_kind::attribute && k != member_kind::foreign_attributes && k != member_kind::ns_decls &&
@@ -75,13 +99,6 @@ bool starts_group(const c_xml_reader& r, const c_class_info& info) {
         }
         if (m.min > 0) return false;
     }
-    return false;
-}
-
-bool ends_wildcard(const c_xml_reader& r, const c_member_info& m) {
-    if (!m.until) return false;
-    for (const char* const* name = m.until; *name; ++name)
-        if (is_name(r, m.ns_id, *name)) return true;
     return false;
 }
 
@@ -231,6 +248,7 @@ elmx_error read_body(cursor& c, c_binding& object, const c_class_info& info) {
             if (c.at_element && starts_group(r, *m.cls)) {
                 auto& holder = *static_cast<ptr_holder*>(ref.p);
                 if (!holder.raw()) holder.reset(m.cls->create());
+                unit_scope scope(r, *m.cls);
                 if (elmx_error e = read_body(c, *holder.raw(), *m.cls)) return e;
             } else if (required) {
                 return report(r, m, ELMX_MANDATORY_ELEMENT_MISSING, m.qname);
@@ -243,6 +261,7 @@ elmx_error read_body(cursor& c, c_binding& object, const c_class_info& info) {
                 unsigned before = c.steps;
                 c_binding* group = m.cls->create();
                 list.push_back(group);
+                unit_scope scope(r, *m.cls);
                 if (elmx_error e = read_body(c, *group, *m.cls)) return e;
                 ++count;
                 if (c.steps == before) break;  // nothing consumed: the group cannot take this element
@@ -305,6 +324,8 @@ elmx_error read_body(cursor& c, c_binding& object, const c_class_info& info) {
             if (c.at_element) {
                 if (elmx_error e = r.capture_element(*static_cast<ct_foreign_one*>(ref.p))) return e;
                 if (elmx_error e = advance(c)) return e;
+            } else if (required) {
+                return report(r, m, ELMX_MANDATORY_ELEMENT_MISSING, r.current_item());
             }
             break;
         default:
@@ -348,6 +369,7 @@ const c_class_info foreign_element_info{"c_foreign_xml", create_foreign_element,
                                         content_kind::attributes_only, true, false};
 
 elmx_error unmarshal_object(c_xml_reader& r, c_binding& object, const c_class_info& info, std::string_view name) {
+    unit_scope scope(r, info);
     r.set_current_item(name);
     if (info.read) return info.read(r, object, name);
     if (elmx_error e = read_attributes(r, object, info)) return e;
@@ -375,9 +397,12 @@ elmx_error unmarshal_object(c_xml_reader& r, c_binding& object, const c_class_in
     case content_kind::elements:
         break;
     }
+    bool self_closed = r.is_empty_element();
     if (elmx_error e = advance(c)) return e;
     if (!c.at_element) {
         if (info.empty_acceptable) return ELMX_OK;
+        // <x/> is refused as empty; <x></x> names the first child it lacks.
+        if (!self_closed && info.empty_only_self_closed) return read_body(c, object, info);
         r.set_current_item(name);
         return r.report_error(ELMX_UNEXPECTED_EMPTY_ELEMENT);
     }
@@ -405,6 +430,9 @@ elmx_error marshal_attributes(c_xml_writer& w, const c_binding& object, const c_
             if (!(m.flags & MF_REQUIRED) && !*ref.flag) continue;
             buffer.clear();
             if (elmx_error e = m.spec->write(buffer, ref.p)) return report(w, m, e, m.qname);
+            // A required value never set is written only when reading would take it back.
+            if (!*ref.flag && (m.spec->lexical_check(buffer) || m.spec->value_check(ref.p)))
+                return report(w, m, ELMX_REQUIRED_ATTRIBUTES_MISSING, info.type_name);
             w.set_program_line(m.line);
             if (elmx_error e = w.write_attribute(m.qname, buffer)) return e;
         } else if (m.kind == member_kind::foreign_attributes && !(m.flags & MF_NO_WRITE)) {
@@ -460,10 +488,14 @@ elmx_error marshal_child_elements(c_xml_writer& w, const c_binding& object, cons
             break;
         }
         case member_kind::group:
-            if (c_binding* group = static_cast<ptr_holder*>(ref.p)->raw()) e = marshal_child_elements(w, *group, *m.cls);
+            if (c_binding* group = static_cast<ptr_holder*>(ref.p)->raw()) {
+                unit_scope scope(w, *m.cls);
+                e = marshal_child_elements(w, *group, *m.cls);
+            }
             break;
         case member_kind::group_list: {
             auto& list = *static_cast<container_holder*>(ref.p);
+            unit_scope scope(w, *m.cls);
             for (std::size_t k = 0; k < list.size() && !e; ++k) e = marshal_child_elements(w, *list.raw(k), *m.cls);
             break;
         }
@@ -485,7 +517,10 @@ elmx_error marshal_child_elements(c_xml_writer& w, const c_binding& object, cons
             break;
         case member_kind::foreign_one: {
             const auto& kept = *static_cast<const ct_foreign_one*>(ref.p);
-            if (!kept.name.empty()) e = w.write_foreign_element(kept);
+            if (!kept.name.empty())
+                e = w.write_foreign_element(kept);
+            else if (m.flags & MF_REQUIRED)  // reading would refuse the element without it
+                e = report(w, m, ELMX_MANDATORY_ELEMENT_MISSING, w.current_item());
             break;
         }
         case member_kind::text:
@@ -501,6 +536,7 @@ elmx_error marshal_child_elements(c_xml_writer& w, const c_binding& object, cons
 
 elmx_error marshal_object(c_xml_writer& w, const c_binding& object, const c_class_info& info, std::string_view qname,
                           bool root) {
+    unit_scope scope(w, info);
     w.set_current_item(qname);
     if (info.write) return info.write(w, object, qname);
     w.start_element(qname);
