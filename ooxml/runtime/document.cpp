@@ -28,6 +28,14 @@ elmx_error read_document(const c_unit_info& unit, c_binding& root, c_xml_reader&
     r.set_ns_map(unit.read_ns_table ? unit.read_ns_table : unit.ns_table);
     elmx_error e = r.read_prolog();
     if (e == ELMX_OK) {
+        bool also = false;
+        if (r.ns_id() != unit.root_ns_id && unit.also_ns_table) {
+            // The root in the other namespace of the row: the whole document is read in it.
+            r.set_ns_map(unit.also_ns_table);
+            also = r.ns_id() == unit.root_ns_id;
+            if (!also) r.set_ns_map(unit.read_ns_table ? unit.read_ns_table : unit.ns_table);
+        }
+        if (unit.also_flag) *unit.also_flag(root) = also;
         if (r.ns_id() != unit.root_ns_id || r.local_name() != unit.root_name) {
             r.set_current_item(r.name());
             e = r.report_error(ELMX_ELEMENT_NOT_FOUND);
@@ -53,7 +61,8 @@ elmx_error marshal_to_string(const c_unit_info& unit, const c_binding& root, std
     {
         c_xml_writer w(text, true);
         w.set_program_file(unit.program_file);
-        w.set_ns_map(unit.ns_table);
+        bool also = unit.also_flag && *unit.also_flag(const_cast<c_binding&>(root));
+        w.set_ns_map(also ? unit.also_ns_table : unit.ns_table);
         e = marshal_object(w, root, *unit.root, unit.root_qname, true);
         w.flush();
         if (report) w.get_error_report(*report);

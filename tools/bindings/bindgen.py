@@ -132,12 +132,19 @@ class Unit:
         self.patterns, self.enums, self.specs = {}, {}, {}
         self.classes, self.by_type = [], {}
         self.externs = []
+        self.ns_also = None        # (prefix, uri): a second namespace of that row for whole documents
 
 
-def logical_lines(path, edition, depth=0):
-    """(file, line number, indent, text) of the lines of this edition; include lines are followed."""
+def logical_lines(path, edition, depth=0, included=None):
+    """(file, line number, indent, text) of the lines of this edition; include lines are followed.
+
+    A file is read once per description: a second include of it (directly or
+    through another shared file) adds nothing. An include inside a class (an
+    indented one) brings in lines such as the alternatives several choices share."""
     if depth > 8:
         raise DescriptionError('%s: includes nest too deep' % path)
+    included = set() if included is None else included
+    included.add(os.path.realpath(path))
     with open(path, encoding='utf-8') as f:
         for number, raw in enumerate(f, 1):
             line = raw.rstrip('\n')
@@ -150,9 +157,12 @@ def logical_lines(path, edition, depth=0):
                 if edition not in m.group(1).split(','):
                     continue
                 stripped = m.group(2)
-            if indent == 0 and stripped.startswith('include '):
-                included = os.path.join(os.path.dirname(path), stripped.split(None, 1)[1].strip())
-                yield from logical_lines(included, edition, depth + 1)
+            if stripped.startswith('include '):
+                other = os.path.join(os.path.dirname(path), stripped.split(None, 1)[1].strip())
+                if not os.path.exists(other):
+                    raise DescriptionError('%s:%d: no file %s to include' % (os.path.basename(path), number, other))
+                if os.path.realpath(other) not in included:
+                    yield from logical_lines(other, edition, depth + 1, included)
                 continue
             yield path, number, indent, stripped
 
@@ -186,6 +196,10 @@ def parse(path, edition):
             # ns PREFIX URI [write=OUT]: names use PREFIX in the description, OUT in the output.
             opts = options(words[2:], where, {'write'})
             unit.ns_rows.append((words[0], words[1], opts.get('write', words[0])))
+        elif keyword == 'ns-also':
+            # A document whose root is in this other namespace of a row reads
+            # as well and is written back in it.
+            unit.ns_also = (words[0], words[1])
         elif keyword == 'read-ns':
             unit.read_ns_rows = unit.read_ns_rows or []
             unit.read_ns_rows.append((words[0], words[1], words[0]))
@@ -572,10 +586,17 @@ class Generator:
                 out.append('    void unset_%s() { %s.reset(); }' % (n, field))
         elif k in ('child_list', 'group_list', 'choice_list'):
             t = m.cls.qualified
-            getter = 'grow' if m.opts.get('grow') else 'at'
             limit = m.max if k == 'child_list' else 0
             out.append('    std::size_t size_%s() const { return %s.size(); }' % (n, field))
-            out.append('    %s& get_%s(std::size_t i) { return %s.%s(i); }' % (t, n, field, getter))
+            grow = m.opts.get('grow')
+            if grow:
+                # A growing getter stops at a cap (the list's maximum, else the option's value, else 65,536).
+                if grow is not True and not grow.isdigit():
+                    raise DescriptionError('line %d: grow takes a number, not %r' % (m.line, grow))
+                cap = int(grow) if grow is not True else (m.max or 65536)
+                out.append('    %s& get_%s(std::size_t i) { return %s.grow(i, %d); }' % (t, n, field, cap))
+            else:
+                out.append('    %s& get_%s(std::size_t i) { return %s.at(i); }' % (t, n, field))
             out.append('    const %s& get_%s(std::size_t i) const { return %s.at(i); }' % (t, n, field))
             out.append('    %s& back_%s() { return %s.back(); }' % (t, n, field))
             out.append('    int append_%s() { %s.append(); return 0; }' % (n, field))
@@ -870,7 +891,10 @@ class Generator:
         h.append('    %s() = default;' % R)
         h.append('    %s(const %s&) = default;' % (R, R))
         h.append('    %s(%s&&) noexcept = default;' % (R, R))
-        h.append('    %s& operator=(const %s& other) { %s::operator=(other); return *this; }' % (R, R, B))
+        if self.u.ns_also:
+            h.append('    %s& operator=(const %s& other) { %s::operator=(other); m_ns_also = other.m_ns_also; return *this; }' % (R, R, B))
+        else:
+            h.append('    %s& operator=(const %s& other) { %s::operator=(other); return *this; }' % (R, R, B))
         h.append('    %s& operator=(%s&&) noexcept = default;' % (R, R))
         h.append('    ~%s() override;' % R)
         h.append('    %s* clone() const override;' % R)
@@ -895,6 +919,14 @@ class Generator:
             h.append('    lmx::elmx_error unmarshal(const std::u16string& path, lmx::c_error_report* report = nullptr) {')
             h.append('        return lmx::unmarshal_from_file(%s, *this, path, report);' % U)
             h.append('    }')
+        if self.u.ns_also:
+            h.append('    // Whether the document was read in (and is written in) the second namespace %s.' % self.u.ns_also[1])
+            h.append('    bool uses_ns_also() const { return m_ns_also; }')
+            h.append('    void set_ns_also(bool also) { m_ns_also = also; }')
+            h.append('    static bool* ns_also_flag(lmx::c_binding& root) { return &static_cast<%s&>(root).m_ns_also; }' % R)
+            h.append('')
+            h.append('private:')
+            h.append('    bool m_ns_also = false;')
         h.append('};')
         h.append('')
         h.append('// Root document operations of "%s".' % r['qname'])
@@ -1012,6 +1044,11 @@ class Generator:
             ns_table('ns_table', u.ns_rows)
             if u.read_ns_rows:
                 ns_table('read_ns_table', u.read_ns_rows)
+            if u.ns_also:
+                prefix, uri = u.ns_also
+                if prefix not in self.ns_ids:
+                    raise DescriptionError('ns-also: prefix %r is not in the namespace table' % prefix)
+                ns_table('also_ns_table', [(p, uri if p == prefix else n, w) for p, n, w in u.ns_rows])
         c.append('')
         for name, expression in u.patterns.items():
             if name in patterns:
@@ -1027,9 +1064,10 @@ class Generator:
         c.append('}  // namespace')
         c.append('')
         for r in my_roots:
-            c.append('const lmx::c_unit_info %s{%s, ns_table, %s, %d, %s, %s, &%s};' % (
+            also = ', also_ns_table, %s::ns_also_flag' % r['name'] if u.ns_also else ''
+            c.append('const lmx::c_unit_info %s{%s, ns_table, %s, %d, %s, %s, &%s%s};' % (
                 r['unit'], cstr(self.file_name), 'read_ns_table' if u.read_ns_rows else 'nullptr',
-                r['ns_id'], cstr(r['element']), cstr(r['qname']), r['base_info']))
+                r['ns_id'], cstr(r['element']), cstr(r['qname']), r['base_info'], also))
             c.append('%s::~%s() = default;' % (r['name'], r['name']))
             c.append('%s* %s::clone() const { return new %s(*this); }' % (r['name'], r['name'], r['name']))
             c.append('')
