@@ -475,6 +475,7 @@ elmx_error write_alternative(c_xml_writer& w, const c_member_info& m, const ct_c
         if (m.flags & MF_NONE_ERROR) return report(w, m, ELMX_BAD_CHOICE, m.none_item);
         return ELMX_OK;
     }
+    if (choice.kind() > choice.none()) return report(w, m, ELMX_BAD_CHOICE, m.none_item);
     const c_alt_info& alt = m.alts[choice.kind()];
     const c_binding* object = choice.raw();
     std::unique_ptr<c_binding> made;

@@ -283,12 +283,14 @@ TEST(WorksheetBinding, KeepsMarkupInPlace) {
         "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" xmlns:x14ac=\"urn:x14ac\" "
         "mc:Ignorable=\"x14ac\"><foo:early xmlns:foo=\"urn:foo\"/><dimension ref=\"A1\"/><sheetData/>"
         "<hyperlinks><hyperlink ref=\"A1\" r:id=\"rId1\"/></hyperlinks><x14ac:between/>"
-        "<pageMargins left=\"1\" right=\"1\" top=\"1\" bottom=\"1\" header=\"0\" footer=\"0\"/>"
+        "<pageMargins left=\"1\" right=\"1\" top=\"1\" bottom=\"1\" header=\"0.3\" footer=\"0.3\"/>"
         "<drawing r:id=\"rId2\"/><late/></worksheet>";
     c_worksheet sheet;
     ASSERT_EQ(sheet.unmarshal(doc.data(), doc.size()), 0);
     EXPECT_TRUE(sheet.has_drawing());
-    ASSERT_EQ(sheet.m_placed.size(), 5u);
+    EXPECT_EQ(sheet.get_hyperlinks().get_hyperlink(0).get_id(), u"rId1");
+    EXPECT_EQ(sheet.get_pageMargins().get_left(), 1.0);
+    ASSERT_EQ(sheet.m_placed.size(), 3u);
     std::string out;
     ASSERT_EQ(sheet.marshal(out), 0);
     EXPECT_EQ(out, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + doc);

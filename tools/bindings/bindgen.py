@@ -619,6 +619,7 @@ class Generator:
                 out.append('    bool has_%s() const { return %s.kind() == %d; }' % (an, field, kk))
                 out.append('    int set_%s(const %s& value) { get_%s() = value; return 0; }' % (an, at, an))
             out.append('    void clear_choice() { %s.clear(); }' % field)
+            out.append('    void drop_choice() { %s.drop(); }' % field)
         elif k == 'foreign_list':
             out.append('    lmx::ct_foreign_list& get_%s() { return %s; }' % (n, field))
         elif k == 'foreign_attributes':
