@@ -5,6 +5,8 @@
 
 #include "host/ClassTables.h"
 #include "host/ListBuilders.h"
+#include "host/NVObjFont.h"
+#include "host/NVObjFormat.h"
 
 namespace ledgerline::host {
 
@@ -37,8 +39,6 @@ public:
 using NVObjWorkbook = ComponentClass<ClassWorkbook, 2504, 2507>;
 using NVObjWorksheet = ComponentClass<ClassWorksheet, 3504, 3523>;
 using NVObjCell = ComponentClass<ClassCell, 4102, 4104>;
-using NVObjFont = ComponentClass<ClassFont, 6100, 6107>;
-using NVObjFormat = ComponentClass<ClassFormat, 5100, 5122>;
 
 }  // namespace
 
