@@ -10,9 +10,15 @@
 
 namespace ledgerline::host {
 
+// An engine value without a constant (a colour a loaded file gives, say)
+// reads as its number.
 template <class E>
 void readConstantProperty(HostValue& out, const ConstantMap<E>& map, ConstantRange range, E current) {
-    setConstant(out, range.textIdOf(map.toHost(current)));
+    const std::int32_t host = map.toHost(current);
+    if (host >= 1)
+        setConstant(out, range.textIdOf(host));
+    else
+        out.setInt(current);
 }
 
 template <class E, class Setter>
