@@ -163,5 +163,49 @@ TEST_F(WorkbookTest, OpenXmlTypeBuildsNoBookUntilItsEngineIsThere) {
     }
 }
 
+TEST_F(WorkbookTest, ResultInstancesTheHostRefusesAreReported) {
+    omnis::InstanceRec* sheet = addSheet();
+    omnis::InstanceRec* format = addFormat();
+    omnis::InstanceRec* font = addFont();
+    sim.refuseNewInstance = true;
+    const struct {
+        omnis::InstanceRec* on;
+        std::uint32_t method;
+        std::function<Values(WorkbookTest&)> params;
+        const char* longText;
+    } cases[] = {
+        {book, 2005, [](WorkbookTest& w) { return Values{w.t("Two")}; }, "Worksheet object returned empty."},
+        {book, 2006, [](WorkbookTest& w) { return Values{w.i(1)}; }, "Worksheet object returned empty."},
+        {book, 2008, [](WorkbookTest&) { return Values{}; }, "Format object returned empty."},
+        {book, 2013, [](WorkbookTest& w) { return Values{w.i(1)}; }, "Font object returned empty."},
+        {sheet, 3000, [](WorkbookTest& w) { return Values{w.i(1), w.i(1)}; }, "Cell object returned empty."},
+        {format, 5002, [](WorkbookTest&) { return Values{}; }, "Format object returned empty."},
+        {font, 6000, [](WorkbookTest&) { return Values{}; }, "Font object returned empty."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(call(c.on, c.method, c.params(*this)).result, nullptr);
+        const ErrorReport report = lastError();
+        EXPECT_EQ(report.code, -2) << c.longText;
+        EXPECT_EQ(report.longText, c.longText);
+    }
+    // Property reads that would make an object give the empty value.
+    EXPECT_TRUE(get(format, 5102) == nullptr || get(format, 5102)->empty);
+    sim.refuseNewInstance = false;
+}
+
+TEST_F(WorkbookTest, CopiesShareTheBook) {
+    addSheet("Shared");
+    omnis::InstanceRec* copy = sim.newBareInstance(ClassWorkbook, 1);
+    made.push_back(copy);
+    EXPECT_EQ(sim.copyObject(ClassWorkbook, 1, book, copy), 1);
+    EXPECT_EQ(HostSim::integer(get(copy, 2501)), 1);
+    call(copy, 2005, {t("Second")});
+    EXPECT_EQ(HostSim::integer(get(book, 2501)), 2);
+    // A copy onto an object of another class changes nothing.
+    omnis::InstanceRec* font = addFont();
+    sim.copyObject(ClassFont, 1, book, font);
+    EXPECT_EQ(HostSim::text(get(font, 6107)), "Arial");
+}
+
 }  // namespace
 }  // namespace ledgerline::host
