@@ -94,7 +94,7 @@ TEST_F(LifetimeTest, ManyRawLoadsSavesAndPictures) {
         hostsim::CallResult saved = call(book, 2004, {bytes, i(0)});
         ASSERT_EQ(saved.result->boolCode, omnis::BoolTrue);
         ASSERT_EQ(call(other, 2003, {saved.params[1]}).result->boolCode, omnis::BoolTrue);
-        ASSERT_GE(HostSim::integer(call(book, 2015, {sim.makeBinary(kPng)}).result), 0);
+        ASSERT_EQ(HostSim::integer(call(other, 2015, {sim.makeBinary(kPng)}).result), 0);  // a fresh book each time
     }
     omnis::InstanceRec* loaded = objectOf(call(other, 2006, {i(1)}));
     EXPECT_EQ(HostSim::text(get(cellAt(loaded, 1, i(1)), 4103)), "round trip");
