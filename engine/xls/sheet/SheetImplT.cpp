@@ -20,7 +20,6 @@ constexpr const char* picturesNotYet = "pictures are not supported yet";
 constexpr const char* commentsNotYet = "comments are not supported yet";
 constexpr const char* pageSetupNotYet = "page setup is not supported yet";
 constexpr const char* viewNotYet = "sheet view settings are not supported yet";
-constexpr const char* editNotYet = "clearing, inserting and removing cells is not supported yet";
 constexpr const char* protectionNotYet = "sheet protection is not supported yet";
 }  // namespace
 
@@ -304,16 +303,6 @@ void SheetImplT<C>::split(int, int) { notSupported(viewNotYet); }
 template <class C>
 bool SheetImplT<C>::splitInfo(int*, int*) { return notSupported<bool>(viewNotYet); }
 
-template <class C>
-bool SheetImplT<C>::clear(int, int, int, int) { return notSupported<bool>(editNotYet); }
-template <class C>
-bool SheetImplT<C>::insertCol(int, int, bool) { return notSupported<bool>(editNotYet); }
-template <class C>
-bool SheetImplT<C>::insertRow(int, int, bool) { return notSupported<bool>(editNotYet); }
-template <class C>
-bool SheetImplT<C>::removeCol(int, int, bool) { return notSupported<bool>(editNotYet); }
-template <class C>
-bool SheetImplT<C>::removeRow(int, int, bool) { return notSupported<bool>(editNotYet); }
 
 template <class C>
 bool SheetImplT<C>::displayGridlines() { return notSupported<bool>(viewNotYet); }
