@@ -337,6 +337,20 @@ int BookImplT<C>::nextVisibleSheet(int index) const {
 }
 
 template <class C>
+void BookImplT<C>::setSheetState(int index, uint8_t state) {
+    _boundSheets.at(size_t(index)).state = state;
+    _window1.itabFirst = 0;
+    for (size_t i = 0; i < _boundSheets.size(); ++i)
+        if ((_boundSheets[i].state & 3) == 0) {
+            _window1.itabFirst = uint16_t(i);
+            break;
+        }
+    const int active = activeSheet();
+    if (size_t(active) < _boundSheets.size() && (_boundSheets[size_t(active)].state & 3) != 0)
+        setActiveSheet(nextVisibleSheet(active));
+}
+
+template <class C>
 ISheetT<C>* BookImplT<C>::getSheet(int index) {
     return guarded(_errorMessage, [&]() -> ISheetT<C>* {
         if (index < 0 || size_t(index) >= _sheets.size())

@@ -26,6 +26,7 @@
 #include "engine/xls/records/WindowRecords.h"
 #include "engine/xls/formula/FormulaBlock.h"
 #include "engine/xls/names/NamedRanges.h"
+#include "engine/xls/names/PrintNames.h"
 #include "engine/xls/links/FeatGroups.h"
 #include "engine/xls/links/HLink.h"
 #include "engine/xls/sheet/SheetIndex.h"
@@ -236,6 +237,8 @@ public:
     const std::u16string& nameText() const { return _name; }
     Bof& bof() { return _bof; }
     Window2& window2() { return _window2; }
+    const Pane& pane() const { return _pane; }
+    const SheetProtection& protection() const { return _protection; }
     // REFMODE: 1 for the A1 style, 0 for R1C1.
     CalcRefMode& refMode() { return _refMode; }
     void setTabSelected(bool selected) { _window2.setSelected(selected); }
@@ -279,6 +282,8 @@ private:
     // The book's named ranges as this sheet sees them; "sheet is not found"
     // for a sheet the book no longer lists.
     NamedRanges namedRanges();
+    // The sheet's print area and print titles; "sheet is not found" as above.
+    PrintNames printNames();
     // Operations the binary sheet does not offer yet: the text becomes the
     // book's message and the neutral result is returned.
     template <class R = void>
