@@ -16,7 +16,6 @@
 namespace tabulix {
 
 namespace {
-constexpr const char* rowsNotYet = "rows and columns are not supported yet";
 constexpr const char* picturesNotYet = "pictures are not supported yet";
 constexpr const char* commentsNotYet = "comments are not supported yet";
 constexpr const char* editNotYet = "clearing, inserting and removing cells is not supported yet";
@@ -272,34 +271,6 @@ void SheetImplT<C>::writeComment(int, int, const C*, const C*, int, int) { notSu
 template <class C>
 void SheetImplT<C>::removeComment(int, int) { notSupported(commentsNotYet); }
 
-template <class C>
-double SheetImplT<C>::colWidth(int) { return notSupported<double>(rowsNotYet); }
-template <class C>
-double SheetImplT<C>::rowHeight(int) { return notSupported<double>(rowsNotYet); }
-template <class C>
-bool SheetImplT<C>::setCol(int, int, double, IFormatT<C>*, bool) { return notSupported<bool>(rowsNotYet); }
-template <class C>
-bool SheetImplT<C>::setRow(int, double, IFormatT<C>*, bool) { return notSupported<bool>(rowsNotYet); }
-template <class C>
-bool SheetImplT<C>::rowHidden(int) { return notSupported<bool>(rowsNotYet); }
-template <class C>
-bool SheetImplT<C>::setRowHidden(int, bool) { return notSupported<bool>(rowsNotYet); }
-template <class C>
-bool SheetImplT<C>::colHidden(int) { return notSupported<bool>(rowsNotYet); }
-template <class C>
-bool SheetImplT<C>::setColHidden(int, bool) { return notSupported<bool>(rowsNotYet); }
-template <class C>
-bool SheetImplT<C>::getMerge(int, int, int*, int*, int*, int*) { return notSupported<bool>(rowsNotYet); }
-template <class C>
-bool SheetImplT<C>::setMerge(int, int, int, int) { return notSupported<bool>(rowsNotYet); }
-template <class C>
-bool SheetImplT<C>::delMerge(int, int) { return notSupported<bool>(rowsNotYet); }
-template <class C>
-int SheetImplT<C>::mergeSize() { return notSupported<int>(rowsNotYet); }
-template <class C>
-bool SheetImplT<C>::merge(int, int*, int*, int*, int*) { return notSupported<bool>(rowsNotYet); }
-template <class C>
-bool SheetImplT<C>::delMergeByIndex(int) { return notSupported<bool>(rowsNotYet); }
 
 template <class C>
 int SheetImplT<C>::pictureSize() { return notSupported<int>(picturesNotYet); }
@@ -314,19 +285,6 @@ template <class C>
 void SheetImplT<C>::setPicture2(int, int, int, int, int, int, int, PicturePosition) { notSupported(picturesNotYet); }
 
 template <class C>
-bool SheetImplT<C>::groupRows(int, int, bool) { return notSupported<bool>(rowsNotYet); }
-template <class C>
-bool SheetImplT<C>::groupCols(int, int, bool) { return notSupported<bool>(rowsNotYet); }
-template <class C>
-bool SheetImplT<C>::groupSummaryBelow() { return notSupported<bool>(rowsNotYet); }
-template <class C>
-void SheetImplT<C>::setGroupSummaryBelow(bool) { notSupported(rowsNotYet); }
-template <class C>
-bool SheetImplT<C>::groupSummaryRight() { return notSupported<bool>(rowsNotYet); }
-template <class C>
-void SheetImplT<C>::setGroupSummaryRight(bool) { notSupported(rowsNotYet); }
-
-template <class C>
 bool SheetImplT<C>::clear(int, int, int, int) { return notSupported<bool>(editNotYet); }
 template <class C>
 bool SheetImplT<C>::insertCol(int, int, bool) { return notSupported<bool>(editNotYet); }
@@ -337,9 +295,6 @@ bool SheetImplT<C>::removeCol(int, int, bool) { return notSupported<bool>(editNo
 template <class C>
 bool SheetImplT<C>::removeRow(int, int, bool) { return notSupported<bool>(editNotYet); }
 
-
-template <class C>
-void SheetImplT<C>::setAutoFitArea(int, int, int, int) { notSupported(rowsNotYet); }
 
 template class SheetImplT<char16_t>;
 

@@ -249,6 +249,8 @@ public:
     const std::vector<FormulaBlock>& formulas() const { return _formulas; }
     std::vector<Row>& rows() { return _rows; }
     std::vector<MergeCells>& mergeCells() { return _mergeCells; }
+    std::vector<ColInfo>& colInfos() { return _colInfos; }
+    const Guts& guts() const { return _guts; }
     std::array<int32_t, 257>& colXf() { return _colXf; }
     const Dimensions& dimensions() const { return _dimensions; }
     // Reads the sheet's substream from its BOF to its EOF (or the stream's
@@ -269,6 +271,11 @@ public:
     std::vector<FeatGroup>& feats() { return _feats; }
     std::vector<TableGroup>& tables() { return _tables; }
 
+    // A column's width in pixels (0 while hidden) and a row's height in
+    // pixels, at the book's digit width.
+    int columnPixelWidth(int col) const;
+    int rowPixelHeight(int row) const;
+
     // A row above 65535 (as unsigned, so any negative row too) fails with
     // "row must be in range 0-65535"; then a column outside 0-255 with
     // "col must be in range 0-255".
@@ -276,6 +283,42 @@ public:
 
 private:
     std::string& message();
+
+    // ---- rows and columns
+    // The first ROW entry of a row, or null.
+    Row* rowEntry(uint16_t row);
+    const Row* rowEntry(uint16_t row) const;
+    // The first COLINFO entry covering a column, or null.
+    const ColInfo* colEntry(uint16_t col) const;
+    // The stored width (1/256 digit widths) of a column without an entry.
+    uint16_t defaultColdx() const;
+    // The column update of setCol, throwing on a failed check; false when an
+    // auto-fit found nothing to measure.
+    bool updateColumns(int colFirst, int colLast, double width, IFormatT<C>* format, bool hidden);
+    // Splits the entries that straddle the border in front of column col.
+    void splitColInfos(unsigned col);
+    // Gives every column of colFirst..colLast an entry of its own range:
+    // entries straddling the range are split, uncovered runs get new entries
+    // made by fresh(first, last). Calls touch(entry) for every entry inside.
+    template <class Fresh, class Touch>
+    void walkColumns(unsigned colFirst, unsigned colLast, Fresh fresh, Touch touch);
+    // The highest outline levels in use plus one, into GUTS.
+    void updateOutlineLevels();
+    // ROW entries that say no more than a row without one are dropped.
+    void dropPlainRows();
+
+    // ---- merged areas
+    // Takes out the areas that pass the test; true when any went. Groups
+    // left empty stay.
+    template <class Test>
+    bool eraseMerges(Test test) {
+        bool any = false;
+        for (MergeCells& group : _mergeCells)
+            any |= std::erase_if(group.ranges, test) != 0;
+        return any;
+    }
+    // Adds an area to the last group (a new one when that is full); no checks.
+    void appendMerge(const Ref8& area);
     // The sheet's position in its book's list of sheets; -1 when the book
     // no longer lists it.
     int sheetPosition() const;
@@ -313,6 +356,8 @@ private:
     template <class Record, class Set>
     void writeValue(std::vector<Record>& records, CellKind kind, int row, int col, IFormatT<C>* format, Set set);
     void writeBlankCell(int row, int col, IFormatT<C>* format);
+    // A new blank cell where there is none.
+    void placeBlank(uint16_t row, uint16_t col, uint16_t xf);
 
     // Passes the master role of a shared formula on before its master cell
     // is overwritten.
