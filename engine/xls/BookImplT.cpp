@@ -197,6 +197,7 @@ std::unique_ptr<SheetImplT<C>> BookImplT<C>::makeSheet(const std::u16string& nam
     if (!source || source->book() != this)
         throw xlerror("initial sheet belongs to another book");
     auto sheet = std::make_unique<SheetImplT<C>>(*source);
+    sheet->takeOwnDrawingIds();
     sheet->setName(name.c_str());
     if (_errorMessage != "ok")
         throw xlerror(_errorMessage);
@@ -349,6 +350,15 @@ int BookImplT<C>::nextVisibleSheet(int index) const {
     for (const BoundSheet8& bs : _boundSheets)
         visible.push_back((bs.state & 3) == 0);
     return tabulix::nextVisibleSheet(index, visible);
+}
+
+template <class C>
+std::vector<const SheetDrawingList*> BookImplT<C>::drawingLists() const {
+    std::vector<const SheetDrawingList*> out;
+    out.reserve(_sheets.size());
+    for (const auto& sheet : _sheets)
+        out.push_back(&sheet->drawingList());
+    return out;
 }
 
 template <class C>

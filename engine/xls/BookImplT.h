@@ -32,6 +32,7 @@
 
 namespace tabulix {
 
+class SheetDrawingList;
 template <class C>
 class SheetImplT;
 
@@ -170,6 +171,10 @@ public:
     // and one more reference to it from a placed or copied picture.
     int pictureBlipIndex(int n) const;
     void retainPicture(int n);
+    // The drawing group with the picture store, and the drawings of the
+    // sheets (for ids that are unique across the book).
+    MsoDrawingGroup& drawingGroup() { return _drawingGroup; }
+    std::vector<const SheetDrawingList*> drawingLists() const;
 
 
 private:

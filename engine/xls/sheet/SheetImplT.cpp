@@ -16,8 +16,6 @@
 namespace tabulix {
 
 namespace {
-constexpr const char* picturesNotYet = "pictures are not supported yet";
-constexpr const char* commentsNotYet = "comments are not supported yet";
 constexpr const char* editNotYet = "clearing, inserting and removing cells is not supported yet";
 }  // namespace
 
@@ -265,26 +263,6 @@ void SheetImplT<C>::setName(const C* name) {
 // ---------------------------------------------------------------- not offered yet
 
 template <class C>
-const C* SheetImplT<C>::readComment(int, int) { return notSupported<const C*>(commentsNotYet); }
-template <class C>
-void SheetImplT<C>::writeComment(int, int, const C*, const C*, int, int) { notSupported(commentsNotYet); }
-template <class C>
-void SheetImplT<C>::removeComment(int, int) { notSupported(commentsNotYet); }
-
-
-template <class C>
-int SheetImplT<C>::pictureSize() { return notSupported<int>(picturesNotYet); }
-template <class C>
-int SheetImplT<C>::getPicture(int, int*, int*, int*, int*, int*, int*, int*, int*, PicturePosition*) {
-    recordMessage(message(), picturesNotYet);
-    return -1;
-}
-template <class C>
-void SheetImplT<C>::setPicture(int, int, int, double, int, int, PicturePosition) { notSupported(picturesNotYet); }
-template <class C>
-void SheetImplT<C>::setPicture2(int, int, int, int, int, int, int, PicturePosition) { notSupported(picturesNotYet); }
-
-template <class C>
 bool SheetImplT<C>::clear(int, int, int, int) { return notSupported<bool>(editNotYet); }
 template <class C>
 bool SheetImplT<C>::insertCol(int, int, bool) { return notSupported<bool>(editNotYet); }
@@ -294,7 +272,6 @@ template <class C>
 bool SheetImplT<C>::removeCol(int, int, bool) { return notSupported<bool>(editNotYet); }
 template <class C>
 bool SheetImplT<C>::removeRow(int, int, bool) { return notSupported<bool>(editNotYet); }
-
 
 template class SheetImplT<char16_t>;
 
