@@ -154,7 +154,8 @@ TEST_F(WorksheetTest, SizesRangesAndNames) {
 
     omnis::InstanceRec* c = cellAt(sheet, 5, t("D"));
     set(c, 4103, i(1));
-    EXPECT_EQ(HostSim::integer(get(sheet, 3500)), 5);
+    // Row 2's height widened the used rows; the columns are D's alone.
+    EXPECT_EQ(HostSim::integer(get(sheet, 3500)), 2);
     EXPECT_EQ(HostSim::integer(get(sheet, 3501)), 6);
     EXPECT_EQ(HostSim::integer(get(sheet, 3502)), 4);
     EXPECT_EQ(HostSim::integer(get(sheet, 3503)), 5);
