@@ -133,23 +133,16 @@ TEST(WorksheetInterop, PartsOfFourProducersRoundTrip) {
     // every sheet, filters, formats, validation, links, panes, printing,
     // protection) must be the same.
     fs::path saved = dir / "saved";
-    fs::path out = saved / "out";
-    fs::create_directories(saved / "profile");
-    std::vector<std::string> argv{"soffice", "-env:UserInstallation=file://" + fs::absolute(saved / "profile").string(),
-                                  "--headless", "--norestore", "--convert-to", "xlsx", "--outdir", out.string()};
+    fs::create_directories(saved / "out");
+    std::vector<fs::path> inputs;
     for (std::size_t i = 0; i < originals.size(); ++i) {
-        fs::copy_file(originals[i], saved / ("original-" + originals[i].filename().string()));
-        fs::copy_file(repacked[i], saved / ("repacked-" + repacked[i].filename().string()));
-        argv.push_back((saved / ("original-" + originals[i].filename().string())).string());
-        argv.push_back((saved / ("repacked-" + repacked[i].filename().string())).string());
+        inputs.push_back(saved / ("original-" + originals[i].filename().string()));
+        fs::copy_file(originals[i], inputs.back());
+        inputs.push_back(saved / ("repacked-" + repacked[i].filename().string()));
+        fs::copy_file(repacked[i], inputs.back());
     }
-    auto converted = [&] {
-        for (const fs::path& p : originals)
-            if (!fs::exists(out / ("repacked-" + p.filename().string()))) return false;
-        return true;
-    };
-    // A busy machine now and then makes LibreOffice give up while it sets up its profile.
-    for (int attempt = 0; attempt < 3 && !converted(); ++attempt) run(argv);
+    fs::path out = saved / "out";
+    for (const fs::path& p : sofficeConvertAll(inputs, "xlsx", out)) ASSERT_FALSE(p.empty());
     for (const fs::path& p : originals) {
         SCOPED_TRACE(p.filename().string());
         auto a = helper({"seen", (out / ("original-" + p.filename().string())).string()});
