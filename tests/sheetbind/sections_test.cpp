@@ -8,36 +8,13 @@
 #include <vector>
 
 #include "ooxml/sml-sheet3.h"
+#include "tests/sheetbind/sheet_text.h"
 
 namespace {
 
 using namespace sheet;
 
-const std::string k_open =
-    "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">";
-const std::string k_written_open = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + k_open;
-
-struct Read {
-    int code;
-    lmx::c_error_report report;
-};
-
-Read readSheet(c_worksheet& sheet, const std::string& body) {
-    std::string xml = k_open + body + "</worksheet>";
-    Read result{};
-    result.code = sheet.unmarshal(xml.data(), xml.size(), &result.report);
-    return result;
-}
-
-// The content written between the root's start and end tags.
-std::string writtenBody(const c_worksheet& sheet) {
-    std::string out;
-    EXPECT_EQ(sheet.marshal(out), 0);
-    EXPECT_EQ(out.compare(0, k_written_open.size(), k_written_open), 0) << out;
-    if (out.size() < k_written_open.size() + 12) return out;
-    return out.substr(k_written_open.size(), out.size() - k_written_open.size() - 12);
-}
+using namespace sheet_text;
 
 // What one object writes on its own, as the element name given.
 template <class T>
