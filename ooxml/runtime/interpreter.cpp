@@ -419,6 +419,8 @@ elmx_error write_alternative(c_xml_writer& w, const c_member_info& m, const ct_c
         if (m.flags & MF_NONE_ERROR) return report(w, m, ELMX_BAD_CHOICE, m.none_item);
         return ELMX_OK;
     }
+    // A kind stored past the alternatives (the holder is a public member) is no choice at all.
+    if (choice.kind() >= m.alt_count) return report(w, m, ELMX_BAD_CHOICE, m.none_item);
     const c_alt_info& alt = m.alts[choice.kind()];
     const c_binding* object = choice.raw();
     std::unique_ptr<c_binding> made;
