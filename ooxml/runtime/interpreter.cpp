@@ -430,6 +430,8 @@ elmx_error write_alternative(c_xml_writer& w, const c_member_info& m, const ct_c
         object = made.get();
     }
     if (alt.foreign) return w.write_foreign_element(static_cast<const c_foreign_element*>(object)->xml);
+    // An alternative of an optional choice is an optional wrapper too.
+    if (!(m.flags & MF_NONE_ERROR) && lacks_required_list(const_cast<c_binding&>(*object), *alt.cls)) return ELMX_OK;
     return marshal_object(w, *object, *alt.cls, alt.qname);
 }
 
