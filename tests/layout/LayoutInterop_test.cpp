@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -521,6 +522,9 @@ TEST(LayoutInterop, EditsAgainstLibreOffice) {
     const std::set<std::string> removed = view(edited["removeRow"]);
     EXPECT_TRUE(removed.count("merge 16 18 4 5"));
     EXPECT_TRUE(removed.count("name 8 11 0 0"));
+    // The comment of G8 lay in the removed rows.
+    EXPECT_TRUE(std::none_of(removed.begin(), removed.end(),
+                             [](const std::string& line) { return line.rfind("note", 0) == 0; }));
 }
 
 }  // namespace
