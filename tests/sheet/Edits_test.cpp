@@ -367,3 +367,21 @@ TEST(Edits, NamedRangesFollowWhenAsked) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Edits, InvertedAreasFromFilesStayPut) {
+    SheetFixture f;
+    addArea(f.impl(), 30, 5, 0, 1);   // rows inverted
+    addArea(f.impl(), 40, 45, 9, 2);  // columns inverted
+    ASSERT_TRUE(f.sheet->removeRow(0, 20, false));
+    ASSERT_TRUE(f.sheet->insertCol(0, 3, false));
+    const auto& ranges = f.impl().mergeCells()[0].ranges;
+    ASSERT_EQ(ranges.size(), 2u);
+    EXPECT_EQ(ranges[0].rwFirst, 30);
+    EXPECT_EQ(ranges[0].rwLast, 5);
+    EXPECT_EQ(ranges[1].rwLast, 24);
+    EXPECT_EQ(ranges[1].colFirst, 9);
+}
+
+}  // namespace
