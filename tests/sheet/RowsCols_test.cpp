@@ -306,6 +306,14 @@ TEST(RowsCols, TextMetricsFollowTheDefaultFont) {
     EXPECT_EQ(metrics.defaultFontSize(), 30);
     EXPECT_GT(metrics.maxDigitWidth(), small);
     EXPECT_EQ(f.message(), "ok");
+    // A loaded book measures its own default font.
+    SheetFixture other;
+    other.book->setDefaultFont(u"Arial", 14);
+    const char* data = nullptr;
+    unsigned size = 0;
+    ASSERT_TRUE(other.book->saveRaw(&data, &size));
+    ASSERT_TRUE(f.book->loadRaw(data, size, -1, -1, -1));
+    EXPECT_EQ(f.bookImpl().textMetrics().defaultFontSize(), 14);
 }
 
 }  // namespace
