@@ -287,6 +287,9 @@ TEST(PageSetup, TabColourForms) {
     ASSERT_EQ(longForm.size(), 1u);
     ASSERT_EQ(longForm[0].size(), 40u);
     EXPECT_EQ(hex(longForm[0].substr(28, 4)), "123456FF");
+    // Readers that know only the palette get the nearest entry: pure red (10) for a dark red.
+    f.sheet->setTabColor(200, 10, 20);
+    EXPECT_EQ(uint8_t(recordsWithId(f.impl(), SheetExt::id)[0][16]), ColorRed);
 }
 
 TEST(PageSetup, PrintTitlesMakeOneName) {

@@ -83,19 +83,31 @@ CommandResult runPython(const std::string& script, const std::vector<std::string
 }
 
 fs::path sofficeConvert(const fs::path& input, const std::string& format, const fs::path& outDir) {
+    if (!sofficeConvertAll({input}, format, outDir)) return {};
+    std::string ext = format.substr(0, format.find(':'));
+    return outDir / input.filename().replace_extension(ext);
+}
+
+bool sofficeConvertAll(const std::vector<fs::path>& inputs, const std::string& format, const fs::path& outDir) {
     fs::path profile = outDir / "lo-profile";
     fs::create_directories(profile);
     std::string ext = format.substr(0, format.find(':'));
-    fs::path out = outDir / input.filename().replace_extension(ext);
+    std::vector<std::string> argv{"soffice", "-env:UserInstallation=file://" + fs::absolute(profile).string(),
+                                  "--headless", "--norestore", "--convert-to", format, "--outdir", outDir.string()};
+    for (const fs::path& input : inputs) argv.push_back(input.string());
+    auto converted = [&] {
+        for (const fs::path& input : inputs)
+            if (!fs::exists(outDir / fs::path(input.filename()).replace_extension(ext))) return false;
+        return true;
+    };
     // A busy machine now and then makes LibreOffice give up while it sets up a
     // fresh profile; a second start with the same profile goes through.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        auto r = run({"soffice", "-env:UserInstallation=file://" + fs::absolute(profile).string(), "--headless",
-                      "--norestore", "--convert-to", format, "--outdir", outDir.string(), input.string()});
-        if (r.status == 0 && fs::exists(out)) return out;
+        auto r = run(argv);
+        if (r.status == 0 && converted()) return true;
         std::fprintf(stderr, "soffice attempt %d failed (status %d): %s\n", attempt + 1, r.status, r.output.c_str());
     }
-    return {};
+    return false;
 }
 
 std::string readFile(const fs::path& path) {
