@@ -3,6 +3,8 @@
 #                                over their drawing ids
 #   check_ours.py converted DIR  openpyxl on LibreOffice's .xlsx of them, and
 #                                pdftotext on LibreOffice's PDF of print.xls
+#   check_ours.py walk FILE N    the record walker alone, over a book whose
+#                                drawings are N
 # Every finding is printed; the exit status is 1 when there was one.
 import io
 import os
@@ -292,7 +294,9 @@ def check_pdf(d):
 
 def main():
     mode, d = sys.argv[1], sys.argv[2]
-    if mode == 'direct':
+    if mode == 'walk':
+        equal(walk_ids(d, os.path.basename(d)), int(sys.argv[3]), 'drawings')
+    elif mode == 'direct':
         check_xlrd(d)
         equal(walk_ids(os.path.join(d, 'drawings.xls'), 'drawings.xls'), 4, 'drawings in drawings.xls')
     else:
