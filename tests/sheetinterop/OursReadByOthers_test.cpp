@@ -4,6 +4,7 @@
 // to PDF; a record walker checks the drawing ids of our files. The books are
 // made and converted once; check_ours.py asserts what each reader sees.
 #include "engine/tabulix.h"
+#include "tests/sheet/SheetTestUtil.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,11 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Releaser {
-    void operator()(IBook* b) const { b->release(); }
-};
-using Book = std::unique_ptr<IBook, Releaser>;
-
 void fill(ISheet& s, int rows, int cols) {
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c)
@@ -36,7 +32,7 @@ void save(IBook& book, const fs::path& path) {
 
 // Every page-setup and view setting, one sheet per group of them.
 void makeSettings(const fs::path& path) {
-    Book book(createXlsBook());
+    BookPtr book(createXlsBook());
     ISheet& s = *book->addSheet(u"Setup", nullptr);
     fill(s, 60, 8);
     s.setLandscape(true);
@@ -84,7 +80,7 @@ void makeSettings(const fs::path& path) {
 // One sheet printed: 60 rows with two title rows, a print area of three
 // columns, breaks after rows 20 and 40, header and footer texts.
 void makePrint(const fs::path& path) {
-    Book book(createXlsBook());
+    BookPtr book(createXlsBook());
     ISheet& s = *book->addSheet(u"Print", nullptr);
     s.writeString(0, 0, u"TitleRow", nullptr, TypeString);
     s.writeString(1, 0, u"SecondTitle", nullptr, TypeString);
@@ -104,7 +100,7 @@ void makePrint(const fs::path& path) {
 // Pictures of five formats by both setters on uneven rows and columns, and
 // comments on three sheets with removals, an overwrite and a copied sheet.
 void makeDrawings(const fs::path& path, const fs::path& images) {
-    Book book(createXlsBook());
+    BookPtr book(createXlsBook());
     ISheet& pics = *book->addSheet(u"Pics", nullptr);
     pics.setCol(1, 1, 20, nullptr, false);
     pics.setCol(3, 3, 4, nullptr, false);

@@ -3,6 +3,7 @@
 // protection, comments, a picture), keep it through our save, and
 // pictures, comments and a copied sheet added to it get ids of their own.
 #include "engine/tabulix.h"
+#include "tests/sheet/SheetTestUtil.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,11 +17,6 @@ using namespace ledgerline::test;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Releaser {
-    void operator()(IBook* b) const { b->release(); }
-};
-using Book = std::unique_ptr<IBook, Releaser>;
 
 bool contains(const char16_t* text, const std::u16string& part) {
     return text && std::u16string(text).find(part) != std::u16string::npos;
@@ -82,11 +78,11 @@ TEST(TheirsReadByUs, LibreOfficeBookOfAnOpenpyxlSource) {
     ASSERT_EQ(made.status, 0) << made.output;
     ASSERT_TRUE(sofficeConvertAll({dir / "theirs.xlsx"}, "xls", dir));
 
-    Book theirs(createXlsBook());
+    BookPtr theirs(createXlsBook());
     ASSERT_TRUE(theirs->load((dir / "theirs.xls").u16string().c_str(), nullptr)) << theirs->errorMessage();
     expectTheirSettings(*theirs, "read");
     saveAs(*theirs, dir / "ours.xls");
-    Book ours(createXlsBook());
+    BookPtr ours(createXlsBook());
     ASSERT_TRUE(ours->load((dir / "ours.xls").u16string().c_str(), nullptr)) << ours->errorMessage();
     expectTheirSettings(*ours, "through our save");
 
@@ -103,7 +99,7 @@ TEST(TheirsReadByUs, LibreOfficeBookOfAnOpenpyxlSource) {
                      (dir / "additions.xls").string(), "3"});
     EXPECT_EQ(walk.status, 0) << walk.output;
 
-    Book back(createXlsBook());
+    BookPtr back(createXlsBook());
     ASSERT_TRUE(back->load((dir / "additions.xls").u16string().c_str(), nullptr)) << back->errorMessage();
     for (int i : {0, 2}) {
         ISheet& s = *back->getSheet(i);
