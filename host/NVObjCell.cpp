@@ -8,7 +8,6 @@
 #include "host/ConstantMaps.h"
 #include "host/Constants.h"
 #include "host/HostDates.h"
-#include "host/ListBuilders.h"
 #include "host/Params.h"
 #include "host/StyleObject.h"
 
@@ -24,6 +23,9 @@ enum CellMethod : std::uint32_t {
     MethodReadFormula,
     MethodWriteFormula,
 };
+
+constexpr const char* MethodNames[] = {"$setPicture",  "$setValue",   "$clear",
+                                       "$setComment", "$readFormula", "$writeFormula"};
 
 enum CellProperty : std::uint32_t {
     PropType = 4100,
@@ -91,14 +93,6 @@ NVObjCell::~NVObjCell() {
     _cache.reset();
 }
 
-std::uint32_t NVObjCell::classId() const { return ClassCell; }
-
-omnis::MsgResult NVObjCell::listMethods(CallContext& context) { return listMethodRows(context, methodRows(ClassCell)); }
-
-omnis::MsgResult NVObjCell::listProperties(CallContext& context) {
-    return listPropertyRows(context, propertyRows(ClassCell));
-}
-
 omnis::MsgResult NVObjCell::canAssign(CallContext&, std::uint32_t propertyId) {
     return propertyId == PropFormat || propertyId == PropValue || propertyId == PropFont ? 1 : 0;
 }
@@ -164,40 +158,28 @@ bool NVObjCell::writeCellValue(const HostValue& value, std::optional<std::int32_
 omnis::MsgResult NVObjCell::callMethod(CallContext& context) {
     int code = CodeNothing;
     if (!hasDependencies()) {
-        context.longErrorText = "Internal Error.  Object dependencies are not setup.";
+        context.longErrorText = DependenciesText;
         code = CodeFailed;
     } else {
-        switch (callId(context) & 0xFFFF) {
-        case MethodSetPicture:
-            context.methodName = "$setPicture";
-            code = setPicture(context);
-            break;
-        case MethodSetValue:
-            context.methodName = "$setValue";
-            code = setValue(context);
-            break;
-        case MethodClear:
-            context.methodName = "$clear";
-            _sheet->clear(_row, _row, _col, _col);
-            code = CodeSuccess;
-            break;
-        case MethodSetComment:
-            context.methodName = "$setComment";
-            code = setComment(context);
-            break;
-        case MethodReadFormula:
-            context.methodName = "$readFormula";
-            code = readFormula(context);
-            break;
-        case MethodWriteFormula:
-            context.methodName = "$writeFormula";
-            code = writeFormula(context);
-            break;
-        default: break;
+        const std::uint32_t id = callId(context) & 0xFFFF;
+        if (id >= MethodSetPicture && id <= MethodWriteFormula) {
+            context.methodName = MethodNames[id - MethodSetPicture];
+            code = runMethod(context, id);
         }
     }
     reportError(context, code);
     return 0;
+}
+
+int NVObjCell::runMethod(CallContext& context, std::uint32_t id) {
+    switch (id) {
+    case MethodSetPicture: return setPicture(context);
+    case MethodSetValue: return setValue(context);
+    case MethodClear: _sheet->clear(_row, _row, _col, _col); return CodeSuccess;
+    case MethodSetComment: return setComment(context);
+    case MethodReadFormula: return readFormula(context);
+    default: return writeFormula(context);
+    }
 }
 
 int NVObjCell::setPicture(CallContext& context) {
@@ -292,9 +274,7 @@ int NVObjCell::writeFormula(CallContext& context) {
         context.longErrorText = "Parameter 1 is unrecognized.  Expected Character containing formula.";
         return CodeFailed;
     }
-    HostValue result;
-    result.setBool(_sheet->writeFormula(_row, _col, wideTextOf(formula).c_str(), nullptr));
-    returnValue(context, result);
+    returnBool(context, _sheet->writeFormula(_row, _col, wideTextOf(formula).c_str(), nullptr));
     return CodeSuccess;
 }
 
