@@ -114,6 +114,21 @@ void BookImplT<C>::newBookDefaults() {
 
     _rgbMode = _template = _paletteUsed = _refR1C1 = false;
     _digitWidth = 0;
+    _metricsFontStale = true;
+}
+
+template <class C>
+TextMetrics& BookImplT<C>::textMetrics() {
+    if (!_textMetrics)
+        _textMetrics = std::make_unique<TextMetrics>();
+    if (_metricsFontStale) {
+        // Asking for the default font records a message; the caller's stands.
+        const std::string kept = _errorMessage;
+        _textMetrics->setFont(false, this);
+        _errorMessage = kept;
+        _metricsFontStale = false;
+    }
+    return *_textMetrics;
 }
 
 template <class C>
@@ -448,6 +463,7 @@ bool BookImplT<C>::loadFrom(const InputSource& source, int sheetIndex, int first
     _xls.loadOtherStreams();
     _xls.reset(false);
     _digitWidth = 0;
+    _metricsFontStale = true;
     return true;
 }
 

@@ -139,6 +139,9 @@ public:
             _digitWidth = _fonts.empty() ? 7 : fontDigitWidth(_fonts[0]->nameText(), _fonts[0]->size());
         return _digitWidth;
     }
+    // The book's text metrics for fitting columns, made when first needed;
+    // they measure the default font again after it changes.
+    TextMetrics& textMetrics();
     // Records read from a BIFF5 workbook have their BIFF5 layouts.
     bool isBiff5() const { return _bof.vers <= 0x0500; }
 
@@ -240,6 +243,8 @@ private:
     bool _refR1C1 = false;
     FunctionCatalogue _functions;
     mutable unsigned _digitWidth = 0;  // 0 until measured
+    std::unique_ptr<TextMetrics> _textMetrics;
+    bool _metricsFontStale = true;
 };
 
 using BookImpl = BookImplT<char16_t>;

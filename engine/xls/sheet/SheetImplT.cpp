@@ -16,12 +16,10 @@
 namespace tabulix {
 
 namespace {
-constexpr const char* rowsNotYet = "rows and columns are not supported yet";
 constexpr const char* picturesNotYet = "pictures are not supported yet";
 constexpr const char* commentsNotYet = "comments are not supported yet";
 constexpr const char* pageSetupNotYet = "page setup is not supported yet";
 constexpr const char* viewNotYet = "sheet view settings are not supported yet";
-constexpr const char* editNotYet = "clearing, inserting and removing cells is not supported yet";
 constexpr const char* protectionNotYet = "sheet protection is not supported yet";
 }  // namespace
 
@@ -275,34 +273,6 @@ void SheetImplT<C>::writeComment(int, int, const C*, const C*, int, int) { notSu
 template <class C>
 void SheetImplT<C>::removeComment(int, int) { notSupported(commentsNotYet); }
 
-template <class C>
-double SheetImplT<C>::colWidth(int) { return notSupported<double>(rowsNotYet); }
-template <class C>
-double SheetImplT<C>::rowHeight(int) { return notSupported<double>(rowsNotYet); }
-template <class C>
-bool SheetImplT<C>::setCol(int, int, double, IFormatT<C>*, bool) { return notSupported<bool>(rowsNotYet); }
-template <class C>
-bool SheetImplT<C>::setRow(int, double, IFormatT<C>*, bool) { return notSupported<bool>(rowsNotYet); }
-template <class C>
-bool SheetImplT<C>::rowHidden(int) { return notSupported<bool>(rowsNotYet); }
-template <class C>
-bool SheetImplT<C>::setRowHidden(int, bool) { return notSupported<bool>(rowsNotYet); }
-template <class C>
-bool SheetImplT<C>::colHidden(int) { return notSupported<bool>(rowsNotYet); }
-template <class C>
-bool SheetImplT<C>::setColHidden(int, bool) { return notSupported<bool>(rowsNotYet); }
-template <class C>
-bool SheetImplT<C>::getMerge(int, int, int*, int*, int*, int*) { return notSupported<bool>(rowsNotYet); }
-template <class C>
-bool SheetImplT<C>::setMerge(int, int, int, int) { return notSupported<bool>(rowsNotYet); }
-template <class C>
-bool SheetImplT<C>::delMerge(int, int) { return notSupported<bool>(rowsNotYet); }
-template <class C>
-int SheetImplT<C>::mergeSize() { return notSupported<int>(rowsNotYet); }
-template <class C>
-bool SheetImplT<C>::merge(int, int*, int*, int*, int*) { return notSupported<bool>(rowsNotYet); }
-template <class C>
-bool SheetImplT<C>::delMergeByIndex(int) { return notSupported<bool>(rowsNotYet); }
 
 template <class C>
 int SheetImplT<C>::pictureSize() { return notSupported<int>(picturesNotYet); }
@@ -332,29 +302,7 @@ template <class C>
 void SheetImplT<C>::split(int, int) { notSupported(viewNotYet); }
 template <class C>
 bool SheetImplT<C>::splitInfo(int*, int*) { return notSupported<bool>(viewNotYet); }
-template <class C>
-bool SheetImplT<C>::groupRows(int, int, bool) { return notSupported<bool>(rowsNotYet); }
-template <class C>
-bool SheetImplT<C>::groupCols(int, int, bool) { return notSupported<bool>(rowsNotYet); }
-template <class C>
-bool SheetImplT<C>::groupSummaryBelow() { return notSupported<bool>(rowsNotYet); }
-template <class C>
-void SheetImplT<C>::setGroupSummaryBelow(bool) { notSupported(rowsNotYet); }
-template <class C>
-bool SheetImplT<C>::groupSummaryRight() { return notSupported<bool>(rowsNotYet); }
-template <class C>
-void SheetImplT<C>::setGroupSummaryRight(bool) { notSupported(rowsNotYet); }
 
-template <class C>
-bool SheetImplT<C>::clear(int, int, int, int) { return notSupported<bool>(editNotYet); }
-template <class C>
-bool SheetImplT<C>::insertCol(int, int, bool) { return notSupported<bool>(editNotYet); }
-template <class C>
-bool SheetImplT<C>::insertRow(int, int, bool) { return notSupported<bool>(editNotYet); }
-template <class C>
-bool SheetImplT<C>::removeCol(int, int, bool) { return notSupported<bool>(editNotYet); }
-template <class C>
-bool SheetImplT<C>::removeRow(int, int, bool) { return notSupported<bool>(editNotYet); }
 
 template <class C>
 bool SheetImplT<C>::displayGridlines() { return notSupported<bool>(viewNotYet); }
@@ -457,8 +405,6 @@ template <class C>
 bool SheetImplT<C>::rightToLeft() { return notSupported<bool>(viewNotYet); }
 template <class C>
 void SheetImplT<C>::setRightToLeft(bool) { notSupported(viewNotYet); }
-template <class C>
-void SheetImplT<C>::setAutoFitArea(int, int, int, int) { notSupported(rowsNotYet); }
 template <class C>
 void SheetImplT<C>::setTabColor(int, int, int) { notSupported(viewNotYet); }
 template <class C>
