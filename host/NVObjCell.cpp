@@ -7,7 +7,7 @@
 #include "host/ColumnLetters.h"
 #include "host/ConstantMaps.h"
 #include "host/Constants.h"
-#include "host/HostDates.h"
+#include "host/CellValues.h"
 #include "host/Params.h"
 #include "host/StyleObject.h"
 
@@ -77,15 +77,6 @@ HostCellType typeOfValue(const HostValue& value) {
     }
 }
 
-// A whole number within the 32-bit range as an Integer, anything else
-// (fractions, larger values, infinities, NaN) as a Number.
-void setNumberResult(HostValue& result, double number) {
-    if (std::isfinite(number) && number >= INT32_MIN && number <= INT32_MAX && number == std::trunc(number))
-        result.setInt(static_cast<std::int32_t>(number));
-    else
-        result.setNumber(number);
-}
-
 }  // namespace
 
 NVObjCell::~NVObjCell() {
@@ -115,18 +106,7 @@ void NVObjCell::setupCell(NumFormatShare cache, BookShare book, tabulix::ISheet*
 
 bool NVObjCell::hasDependencies() const { return _cache && _book && _sheet && _row >= 0 && _col >= 0; }
 
-void NVObjCell::readCellValue(HostValue& result) {
-    if (_sheet->isDate(_row, _col)) {
-        serialToHostDate(result, _sheet->readNumber(_row, _col, nullptr), *_book);
-        return;
-    }
-    switch (_sheet->cellType(_row, _col)) {
-    case tabulix::TypeNumber: setNumberResult(result, _sheet->readNumber(_row, _col, nullptr)); break;
-    case tabulix::TypeString: result.setText(_sheet->readString(_row, _col, nullptr)); break;
-    case tabulix::TypeBoolean: result.setBool(_sheet->readBool(_row, _col, nullptr)); break;
-    default: result.setText(""); break;
-    }
-}
+void NVObjCell::readCellValue(HostValue& result) { host::readCellValue(result, *_sheet, *_book, _row, _col); }
 
 bool NVObjCell::writeCellValue(const HostValue& value, std::optional<std::int32_t> type, tabulix::IFormat* format) {
     switch (type.value_or(typeOfValue(value))) {
@@ -141,15 +121,7 @@ bool NVObjCell::writeCellValue(const HostValue& value, std::optional<std::int32_
     }
     case HostTypeString: _sheet->writeString(_row, _col, wideTextOf(value).c_str(), format, tabulix::TypeString); break;
     case HostTypeBoolean: _sheet->writeBool(_row, _col, value.readBool(), format, tabulix::TypeErrorNone); break;
-    case HostTypeDate: {
-        const SerialDate date = hostDateToSerial(value, *_book);
-        if (!format) format = _cache->formatFor(date.numFormatId);
-        if (date.serial == 0.0)
-            _sheet->writeBlank(_row, _col, format);
-        else
-            _sheet->writeNumber(_row, _col, date.serial, format);
-        break;
-    }
+    case HostTypeDate: writeDateValue(value, *_sheet, *_book, *_cache, _row, _col, format); break;
     default: break;  // errors and unknown types write nothing
     }
     return true;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/ClassTables.h"
+#include "host/ListTransfer.h"
 #include "host/NVObjWorksheet.h"
 #include "host/Params.h"
 #include "host/StyleObject.h"
@@ -167,7 +168,8 @@ int NVObjWorkbook::runMethod(CallContext& context, std::uint32_t id) {
     case MethodFont: return styleAt<tabulix::IFont>(context);
     case MethodAddPicture: return addPicture(context);
     case MethodAddPictureRaw: return addPictureRaw(context);
-    default: return ErrNotImplemented;
+    case MethodPopulateWithList: return populateWithList(*this, context);
+    default: return extractList(*this, context);
     }
 }
 

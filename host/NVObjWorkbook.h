@@ -33,6 +33,7 @@ public:
     void createBook();
 
     const BookShare& book() const { return _book; }
+    const NumFormatShare& cache() const { return _cache; }
     std::uint16_t fileType() const { return _fileType; }
 
 private:

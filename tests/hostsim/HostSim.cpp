@@ -278,7 +278,7 @@ void lCellValue(ListObject list, std::int32_t row, std::int32_t column, ValueHan
     *out = nullptr;
     if (!checkList(list, "listCellValue")) return;
     auto& rows = list->data->rows;
-    if (row < 1 || static_cast<std::size_t>(row) > rows.size() || column < 1 || column > 64) {
+    if (row < 1 || static_cast<std::size_t>(row) > rows.size() || column < 1 || column > 32767) {
         sim().note("listCellValue out of range");
         return;
     }
