@@ -214,9 +214,10 @@ int populateWithList(NVObjWorkbook& workbook, CallContext& context) {
             headerRow->readCell(1, c, header);
         writer.write(1, c, header, headerFormat);
     }
+    HostValue value;  // one value carries every cell in turn
     for (std::int32_t c = 1; c <= columns; ++c) {
         for (std::int32_t r = 1; r <= rows; ++r) {
-            HostValue value;
+            value.setText("");
             list->readCell(r, c, value);
             writer.write(r + rowOffset, c, value, formats[static_cast<std::size_t>(c - 1)]);
         }

@@ -207,10 +207,10 @@ void vType(ValueHandle v, std::int32_t* type, std::int32_t* subtype) {
 const HostString* vTextView(ValueHandle v, std::int32_t) {
     if (!sim().check(v, "valueTextView")) return nullptr;
     const std::u32string chars = charsOf(v);
-    v->textView = HostString{};
-    v->textView.length = static_cast<std::uint32_t>(std::min<std::size_t>(chars.size(), HostString::MaxCapacity));
-    std::copy_n(chars.data(), v->textView.length, v->textView.chars);
-    return &v->textView;
+    v->textView = std::make_shared<HostString>();
+    v->textView->length = static_cast<std::uint32_t>(std::min<std::size_t>(chars.size(), HostString::MaxCapacity));
+    std::copy_n(chars.data(), v->textView->length, v->textView->chars);
+    return v->textView.get();
 }
 
 ObjectHandle vGetObject(ValueHandle v, std::int32_t) {
