@@ -151,27 +151,26 @@ TEST(WorksheetSections, ReadNormalisedOrLimited) {
         return "<conditionalFormatting><cfRule type=\"expression\" priority=\"1\">" + formulas +
                "</cfRule></conditionalFormatting>";
     };
+    // A wrapper around n numbered items ("#" stands for the item's number).
+    auto repeated = [](const std::string& open, const std::string& item, int n, const std::string& close) {
+        std::size_t mark = item.find('#');
+        std::string s = open;
+        for (int i = 0; i < n; ++i) s += item.substr(0, mark) + std::to_string(i + 1) + item.substr(mark + 1);
+        return s + close;
+    };
     // Views come before the sheet data: a body starting with them has its own.
-    auto view = [](int selections) {
-        std::string s = "<sheetViews><sheetView workbookViewId=\"0\">";
-        for (int i = 0; i < selections; ++i) s += "<selection sqref=\"A" + std::to_string(i + 1) + "\"/>";
-        return s + "</sheetView></sheetViews><sheetData/>";
+    const std::string view = "<sheetViews><sheetView workbookViewId=\"0\">";
+    const std::string viewEnd = "</sheetView></sheetViews><sheetData/>";
+    auto selections = [&](int n) { return repeated(view, "<selection sqref=\"A#\"/>", n, viewEnd); };
+    auto pivots = [&](int n) {
+        return repeated(view, "<pivotSelection count=\"#\"><pivotArea/></pivotSelection>", n, viewEnd);
     };
-    auto pivots = [](int count) {
-        std::string s = "<sheetViews><sheetView workbookViewId=\"0\">";
-        for (int i = 0; i < count; ++i)
-            s += "<pivotSelection count=\"" + std::to_string(i) + "\"><pivotArea/></pivotSelection>";
-        return s + "</sheetView></sheetViews><sheetData/>";
+    auto sort = [&](int n) {
+        return repeated("<sortState ref=\"A1:A9\">", "<sortCondition ref=\"A#\"/>", n, "</sortState>");
     };
-    auto sort = [](int conditions) {
-        std::string s = "<sortState ref=\"A1:A9\">";
-        for (int i = 0; i < conditions; ++i) s += "<sortCondition ref=\"A" + std::to_string(i + 1) + "\"/>";
-        return s + "</sortState>";
-    };
-    auto custom = [](int filters) {
-        std::string s = "<autoFilter><filterColumn colId=\"0\"><customFilters>";
-        for (int i = 0; i < filters; ++i) s += "<customFilter val=\"" + std::to_string(i) + "\"/>";
-        return s + "</customFilters></filterColumn></autoFilter>";
+    auto custom = [&](int n) {
+        return repeated("<autoFilter><filterColumn colId=\"0\"><customFilters>", "<customFilter val=\"#\"/>", n,
+                        "</customFilters></filterColumn></autoFilter>");
     };
     const std::vector<Case> cases = {
         // Booleans written as words, hex digits upper-case, base64 on one line, ranges joined by one space.
@@ -184,7 +183,7 @@ TEST(WorksheetSections, ReadNormalisedOrLimited) {
         // Limits: 3 formulas, 4 selections, 4 pivot selections, 64 sort conditions, 2 custom filters.
         {cf("<formula>1</formula><formula>2</formula><formula>3</formula><formula>4</formula>"),
          cf("<formula>1</formula><formula>2</formula><formula>3</formula>")},
-        {view(5), view(4)},
+        {selections(5), selections(4)},
         {pivots(5), pivots(4)},
         {sort(65), sort(64)},
         {custom(3), custom(2)},
