@@ -606,4 +606,213 @@ TEST(DrawingBinding, PictureRoadOfTheEngine) {
     EXPECT_EQ(embeds, (std::vector<std::u16string>{u"rId1", u"rId7"}));
 }
 
+// A shape whose text body holds this paragraph content.
+std::string textShape(const std::string& paragraph, const std::string& bodyPr = "<a:bodyPr/>") {
+    return "<xdr:sp>" + nvSpPr() + "<xdr:spPr/><xdr:txBody>" + bodyPr + "<a:p>" + paragraph + "</a:p></xdr:txBody></xdr:sp>";
+}
+
+TEST(DrawingBinding, FillLineEffectThreeDAndTextCasesOnReading) {
+    const std::string gs0 = "<a:gs pos=\"0\"><a:prstClr val=\"red\"/></a:gs>";
+    const std::string red = "<a:prstClr val=\"red\"/>";
+    std::string tabs;
+    for (int i = 0; i < 33; ++i) tabs += "<a:tab pos=\"" + std::to_string(i) + "\"/>";
+    struct Case {
+        const char* what;
+        std::string object;
+        int code;
+        const char* item;
+        const char* written;  // when it reads: a piece of the written part
+    };
+    const Case cases[] = {
+        {"one gradient stop", shape("<a:gradFill><a:gsLst>" + gs0 + "</a:gsLst></a:gradFill>"), 21, "a:gs", nullptr},
+        {"self-closed stop list", shape("<a:gradFill><a:gsLst/></a:gradFill>"), 32, "a:gsLst", nullptr},
+        {"stop past 100000", shape("<a:gradFill><a:gsLst>" + gs0 + "<a:gs pos=\"100001\">" + red + "</a:gs></a:gsLst></a:gradFill>"),
+         36, "pos", nullptr},
+        {"stop without colour", shape("<a:gradFill><a:gsLst>" + gs0 + "<a:gs pos=\"1\"/></a:gsLst></a:gradFill>"), 32,
+         "a:gs", nullptr},
+        {"angle at its exclusive bound", shape("<a:gradFill><a:lin ang=\"21600000\"/></a:gradFill>"), 36, "ang", nullptr},
+        {"no fill with text", shape("<a:noFill>x</a:noFill>"), 35, "a:noFill", nullptr},
+        {"line width past its maximum", shape("<a:ln w=\"20116801\"/>"), 36, "w", nullptr},
+        {"line width at its maximum", shape("<a:ln w=\"20116800\"><a:round/></a:ln>"), 0, "",
+         "<a:ln w=\"20116800\"><a:round/></a:ln>"},
+        {"dash stop without sp", shape("<a:ln><a:custDash><a:ds d=\"1\"/></a:custDash></a:ln>"), 25, "CT_DashStop", nullptr},
+        {"line end width outside its list", shape("<a:ln><a:headEnd w=\"huge\"/></a:ln>"), 38, "w", nullptr},
+        {"duotone of one colour", shape("<a:effectDag><a:duotone>" + red + "</a:duotone></a:effectDag>"), 21,
+         "EG_ColorChoice", nullptr},
+        {"duotone of three colours keeps two",
+         shape("<a:effectDag><a:duotone>" + red + "<a:prstClr val=\"blue\"/><a:prstClr val=\"tan\"/></a:duotone></a:effectDag>"),
+         0, "", "<a:duotone><a:prstClr val=\"red\"/><a:prstClr val=\"blue\"/></a:duotone>"},
+        {"soft edge without rad", shape("<a:effectLst><a:softEdge/></a:effectLst>"), 25, "CT_SoftEdgesEffect", nullptr},
+        {"skew at its exclusive maximum", shape("<a:effectDag><a:xfrm kx=\"5400000\"/></a:effectDag>"), 36, "kx", nullptr},
+        {"skew at its exclusive minimum", shape("<a:effectDag><a:xfrm kx=\"-5400000\"/></a:effectDag>"), 37, "kx", nullptr},
+        {"nested containers", shape("<a:effectDag type=\"tree\"><a:cont><a:alphaFloor/></a:cont><a:grayscl/></a:effectDag>"), 0,
+         "", "<a:effectDag type=\"tree\"><a:cont><a:alphaFloor/></a:cont><a:grayscl/></a:effectDag>"},
+        {"field of view past its maximum",
+         shape("<a:scene3d><a:camera prst=\"orthographicFront\" fov=\"10800001\"/><a:lightRig rig=\"flat\" dir=\"t\"/></a:scene3d>"),
+         36, "fov", nullptr},
+        {"scene without camera", shape("<a:scene3d><a:lightRig rig=\"flat\" dir=\"t\"/></a:scene3d>"), 21, "a:camera", nullptr},
+        {"rotation without rev",
+         shape("<a:scene3d><a:camera prst=\"orthographicFront\"><a:rot lat=\"0\" lon=\"0\"/></a:camera>"
+               "<a:lightRig rig=\"flat\" dir=\"t\"/></a:scene3d>"),
+         25, "CT_SphereCoords", nullptr},
+        {"bevel written as read", shape("<a:sp3d><a:bevelT/></a:sp3d>"), 0, "", "<a:sp3d><a:bevelT/></a:sp3d>"},
+        {"bevel preset of another case", shape("<a:sp3d><a:bevelT prst=\"Circle\"/></a:sp3d>"), 38, "prst", nullptr},
+        {"33 tab stops keep 32", textShape("<a:pPr><a:tabLst>" + tabs + "</a:tabLst></a:pPr>"), 0, "",
+         "<a:tab pos=\"31\"/></a:tabLst>"},
+        {"spacing with two alternatives", textShape("<a:pPr><a:lnSpc><a:spcPct val=\"1\"/><a:spcPts val=\"1\"/></a:lnSpc></a:pPr>"),
+         10, "a:spcPts", nullptr},
+        {"spacing with an unknown element", textShape("<a:pPr><a:lnSpc><a:other/></a:lnSpc></a:pPr>"), 31, "a:other", nullptr},
+        {"column count of 17", textShape("", "<a:bodyPr numCol=\"17\"/>"), 36, "numCol", nullptr},
+        {"level 9", textShape("<a:pPr lvl=\"9\"/>"), 36, "lvl", nullptr},
+        {"numbering from 0", textShape("<a:pPr><a:buAutoNum type=\"arabicPeriod\" startAt=\"0\"/></a:pPr>"), 37, "startAt",
+         nullptr},
+        {"numbering without type", textShape("<a:pPr><a:buAutoNum/></a:pPr>"), 25, "CT_TextAutonumberBullet", nullptr},
+        {"picture bullet without blip", textShape("<a:pPr><a:buBlip/></a:pPr>"), 32, "a:buBlip", nullptr},
+        {"run without text", textShape("<a:r><a:rPr/></a:r>"), 21, "a:t", nullptr},
+        {"field without id", textShape("<a:fld/>"), 25, "CT_TextField", nullptr},
+        {"field id in lower case", textShape("<a:fld id=\"{01234567-89ab-cdef-0123-456789abcdef}\"/>"), 22, "id", nullptr},
+        {"font size 99", textShape("<a:r><a:rPr sz=\"99\"/><a:t/></a:r>"), 37, "sz", nullptr},
+        {"kerning past its maximum", textShape("<a:r><a:rPr kern=\"400001\"/><a:t/></a:r>"), 36, "kern", nullptr},
+        {"panose of nine bytes", textShape("<a:r><a:rPr><a:latin panose=\"020f05020202040302\"/></a:rPr><a:t/></a:r>"), 20,
+         "panose", nullptr},
+        {"panose of eleven bytes", textShape("<a:r><a:rPr><a:latin panose=\"020f0502020204030204ff\"/></a:rPr><a:t/></a:r>"), 19,
+         "panose", nullptr},
+        {"panose and charset as written",
+         textShape("<a:r><a:rPr spc=\"-400000\"><a:latin panose=\"020f0502020204030204\" charset=\"-1\"/></a:rPr><a:t/></a:r>"),
+         0, "", "<a:latin panose=\"020F0502020204030204\" charset=\"-1\"/>"},
+        {"text body without paragraph", "<xdr:sp>" + nvSpPr() + "<xdr:spPr/><xdr:txBody><a:bodyPr/></xdr:txBody></xdr:sp>", 21,
+         "a:p", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        drawing::c_wsDr root;
+        Outcome o = read(root, part(anchor(c.object)));
+        EXPECT_EQ(o.code, c.code) << lmx::error_text(o.code) << " at " << o.report.item;
+        if (c.code) {
+            EXPECT_EQ(o.report.item, c.item);
+        } else if (o.code == 0) {
+            std::string out;
+            ASSERT_EQ(root.marshal(out), 0);
+            EXPECT_TRUE(contains(out, c.written)) << out;
+        }
+    }
+}
+
+TEST(DrawingBinding, EmptyChoicesAndShortListsOnWriting) {
+    using Object = drawing::c_EG_ObjectChoices::c_EG_ObjectChoices_anon_sp;
+    struct Case {
+        const char* what;
+        void (*change)(Object&);
+        int code;
+        const char* item;
+    };
+    const Case cases[] = {
+        {"fill of no kind", [](Object& o) { o.get_sp().get_spPr().get_fill(); }, 7, "EG_FillProperties"},
+        {"shade of no kind", [](Object& o) { o.get_sp().get_spPr().get_fill().get_gradFill().get_shade(); }, 7,
+         "EG_ShadeProperties"},
+        {"one gradient stop",
+         [](Object& o) { o.get_sp().get_spPr().get_fill().get_gradFill().get_gsLst().append_gs(); }, 21, "a:gs"},
+        {"line fill of no kind", [](Object& o) { o.get_sp().get_spPr().get_ln().get_fill(); }, 7, "EG_LineFillProperties"},
+        {"dash of no kind", [](Object& o) { o.get_sp().get_spPr().get_ln().get_dash(); }, 7, "EG_LineDashProperties"},
+        {"join of no kind", [](Object& o) { o.get_sp().get_spPr().get_ln().get_join(); }, 7, "EG_LineJoinProperties"},
+        {"effects of no kind", [](Object& o) { o.get_sp().get_spPr().get_effect(); }, 7, "EG_EffectProperties"},
+        {"effect of no kind", [](Object& o) { o.get_sp().get_spPr().get_effect().get_effectDag().append_effect(); }, 7,
+         "EG_Effect"},
+        {"duotone of one colour",
+         [](Object& o) {
+             auto& entry = o.get_sp().get_spPr().get_effect().get_effectDag();
+             entry.append_effect();
+             entry.get_effect(0).get_duotone().append_color();
+             entry.get_effect(0).get_duotone().get_color(0).get_prstClr().set_val(u"red");
+         },
+         21, "EG_ColorChoice"},
+        {"preset shadow never set",
+         [](Object& o) { o.get_sp().get_spPr().get_effect().get_effectLst().get_prstShdw(); }, 25, "CT_PresetShadowEffect"},
+        {"blend never set",
+         [](Object& o) {
+             auto& dag = o.get_sp().get_spPr().get_effect().get_effectDag();
+             dag.append_effect();
+             dag.get_effect(0).get_blend();
+         },
+         25, "CT_BlendEffect"},
+        {"camera never set", [](Object& o) { o.get_sp().get_spPr().get_scene3d(); }, 25, "CT_Camera"},
+        {"light rig never set",
+         [](Object& o) { o.get_sp().get_spPr().get_scene3d().get_camera().set_prst(u"orthographicFront"); }, 25,
+         "CT_LightRig"},
+        {"3-D text of no kind", [](Object& o) { o.get_sp().get_txBody().get_bodyPr().get_text3d(); }, 7, "EG_Text3D"},
+        {"text body without paragraph", [](Object& o) { o.get_sp().get_txBody(); }, 21, "a:p"},
+        {"autofit of no kind",
+         [](Object& o) {
+             auto& body = o.get_sp().get_txBody();
+             body.append_p();
+             body.get_bodyPr().get_autofit();
+         },
+         7, "EG_TextAutofit"},
+        {"bullet of no kind",
+         [](Object& o) {
+             auto& body = o.get_sp().get_txBody();
+             body.append_p();
+             body.get_p(0).get_pPr().get_bullet();
+         },
+         7, "EG_TextBullet"},
+        {"numbering never set",
+         [](Object& o) {
+             auto& body = o.get_sp().get_txBody();
+             body.append_p();
+             body.get_p(0).get_pPr().get_bullet().get_buAutoNum();
+         },
+         25, "CT_TextAutonumberBullet"},
+        {"spacing of no kind",
+         [](Object& o) {
+             auto& body = o.get_sp().get_txBody();
+             body.append_p();
+             body.get_p(0).get_pPr().get_lnSpc();
+         },
+         7, "CT_TextSpacing"},
+        {"run of no kind",
+         [](Object& o) {
+             auto& body = o.get_sp().get_txBody();
+             body.append_p();
+             body.get_p(0).append_run();
+         },
+         7, "EG_TextRun"},
+        {"underline fill of no kind",
+         [](Object& o) {
+             auto& body = o.get_sp().get_txBody();
+             body.append_p();
+             body.get_p(0).get_endParaRPr().get_underlineFill();
+         },
+         7, "EG_TextUnderlineFill"},
+        {"underline fill wrapper of no kind",
+         [](Object& o) {
+             auto& body = o.get_sp().get_txBody();
+             body.append_p();
+             body.get_p(0).get_endParaRPr().get_underlineFill().get_uFill();
+         },
+         7, "EG_FillProperties"},
+        {"underline line of no kind writes nothing",
+         [](Object& o) {
+             auto& body = o.get_sp().get_txBody();
+             body.append_p();
+             body.get_p(0).get_endParaRPr().get_underlineLine();
+         },
+         0, ""},
+        {"underline line selected but empty writes nothing",
+         [](Object& o) {
+             auto& body = o.get_sp().get_txBody();
+             body.append_p();
+             body.get_p(0).get_endParaRPr().get_underlineLine().select_uLn();
+         },
+         0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto [code, item] = writeWith(c.change);
+        EXPECT_EQ(code, c.code);
+        if (c.code) {
+            EXPECT_EQ(item, c.item);
+        }
+    }
+}
+
 }  // namespace
