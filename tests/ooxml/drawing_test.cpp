@@ -443,6 +443,15 @@ TEST(DrawingBinding, DeepGroupsGiveAClearError) {
     drawing::c_wsDr root;
     Outcome o = read(root, xml);
     EXPECT_EQ(o.code, 23) << lmx::error_text(o.code);
+
+    // Effect containers nest inside containers and inside alpha-modulate effects.
+    std::string effects = std::string(kRoot) + "<xdr:twoCellAnchor>" + marker("from") + marker("to") + "<xdr:sp>" +
+                          nvSpPr() + "<xdr:spPr><a:effectDag>";
+    for (int i = 0; i < 50000; ++i) effects += "<a:cont><a:alphaMod>";
+    for (int i = 0; i < 50000; ++i) effects += "</a:alphaMod></a:cont>";
+    effects += "</a:effectDag></xdr:spPr></xdr:sp><xdr:clientData/></xdr:twoCellAnchor></xdr:wsDr>";
+    drawing::c_wsDr deep;
+    EXPECT_EQ(read(deep, effects).code, 23);
 }
 
 TEST(DrawingBinding, AltTextKeepsTabsAndLineBreaks) {
