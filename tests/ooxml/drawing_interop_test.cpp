@@ -20,14 +20,9 @@ CommandResult helper(const std::vector<std::string>& args) {
     return run(argv);
 }
 
-// Reads the package's drawing part, writes it back, checks the result and
-// answers the number of pictures the engine would count.
-void checkDrawing(const fs::path& xlsx) {
-    ASSERT_TRUE(fs::exists(xlsx)) << xlsx;
-    fs::path in = xlsx.parent_path() / (xlsx.stem().string() + "-drawing.xml");
-    fs::path out = xlsx.parent_path() / (xlsx.stem().string() + "-written.xml");
-    CommandResult extracted = helper({"drawing-extract", xlsx.string(), in.string()});
-    ASSERT_EQ(extracted.status, 0) << extracted.output;
+// Reads a drawing part, writes it to out and checks the result: well-formed,
+// equal to the input under canonical XML, and written the same once more.
+void checkPart(const fs::path& in, const fs::path& out) {
     std::string bytes = readFile(in);
     drawing::c_wsDr root;
     lmx::c_error_report report;
@@ -44,6 +39,15 @@ void checkDrawing(const fs::path& xlsx) {
     ASSERT_EQ(again.unmarshal(first.data(), first.size()), 0);
     ASSERT_EQ(again.marshal(second), 0);
     EXPECT_EQ(second, first);
+}
+
+// The same for the first drawing part of a package.
+void checkDrawing(const fs::path& xlsx) {
+    ASSERT_TRUE(fs::exists(xlsx)) << xlsx;
+    fs::path in = xlsx.parent_path() / (xlsx.stem().string() + "-drawing.xml");
+    CommandResult extracted = helper({"drawing-extract", xlsx.string(), in.string()});
+    ASSERT_EQ(extracted.status, 0) << extracted.output;
+    checkPart(in, xlsx.parent_path() / (xlsx.stem().string() + "-written.xml"));
 }
 
 TEST(DrawingInterop, LibxlsxwriterPicturesAndChart) {
@@ -81,16 +85,7 @@ TEST(DrawingInterop, HandWrittenPartWithEveryClass) {
     fs::path dir = scratchDir();
     fs::path in = sourceDir() / "tests/ooxml/fixtures/every-class.xml";
     fs::path out = dir / "written.xml";
-    std::string bytes = readFile(in);
-    drawing::c_wsDr root;
-    lmx::c_error_report report;
-    ASSERT_EQ(root.unmarshal(bytes.data(), bytes.size(), &report), 0)
-        << lmx::error_text(report.code) << " at " << report.item << " line " << report.xml_line;
-    ASSERT_EQ(root.marshal(out.string().c_str(), &report), 0) << report.item;
-    CommandResult lint = run({"xmllint", "--noout", out.string()});
-    EXPECT_EQ(lint.status, 0) << lint.output;
-    CommandResult same = helper({"compare-drawing", in.string(), out.string()});
-    EXPECT_EQ(same.status, 0) << same.output;
+    checkPart(in, out);
     // Run texts come back exactly: spaces at the ends and doubled, TAB and CR.
     std::string written = readFile(out);
     EXPECT_NE(written.find("<a:t>  leading, doubled  and trailing  </a:t>"), std::string::npos);

@@ -95,6 +95,25 @@ struct ValueCase {
     const char* written;  // when it reads: a piece of the written part
 };
 
+// Each part reads with the code and item of its case; one that reads writes
+// back with the case's piece in it.
+template <std::size_t N>
+void expectReads(const ValueCase (&cases)[N]) {
+    for (const ValueCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        drawing::c_wsDr root;
+        Outcome o = read(root, c.xml);
+        EXPECT_EQ(o.code, c.code) << lmx::error_text(o.code) << " at " << o.report.item;
+        if (c.code) {
+            EXPECT_EQ(o.report.item, c.item);
+        } else if (o.code == 0) {
+            std::string out;
+            ASSERT_EQ(root.marshal(out), 0);
+            EXPECT_TRUE(contains(out, c.written)) << out;
+        }
+    }
+}
+
 TEST(DrawingBinding, ValueChecksOnReading) {
     const ValueCase cases[] = {
         {"column of -1", part("<xdr:twoCellAnchor>" + marker("from", "-1") + marker("to") +
@@ -197,19 +216,7 @@ TEST(DrawingBinding, ValueChecksOnReading) {
          part(anchor(shape("<a:custGeom><a:pathLst><a:path fill=\"dark\"/></a:pathLst></a:custGeom>"))), 38, "fill",
          nullptr},
     };
-    for (const ValueCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        drawing::c_wsDr root;
-        Outcome o = read(root, c.xml);
-        EXPECT_EQ(o.code, c.code) << lmx::error_text(o.code) << " at " << o.report.item;
-        if (c.code) {
-            EXPECT_EQ(o.report.item, c.item);
-        } else if (o.code == 0) {
-            std::string out;
-            ASSERT_EQ(root.marshal(out), 0);
-            EXPECT_TRUE(contains(out, c.written)) << out;
-        }
-    }
+    expectReads(cases);
 }
 
 TEST(DrawingBinding, RootKeepsDeclarationsItReadsButWritesTheTablesThree) {
@@ -399,15 +406,36 @@ std::pair<int, std::string> writeWith(Change change) {
     return {code, report.item};
 }
 
+using Object = drawing::c_EG_ObjectChoices::c_EG_ObjectChoices_anon_sp;
+
+// How writing a part ends once change() has set up its one anchored object.
+struct WriteCase {
+    const char* what;
+    void (*change)(Object&);
+    int code;
+    const char* item;
+};
+
+void expectWrites(std::initializer_list<WriteCase> cases) {
+    for (const WriteCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto [code, item] = writeWith(c.change);
+        EXPECT_EQ(code, c.code);
+        if (c.code) {
+            EXPECT_EQ(item, c.item);
+        }
+    }
+}
+
+// The first paragraph of the shape's text body (made with one).
+drawing::c_CT_TextParagraph& paragraph(Object& o) {
+    auto& body = o.get_sp().get_txBody();
+    if (body.size_p() == 0) body.append_p();
+    return body.get_p(0);
+}
+
 TEST(DrawingBinding, WritesTheReaderWouldRefuseAreRefused) {
-    using Object = drawing::c_EG_ObjectChoices::c_EG_ObjectChoices_anon_sp;
-    struct Case {
-        const char* what;
-        void (*change)(Object&);
-        int code;
-        const char* item;
-    };
-    const Case cases[] = {
+    expectWrites({
         {"RGB colour never set", [](Object& o) { o.get_sp().get_style().get_lnRef().get_color().get_srgbClr(); }, 25,
          "CT_SRgbColor"},
         {"system colour never set", [](Object& o) { o.get_sp().get_style().get_lnRef().get_color().get_sysClr(); }, 25,
@@ -422,15 +450,7 @@ TEST(DrawingBinding, WritesTheReaderWouldRefuseAreRefused) {
          "EG_FillModeProperties"},
         {"group entry of no kind", [](Object& o) { o.get_grpSp().append_object(); }, 7, "{anonymous compositor}"},
         {"a picture as the engine leaves it", [](Object& o) { o.get_pic(); }, 0, ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        auto [code, item] = writeWith(c.change);
-        EXPECT_EQ(code, c.code);
-        if (c.code) {
-            EXPECT_EQ(item, c.item);
-        }
-    }
+    });
 }
 
 TEST(DrawingBinding, DeepGroupsGiveAClearError) {
@@ -625,14 +645,7 @@ TEST(DrawingBinding, FillLineEffectThreeDAndTextCasesOnReading) {
     const std::string red = "<a:prstClr val=\"red\"/>";
     std::string tabs;
     for (int i = 0; i < 33; ++i) tabs += "<a:tab pos=\"" + std::to_string(i) + "\"/>";
-    struct Case {
-        const char* what;
-        std::string object;
-        int code;
-        const char* item;
-        const char* written;  // when it reads: a piece of the written part
-    };
-    const Case cases[] = {
+    ValueCase cases[] = {
         {"one gradient stop", shape("<a:gradFill><a:gsLst>" + gs0 + "</a:gsLst></a:gradFill>"), 21, "a:gs", nullptr},
         {"self-closed stop list", shape("<a:gradFill><a:gsLst/></a:gradFill>"), 32, "a:gsLst", nullptr},
         {"stop past 100000", shape("<a:gradFill><a:gsLst>" + gs0 + "<a:gs pos=\"100001\">" + red + "</a:gs></a:gsLst></a:gradFill>"),
@@ -692,30 +705,13 @@ TEST(DrawingBinding, FillLineEffectThreeDAndTextCasesOnReading) {
         {"text body without paragraph", "<xdr:sp>" + nvSpPr() + "<xdr:spPr/><xdr:txBody><a:bodyPr/></xdr:txBody></xdr:sp>", 21,
          "a:p", nullptr},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        drawing::c_wsDr root;
-        Outcome o = read(root, part(anchor(c.object)));
-        EXPECT_EQ(o.code, c.code) << lmx::error_text(o.code) << " at " << o.report.item;
-        if (c.code) {
-            EXPECT_EQ(o.report.item, c.item);
-        } else if (o.code == 0) {
-            std::string out;
-            ASSERT_EQ(root.marshal(out), 0);
-            EXPECT_TRUE(contains(out, c.written)) << out;
-        }
-    }
+    // Each case's object stands in a two-cell anchor of its own part.
+    for (ValueCase& c : cases) c.xml = part(anchor(c.xml));
+    expectReads(cases);
 }
 
 TEST(DrawingBinding, EmptyChoicesAndShortListsOnWriting) {
-    using Object = drawing::c_EG_ObjectChoices::c_EG_ObjectChoices_anon_sp;
-    struct Case {
-        const char* what;
-        void (*change)(Object&);
-        int code;
-        const char* item;
-    };
-    const Case cases[] = {
+    expectWrites({
         {"fill of no kind", [](Object& o) { o.get_sp().get_spPr().get_fill(); }, 7, "EG_FillProperties"},
         {"shade of no kind", [](Object& o) { o.get_sp().get_spPr().get_fill().get_gradFill().get_shade(); }, 7,
          "EG_ShadeProperties"},
@@ -752,76 +748,35 @@ TEST(DrawingBinding, EmptyChoicesAndShortListsOnWriting) {
         {"text body without paragraph", [](Object& o) { o.get_sp().get_txBody(); }, 21, "a:p"},
         {"autofit of no kind",
          [](Object& o) {
-             auto& body = o.get_sp().get_txBody();
-             body.append_p();
-             body.get_bodyPr().get_autofit();
+             paragraph(o);
+             o.get_sp().get_txBody().get_bodyPr().get_autofit();
          },
          7, "EG_TextAutofit"},
         {"bullet of no kind",
-         [](Object& o) {
-             auto& body = o.get_sp().get_txBody();
-             body.append_p();
-             body.get_p(0).get_pPr().get_bullet();
-         },
+         [](Object& o) { paragraph(o).get_pPr().get_bullet(); },
          7, "EG_TextBullet"},
         {"numbering never set",
-         [](Object& o) {
-             auto& body = o.get_sp().get_txBody();
-             body.append_p();
-             body.get_p(0).get_pPr().get_bullet().get_buAutoNum();
-         },
+         [](Object& o) { paragraph(o).get_pPr().get_bullet().get_buAutoNum(); },
          25, "CT_TextAutonumberBullet"},
         {"spacing of no kind",
-         [](Object& o) {
-             auto& body = o.get_sp().get_txBody();
-             body.append_p();
-             body.get_p(0).get_pPr().get_lnSpc();
-         },
+         [](Object& o) { paragraph(o).get_pPr().get_lnSpc(); },
          7, "CT_TextSpacing"},
         {"run of no kind",
-         [](Object& o) {
-             auto& body = o.get_sp().get_txBody();
-             body.append_p();
-             body.get_p(0).append_run();
-         },
+         [](Object& o) { paragraph(o).append_run(); },
          7, "EG_TextRun"},
         {"underline fill of no kind",
-         [](Object& o) {
-             auto& body = o.get_sp().get_txBody();
-             body.append_p();
-             body.get_p(0).get_endParaRPr().get_underlineFill();
-         },
+         [](Object& o) { paragraph(o).get_endParaRPr().get_underlineFill(); },
          7, "EG_TextUnderlineFill"},
         {"underline fill wrapper of no kind",
-         [](Object& o) {
-             auto& body = o.get_sp().get_txBody();
-             body.append_p();
-             body.get_p(0).get_endParaRPr().get_underlineFill().get_uFill();
-         },
+         [](Object& o) { paragraph(o).get_endParaRPr().get_underlineFill().get_uFill(); },
          7, "EG_FillProperties"},
         {"underline line of no kind writes nothing",
-         [](Object& o) {
-             auto& body = o.get_sp().get_txBody();
-             body.append_p();
-             body.get_p(0).get_endParaRPr().get_underlineLine();
-         },
+         [](Object& o) { paragraph(o).get_endParaRPr().get_underlineLine(); },
          0, ""},
         {"underline line selected but empty writes nothing",
-         [](Object& o) {
-             auto& body = o.get_sp().get_txBody();
-             body.append_p();
-             body.get_p(0).get_endParaRPr().get_underlineLine().select_uLn();
-         },
+         [](Object& o) { paragraph(o).get_endParaRPr().get_underlineLine().select_uLn(); },
          0, ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        auto [code, item] = writeWith(c.change);
-        EXPECT_EQ(code, c.code);
-        if (c.code) {
-            EXPECT_EQ(item, c.item);
-        }
-    }
+    });
 }
 
 }  // namespace
