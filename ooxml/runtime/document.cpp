@@ -1,10 +1,14 @@
 // Root document operations over the interpreter.
 #include "ooxml/runtime/document.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
 
 #include "ooxml/runtime/interpreter.h"
 #include "platform/lmx/reader.h"
@@ -58,40 +62,48 @@ elmx_error marshal_to_string(const c_unit_info& unit, const c_binding& root, std
                              c_error_report* report) {
     std::string text;
     elmx_error e;
-    {
-        c_xml_writer w(text, true);
-        w.set_program_file(unit.program_file);
-        bool also = unit.also_flag && *unit.also_flag(const_cast<c_binding&>(root));
-        w.set_ns_map(also ? unit.also_ns_table : unit.ns_table);
+    c_xml_writer w(text, true);
+    w.set_program_file(unit.program_file);
+    bool also = unit.also_flag && *unit.also_flag(const_cast<c_binding&>(root));
+    w.set_ns_map(also ? unit.also_ns_table : unit.ns_table);
+    try {
         e = marshal_object(w, root, *unit.root, unit.root_qname, true);
         w.flush();
-        if (report) w.get_error_report(*report);
+    } catch (const std::exception&) {
+        // No exception leaves a document operation: a failure of memory or
+        // of a hand-written class's writer becomes an error code.
+        e = w.report_error(ELMX_UNDEFINED);
     }
+    if (report) w.get_error_report(*report);
     if (e == ELMX_OK) out.swap(text);
     return e;
 }
 
 elmx_error marshal_to_file(const c_unit_info& unit, const c_binding& root, const std::string& path,
                            c_error_report* report) {
-    // The document is complete in memory before the file is touched, and it
-    // replaces the file only once it is all on disk: a failure leaves the old
-    // file as it was and no temporary file behind.
+    // The whole part is made first; the file is touched only when that worked,
+    // and then written beside the target and renamed over it, so a failure
+    // leaves whatever was at path before and no partial file.
     std::string text;
     if (elmx_error e = marshal_to_string(unit, root, text, report)) return e;
-    std::string pattern = path + ".XXXXXX";
-    int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    std::filesystem::path target(path);
+    std::string pattern = (target.has_parent_path() ? target.parent_path() / ".ledgerline-XXXXXX"
+                                                    : std::filesystem::path(".ledgerline-XXXXXX")).string();
+    int fd = ::mkstemp(pattern.data());
     if (fd < 0) return cannot_open(unit, report);
-    struct stat st {};
-    ::fchmod(fd, ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
-    bool ok = true;
-    for (std::size_t done = 0; ok && done < text.size();) {
+    bool written = true;
+    for (std::size_t done = 0; done < text.size() && written;) {
         ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += static_cast<std::size_t>(n);
+        written = n > 0;
+        if (written) done += static_cast<std::size_t>(n);
     }
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(pattern.c_str(), path.c_str()) != 0) {
+    // The new file gets the permissions a plainly created one would.
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    written = written && ::fchmod(fd, 0666 & ~mask) == 0;
+    written = ::close(fd) == 0 && written;
+    if (!written || std::rename(pattern.c_str(), path.c_str()) != 0) {
         ::unlink(pattern.c_str());
         return cannot_open(unit, report);
     }

@@ -540,6 +540,10 @@ elmx_error unmarshal_object(c_xml_reader& r, c_binding& object, const c_class_in
     return read_body(c, object, info, false, true);
 }
 
+elmx_error unmarshal_attributes(c_xml_reader& r, c_binding& object, const c_class_info& info) {
+    return read_attributes(r, object, info);
+}
+
 elmx_error marshal_attributes(c_xml_writer& w, const c_binding& object, const c_class_info& info) {
     auto& obj = const_cast<c_binding&>(object);
     std::string buffer;

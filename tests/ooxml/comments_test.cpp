@@ -26,7 +26,8 @@ TEST(Comments, ValueAndStructureChecks) {
         {doc("<commentList/>"), 21, "authors"},
         {doc("<authors/>"), 21, "commentList"},
         {one("<comment ref=\"A1\" authorId=\"0\"><text><t>x</t></text></comment>"), 0, ""},
-        {one("<comment ref=\"A1\"><text/></comment>"), 25, "CT_Comment"},
+        // A comment without its author reads (Gnumeric writes them).
+        {one("<comment ref=\"A1\"><text/></comment>"), 0, ""},
         {one("<comment authorId=\"0\"><text/></comment>"), 25, "CT_Comment"},
         {one("<comment ref=\"A1\" authorId=\"-1\"><text/></comment>"), 37, "authorId"},
         {one("<comment ref=\"A1\" authorId=\"4294967296\"><text/></comment>"), 36, "authorId"},

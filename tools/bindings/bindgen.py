@@ -204,7 +204,7 @@ def parse(path, edition):
             unit.read_ns_rows = unit.read_ns_rows or []
             unit.read_ns_rows.append((words[0], words[1], words[0]))
         elif keyword == 'root':
-            unit.roots.append((words[0], words[1], options(words[2:], where, {'ns', 'ops', 'name', 'part'}), number))
+            unit.roots.append((words[0], words[1], options(words[2:], where, {'ns', 'ops', 'name', 'rows', 'part'}), number))
         elif keyword == 'parts':
             unit.parts = int(words[0])
         elif keyword == 'empty-form':
@@ -233,7 +233,7 @@ def parse(path, edition):
             unit.by_type[words[0]] = ext
         elif keyword == 'class':
             current = Class(words[0], options(words[1:], where, {
-                'name', 'base', 'empty', 'end', 'keep-ns', 'keep-attrs', 'part'}), number)
+                'name', 'base', 'empty', 'end', 'keep-ns', 'keep-attrs', 'io', 'part'}), number)
             unit.classes.append(current)
             unit.by_type[words[0]] = current
             if current.opts.get('keep-ns'):
@@ -806,9 +806,12 @@ class Generator:
             content = 'attributes_only'
         empty = cls.opts.get('empty')
         empty_ok = all(m.min == 0 for m in element_members) if empty is None else empty == 'ok'
-        out.append('const lmx::c_class_info %s::info{%s, create_%s, member_at, members_%s, %d, lmx::content_kind::%s, %s, %s, nullptr, nullptr, %s, %s};' % (
+        # io=NAME: the class reads and writes itself through the hand-written NAME_read and NAME_write.
+        io = cls.opts.get('io')
+        hooks = '%s_read, %s_write' % (io, io) if io else 'nullptr, nullptr'
+        out.append('const lmx::c_class_info %s::info{%s, create_%s, member_at, members_%s, %d, lmx::content_kind::%s, %s, %s, %s, %s, %s};' % (
             Q, cstr(cls.type_name), key, key, len(members), content, 'true' if empty_ok else 'false',
-            'true' if cls.opts.get('end') == 'strict' else 'false', cstr(self.file_name),
+            'true' if cls.opts.get('end') == 'strict' else 'false', hooks, cstr(self.file_name),
             'true' if self.u.self_closed_empty else 'false'))
         out.append('LMX_DEFINE_MEMBER_OPERATIONS(%s, %s)' % (Q, cls.cname))
         # Hand-written members are copied and swapped by the compiler's member-wise operations.
@@ -908,6 +911,7 @@ class Generator:
             'ns_id': self.ns_ids[prefix],
             'unit': 'unit_' + ident(element),
             'ops': opts.get('ops', 'marshal_to_string,marshal_to_file,unmarshal_from_memory,unmarshal_from_file').split(','),
+            'rows': bool(opts.get('rows')),
         }
 
     def root_decl(self, r, h):
@@ -948,6 +952,20 @@ class Generator:
             h.append('    lmx::elmx_error unmarshal(const std::u16string& path, lmx::c_error_report* report = nullptr) {')
             h.append('        return lmx::unmarshal_from_file(%s, *this, path, report);' % U)
             h.append('    }')
+        if r['rows']:
+            # Reading forms that keep only the rows firstRow to lastRow (zero-based,
+            # both included; -1 leaves a side open). The content class offers
+            # set_row_range, which the reading of its rows consumes.
+            for form, params, args in (('unmarshal_from_memory', 'const void* data, std::size_t size', 'data, size'),
+                                       ('unmarshal_from_file', 'const std::u16string& path', 'path')):
+                if form not in ops:
+                    continue
+                h.append('    lmx::elmx_error unmarshal(%s, int firstRow, int lastRow, lmx::c_error_report* report = nullptr) {' % params)
+                h.append('        this->set_row_range(firstRow, lastRow);')
+                h.append('        lmx::elmx_error e = lmx::%s(%s, *this, %s, report);' % (form, U, args))
+                h.append('        this->set_row_range(-1, -1);')
+                h.append('        return e;')
+                h.append('    }')
         if self.u.ns_also:
             h.append('    // Whether the document was read in (and is written in) the second namespace %s.' % self.u.ns_also[1])
             h.append('    bool uses_ns_also() const { return m_ns_also; }')
@@ -975,6 +993,15 @@ class Generator:
             h.append('inline lmx::elmx_error unmarshal_from_file(%s& root, const std::u16string& path, lmx::c_error_report* report = nullptr) {' % R)
             h.append('    return lmx::unmarshal_from_file(%s, root, path, report);' % U)
             h.append('}')
+        if r['rows']:
+            if 'unmarshal_from_memory' in ops:
+                h.append('inline lmx::elmx_error unmarshal_from_memory(%s& root, const void* data, std::size_t size, int firstRow, int lastRow, lmx::c_error_report* report = nullptr) {' % R)
+                h.append('    return root.unmarshal(data, size, firstRow, lastRow, report);')
+                h.append('}')
+            if 'unmarshal_from_file' in ops:
+                h.append('inline lmx::elmx_error unmarshal_from_file(%s& root, const std::u16string& path, int firstRow, int lastRow, lmx::c_error_report* report = nullptr) {' % R)
+                h.append('    return root.unmarshal(path, firstRow, lastRow, report);')
+                h.append('}')
         h.append('')
 
     def generate(self):
