@@ -1,0 +1,14 @@
+// The flavours of SpreadsheetML an Open XML book is read and written in: the
+// binding classes each one uses. Transitional packages are bound today.
+#pragma once
+
+#include "ooxml/sml-workbook.h"
+
+namespace tabulix {
+
+struct excelNormal_tag {
+    using WorkbookRoot = workbook::c_workbook;
+    using CalcPr = workbook::c_CT_CalcPr;
+};
+
+}  // namespace tabulix
