@@ -112,6 +112,12 @@ struct c_unit_info {
     const char* root_name;       // local name
     const char* root_qname;      // name as written
     const c_class_info* root;
+    // A unit whose documents may also stand in a second namespace of one row
+    // (the same vocabulary under another edition's name): the table with that
+    // namespace, and where a root records that it was read in it, so that it
+    // is written back in it.
+    const c_ns_row* also_ns_table = nullptr;
+    bool* (*also_flag)(c_binding& root) = nullptr;
 };
 
 }  // namespace lmx

@@ -24,6 +24,7 @@ TEST(Generator, RefusesFaultyDescriptions) {
         {"class CT_A\n  frob x\n", "unknown statement 'frob'"},
         {"class CT_A keep-ns=sometimes\n", "keep-ns takes copy or nowrite"},
         {"spec S wstring pattern=None\nclass CT_A\n  attr s S ?\n", "unknown pattern None"},
+        {"class CT_A\n  elem b CT_A * grow=many\n", "grow takes a number"},
     };
     auto dir = scratchDir();
     for (const Case& c : cases) {

@@ -98,6 +98,32 @@ fs::path sofficeConvert(const fs::path& input, const std::string& format, const 
     return {};
 }
 
+std::vector<fs::path> sofficeConvertAll(const std::vector<fs::path>& inputs, const std::string& format,
+                                        const fs::path& outDir) {
+    fs::path profile = outDir / "lo-profile";
+    fs::create_directories(profile);
+    std::string ext = format.substr(0, format.find(':'));
+    std::vector<fs::path> outs;
+    for (const fs::path& input : inputs) outs.push_back(outDir / input.filename().replace_extension(ext));
+    auto complete = [&] {
+        for (const fs::path& out : outs)
+            if (!fs::exists(out)) return false;
+        return true;
+    };
+    std::vector<std::string> argv{"soffice", "-env:UserInstallation=file://" + fs::absolute(profile).string(),
+                                  "--headless", "--norestore", "--convert-to", format, "--outdir", outDir.string()};
+    for (const fs::path& input : inputs) argv.push_back(input.string());
+    // As for one file: a second start with the same profile goes through on a busy machine.
+    for (int attempt = 0; attempt < 3 && !complete(); ++attempt) {
+        auto r = run(argv);
+        if (r.status != 0) std::fprintf(stderr, "soffice attempt %d failed (status %d): %s\n", attempt + 1, r.status,
+                                        r.output.c_str());
+    }
+    for (fs::path& out : outs)
+        if (!fs::exists(out)) out.clear();
+    return outs;
+}
+
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;

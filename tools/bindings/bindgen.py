@@ -129,12 +129,19 @@ class Unit:
         self.patterns, self.enums, self.specs = {}, {}, {}
         self.classes, self.by_type = [], {}
         self.externs = []
+        self.ns_also = None        # (prefix, uri): a second namespace of that row for whole documents
 
 
-def logical_lines(path, edition, depth=0):
-    """(file, line number, indent, text) of the lines of this edition; include lines are followed."""
+def logical_lines(path, edition, depth=0, included=None):
+    """(file, line number, indent, text) of the lines of this edition; include lines are followed.
+
+    A file is read once per description: a second include of it (directly or
+    through another shared file) adds nothing. An include inside a class (an
+    indented one) brings in lines such as the alternatives several choices share."""
     if depth > 8:
         raise DescriptionError('%s: includes nest too deep' % path)
+    included = set() if included is None else included
+    included.add(os.path.realpath(path))
     with open(path, encoding='utf-8') as f:
         for number, raw in enumerate(f, 1):
             line = raw.rstrip('\n')
@@ -147,9 +154,12 @@ def logical_lines(path, edition, depth=0):
                 if edition not in m.group(1).split(','):
                     continue
                 stripped = m.group(2)
-            if indent == 0 and stripped.startswith('include '):
-                included = os.path.join(os.path.dirname(path), stripped.split(None, 1)[1].strip())
-                yield from logical_lines(included, edition, depth + 1)
+            if stripped.startswith('include '):
+                other = os.path.join(os.path.dirname(path), stripped.split(None, 1)[1].strip())
+                if not os.path.exists(other):
+                    raise DescriptionError('%s:%d: no file %s to include' % (os.path.basename(path), number, other))
+                if os.path.realpath(other) not in included:
+                    yield from logical_lines(other, edition, depth + 1, included)
                 continue
             yield path, number, indent, stripped
 
@@ -181,11 +191,15 @@ def parse(path, edition):
             unit.namespace = words[0]
         elif keyword == 'ns':
             unit.ns_rows.append((words[0], words[1]))
+        elif keyword == 'ns-also':
+            # A document whose root is in this other namespace of a row reads
+            # as well and is written back in it.
+            unit.ns_also = (words[0], words[1])
         elif keyword == 'read-ns':
             unit.read_ns_rows = unit.read_ns_rows or []
             unit.read_ns_rows.append((words[0], words[1]))
         elif keyword == 'root':
-            unit.roots.append((words[0], words[1], options(words[2:], where, {'ns', 'ops', 'name'}), number))
+            unit.roots.append((words[0], words[1], options(words[2:], where, {'ns', 'ops', 'name', 'rows'}), number))
         elif keyword == 'import':
             unit.imports.append(os.path.join(os.path.dirname(source), words[0]))
         elif keyword == 'enum':
@@ -204,7 +218,7 @@ def parse(path, edition):
             unit.by_type[words[0]] = ext
         elif keyword == 'class':
             current = Class(words[0], options(words[1:], where, {
-                'name', 'base', 'empty', 'end', 'keep-ns', 'keep-attrs'}), number)
+                'name', 'base', 'empty', 'end', 'keep-ns', 'keep-attrs', 'io'}), number)
             unit.classes.append(current)
             unit.by_type[words[0]] = current
             if current.opts.get('keep-ns'):
@@ -525,10 +539,17 @@ class Generator:
                 out.append('    void unset_%s() { %s.reset(); }' % (n, field))
         elif k in ('child_list', 'group_list', 'choice_list'):
             t = m.cls.qualified
-            getter = 'grow' if m.opts.get('grow') else 'at'
             limit = m.max if k == 'child_list' else 0
             out.append('    std::size_t size_%s() const { return %s.size(); }' % (n, field))
-            out.append('    %s& get_%s(std::size_t i) { return %s.%s(i); }' % (t, n, field, getter))
+            grow = m.opts.get('grow')
+            if grow:
+                # A growing getter stops at a cap (the list's maximum, else the option's value, else 65,536).
+                if grow is not True and not grow.isdigit():
+                    raise DescriptionError('line %d: grow takes a number, not %r' % (m.line, grow))
+                cap = int(grow) if grow is not True else (m.max or 65536)
+                out.append('    %s& get_%s(std::size_t i) { return %s.grow(i, %d); }' % (t, n, field, cap))
+            else:
+                out.append('    %s& get_%s(std::size_t i) { return %s.at(i); }' % (t, n, field))
             out.append('    const %s& get_%s(std::size_t i) const { return %s.at(i); }' % (t, n, field))
             out.append('    %s& back_%s() { return %s.back(); }' % (t, n, field))
             out.append('    int append_%s() { %s.append(); return 0; }' % (n, field))
@@ -709,9 +730,12 @@ class Generator:
             content = 'attributes_only'
         empty = cls.opts.get('empty')
         empty_ok = all(m.min == 0 for m in element_members) if empty is None else empty == 'ok'
-        out.append('const lmx::c_class_info %s::info{%s, create_%s, member_at, members_%s, %d, lmx::content_kind::%s, %s, %s};' % (
+        # io=NAME: the class reads and writes itself through the hand-written NAME_read and NAME_write.
+        io = cls.opts.get('io')
+        hooks = ', %s_read, %s_write' % (io, io) if io else ''
+        out.append('const lmx::c_class_info %s::info{%s, create_%s, member_at, members_%s, %d, lmx::content_kind::%s, %s, %s%s};' % (
             Q, cstr(cls.type_name), key, key, len(members), content, 'true' if empty_ok else 'false',
-            'true' if cls.opts.get('end') == 'strict' else 'false'))
+            'true' if cls.opts.get('end') == 'strict' else 'false', hooks))
         out.append('LMX_DEFINE_MEMBER_OPERATIONS(%s, %s)' % (Q, cls.cname))
         # Hand-written members are copied and swapped by the compiler's member-wise operations.
         by_members = bool(cls.hooks or cls.code)
@@ -809,6 +833,7 @@ class Generator:
             'ns_id': self.ns_ids[prefix],
             'unit': 'unit_' + ident(element),
             'ops': opts.get('ops', 'marshal_to_string,marshal_to_file,unmarshal_from_memory,unmarshal_from_file').split(','),
+            'rows': bool(opts.get('rows')),
         }
 
     def root_decl(self, r, h):
@@ -821,7 +846,10 @@ class Generator:
         h.append('    %s() = default;' % R)
         h.append('    %s(const %s&) = default;' % (R, R))
         h.append('    %s(%s&&) noexcept = default;' % (R, R))
-        h.append('    %s& operator=(const %s& other) { %s::operator=(other); return *this; }' % (R, R, B))
+        if self.u.ns_also:
+            h.append('    %s& operator=(const %s& other) { %s::operator=(other); m_ns_also = other.m_ns_also; return *this; }' % (R, R, B))
+        else:
+            h.append('    %s& operator=(const %s& other) { %s::operator=(other); return *this; }' % (R, R, B))
         h.append('    %s& operator=(%s&&) noexcept = default;' % (R, R))
         h.append('    ~%s() override;' % R)
         h.append('    %s* clone() const override;' % R)
@@ -846,6 +874,28 @@ class Generator:
             h.append('    lmx::elmx_error unmarshal(const std::u16string& path, lmx::c_error_report* report = nullptr) {')
             h.append('        return lmx::unmarshal_from_file(%s, *this, path, report);' % U)
             h.append('    }')
+        if r['rows']:
+            # Reading forms that keep only the rows firstRow to lastRow (zero-based,
+            # both included; -1 leaves a side open). The content class offers
+            # set_row_range, which the reading of its rows consumes.
+            for form, params, args in (('unmarshal_from_memory', 'const void* data, std::size_t size', 'data, size'),
+                                       ('unmarshal_from_file', 'const std::u16string& path', 'path')):
+                if form not in ops:
+                    continue
+                h.append('    lmx::elmx_error unmarshal(%s, int firstRow, int lastRow, lmx::c_error_report* report = nullptr) {' % params)
+                h.append('        this->set_row_range(firstRow, lastRow);')
+                h.append('        lmx::elmx_error e = lmx::%s(%s, *this, %s, report);' % (form, U, args))
+                h.append('        this->set_row_range(-1, -1);')
+                h.append('        return e;')
+                h.append('    }')
+        if self.u.ns_also:
+            h.append('    // Whether the document was read in (and is written in) the second namespace %s.' % self.u.ns_also[1])
+            h.append('    bool uses_ns_also() const { return m_ns_also; }')
+            h.append('    void set_ns_also(bool also) { m_ns_also = also; }')
+            h.append('    static bool* ns_also_flag(lmx::c_binding& root) { return &static_cast<%s&>(root).m_ns_also; }' % R)
+            h.append('')
+            h.append('private:')
+            h.append('    bool m_ns_also = false;')
         h.append('};')
         h.append('')
         h.append('// Root document operations of "%s".' % r['qname'])
@@ -865,6 +915,15 @@ class Generator:
             h.append('inline lmx::elmx_error unmarshal_from_file(%s& root, const std::u16string& path, lmx::c_error_report* report = nullptr) {' % R)
             h.append('    return lmx::unmarshal_from_file(%s, root, path, report);' % U)
             h.append('}')
+        if r['rows']:
+            if 'unmarshal_from_memory' in ops:
+                h.append('inline lmx::elmx_error unmarshal_from_memory(%s& root, const void* data, std::size_t size, int firstRow, int lastRow, lmx::c_error_report* report = nullptr) {' % R)
+                h.append('    return root.unmarshal(data, size, firstRow, lastRow, report);')
+                h.append('}')
+            if 'unmarshal_from_file' in ops:
+                h.append('inline lmx::elmx_error unmarshal_from_file(%s& root, const std::u16string& path, int firstRow, int lastRow, lmx::c_error_report* report = nullptr) {' % R)
+                h.append('    return root.unmarshal(path, firstRow, lastRow, report);')
+                h.append('}')
         h.append('')
 
     def generate(self):
@@ -926,6 +985,11 @@ class Generator:
             ns_table('ns_table', u.ns_rows)
             if u.read_ns_rows:
                 ns_table('read_ns_table', u.read_ns_rows)
+            if u.ns_also:
+                prefix, uri = u.ns_also
+                if prefix not in self.ns_ids:
+                    raise DescriptionError('ns-also: prefix %r is not in the namespace table' % prefix)
+                ns_table('also_ns_table', [(p, uri if p == prefix else n) for p, n in u.ns_rows])
         c.append('')
         for name, expression in u.patterns.items():
             c.append('const lmx::c_pattern pattern_%s(%s);' % (ident(name), cstr(expression)))
@@ -939,9 +1003,10 @@ class Generator:
         c.append('}  // namespace')
         c.append('')
         for r in roots:
-            c.append('const lmx::c_unit_info %s{%s, ns_table, %s, %d, %s, %s, &%s};' % (
+            also = ', also_ns_table, %s::ns_also_flag' % r['name'] if u.ns_also else ''
+            c.append('const lmx::c_unit_info %s{%s, ns_table, %s, %d, %s, %s, &%s%s};' % (
                 r['unit'], cstr('ooxml/' + u.module + '.cpp'), 'read_ns_table' if u.read_ns_rows else 'nullptr',
-                r['ns_id'], cstr(r['element']), cstr(r['qname']), r['base_info']))
+                r['ns_id'], cstr(r['element']), cstr(r['qname']), r['base_info'], also))
             c.append('%s::~%s() = default;' % (r['name'], r['name']))
             c.append('%s* %s::clone() const { return new %s(*this); }' % (r['name'], r['name'], r['name']))
             c.append('')
