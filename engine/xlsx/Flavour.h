@@ -2,13 +2,16 @@
 // binding classes each one uses. Transitional packages are bound today.
 #pragma once
 
+#include "ooxml/sml-sharedStringTable.h"
+#include "ooxml/sml-styles.h"
 #include "ooxml/sml-workbook.h"
 
 namespace tabulix {
 
 struct excelNormal_tag {
     using WorkbookRoot = workbook::c_workbook;
-    using CalcPr = workbook::c_CT_CalcPr;
+    using StylesRoot = styles::c_styleSheet;
+    using SharedStringsRoot = sharedStringTable::c_sst;
 };
 
 }  // namespace tabulix

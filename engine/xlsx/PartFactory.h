@@ -1,7 +1,7 @@
 // The part object a package entry becomes, chosen by its content type:
-// relationships are read into their binding; worksheets, chart sheets and
-// every other part are kept as bytes (the style sheet and shared strings too,
-// until their classes bind them).
+// relationships, the style sheet and the shared strings are read into their
+// bindings; worksheets, chart sheets and every other part are kept as bytes.
+// Both forms build the same classes.
 #pragma once
 
 #include "engine/xlsx/XFile.h"
@@ -13,10 +13,12 @@
 namespace tabulix {
 
 // From the entry's bytes (taken over).
+template <class Flavour>
 std::unique_ptr<XFile> createPartByContentType(std::vector<char> bytes, const std::u16string& contentType,
-                                               bool isWorksheet);
+                                               bool isWorksheet, bool utf8);
 // From the temporary file the entry was extracted into.
+template <class Flavour>
 std::unique_ptr<XFile> createPartByContentType(const std::u16string& path, const std::u16string& contentType,
-                                               bool isWorksheet);
+                                               bool isWorksheet, bool utf8);
 
 }  // namespace tabulix

@@ -6,7 +6,6 @@
 #include "engine/StatusMessage.h"
 #include "engine/xlerror.h"
 #include "engine/xlsx/BinaryFile.h"
-#include "engine/xlsx/DefaultStyleSheet.h"
 #include "engine/xlsx/PartName.h"
 #include "engine/xlsx/RelationshipTypes.h"
 
@@ -67,15 +66,13 @@ void XMLBookImplT<C, F>::newPackage() {
     types->setDefault(u"rels", contentType::relationships);
     types->setDefault(u"xml", contentType::xml);
     types->setOverride(u"/xl/workbook.xml", contentType::workbook);
-    types->setOverride(u"/xl/styles.xml", contentType::styles);
-    workbookRels->add(relType::styles, u"styles.xml", false);
 
     _workbookRels = static_cast<Relationships*>(registerPart(u"/xl/_rels/workbook.xml.rels", std::move(workbookRels)));
     registerPart(u"/_rels/.rels", std::move(packageRels));
     _workbookDir = u"/xl";
     _parts.try_emplace(u"/xl/workbook.xml", PartPtr(this, PartDeleter{false}));
     _contentTypes = static_cast<ContentTypes*>(registerPart(u"/[Content_Types].xml", std::move(types)));
-    _styles = registerPart(u"/xl/styles.xml", std::make_unique<BinaryFile>(defaultStyleSheet()));
+    styles();
     this->_root.get_workbookPr() = {};
     this->_root.get_sheets();
 }
@@ -122,6 +119,30 @@ std::u16string XMLBookImplT<C, F>::addPart(std::unique_ptr<XFile> part, const st
 template <class C, class F>
 void XMLBookImplT<C, F>::setPart(std::unique_ptr<XFile> part, const std::u16string& name) {
     registerPart(name, std::move(part));
+}
+
+template <class C, class F>
+Styles<F>* XMLBookImplT<C, F>::styles() {
+    if (!_styles && _contentTypes && _workbookRels) {
+        auto part = std::make_unique<Styles<F>>(_utf8);
+        _styles = part.get();
+        registerPart(u"/xl/styles.xml", std::move(part));
+        _contentTypes->setOverride(u"/xl/styles.xml", contentType::styles);
+        _workbookRels->add(relType::styles, u"styles.xml", false);
+    }
+    return _styles;
+}
+
+template <class C, class F>
+SharedStrings<F>* XMLBookImplT<C, F>::sharedStrings() {
+    if (!_sharedStrings && _contentTypes && _workbookRels) {
+        auto part = std::make_unique<SharedStrings<F>>();
+        _sharedStrings = part.get();
+        registerPart(u"/xl/sharedStrings.xml", std::move(part));
+        _contentTypes->setOverride(u"/xl/sharedStrings.xml", contentType::sharedStrings);
+        _workbookRels->add(relType::sharedStrings, u"sharedStrings.xml", false);
+    }
+    return _sharedStrings;
 }
 
 template <class C, class F>
@@ -330,6 +351,7 @@ template <class C, class F>
 void XMLBookImplT<C, F>::applyLocale(const char* name) {
     recordMessage(_message, "ok");
     _utf8 = false;
+    if (_styles) _styles->setUtf8(false);
     const char* now = ProcessLocale::set(name);
     _separator = now ? listSeparatorForLocale(now) : u';';
     if (!now) recordMessage(_message, "setlocale error (2)");

@@ -2,9 +2,8 @@
 // at once the package's workbook part (its root is the bound workbook
 // element) and the owner of every other part, held in a registry by part name
 // (letter case ignored; the registry's order is the order parts are saved
-// in). Worksheets, the style sheet and the shared strings are kept as bytes
-// until their classes bind them; operations that need them answer "... is
-// not supported yet".
+// in). Worksheets are kept as bytes until sheets are bound; operations that
+// need sheets, formats or fonts answer "... is not supported yet".
 #pragma once
 
 #include "engine/IBookT.h"
@@ -14,6 +13,8 @@
 #include "engine/xlsx/ContentTypes.h"
 #include "engine/xlsx/Flavour.h"
 #include "engine/xlsx/Relationships.h"
+#include "engine/xlsx/SharedStrings.h"
+#include "engine/xlsx/Styles.h"
 #include "engine/xlsx/XFile.h"
 #include "engine/xlsx/XMLPicture.h"
 
@@ -127,8 +128,10 @@ public:
     int pictureIndex(const std::u16string& partName) const;
     ContentTypes* contentTypes() const { return _contentTypes; }
     Relationships* workbookRelationships() const { return _workbookRels; }
-    XFile* styles() const { return _styles; }
-    XFile* sharedStrings() const { return _sharedStrings; }
+    // The style sheet and the shared strings, made (registered, typed and
+    // related) on first use; null after a failed read.
+    Styles<Flavour>* styles();
+    SharedStrings<Flavour>* sharedStrings();
     char16_t separator() const { return _separator; }
 
 private:
@@ -154,8 +157,8 @@ private:
     PartMap _parts;
     Relationships* _workbookRels = nullptr;
     std::u16string _workbookDir;
-    XFile* _sharedStrings = nullptr;
-    XFile* _styles = nullptr;
+    SharedStrings<Flavour>* _sharedStrings = nullptr;
+    Styles<Flavour>* _styles = nullptr;
     ContentTypes* _contentTypes = nullptr;
     std::vector<XMLPicture> _pictures;
     std::string _rawSave;

@@ -113,10 +113,10 @@ void XMLBookImplT<C, F>::loadPackage(ZipPackageReader& zip, int sheetIndex, cons
             std::vector<char> head = zip.extractHead(i, 100);
             isWorksheet = hasPlainWorksheetRoot(head.data(), head.size());
         }
-        if (tempPath.empty()) return createPartByContentType(zip.extractToMemory(i), ct, isWorksheet);
+        if (tempPath.empty()) return createPartByContentType<F>(zip.extractToMemory(i), ct, isWorksheet, _utf8);
         zip.extractToFile(i, tempPath);
         StrConv conv(tempPath.c_str());
-        return createPartByContentType(std::u16string(conv.wstr(true)), ct, isWorksheet);
+        return createPartByContentType<F>(std::u16string(conv.wstr(true)), ct, isWorksheet, _utf8);
     };
 
     const std::u16string workbookPath = zip.entryName(workbookEntry);
@@ -205,17 +205,14 @@ void XMLBookImplT<C, F>::loadPackage(ZipPackageReader& zip, int sheetIndex, cons
     }
 
     // The shared strings and the style sheet the workbook names.
-    auto partOfType = [&](const char16_t* type, const char16_t* strictType) -> XFile* {
+    auto partOfType = [&]<class Part>(Part*& member, const char16_t* type, const char16_t* strictType) {
         for (const char16_t* t : {type, strictType}) {
             std::u16string target = _workbookRels->targetByType(t);
-            if (target.empty()) continue;
-            auto it = _parts.find(resolveTarget(target));
-            if (it != _parts.end() && it->second.get() != this) return it->second.get();
+            if (!target.empty() && (member = findPart<Part>(resolveTarget(target)))) return;
         }
-        return nullptr;
     };
-    _sharedStrings = partOfType(relType::sharedStrings, relType::sharedStringsStrict);
-    _styles = partOfType(relType::styles, relType::stylesStrict);
+    partOfType(_sharedStrings, relType::sharedStrings, relType::sharedStringsStrict);
+    partOfType(_styles, relType::styles, relType::stylesStrict);
 }
 
 template <class C, class F>

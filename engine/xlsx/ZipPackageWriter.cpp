@@ -76,6 +76,10 @@ struct ZipPackageWriter::PartSource {
             tempPath = name.data();
             std::string path = tempPath;
             part.save(path);
+            // The part may have replaced the file rather than written into it.
+            ::close(fd);
+            fd = ::open(tempPath.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0) throw xlerror("can't open temporary file for reading");
             off_t end = ::lseek(fd, 0, SEEK_END);
             if (end < 0) throw xlerror("can't open temporary file for reading");
             size = size_t(end);

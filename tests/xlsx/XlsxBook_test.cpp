@@ -98,7 +98,13 @@ TEST(XlsxBook, LoadFormsBuildTheSameParts) {
         EXPECT_STREQ(fromFile.errorMessage(), "ok");
         EXPECT_GT(fromFile.sheetCount(), 0);
         EXPECT_EQ(fromFile.sheetType(0), SheetTypeSheet);
-        EXPECT_NE(fromFile.styles(), nullptr) << file;
+        size_t parts = fromFile.parts().size();
+        EXPECT_NE(fromFile.styles(), nullptr) << file;  // the package's own
+        EXPECT_EQ(fromFile.parts().size(), parts);
+        if (fromFile.parts().count(u"/xl/sharedStrings.xml")) {
+            EXPECT_NE(fromFile.sharedStrings(), nullptr);
+        }
+        EXPECT_EQ(fromFile.parts().size(), parts);
     }
 }
 

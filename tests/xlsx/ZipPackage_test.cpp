@@ -1,6 +1,7 @@
 // ZIP access: names, sizes and damage on the reading side; lazy parts, stored
 // tiny entries, temporary files and failures on the writing side.
 #include "engine/xlsx/BinaryFile.h"
+#include "engine/xlsx/Relationships.h"
 #include "engine/xlsx/ZipPackageReader.h"
 #include "engine/xlsx/ZipPackageWriter.h"
 #include "tests/support/TestSupport.h"
@@ -159,18 +160,22 @@ TEST(ZipPackageWriter, TemporaryFilesCarryEveryPartAndGo) {
     fs::path target = dir / "book.xlsx";
     CountingPart xml("<x/>");
     BinaryFile empty(nullptr, 0), bytes("0123456789", 10);
+    Relationships rels;  // bound parts write a file of their own and rename it over the given one
+    rels.add(u"t", u"target.xml", false);
     ZipPackageWriter writer(target.string());
     writer.useTempDir(dir.string() + "/");
     writer.addPart(u"/a.xml", xml);
     writer.addPart(u"/empty.bin", empty);
     writer.addPart(u"/bytes.bin", bytes);
+    writer.addPart(u"/_rels/.rels", rels);
     writer.close();
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
     auto entries = ledgerline::test::zipEntries(ledgerline::test::readFile(target));
-    ASSERT_EQ(entries.size(), 3u);
+    ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(entries[0].second, "<x/>");
     EXPECT_EQ(entries[1].second, "");
     EXPECT_EQ(entries[2].second, "0123456789");
+    EXPECT_NE(entries[3].second.find("Target=\"target.xml\""), std::string::npos) << entries[3].second;
 }
 
 }  // namespace

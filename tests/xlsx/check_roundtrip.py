@@ -2,7 +2,8 @@
 Usage: check_roundtrip.py ORIGINAL SAVED [ORIGINAL SAVED ...]
 For each pair: every entry of the saved package inflates with a good CRC;
 openpyxl reads the same sheet names, values and number formats; every part
-the engine keeps as bytes is byte-identical; the calculation chain is gone
+the engine keeps as bytes is byte-identical (the bound ones are read
+again by openpyxl and xmllint); the calculation chain is gone
 and the workbook asks for a full calculation on load. Prints one line per
 problem; exit status 1 when there was any."""
 import sys
@@ -12,7 +13,7 @@ import warnings
 import openpyxl
 
 warnings.simplefilter("ignore")
-BOUND = {"[Content_Types].xml", "xl/workbook.xml"}
+BOUND = {"[Content_Types].xml", "xl/workbook.xml", "xl/styles.xml", "xl/sharedStrings.xml"}
 problems = []
 
 
