@@ -15,7 +15,9 @@
 
 namespace tabulix {
 
-int ZipPackageWriter::compressionLevel = 6;
+// Level 3 saves W1 (bench/xlsx) about four times faster than level 6 for a file
+// a tenth larger; level 1 grows it by a fifth.
+int ZipPackageWriter::compressionLevel = 3;
 
 namespace {
 
