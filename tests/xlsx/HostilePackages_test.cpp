@@ -77,4 +77,27 @@ TEST(HostilePackages, OddButReadable) {
     ASSERT_TRUE(book->loadSheet(name.c_str(), 0, nullptr)) << book->errorMessage();
 }
 
+// A damaged image is no reason to refuse a package: it stays as it was, a
+// picture of no known type and no size.
+TEST(HostilePackages, DamagedImagesAreKept) {
+    SKIP_WITHOUT_FIXTURES();
+    BookPtr book = newXlsxBook();
+    std::u16string name = wide(xlsxFixtures() / "damaged-image.xlsx");
+    ASSERT_TRUE(book->load(name.c_str(), nullptr)) << book->errorMessage();
+    ASSERT_EQ(book->pictureSize(), 2);
+    const char* data = nullptr;
+    unsigned size = 0;
+    EXPECT_EQ(book->getPicture(0, &data, &size), tabulix::PictureTypePng);
+    EXPECT_EQ(book->getPicture(1, &data, &size), tabulix::PictureTypeError);
+    EXPECT_EQ(size, 21u);
+    ASSERT_TRUE(book->saveRaw(&data, &size));
+    std::string original;
+    for (const auto& [entry, bytes] : zipEntries(readFile(xlsxFixtures() / "damaged-image.xlsx")))
+        if (entry.find(".jpeg") != std::string::npos) original = bytes;
+    bool found = false;
+    for (const auto& [entry, bytes] : zipEntries(std::string(data, size)))
+        if (entry.find(".jpeg") != std::string::npos) found = bytes == original;
+    EXPECT_TRUE(found);
+}
+
 }  // namespace

@@ -210,12 +210,47 @@ TEST(XlsxBook, SaveDropsTheCalcChainAndTypesTheWorkbookByEnding) {
 TEST(XlsxBook, SaveTypesTheWorkbookUnderItsOwnName) {
     SKIP_WITHOUT_FIXTURES();
     XMLBook book;
-    std::u16string name = wide(xlsxFixtures() / "gnumeric.xlsx");
+    std::u16string name = wide(xlsxFixtures() / "renamed-workbook.xlsx");
     ASSERT_TRUE(book.load(name.c_str(), nullptr)) << book.errorMessage();
     std::u16string own = book.partPath(&book);
+    EXPECT_EQ(own, u"/xl/main.xml");
+    EXPECT_EQ(book.sheetCount(), 3);
     std::u16string target = wide(scratchDir() / "out.xlsm");
     ASSERT_TRUE(book.save(target.c_str(), false)) << book.errorMessage();
     EXPECT_EQ(book.contentTypes()->contentType(own), u"application/vnd.ms-excel.sheet.macroEnabled.main+xml");
+    EXPECT_EQ(book.contentTypes()->contentType(u"/xl/workbook.xml"), u"application/xml");
+}
+
+TEST(XlsxBook, LoadSlots) {
+    SKIP_WITHOUT_FIXTURES();
+    std::u16string name = wide(xlsxFixtures() / "openpyxl.xlsx");
+    std::u16string missing = wide(xlsxFixtures() / "no-such.xlsx");
+    struct Case {
+        const char* slot;
+        std::function<bool(IBook&)> call;
+        bool ok;
+        int sheets;
+        const char* message;
+    } cases[] = {
+        {"load", [&](IBook& b) { return b.load(name.c_str(), nullptr); }, true, 3, "ok"},
+        {"loadSheet", [&](IBook& b) { return b.loadSheet(name.c_str(), 2, nullptr); }, true, 1, "ok"},
+        {"loadPartially", [&](IBook& b) { return b.loadPartially(name.c_str(), 0, 2, 5, nullptr); }, true, 1, "ok"},
+        {"loadPartially, all sheets", [&](IBook& b) { return b.loadPartially(name.c_str(), -1, 0, 0, nullptr); },
+         true, 3, "ok"},
+        {"loadInfo", [&](IBook& b) { return b.loadInfo(name.c_str()); }, true, 3, "ok"},
+        {"loadWithoutEmptyCells", [&](IBook& b) { return b.loadWithoutEmptyCells(name.c_str()); }, false, 0,
+         "Book::loadWithoutEmptyCells() is not supported for xlsx files"},
+        {"load, no file", [&](IBook& b) { return b.load(missing.c_str(), nullptr); }, false, 0, "No such file"},
+        {"load, null name", [&](IBook& b) { return b.load(nullptr, nullptr); }, false, 0, "file name can't be 0"},
+        {"loadRaw, null", [&](IBook& b) { return b.loadRaw(nullptr, 10, -1, -1, -1); }, false, 0,
+         "Not a zip archive"},
+    };
+    for (const auto& c : cases) {
+        BookPtr book = newXlsxBook();
+        EXPECT_EQ(c.call(*book), c.ok) << c.slot;
+        EXPECT_EQ(book->sheetCount(), c.sheets) << c.slot;
+        EXPECT_STREQ(book->errorMessage(), c.message) << c.slot;
+    }
 }
 
 struct ThrowingPart : XFile {

@@ -112,6 +112,13 @@ chained = {"[Content_Types].xml": chain_ct, "xl/_rels/workbook.xml.rels": chain_
 package("calcchain.xlsx", [(n, chained.get(n, d)) for n, d in entries] +
         [("xl/calcChain.xml", b'<calcChain xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
                               b'<c r="A1" i="1"/></calcChain>')])
+# A workbook part of another name, and a damaged image part.
+renamed = {"xl/workbook.xml": "xl/main.xml", "xl/_rels/workbook.xml.rels": "xl/_rels/main.xml.rels"}
+fixes = {"[Content_Types].xml": (b"/xl/workbook.xml", b"/xl/main.xml"), "_rels/.rels": (b"xl/workbook.xml", b"xl/main.xml")}
+package("renamed-workbook.xlsx", [(renamed.get(n, n), d.replace(*fixes[n]) if n in fixes else d) for n, d in entries])
+with zipfile.ZipFile(p("lxw.xlsx")) as z:
+    lxw_entries = [(i.filename, z.read(i.filename)) for i in z.infolist()]
+package("damaged-image.xlsx", [(n, d[:21] if n.endswith(".jpeg") else d) for n, d in lxw_entries])
 whole = open(p("openpyxl.xlsx"), "rb").read()
 open(p("truncated.xlsx"), "wb").write(whole[: len(whole) * 2 // 3])
 open(p("not-a-zip.xlsx"), "wb").write(b"this is not a package" * 10)
