@@ -1,7 +1,7 @@
 // BinaryFile: bytes in, the same bytes out; the picture signature test.
 #include "engine/xlsx/BinaryFile.h"
 
-#include "engine/StrConv.h"
+#include "engine/xlsx/PartName.h"
 
 #include <cstdio>
 #include <cstring>
@@ -16,11 +16,6 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-std::string narrowPath(const std::u16string& path) {
-    StrConv conv(path.c_str());
-    return conv.str(true);
-}
-
 }  // namespace
 
 BinaryFile::BinaryFile(const void* data, size_t size) {
@@ -28,7 +23,7 @@ BinaryFile::BinaryFile(const void* data, size_t size) {
 }
 
 BinaryFile::BinaryFile(const std::u16string& path) {
-    File f(std::fopen(narrowPath(path).c_str(), "rb"));
+    File f(std::fopen(utf8Name(path).c_str(), "rb"));
     if (!f || std::fseek(f.get(), 0, SEEK_END) != 0) throw xlerror("can't open temporary file for reading");
     long length = std::ftell(f.get());
     if (length < 0 || std::fseek(f.get(), 0, SEEK_SET) != 0) throw xlerror("can't open temporary file for reading");

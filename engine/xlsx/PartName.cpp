@@ -1,6 +1,8 @@
 // Part-name rules of Open XML packages.
 #include "engine/xlsx/PartName.h"
 
+#include "engine/StrConv.h"
+
 #include <vector>
 
 namespace tabulix {
@@ -82,6 +84,25 @@ std::u16string resolveRelationshipTarget(std::u16string_view source, std::u16str
         out += segment;
     }
     return out;
+}
+
+std::string utf8Name(std::u16string_view name) {
+    StrConv conv(std::u16string(name).c_str());
+    return conv.str(true);
+}
+
+std::u16string utf16Name(std::string_view name) {
+    StrConv conv(std::string(name).c_str());
+    return conv.wstr(false);
+}
+
+std::u16string decimalText(uint64_t n) {
+    std::u16string text;
+    do {
+        text.insert(text.begin(), char16_t(u'0' + n % 10));
+        n /= 10;
+    } while (n);
+    return text;
 }
 
 }  // namespace tabulix

@@ -1,8 +1,9 @@
 // Names of the parts of an Open XML package: ZIP entry names to part names,
-// extensions, directories, relationship-part names and relationship targets
-// resolved against the part that holds them.
+// extensions, directories, relationship-part names, relationship targets
+// resolved against the part that holds them, and the texts names are made of.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -35,5 +36,12 @@ std::u16string relsPartName(std::u16string_view partName);
 // against the source's directory, "." and ".." steps folded and "%20" read as
 // a space. Empty when the target climbs above the package root.
 std::u16string resolveRelationshipTarget(std::u16string_view source, std::u16string_view target);
+
+// A name or path as UTF-8 (file names, messages), and back.
+std::string utf8Name(std::u16string_view name);
+std::u16string utf16Name(std::string_view name);
+
+// n in decimal digits ("rId" + 12, "image" + 3).
+std::u16string decimalText(uint64_t n);
 
 }  // namespace tabulix

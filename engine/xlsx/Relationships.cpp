@@ -1,6 +1,7 @@
 // Relationships: adding, finding, removing and the two indexes.
 #include "engine/xlsx/Relationships.h"
 
+#include "engine/xlsx/PartName.h"
 #include "engine/xlsx/RelationshipTypes.h"
 
 #include <limits>
@@ -30,15 +31,6 @@ uint64_t idNumber(const std::u16string& id) {
     return negative ? 0 : value;
 }
 
-std::u16string decimal(uint64_t n) {
-    std::u16string text;
-    do {
-        text.insert(text.begin(), char16_t(u'0' + n % 10));
-        n /= 10;
-    } while (n);
-    return text;
-}
-
 }  // namespace
 
 Relationships::Relationships(const void* data, size_t size) {
@@ -57,7 +49,7 @@ Relationships::Relationships(const Relationships& other) : XmlFile(other), _high
 
 std::u16string Relationships::add(const std::u16string& type, std::u16string target, bool external) {
     if (_highestId < std::numeric_limits<uint64_t>::max()) ++_highestId;
-    std::u16string id = u"rId" + decimal(_highestId);
+    std::u16string id = u"rId" + decimalText(_highestId);
     _root.append_Relationship();
     relationships::c_CT_Relationship& rel = _root.back_Relationship();
     rel.set_Id(id);

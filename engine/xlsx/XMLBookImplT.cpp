@@ -22,15 +22,6 @@ constexpr const char* numFormatsNotYet = "custom number formats are not supporte
 constexpr const char* datesNotYet = "dates and colours are not supported yet";
 constexpr const char* settingsNotYet = "book settings are not supported yet";
 
-std::u16string decimal(unsigned n) {
-    std::u16string text;
-    do {
-        text.insert(text.begin(), char16_t(u'0' + n % 10));
-        n /= 10;
-    } while (n);
-    return text;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- life
@@ -50,8 +41,7 @@ template <class C, class F>
 XFile* XMLBookImplT<C, F>::registerPart(const std::u16string& name, std::unique_ptr<XFile> part) {
     auto [it, fresh] = _parts.try_emplace(name);
     if (!fresh) {
-        std::string narrowName = StrConv(name.c_str()).str(true);
-        throw xlerror("part " + narrowName + " already exists");
+        throw xlerror("part " + utf8Name(name) + " already exists");
     }
     it->second = PartPtr(part.release());
     return it->second.get();
@@ -108,7 +98,7 @@ template <class C, class F>
 std::u16string XMLBookImplT<C, F>::addPart(std::unique_ptr<XFile> part, const std::u16string& prefix,
                                            const std::u16string& extension) {
     for (unsigned n = 1;; ++n) {
-        std::u16string name = prefix + decimal(n) + u"." + extension;
+        std::u16string name = prefix + decimalText(n) + u"." + extension;
         if (!_parts.count(name)) {
             registerPart(name, std::move(part));
             return name;

@@ -25,16 +25,6 @@ bool isWorkbookType(const std::u16string& ct) {
            ct == contentType::workbookTemplateMacro;
 }
 
-std::string narrow(const std::u16string& text) {
-    StrConv conv(text.c_str());
-    return conv.str(true);
-}
-
-std::string narrowPath(const char16_t* path) {
-    StrConv conv(path);
-    return conv.str(true);
-}
-
 // The index of the entry whose part name is name (letter case ignored), or -1.
 int findEntry(const ZipPackageReader& zip, std::u16string_view name) {
     for (int i = 0; i < zip.entryCount(); ++i)
@@ -66,7 +56,7 @@ std::unique_ptr<ZipPackageReader> openPackageFile(const char16_t* filename) {
 template <class C, class F>
 bool XMLBookImplT<C, F>::loadFrom(const std::function<std::unique_ptr<ZipPackageReader>()>& open, int sheetIndex,
                                   const C* tempPath, bool infoOnly) {
-    std::string temp = tempPath && *tempPath ? narrowPath(tempPath) : std::string();
+    std::string temp = tempPath && *tempPath ? utf8Name(tempPath) : std::string();
     TempFileRemover remover(temp);
     bool ok = guarded(_message, [&] {
         clearPackage();
@@ -99,8 +89,8 @@ void XMLBookImplT<C, F>::loadPackage(ZipPackageReader& zip, int sheetIndex, cons
         types[size_t(i)] = _contentTypes->contentType(zip.entryName(i));
         if (!isWorkbookType(types[size_t(i)])) continue;
         if (workbookEntry >= 0)
-            throw xlerror("load error: package holds two workbook parts, " + narrow(zip.entryName(workbookEntry)) +
-                          " and " + narrow(zip.entryName(i)));
+            throw xlerror("load error: package holds two workbook parts, " + utf8Name(zip.entryName(workbookEntry)) +
+                          " and " + utf8Name(zip.entryName(i)));
         workbookEntry = i;
     }
     if (workbookEntry < 0) throw xlerror("workbook main xml file is not found");
@@ -115,8 +105,7 @@ void XMLBookImplT<C, F>::loadPackage(ZipPackageReader& zip, int sheetIndex, cons
         }
         if (tempPath.empty()) return createPartByContentType<F>(zip.extractToMemory(i), ct, isWorksheet, _utf8);
         zip.extractToFile(i, tempPath);
-        StrConv conv(tempPath.c_str());
-        return createPartByContentType<F>(std::u16string(conv.wstr(true)), ct, isWorksheet, _utf8);
+        return createPartByContentType<F>(utf16Name(tempPath), ct, isWorksheet, _utf8);
     };
 
     const std::u16string workbookPath = zip.entryName(workbookEntry);
@@ -125,8 +114,7 @@ void XMLBookImplT<C, F>::loadPackage(ZipPackageReader& zip, int sheetIndex, cons
         XmlFile<Root>::load(bytes.data(), bytes.size());
     } else {
         zip.extractToFile(workbookEntry, tempPath);
-        StrConv conv(tempPath.c_str());
-        this->loadFile(conv.wstr(true));
+        this->loadFile(utf16Name(tempPath));
     }
     _parts.try_emplace(workbookPath, PartPtr(this, PartDeleter{false}));
     _workbookDir = dirOfPartPath(workbookPath);

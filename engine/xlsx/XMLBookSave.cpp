@@ -73,7 +73,7 @@ bool XMLBookImplT<C, F>::save(const C* filename, bool useTempFile) {
         if (filename == nullptr) throw xlerror("file name can't be 0");
         prepareSave();
         if (const char16_t* type = workbookTypeOfName(filename)) _contentTypes->setOverride(partPath(this), type);
-        std::string path = StrConv(filename).str(true);
+        std::string path = utf8Name(filename);
         ZipPackageWriter writer(path);
         if (useTempFile) {
             size_t slash = path.rfind('/');

@@ -2,7 +2,6 @@
 #include "engine/xlsx/ZipPackageReader.h"
 
 #include "engine/NoCase.h"
-#include "engine/StrConv.h"
 #include "engine/xlerror.h"
 #include "engine/xlsx/PartName.h"
 
@@ -38,11 +37,6 @@ std::string libzipText(zip_error_t* error) {
     throwOpenError(code == ZIP_ER_NOENT ? ZIP_ER_INCONS : code);
 }
 
-std::string narrow(const std::u16string& text) {
-    StrConv conv(text.c_str());
-    return conv.str(true);
-}
-
 struct EntryCloser {
     void operator()(zip_file_t* f) const { zip_fclose(f); }
 };
@@ -66,7 +60,7 @@ ZipPackageReader::ZipPackageReader(const void* data, size_t size) {
 }
 
 ZipPackageReader::ZipPackageReader(const std::u16string& path) {
-    std::string name = narrow(path);
+    std::string name = utf8Name(path);
     int code = 0;
     zip_t* archive = zip_open(name.c_str(), ZIP_RDONLY, &code);
     if (!archive) {
@@ -91,8 +85,7 @@ void ZipPackageReader::open(zip_t* archive) {
         const char* raw = zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         std::u16string name;
         if (raw) {
-            StrConv conv(raw);
-            name = conv.wstr(false);
+            name = utf16Name(raw);
             normalizePartName(name);
             if (!isSafePartName(name)) name.clear();
         }
@@ -100,7 +93,7 @@ void ZipPackageReader::open(zip_t* archive) {
             auto [it, fresh] = seen.emplace(name, name);
             if (!fresh) {
                 // Case-insensitive names: two entries would be one part.
-                std::string first = narrow(it->second), second = narrow(name);
+                std::string first = utf8Name(it->second), second = utf8Name(name);
                 throw xlerror(first == second ? "package holds two entries named " + first
                                               : "package holds entries whose names differ only in letter case: " +
                                                     first + " and " + second);
@@ -125,7 +118,7 @@ uint64_t ZipPackageReader::checkedSize(int index) const {
     bool stored = st.comp_method == ZIP_CM_STORE;
     bool possible = stored ? st.size == st.comp_size
                            : st.comp_size < UINT64_MAX / maxRatio && st.size <= st.comp_size * maxRatio + 64;
-    if (!possible) throw xlerror("incorrect file size in archive: " + narrow(_names[size_t(index)]));
+    if (!possible) throw xlerror("incorrect file size in archive: " + utf8Name(_names[size_t(index)]));
     return st.size;
 }
 
@@ -152,7 +145,7 @@ std::vector<char> ZipPackageReader::extractToMemory(int index) const {
     std::vector<char> bytes;
     bytes.reserve(size_t(std::min<uint64_t>(size, 64u << 20)));  // grows with what really inflates
     uint64_t total = read(index, size, [&](const char* p, size_t n) { bytes.insert(bytes.end(), p, p + n); });
-    if (total != size) throw xlerror("entry is damaged: " + narrow(_names[size_t(index)]));
+    if (total != size) throw xlerror("entry is damaged: " + utf8Name(_names[size_t(index)]));
     return bytes;
 }
 
@@ -171,7 +164,7 @@ void ZipPackageReader::extractToFile(int index, const std::string& path) const {
         if (std::fwrite(p, 1, n, out.get()) != n) throw xlerror("can't write temporary file");
     });
     if (std::fclose(out.release()) != 0) throw xlerror("can't write temporary file");
-    if (total != size) throw xlerror("entry is damaged: " + narrow(_names[size_t(index)]));
+    if (total != size) throw xlerror("entry is damaged: " + utf8Name(_names[size_t(index)]));
 }
 
 }  // namespace tabulix

@@ -3,9 +3,9 @@
 #include "engine/xlsx/ZipPackageWriter.h"
 
 #include "engine/StatusMessage.h"
-#include "engine/StrConv.h"
 #include "engine/xlerror.h"
 #include "engine/xlsx/BinaryFile.h"
+#include "engine/xlsx/PartName.h"
 
 #include <zip.h>
 
@@ -25,11 +25,6 @@ std::string libzipText(zip_error_t* error) {
     std::string text = zip_error_strerror(error);
     zip_error_fini(error);
     return text;
-}
-
-std::string narrow(const std::u16string& text) {
-    StrConv conv(text.c_str());
-    return conv.str(true);
 }
 
 }  // namespace
@@ -177,7 +172,7 @@ void ZipPackageWriter::addPart(const std::u16string& partName, XFile& part) {
         throw xlerror(libzipText(&error));
     }
     zip_error_fini(&error);
-    std::string name = narrow(partName.size() > 1 && partName[0] == u'/' ? partName.substr(1) : partName);
+    std::string name = utf8Name(partName.size() > 1 && partName[0] == u'/' ? partName.substr(1) : partName);
     zip_int64_t index = zip_file_add(_archive, name.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
     if (index < 0) {
         zip_source_free(source);
