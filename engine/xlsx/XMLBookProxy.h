@@ -16,15 +16,23 @@ public:
     explicit XMLBookProxy(IBookT<C>* inner) : _inner(inner) {}
 
     bool load(const C* filename, const C* tempPath) override { return _inner->load(filename, tempPath); }
-    bool loadSheet(const C* filename, int sheetIndex, const C* tempPath) override { return _inner->loadSheet(filename, sheetIndex, tempPath); }
-    bool loadPartially(const C* filename, int sheetIndex, int firstRow, int lastRow, const C* tempPath) override { return _inner->loadPartially(filename, sheetIndex, firstRow, lastRow, tempPath); }
+    bool loadSheet(const C* filename, int sheetIndex, const C* tempPath) override {
+        return _inner->loadSheet(filename, sheetIndex, tempPath);
+    }
+    bool loadPartially(const C* filename, int sheetIndex, int firstRow, int lastRow, const C* tempPath) override {
+        return _inner->loadPartially(filename, sheetIndex, firstRow, lastRow, tempPath);
+    }
     bool loadWithoutEmptyCells(const C* filename) override { return _inner->loadWithoutEmptyCells(filename); }
     bool loadInfo(const C* filename) override { return _inner->loadInfo(filename); }
     bool save(const C* filename, bool useTempFile) override { return _inner->save(filename, useTempFile); }
-    bool loadRaw(const char* data, unsigned size, int sheetIndex, int firstRow, int lastRow) override { return _inner->loadRaw(data, size, sheetIndex, firstRow, lastRow); }
+    bool loadRaw(const char* data, unsigned size, int sheetIndex, int firstRow, int lastRow) override {
+        return _inner->loadRaw(data, size, sheetIndex, firstRow, lastRow);
+    }
     bool saveRaw(const char** data, unsigned* size) override { return _inner->saveRaw(data, size); }
     ISheetT<C>* addSheet(const C* name, ISheetT<C>* initSheet) override { return _inner->addSheet(name, initSheet); }
-    ISheetT<C>* insertSheet(int index, const C* name, ISheetT<C>* initSheet) override { return _inner->insertSheet(index, name, initSheet); }
+    ISheetT<C>* insertSheet(int index, const C* name, ISheetT<C>* initSheet) override {
+        return _inner->insertSheet(index, name, initSheet);
+    }
     ISheetT<C>* getSheet(int index) override { return _inner->getSheet(index); }
     const C* getSheetName(int index) override { return _inner->getSheetName(index); }
     SheetType sheetType(int index) override { return _inner->sheetType(index); }
@@ -39,14 +47,22 @@ public:
     int formatSize() override { return _inner->formatSize(); }
     IFontT<C>* font(int index) override { return _inner->font(index); }
     int fontSize() override { return _inner->fontSize(); }
-    double datePack(int year, int month, int day, int hour, int min, int sec, int msec) override { return _inner->datePack(year, month, day, hour, min, sec, msec); }
-    bool dateUnpack(double value, int* year, int* month, int* day, int* hour, int* min, int* sec, int* msec) override { return _inner->dateUnpack(value, year, month, day, hour, min, sec, msec); }
+    double datePack(int year, int month, int day, int hour, int min, int sec, int msec) override {
+        return _inner->datePack(year, month, day, hour, min, sec, msec);
+    }
+    bool dateUnpack(double value, int* year, int* month, int* day, int* hour, int* min, int* sec, int* msec) override {
+        return _inner->dateUnpack(value, year, month, day, hour, min, sec, msec);
+    }
     Color colorPack(int red, int green, int blue) override { return _inner->colorPack(red, green, blue); }
-    void colorUnpack(Color color, int* red, int* green, int* blue) override { _inner->colorUnpack(color, red, green, blue); }
+    void colorUnpack(Color color, int* red, int* green, int* blue) override {
+        _inner->colorUnpack(color, red, green, blue);
+    }
     int activeSheet() override { return _inner->activeSheet(); }
     void setActiveSheet(int index) override { _inner->setActiveSheet(index); }
     int pictureSize() override { return _inner->pictureSize(); }
-    PictureType getPicture(int index, const char** data, unsigned* size) override { return _inner->getPicture(index, data, size); }
+    PictureType getPicture(int index, const char** data, unsigned* size) override {
+        return _inner->getPicture(index, data, size);
+    }
     int addPicture(const C* filename) override { return _inner->addPicture(filename); }
     int addPictureRaw(const char* data, unsigned size) override { return _inner->addPictureRaw(data, size); }
     int addPictureAsLink(const C* filename, bool insert) override { return _inner->addPictureAsLink(filename, insert); }
@@ -63,7 +79,8 @@ public:
     bool isTemplate() override { return _inner->isTemplate(); }
     void setTemplate(bool tmpl) override { _inner->setTemplate(tmpl); }
     bool setLocale(const char* locale) override { return _inner->setLocale(locale); }
-    const char* errorMessage() override { return _inner->errorMessage(); }    void release() override { delete this; }
+    const char* errorMessage() override { return _inner->errorMessage(); }
+    void release() override { delete this; }
 
 private:
     struct Releaser {

@@ -72,12 +72,12 @@ ZipPackageReader::ZipPackageReader(const std::u16string& path) {
     open(archive);
 }
 
-ZipPackageReader::~ZipPackageReader() {
-    if (_archive) zip_discard(_archive);
+void ZipPackageReader::ArchiveCloser::operator()(zip_t* archive) const {
+    zip_discard(archive);
 }
 
 void ZipPackageReader::open(zip_t* archive) {
-    _archive = archive;
+    _archive.reset(archive);
     zip_int64_t count = zip_get_num_entries(archive, 0);
     _names.reserve(size_t(std::max<zip_int64_t>(count, 0)));
     std::map<std::u16string, std::u16string, NoCaseLess> seen;
@@ -105,13 +105,13 @@ void ZipPackageReader::open(zip_t* archive) {
 
 uint64_t ZipPackageReader::entrySize(int index) const {
     zip_stat_t st;
-    if (zip_stat_index(_archive, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return 0;
+    if (zip_stat_index(_archive.get(), zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return 0;
     return st.size;
 }
 
 uint64_t ZipPackageReader::checkedSize(int index) const {
     zip_stat_t st;
-    if (index < 0 || size_t(index) >= _names.size() || zip_stat_index(_archive, zip_uint64_t(index), 0, &st) != 0)
+    if (index < 0 || size_t(index) >= _names.size() || zip_stat_index(_archive.get(), zip_uint64_t(index), 0, &st) != 0)
         throw xlerror("index is out of range");
     constexpr zip_uint64_t needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD;
     if ((st.valid & needed) != needed || st.size == 0xFFFFFFFFu) throw xlerror("incorrect file size in archive");
@@ -124,8 +124,8 @@ uint64_t ZipPackageReader::checkedSize(int index) const {
 
 template <class Sink>
 uint64_t ZipPackageReader::read(int index, uint64_t limit, Sink&& sink) const {
-    std::unique_ptr<zip_file_t, EntryCloser> file(zip_fopen_index(_archive, zip_uint64_t(index), 0));
-    if (!file) throw xlerror(zip_strerror(_archive));
+    std::unique_ptr<zip_file_t, EntryCloser> file(zip_fopen_index(_archive.get(), zip_uint64_t(index), 0));
+    if (!file) throw xlerror(zip_strerror(_archive.get()));
     std::vector<char> buffer(size_t(std::min<uint64_t>(limit + 1, 65536)));
     uint64_t total = 0;
     for (;;) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,6 @@ public:
     // The caller keeps data valid while the reader lives.
     ZipPackageReader(const void* data, size_t size);
     explicit ZipPackageReader(const std::u16string& path);
-    ~ZipPackageReader();
     ZipPackageReader(const ZipPackageReader&) = delete;
     ZipPackageReader& operator=(const ZipPackageReader&) = delete;
 
@@ -51,7 +51,10 @@ private:
     template <class Sink>
     uint64_t read(int index, uint64_t limit, Sink&& sink) const;
 
-    ::zip* _archive = nullptr;
+    struct ArchiveCloser {
+        void operator()(::zip* archive) const;
+    };
+    std::unique_ptr<::zip, ArchiveCloser> _archive;  // closed however construction ends
     std::vector<std::u16string> _names;
 };
 
