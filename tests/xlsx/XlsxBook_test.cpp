@@ -113,17 +113,22 @@ TEST(XlsxBook, SheetsNamesAndInformation) {
     XMLBook book;
     std::u16string name = wide(xlsxFixtures() / "lxw.xlsx");
     ASSERT_TRUE(book.load(name.c_str(), nullptr)) << book.errorMessage();
-    ASSERT_EQ(book.sheetCount(), 3);
+    ASSERT_EQ(book.sheetCount(), 4);
     EXPECT_EQ(std::u16string(book.getSheetName(1)), u"Pictures & Links");
+    EXPECT_EQ(std::u16string(book.getSheetName(3)), u"Chart");
+    EXPECT_EQ(book.sheetType(3), SheetTypeChart);
+    EXPECT_STREQ(book.errorMessage(), "ok");
+    EXPECT_EQ(book.getSheet(3), nullptr);
+    EXPECT_STREQ(book.errorMessage(), "sheet not found");
     EXPECT_EQ(book.sheetPath(2), u"/xl/worksheets/sheet3.xml");
     EXPECT_EQ(book.getSheet(0), nullptr);
     EXPECT_STREQ(book.errorMessage(), "worksheets are not supported yet");
-    EXPECT_EQ(book.getSheetName(3), nullptr);
+    EXPECT_EQ(book.getSheetName(4), nullptr);
     EXPECT_EQ(book.pictureSize(), 2);
     EXPECT_EQ(book.getPicture(1, nullptr, nullptr), PictureTypeJpeg);
 
     ASSERT_TRUE(book.loadInfo(name.c_str())) << book.errorMessage();
-    EXPECT_EQ(book.sheetCount(), 3);
+    EXPECT_EQ(book.sheetCount(), 4);
     EXPECT_EQ(book.workbookRelationships(), nullptr);
     EXPECT_EQ(book.pictureSize(), 0);
     EXPECT_EQ(book.parts().size(), 2u);  // content types and the workbook

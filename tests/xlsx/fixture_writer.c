@@ -1,6 +1,6 @@
 /* Writes the libxlsxwriter fixtures of the Open XML tests:
  *   fixture_writer OUT.xlsx IMAGE.png IMAGE.jpg            - images, a chart, comments,
- *       a table, links, rich strings, a date and a formula over three sheets;
+ *       a table, links, rich strings, a date and a formula over three sheets, and a chart sheet;
  *   fixture_writer OUT.xlsm IMAGE.png IMAGE.jpg VBA.bin    - the same with a VBA project. */
 #include <stdio.h>
 #include <string.h>
@@ -52,6 +52,11 @@ int main(int argc, char** argv) {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 3; ++c) worksheet_write_number(table, r + 1, c, r * 10 + c, NULL);
     worksheet_add_table(table, 0, 0, 4, 2, NULL);
+
+    lxw_chartsheet* chartsheet = workbook_add_chartsheet(wb, "Chart");
+    lxw_chart* pie = workbook_add_chart(wb, LXW_CHART_PIE);
+    chart_add_series(pie, NULL, "=Table!$A$2:$A$5");
+    chartsheet_set_chart(chartsheet, pie);
 
     return workbook_close(wb) == LXW_NO_ERROR ? 0 : 1;
 }
