@@ -103,12 +103,6 @@ void ZipPackageReader::open(zip_t* archive) {
     }
 }
 
-uint64_t ZipPackageReader::entrySize(int index) const {
-    zip_stat_t st;
-    if (zip_stat_index(_archive.get(), zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return 0;
-    return st.size;
-}
-
 uint64_t ZipPackageReader::checkedSize(int index) const {
     zip_stat_t st;
     if (index < 0 || size_t(index) >= _names.size() || zip_stat_index(_archive.get(), zip_uint64_t(index), 0, &st) != 0)

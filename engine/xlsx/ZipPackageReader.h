@@ -28,8 +28,6 @@ public:
     // The entry's part name ("/xl/workbook.xml"); empty for an entry that is
     // not a part (a directory, an unsafe name).
     const std::u16string& entryName(int index) const { return _names.at(size_t(index)); }
-    // The entry's recorded uncompressed size.
-    uint64_t entrySize(int index) const;
 
     // The whole entry. Throws xlerror for a size beyond what its compression
     // allows, a damaged entry or one longer or shorter than recorded.
