@@ -1,6 +1,7 @@
 // Relationships: adding, finding, removing and the two indexes.
 #include "engine/xlsx/Relationships.h"
 
+#include "engine/TextEdit.h"
 #include "engine/xlsx/PartName.h"
 #include "engine/xlsx/RelationshipTypes.h"
 
@@ -9,12 +10,6 @@
 namespace tabulix {
 
 namespace {
-
-std::u16string encodeSpaces(std::u16string text) {
-    for (size_t at = text.find(u' '); at != std::u16string::npos; at = text.find(u' ', at + 3))
-        text.replace(at, 1, u"%20");
-    return text;
-}
 
 // The number after an id's first three units, read as _wtoi reads it (space,
 // sign, digits), saturating; 0 without digits or for a negative number.

@@ -4,6 +4,7 @@
 #include "engine/xlsx/XMLBookImplT.h"
 
 #include "engine/NoCase.h"
+#include "engine/PartPath.h"
 #include "engine/StatusMessage.h"
 #include "engine/xlerror.h"
 #include "engine/xlsx/PartName.h"
@@ -75,10 +76,7 @@ bool XMLBookImplT<C, F>::save(const C* filename, bool useTempFile) {
         if (const char16_t* type = workbookTypeOfName(filename)) _contentTypes->setOverride(partPath(this), type);
         std::string path = utf8Name(filename);
         ZipPackageWriter writer(path);
-        if (useTempFile) {
-            size_t slash = path.rfind('/');
-            writer.useTempDir(slash == std::string::npos ? std::string() : path.substr(0, slash + 1));
-        }
+        if (useTempFile) writer.useTempDir(utf8Name(dirOfPath(filename)));
         writePackage(writer);
         return true;
     });
