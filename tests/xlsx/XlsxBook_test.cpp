@@ -73,6 +73,30 @@ TEST(XlsxBook, NewPackageHasFivePartsAndNoSheet) {
     EXPECT_FALSE(fs::exists(dir / "empty.xlsx"));
 }
 
+TEST(XlsxBook, NewPartsTakeTheLowestFreeNumberAndNeverReplaceOthers) {
+    XMLBook book;
+    auto bytes = [] { return std::make_unique<BinaryFile>("x", 1); };
+    book.setPart(bytes(), u"/xl/media/image1.png");
+    book.setPart(bytes(), u"/xl/media/IMAGE3.PNG");
+    struct Case {
+        const char16_t* extension;
+        const char16_t* name;
+    } cases[] = {
+        {u"png", u"/xl/media/image2.png"},
+        {u"png", u"/xl/media/image4.png"},  // 3 is taken whatever its letter case
+        {u"jpg", u"/xl/media/image1.jpg"},  // numbers run per extension
+    };
+    for (const auto& c : cases) EXPECT_EQ(book.addPart(bytes(), u"/xl/media/image", c.extension), c.name);
+    try {
+        book.setPart(bytes(), u"/XL/STYLES.XML");
+        ADD_FAILURE() << "a registered part was replaced";
+    } catch (const xlerror& e) {
+        EXPECT_STREQ(e.what(), "part /XL/STYLES.XML already exists");
+    }
+    EXPECT_NE(book.findPart<XFile>(u"/xl/styles.xml"), nullptr);
+    EXPECT_EQ(book.styles(), book.findPart<Styles<excelNormal_tag>>(u"/xl/styles.xml"));
+}
+
 TEST(XlsxBook, LoadFormsBuildTheSameParts) {
     SKIP_WITHOUT_FIXTURES();
     fs::path tempFile = scratchDir() / "entry.tmp";
