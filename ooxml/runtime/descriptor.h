@@ -67,7 +67,8 @@ struct c_member_info {
     uint32_t max;                // 0: unbounded
     const c_alt_info* alts;      // choice members (for choice_list/apart: those of the entry class)
     uint32_t alt_count;
-    const char* const* until;    // foreign_list: local names (element namespace) that end it; nullptr-ended
+    const char* const* until;    // foreign_list: local names (element namespace) that end it; a choice's
+                                 // kept-element alternative takes none of them; nullptr-ended
     const char* none_item;       // item reported for a choice of kind none (7)
     int line;                    // line of this row in the generated source (program line of reports)
 };
@@ -101,6 +102,12 @@ struct c_class_info {
     // the interpreter hands its elements to these when they are set.
     elmx_error (*read)(c_xml_reader& reader, c_binding& object, std::string_view name) = nullptr;
     elmx_error (*write)(c_xml_writer& writer, const c_binding& object, std::string_view qname) = nullptr;
+    // The generated source holding this class's tables, named by error reports
+    // raised while one of its objects is read or written (nullptr: the unit's).
+    const char* program_file = nullptr;
+    // Only a self-closed element counts as empty (32); an element with an end
+    // tag and no children is read on, so its first missing child is named (21).
+    bool empty_only_self_closed = false;
 };
 
 // A generated unit: its namespace table and root.

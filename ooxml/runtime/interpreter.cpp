@@ -65,6 +65,63 @@ bool has_foreign_alternative(const c_member_info& m) {
     return false;
 }
 
+bool ends_wildcard(const c_xml_reader& r, const c_member_info& m) {
+    if (!m.until) return false;
+    for (const char* const* name = m.until; *name; ++name)
+        if (is_name(r, m.ns_id, *name)) return true;
+    return false;
+}
+
+// True when a kept-element alternative of choice m takes the current element
+// (none of the names that follow the choice).
+bool takes_foreign(const c_xml_reader& r, const c_member_info& m) {
+    return has_foreign_alternative(m) && !ends_wildcard(r, m);
+}
+
+// True when group class info keeps an element no member names: through a
+// wildcard or a kept-element alternative (its first members decide).
+bool group_keeps(const c_xml_reader& r, const c_class_info& info, unsigned depth) {
+    if (depth > 16) return false;
+    for (uint32_t i = 0; i < info.member_count; ++i) {
+        const c_member_info& m = info.members[i];
+        switch (m.kind) {
+        case member_kind::foreign_list:
+            if (!ends_wildcard(r, m)) return true;
+            break;
+        case member_kind::foreign_one:
+            return true;
+        case member_kind::choice:
+        case member_kind::choice_list:
+        case member_kind::choice_apart:
+            if (takes_foreign(r, m)) return true;
+            break;
+        case member_kind::group:
+        case member_kind::group_list:
+            if (group_keeps(r, *m.cls, depth + 1)) return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+// Reports raised while a class's object is read or written name the class's
+// own generated source, when it has one.
+class unit_scope {
+public:
+    unit_scope(c_error_reporter& who, const c_class_info& info) : _who(who), _saved(who.program_unit()) {
+        if (info.program_file) who.set_program_unit(info.program_file);
+    }
+    ~unit_scope() { _who.set_program_unit(_saved); }
+    unit_scope(const unit_scope&) = delete;
+    unit_scope& operator=(const unit_scope&) = delete;
+
+private:
+    c_error_reporter& _who;
+    const char* _saved;
+};
+
 bool is_element_member(member_kind k) {
     return k != member_kind::attribute && k != member_kind::foreign_attributes && k != member_kind::ns_decls &&
            k != member_kind::text;
@@ -112,13 +169,6 @@ bool names_element(const c_xml_reader& r, const c_member_info& m, unsigned depth
     default:
         return false;
     }
-}
-
-bool ends_wildcard(const c_xml_reader& r, const c_member_info& m) {
-    if (!m.until) return false;
-    for (const char* const* name = m.until; *name; ++name)
-        if (is_name(r, m.ns_id, *name)) return true;
-    return false;
 }
 
 elmx_error report(c_error_reporter& who, const c_member_info& m, elmx_error code, std::string_view item) {
@@ -251,6 +301,7 @@ elmx_error read_member(cursor& c, c_binding& object, const c_class_info& info, u
         bool fresh = !holder.raw() || count == 0;
         if (!holder.raw()) holder.reset(m.cls->create());
         ++count;
+        unit_scope scope(r, *m.cls);
         return read_body(c, *holder.raw(), *m.cls, true, fresh);
     }
     case member_kind::group_list: {
@@ -258,6 +309,7 @@ elmx_error read_member(cursor& c, c_binding& object, const c_class_info& info, u
         c_binding* entry = m.cls->create();
         list.push_back(entry);
         ++count;
+        unit_scope scope(r, *m.cls);
         return read_body(c, *entry, *m.cls, true, true);
     }
     case member_kind::choice:
@@ -335,11 +387,15 @@ elmx_error read_body(cursor& c, c_binding& object, const c_class_info& info, boo
                 case member_kind::foreign_one:
                     if (count[i] == 0) found = i;
                     break;
+                case member_kind::group:
+                case member_kind::group_list:
+                    if (has_room(m, count[i]) && group_keeps(r, *m.cls, 0)) found = i;
+                    break;
                 case member_kind::choice:
                 case member_kind::choice_list:
                 case member_kind::choice_apart:
                     if (!has_room(m, count[i])) break;
-                    if (has_foreign_alternative(m)) {
+                    if (takes_foreign(r, m)) {
                         found = i;
                     } else if (m.flags & MF_OTHER_ERROR) {
                         return report(r, m, ELMX_UNKNOWN_ELEMENT_IN_COMPLEX_CONTENT, r.name());
@@ -419,6 +475,8 @@ elmx_error write_alternative(c_xml_writer& w, const c_member_info& m, const ct_c
         if (m.flags & MF_NONE_ERROR) return report(w, m, ELMX_BAD_CHOICE, m.none_item);
         return ELMX_OK;
     }
+    // A kind stored past the alternatives (the holder is a public member) is no choice at all.
+    if (choice.kind() >= m.alt_count) return report(w, m, ELMX_BAD_CHOICE, m.none_item);
     const c_alt_info& alt = m.alts[choice.kind()];
     const c_binding* object = choice.raw();
     std::unique_ptr<c_binding> made;
@@ -428,6 +486,8 @@ elmx_error write_alternative(c_xml_writer& w, const c_member_info& m, const ct_c
         object = made.get();
     }
     if (alt.foreign) return w.write_foreign_element(static_cast<const c_foreign_element*>(object)->xml);
+    // An alternative of an optional choice is an optional wrapper too.
+    if (!(m.flags & MF_NONE_ERROR) && lacks_required_list(const_cast<c_binding&>(*object), *alt.cls)) return ELMX_OK;
     return marshal_object(w, *object, *alt.cls, alt.qname);
 }
 
@@ -439,6 +499,7 @@ const c_class_info foreign_element_info{"c_foreign_xml", create_foreign_element,
                                         content_kind::attributes_only, true, false};
 
 elmx_error unmarshal_object(c_xml_reader& r, c_binding& object, const c_class_info& info, std::string_view name) {
+    unit_scope scope(r, info);
     r.set_current_item(name);
     if (info.read) return info.read(r, object, name);
     if (elmx_error e = read_attributes(r, object, info)) return e;
@@ -466,9 +527,12 @@ elmx_error unmarshal_object(c_xml_reader& r, c_binding& object, const c_class_in
     case content_kind::elements:
         break;
     }
+    bool self_closed = r.is_empty_element();
     if (elmx_error e = advance(c)) return e;
     if (!c.at_element) {
         if (info.empty_acceptable) return ELMX_OK;
+        // <x></x> names the first child it lacks where only <x/> counts as empty.
+        if (!self_closed && info.empty_only_self_closed) return read_body(c, object, info, false, true);
         r.set_current_item(name);
         return r.report_error(ELMX_UNEXPECTED_EMPTY_ELEMENT);
     }
@@ -489,6 +553,9 @@ elmx_error marshal_attributes(c_xml_writer& w, const c_binding& object, const c_
             if (!(m.flags & MF_REQUIRED) && !*ref.flag) continue;
             buffer.clear();
             if (elmx_error e = m.spec->write(buffer, ref.p)) return report(w, m, e, m.qname);
+            // A required value never set is written only when reading would take it back.
+            if (!*ref.flag && (m.spec->lexical_check(buffer) || m.spec->value_check(ref.p)))
+                return report(w, m, ELMX_REQUIRED_ATTRIBUTES_MISSING, info.type_name);
             w.set_program_line(m.line);
             if (elmx_error e = w.write_attribute(m.qname, buffer)) return e;
         } else if (m.kind == member_kind::foreign_attributes && !(m.flags & MF_NO_WRITE)) {
@@ -546,10 +613,14 @@ elmx_error marshal_child_elements(c_xml_writer& w, const c_binding& object, cons
             break;
         }
         case member_kind::group:
-            if (c_binding* group = static_cast<ptr_holder*>(ref.p)->raw()) e = marshal_child_elements(w, *group, *m.cls);
+            if (c_binding* group = static_cast<ptr_holder*>(ref.p)->raw()) {
+                unit_scope scope(w, *m.cls);
+                e = marshal_child_elements(w, *group, *m.cls);
+            }
             break;
         case member_kind::group_list: {
             auto& list = *static_cast<container_holder*>(ref.p);
+            unit_scope scope(w, *m.cls);
             for (std::size_t k = 0; k < list.size() && !e; ++k) e = marshal_child_elements(w, *list.raw(k), *m.cls);
             break;
         }
@@ -571,7 +642,10 @@ elmx_error marshal_child_elements(c_xml_writer& w, const c_binding& object, cons
             break;
         case member_kind::foreign_one: {
             const auto& kept = *static_cast<const ct_foreign_one*>(ref.p);
-            if (!kept.name.empty()) e = w.write_foreign_element(kept);
+            if (!kept.name.empty())
+                e = w.write_foreign_element(kept);
+            else if (m.flags & MF_REQUIRED)  // reading would refuse the element without it
+                e = report(w, m, ELMX_MANDATORY_ELEMENT_MISSING, w.current_item());
             break;
         }
         case member_kind::text:
@@ -587,6 +661,7 @@ elmx_error marshal_child_elements(c_xml_writer& w, const c_binding& object, cons
 
 elmx_error marshal_object(c_xml_writer& w, const c_binding& object, const c_class_info& info, std::string_view qname,
                           bool root) {
+    unit_scope scope(w, info);
     w.set_current_item(qname);
     if (info.write) return info.write(w, object, qname);
     w.start_element(qname);

@@ -4,6 +4,10 @@
   interop.py extract X.xlsx OUTDIR  writes the four package parts the bindings read
   interop.py compare IN OUT         compares two parts under canonical XML
   interop.py repack X.xlsx DIR OUT  X.xlsx with the four parts replaced by DIR/written<i>.xml
+  interop.py drawing-openpyxl OUT.xlsx   a workbook with pictures and charts by openpyxl
+  interop.py drawing-fods OUT.fods       a flat spreadsheet with a picture and a chart, for LibreOffice
+  interop.py drawing-extract X.xlsx OUT  the first drawing part of X.xlsx
+  interop.py compare-drawing IN OUT      compares two drawing parts under canonical XML
 
   interop.py styled OUT.xlsx               a workbook with styles, comments and a table (openpyxl)
   interop.py parts X.xlsx OUTDIR           its styles, shared-strings, comments and table parts as
@@ -18,8 +22,12 @@ is accepted: boolean attributes written "true"/"false" for "1"/"0", numbers
 written with at most 14 significant digits, and the documented drops
 (unknown attributes on elements that do not keep them; for the workbook
 parts, unknown attributes on elements other than the workbook root and
-extension elements).
+extension elements). Drawing parts are compared with their
+prefixes rewritten (producers choose other prefixes); there the documented
+drop is an attribute of another namespace on an element other than the root,
+cNvPr, blip and srgbClr, which keep theirs.
 """
+import re
 import sys
 import zipfile
 import xml.etree.ElementTree as ET
@@ -56,8 +64,8 @@ def extract(path, outdir):
                 f.write(z.read(name))
 
 
-def repack(path, partdir, out):
-    replaced = {name: '%s/written%d.xml' % (partdir, i) for i, name in enumerate(PARTS)}
+def rewrite(path, replaced, out):
+    """The package at path written to out with the entries of replaced (entry -> file) taken from their files."""
     with zipfile.ZipFile(path) as z, zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as w:
         for info in z.infolist():
             if info.filename in replaced:
@@ -67,8 +75,16 @@ def repack(path, partdir, out):
                 w.writestr(info, z.read(info.filename))
 
 
-def canonical(path):
-    return ET.fromstring(ET.canonicalize(from_file=path, strip_text=True))
+def repack(path, partdir, out):
+    rewrite(path, {name: '%s/written%d.xml' % (partdir, i) for i, name in enumerate(PARTS)}, out)
+
+
+def canonical(path, rewrite_prefixes=False):
+    text = ET.canonicalize(from_file=path, strip_text=True, rewrite_prefixes=rewrite_prefixes)
+    # Python's prefix rewriting declares a prefix for "no namespace" (xmlns:n1=""),
+    # which is not namespace-well-formed; unqualified attributes need none.
+    text = re.sub(r' xmlns:n[0-9]+=""', '', text)
+    return ET.fromstring(text)
 
 
 def dropped(element, name):
@@ -77,6 +93,92 @@ def dropped(element, name):
         return False
     # Attributes of other namespaces on ordinary elements.
     return name.startswith('{') and not name.startswith(BOUND)
+
+
+XDR = '{http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing}'
+DML = '{http://schemas.openxmlformats.org/drawingml/2006/main}'
+KEEPS_ATTRIBUTES = (XDR + 'cNvPr', DML + 'blip', DML + 'srgbClr')
+
+
+def dropped_in_drawing(element, name):
+    """Attributes the drawing binding documents as not kept."""
+    if element.tag == XDR + 'wsDr':
+        return True
+    if element.tag in KEEPS_ATTRIBUTES:
+        return False
+    return name.startswith('{') and not name.startswith(BOUND)
+
+
+PNG = bytes.fromhex('89504e470d0a1a0a0000000d494844520000000100000001080600'
+                    '00001f15c4890000000d49444154789c63f8cfc0f01f00050001ff89'
+                    '993d1d0000000049454e44ae426082')
+
+
+def openpyxl_drawing(path):
+    try:
+        import openpyxl
+        from openpyxl.chart import BarChart, LineChart, Reference
+        from openpyxl.drawing.image import Image
+    except ImportError:
+        sys.exit(77)
+    import io
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    for i in range(1, 6):
+        ws.append([i, i * i])
+    image = Image(io.BytesIO(PNG))
+    image.width, image.height = 40, 30
+    ws.add_image(image, 'D2')
+    bars = BarChart()
+    bars.add_data(Reference(ws, min_col=2, min_row=1, max_row=5))
+    ws.add_chart(bars, 'D8')
+    lines = LineChart()
+    lines.add_data(Reference(ws, min_col=1, min_row=1, max_col=2, max_row=5))
+    ws.add_chart(lines, 'L8')
+    wb.save(path)
+
+
+def fods_drawing(path):
+    """A picture (alt text with a TAB) and a bar chart of two columns."""
+    import base64
+    ns = ' '.join('xmlns:%s="%s"' % pair for pair in (
+        ('office', 'urn:oasis:names:tc:opendocument:xmlns:office:1.0'),
+        ('table', 'urn:oasis:names:tc:opendocument:xmlns:table:1.0'),
+        ('draw', 'urn:oasis:names:tc:opendocument:xmlns:drawing:1.0'),
+        ('svg', 'urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0'),
+        ('chart', 'urn:oasis:names:tc:opendocument:xmlns:chart:1.0')))
+    rows = ''.join('<table:table-row><table:table-cell office:value-type="float" office:value="%d"/>'
+                   '<table:table-cell office:value-type="float" office:value="%d"/></table:table-row>'
+                   % (i, i * i) for i in range(1, 6))
+    chart = ('<draw:frame draw:name="Squares" svg:width="4in" svg:height="2.5in" svg:x="0in" svg:y="0in">'
+             '<draw:object><office:document office:version="1.3" '
+             'office:mimetype="application/vnd.oasis.opendocument.chart"><office:body><office:chart>'
+             '<chart:chart svg:width="4in" svg:height="2.5in" chart:class="chart:bar">'
+             '<chart:plot-area table:cell-range-address="Sheet1.A1:Sheet1.B5">'
+             '<chart:axis chart:dimension="x" chart:name="primary-x"/>'
+             '<chart:axis chart:dimension="y" chart:name="primary-y"/>'
+             '<chart:series chart:values-cell-range-address="Sheet1.B1:Sheet1.B5" chart:class="chart:bar"/>'
+             '</chart:plot-area></chart:chart></office:chart></office:body></office:document>'
+             '</draw:object></draw:frame>')
+    picture = ('<draw:frame draw:name="Logo" svg:width="1in" svg:height="1in" svg:x="3in" svg:y="0.2in">'
+               '<draw:image><office:binary-data>%s</office:binary-data></draw:image>'
+               '<svg:desc>Picture\twith a tab</svg:desc></draw:frame>' % base64.b64encode(PNG).decode())
+    with open(path, 'w', encoding='utf-8') as f:
+        f.write('<?xml version="1.0" encoding="UTF-8"?>\n<office:document %s office:version="1.3" '
+                'office:mimetype="application/vnd.oasis.opendocument.spreadsheet"><office:body>'
+                '<office:spreadsheet><table:table table:name="Sheet1"><table:shapes>%s</table:shapes>'
+                '<table:table-column table:number-columns-repeated="2"/>%s<table:table-row><table:table-cell>'
+                '%s</table:table-cell></table:table-row></table:table></office:spreadsheet></office:body>'
+                '</office:document>\n' % (ns, picture, rows, chart))
+
+
+def extract_drawing(path, out):
+    with zipfile.ZipFile(path) as z:
+        names = sorted(n for n in z.namelist() if n.startswith('xl/drawings/drawing') and n.endswith('.xml'))
+        if not names:
+            sys.exit('no drawing part in %s' % path)
+        with open(out, 'wb') as f:
+            f.write(z.read(names[0]))
 
 
 def same_value(x, y):
@@ -209,13 +311,7 @@ def repack_parts(path, partdir, out):
         for line in listing:
             kind, name, file = line.rstrip('\n').split('\t')
             replaced[name] = '%s/%s' % (partdir, file.replace('.xml', '.out.xml'))
-    with zipfile.ZipFile(path) as z, zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as w:
-        for info in z.infolist():
-            if info.filename in replaced:
-                with open(replaced[info.filename], 'rb') as f:
-                    w.writestr(info.filename, f.read())
-            else:
-                w.writestr(info, z.read(info.filename))
+    rewrite(path, replaced, out)
 
 
 def strict_comments(source, out):
@@ -251,6 +347,17 @@ def main():
     elif command == 'compare-part':
         problems = []
         compare(canonical(sys.argv[3]), canonical(sys.argv[4]), '', problems, part_dropper(sys.argv[2]))
+        print('\n'.join(problems))
+        sys.exit(1 if problems else 0)
+    elif command == 'drawing-openpyxl':
+        openpyxl_drawing(sys.argv[2])
+    elif command == 'drawing-fods':
+        fods_drawing(sys.argv[2])
+    elif command == 'drawing-extract':
+        extract_drawing(sys.argv[2], sys.argv[3])
+    elif command == 'compare-drawing':
+        problems = []
+        compare(canonical(sys.argv[2], True), canonical(sys.argv[3], True), '', problems, dropped_in_drawing)
         print('\n'.join(problems))
         sys.exit(1 if problems else 0)
 
