@@ -15,8 +15,8 @@
 
 namespace tabulix {
 
-// Level 3 saves W1 (bench/xlsx) about four times faster than level 6 for a file
-// a tenth larger; level 1 grows it by a fifth.
+// Level 3 saves W1 (bench/xlsx) in half the time of level 6 for a file a tenth
+// larger; level 1 is twice as fast again but grows the file by a fifth.
 int ZipPackageWriter::compressionLevel = 3;
 
 namespace {
