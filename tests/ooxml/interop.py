@@ -512,8 +512,12 @@ STRICT_BOUND = ('{http://purl.oclc.org/ooxml/officeDocument/relationships}',)
 
 def dropped_in_strict_drawing(element, name):
     """Attributes the strict drawing binding documents as not kept: those of
-    other namespaces anywhere (no element keeps them), and the root's."""
+    other namespaces anywhere (no element keeps them), the root's, and the
+    built-in flag of a sound."""
     if element.tag == '{' + STRICT_XDR.decode() + '}wsDr':
+        return True
+    # The strict sound element has no built-in flag.
+    if element.tag == '{http://purl.oclc.org/ooxml/drawingml/main}snd' and name == 'builtIn':
         return True
     return name.startswith('{') and not name.startswith(STRICT_BOUND)
 

@@ -199,10 +199,10 @@ TEST(StrictDrawingBinding, ValueChecksOnReading) {
          "<a:bodyPr rot=\"-5\" lIns=\"0.1in\"/>"},
         {"text rotation as text", textShape("", "<a:bodyPr rot=\"1deg\"/>"), 35, "rot", nullptr},
         {"spacing column past 31 bits", textShape("", "<a:bodyPr spcCol=\"2147483648\"/>"), 36, "spcCol", nullptr},
-        {"connection index negative",
+        {"connection index of -1 as LibreOffice writes it",
          "<xdr:cxnSp><xdr:nvCxnSpPr><xdr:cNvPr id=\"3\" name=\"c\"/><xdr:cNvCxnSpPr><a:stCxn id=\"1\" idx=\"-1\"/>"
          "</xdr:cNvCxnSpPr></xdr:nvCxnSpPr><xdr:spPr/></xdr:cxnSp>",
-         37, "idx", nullptr},
+         0, "", "<a:stCxn id=\"1\" idx=\"-1\"/>"},
     };
     for (const ValueCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -301,10 +301,6 @@ TEST(StrictDrawingBinding, EachDifferenceReadByBothEditions) {
         {"alpha in percent", coloured("<a:prstClr val=\"red\"><a:alpha val=\"50%\"/></a:prstClr>"), 0, "",
          "<a:alpha val=\"50%\"/>", 35, "val", nullptr},
         {"crop in percent", picture("", "<a:srcRect l=\"10%\"/>"), 0, "", "<a:srcRect l=\"10%\"/>", 35, "l", nullptr},
-        {"connection index past 32 bits",
-         "<xdr:cxnSp><xdr:nvCxnSpPr><xdr:cNvPr id=\"3\" name=\"c\"/><xdr:cNvCxnSpPr><a:stCxn id=\"1\" idx=\"-1\"/>"
-         "</xdr:cNvCxnSpPr></xdr:nvCxnSpPr><xdr:spPr/></xdr:cxnSp>",
-         37, "idx", nullptr, 0, "", "idx=\"-1\""},
     };
     for (const DifferenceCase& c : cases) {
         SCOPED_TRACE(c.what);
