@@ -4,6 +4,11 @@
 // nesting, safe saving and the engine's picture road through it.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
 #include <string>
 
@@ -469,6 +474,30 @@ TEST(StrictDrawingBinding, AFailedSaveLeavesTheOldFile) {
     EXPECT_EQ(ledgerline::test::readFile(path), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
     EXPECT_EQ(good.marshal((dir / "missing" / "d.xml").string().c_str()), 1);
+}
+
+// A write the file system cuts short (here by a file size limit, in a child
+// process) is an error and leaves the old file alone, with no partial file.
+TEST(StrictDrawingBinding, AShortWriteIsAnErrorAndLeavesTheOldFile) {
+    fs::path dir = ledgerline::test::scratchDir();
+    fs::path path = dir / "drawing1.xml";
+    ledgerline::test::writeFile(path, "old");
+    std::string xml = part(anchor(picture()));
+    strictdrawing::c_wsDr root;
+    ASSERT_EQ(root.unmarshal(xml.data(), xml.size()), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{64, 64};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::_exit(root.marshal(path.string().c_str()) == 1 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(ledgerline::test::readFile(path), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
 TEST(StrictDrawingBinding, ErrorsNameTheSourceOfTheFailingClass) {
