@@ -126,7 +126,7 @@ PNG = bytes.fromhex('89504e470d0a1a0a0000000d494844520000000100000001080600'
                     '993d1d0000000049454e44ae426082')
 
 
-def openpyxl_drawing(path):
+def openpyxl_drawing(path, charts=True):
     try:
         import openpyxl
         from openpyxl.chart import BarChart, LineChart, Reference
@@ -141,6 +141,9 @@ def openpyxl_drawing(path):
     image = Image(io.BytesIO(PNG))
     image.width, image.height = 40, 30
     ws.add_image(image, 'D2')
+    if not charts:
+        wb.save(path)
+        return
     bars = BarChart()
     bars.add_data(Reference(ws, min_col=2, min_row=1, max_row=5))
     ws.add_chart(bars, 'D8')
@@ -469,19 +472,7 @@ def drawing_strict(source, out):
 
 
 def picture_book(path):
-    try:
-        import openpyxl
-        from openpyxl.drawing.image import Image
-    except ImportError:
-        sys.exit(77)
-    import io
-    wb = openpyxl.Workbook()
-    ws = wb.active
-    ws['A1'] = 'picture'
-    image = Image(io.BytesIO(PNG))
-    image.width, image.height = 40, 30
-    ws.add_image(image, 'B2')
-    wb.save(path)
+    openpyxl_drawing(path, charts=False)
 
 
 def strict_package(path, drawing, out):

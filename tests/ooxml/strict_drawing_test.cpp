@@ -14,6 +14,7 @@
 
 #include "ooxml/dml-spreadsheetDrawing.h"
 #include "ooxml/strictDrawing.h"
+#include "tests/ooxml/EnginePicture.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -519,70 +520,10 @@ TEST(StrictDrawingBinding, ErrorsNameTheSourceOfTheFailingClass) {
 
 // The engine's picture, as its writer builds it; shared with the interop test.
 std::string strictEnginePicturePart(const std::u16string& embed) {
-    strictdrawing::c_CT_TwoCellAnchor a;
-    strictdrawing::c_CT_Marker from;
-    from.set_col(1);
-    from.set_colOff("19050");
-    from.set_row(1);
-    from.set_rowOff("0");
-    a.get_from() = from;
-    strictdrawing::c_CT_Marker to;
-    to.set_col(3);
-    to.set_colOff("0");
-    to.set_row(6);
-    to.set_rowOff("38100");
-    a.get_to() = to;
-    strictdrawing::c_CT_Picture pic;
-    strictdrawing::c_CT_PictureNonVisual nv;
-    strictdrawing::c_CT_NonVisualDrawingProps props;
-    props.set_id(2);
-    props.set_name(u"Picture 1");
-    nv.get_cNvPr() = props;
-    strictdrawing::c_CT_NonVisualPictureProperties picPr;
-    strictdrawing::c_CT_PictureLocking locks;
-    locks.set_noChangeAspect(true);
-    picPr.get_picLocks() = locks;
-    nv.get_cNvPicPr() = picPr;
-    pic.get_nvPicPr() = nv;
-    strictdrawing::c_CT_BlipFillProperties fill;
-    strictdrawing::c_CT_Blip blip;
-    blip.set_embed(embed);
-    fill.set_blip(blip);
-    fill.get_srcRect() = strictdrawing::c_CT_RelativeRect();
-    strictdrawing::c_EG_FillModeProperties mode;
-    strictdrawing::c_CT_StretchInfoProperties stretch;
-    stretch.get_fillRect() = strictdrawing::c_CT_RelativeRect();
-    mode.set_stretch(stretch);
-    fill.get_EG_FillModeProperties() = mode;
-    pic.get_blipFill() = fill;
-    strictdrawing::c_CT_ShapeProperties spPr;
-    strictdrawing::c_CT_Transform2D xfrm;
-    strictdrawing::c_CT_Point2D off;
-    off.set_x("685800");
-    off.set_y("190500");
-    strictdrawing::c_CT_PositiveSize2D ext;
-    ext.set_cx(381000);
-    ext.set_cy(285750);
-    xfrm.get_off() = off;
-    xfrm.get_ext() = ext;
-    spPr.get_xfrm() = xfrm;
-    strictdrawing::c_CT_PresetGeometry2D preset;
-    preset.set_prst(u"rect");
-    preset.get_avLst() = strictdrawing::c_CT_GeomGuideList();
-    strictdrawing::c_EG_Geometry geometry;
-    geometry.set_prstGeom(preset);
-    spPr.get_geometry() = geometry;
-    pic.get_spPr() = spPr;
-    StrictObject inner;
-    inner.set_pic(pic);
-    strictdrawing::c_EG_ObjectChoices object;
-    object.set_choice(inner);
-    a.get_object() = object;
-    a.get_clientData() = strictdrawing::c_CT_AnchorClientData();
-    a.set_editAs(2);
     strictdrawing::c_wsDr root;
     root.append_anchor();
-    root.back_anchor().set_twoCellAnchor(a);
+    root.back_anchor().set_twoCellAnchor(ledgerline::test::enginePicture<strictdrawing::c_CT_TwoCellAnchor>(
+        embed, 2, u"Picture 1", 2, [](long long v) { return std::to_string(v); }));
     std::string out;
     EXPECT_EQ(root.marshal(out), 0);
     return out;
@@ -593,11 +534,11 @@ namespace {
 TEST(StrictDrawingBinding, PictureRoadOfTheEngine) {
     std::string out = strictEnginePicturePart(u"rId1");
     EXPECT_EQ(out.substr(out.find("<twoCellAnchor")),
-              "<twoCellAnchor editAs=\"oneCell\"><from><col>1</col><colOff>19050</colOff><row>1</row><rowOff>0</rowOff>"
-              "</from><to><col>3</col><colOff>0</colOff><row>6</row><rowOff>38100</rowOff></to><pic><nvPicPr>"
+              "<twoCellAnchor editAs=\"oneCell\"><from><col>1</col><colOff>19050</colOff><row>3</row><rowOff>38100</rowOff>"
+              "</from><to><col>5</col><colOff>0</colOff><row>6</row><rowOff>0</rowOff></to><pic><nvPicPr>"
               "<cNvPr id=\"2\" name=\"Picture 1\"/><cNvPicPr><a:picLocks noChangeAspect=\"true\"/></cNvPicPr></nvPicPr>"
               "<blipFill><a:blip r:embed=\"rId1\"/><a:srcRect/><a:stretch><a:fillRect/></a:stretch></blipFill><spPr>"
-              "<a:xfrm><a:off x=\"685800\" y=\"190500\"/><a:ext cx=\"381000\" cy=\"285750\"/></a:xfrm>"
+              "<a:xfrm><a:off x=\"685800\" y=\"904875\"/><a:ext cx=\"1219370\" cy=\"1219370\"/></a:xfrm>"
               "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></spPr></pic><clientData/></twoCellAnchor></wsDr>");
 
     // Read back as the engine reads a picture.
