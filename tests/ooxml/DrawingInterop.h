@@ -42,4 +42,8 @@ std::string checkDrawingRoundTrip(const std::filesystem::path& in, const std::fi
     return first;
 }
 
+// Moves a transitional drawing part into the strict namespaces (interop.py)
+// and checks the strict binding's round trip of it (strict_drawing_interop_test.cpp).
+void checkStrictEdition(const std::filesystem::path& transitionalPart);
+
 }  // namespace ledgerline::test

@@ -1,6 +1,7 @@
 // Drawing parts written by libxlsxwriter, openpyxl and LibreOffice read and
 // write back equal under canonical XML (with rewritten prefixes), apart from
-// documented drops; what the binding writes is well-formed for xmllint.
+// documented drops, in the part's edition and moved into the strict one; what
+// the bindings write is well-formed for xmllint.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,8 +15,10 @@ using namespace ledgerline::test;
 
 namespace {
 
+// The part's round trip, and that of the same part moved into the strict edition.
 void checkPart(const fs::path& in, const fs::path& out) {
     checkDrawingRoundTrip<drawing::c_wsDr>(in, out, "compare-drawing");
+    checkStrictEdition(in);
 }
 
 // The same for the first drawing part of a package.
