@@ -42,8 +42,9 @@ std::string checkDrawingRoundTrip(const std::filesystem::path& in, const std::fi
     return first;
 }
 
-// Moves a transitional drawing part into the strict namespaces (interop.py)
-// and checks the strict binding's round trip of it (strict_drawing_interop_test.cpp).
-void checkStrictEdition(const std::filesystem::path& transitionalPart);
+// Moves a transitional drawing part into the strict namespaces (interop.py),
+// writing into dir, and checks the strict binding's round trip of it
+// (strict_drawing_interop_test.cpp).
+void checkStrictEdition(const std::filesystem::path& transitionalPart, const std::filesystem::path& dir);
 
 }  // namespace ledgerline::test

@@ -18,7 +18,7 @@ namespace {
 // The part's round trip, and that of the same part moved into the strict edition.
 void checkPart(const fs::path& in, const fs::path& out) {
     checkDrawingRoundTrip<drawing::c_wsDr>(in, out, "compare-drawing");
-    checkStrictEdition(in);
+    checkStrictEdition(in, out.parent_path());
 }
 
 // The same for the first drawing part of a package.

@@ -25,8 +25,8 @@ std::string checkStrictPart(const fs::path& in, const fs::path& out) {
 
 }  // namespace
 
-void ledgerline::test::checkStrictEdition(const fs::path& transitionalPart) {
-    fs::path stem = transitionalPart.parent_path() / transitionalPart.stem();
+void ledgerline::test::checkStrictEdition(const fs::path& transitionalPart, const fs::path& dir) {
+    fs::path stem = dir / transitionalPart.stem();
     CommandResult moved = interopHelper({"drawing-strict", transitionalPart.string(), stem.string() + "-strict.xml"});
     ASSERT_EQ(moved.status, 0) << moved.output;
     checkStrictPart(stem.string() + "-strict.xml", stem.string() + "-strict-written.xml");
