@@ -1,6 +1,9 @@
 // Host values and lists through the host's callback tables.
 #include "host/HostValue.h"
 
+#include <algorithm>
+
+#include "host/HostString.h"
 #include "host/HostTables.h"
 #include "host/NVObjBase.h"
 #include "host/TextConvert.h"
@@ -47,6 +50,26 @@ double HostValue::readNumber() const {
 
 std::int32_t HostValue::readInt() const { return valueOps().valueGetInteger(_handle); }
 
+omnis::HostDate HostValue::readDate(int* subtype) const {
+    int sub = 0;
+    typeOf(*this, &sub);
+    if (subtype) *subtype = sub;
+    omnis::HostDate date;
+    valueOps().valueGetDate(_handle, &date, sub, 0);
+    return date;
+}
+
+std::uint32_t HostValue::length() const { return valueOps().valueLength(_handle); }
+
+std::vector<std::uint8_t> HostValue::readBytes() const {
+    std::vector<std::uint8_t> bytes(length());
+    std::uint32_t got = 0;
+    if (!bytes.empty())
+        valueOps().valueGetBytes(_handle, static_cast<std::uint32_t>(bytes.size()), bytes.data(), &got);
+    bytes.resize(std::min<std::size_t>(got, bytes.size()));
+    return bytes;
+}
+
 std::string textOf(const HostValue& value) {
     const std::size_t length = valueOps().valueLength(value.handle());
     CodePointBuffer chars;
@@ -72,6 +95,16 @@ void HostValue::setNumber(double value) {
 
 void HostValue::setInt(std::int32_t value) {
     if (!_readOnly) valueOps().valueSetInteger(_handle, value);
+}
+
+void HostValue::setDate(const omnis::HostDate& date, int subtype) {
+    if (!_readOnly) valueOps().valueSetDate(_handle, &date, subtype);
+}
+
+void HostValue::setBytes(std::span<const std::uint8_t> bytes) {
+    if (!_readOnly)
+        valueOps().valueSetBytes(_handle, omnis::TypeBinary, bytes.data(), static_cast<std::uint32_t>(bytes.size()),
+                                 0);
 }
 
 void HostValue::setCodePoints(std::u32string_view chars) {
@@ -127,6 +160,36 @@ std::int32_t HostList::addRow() {
 }
 
 std::int32_t HostList::rowCount() const { return _list ? listOps().listRowCount(_list) : 0; }
+
+std::int32_t HostList::columnCount() const { return _list ? listOps().listColumnCount(_list) : 0; }
+
+std::string HostList::columnName(std::int32_t column) const {
+    omnis::HostString name = makeHostString(255);
+    if (_list) listOps().listColumnName(_list, column, 0, &name);
+    Utf8Buffer utf8;
+    const std::u32string_view chars = view(name);
+    codePointsToUtf8(chars.data(), chars.size(), utf8);
+    return std::string(utf8.view());
+}
+
+HostList::ColumnDefinition HostList::columnDefinition(std::int32_t column) const {
+    ColumnDefinition definition;
+    if (_list) listOps().listColumnDefinition(_list, column, &definition.type, &definition.subtype, &definition.length);
+    return definition;
+}
+
+void HostList::addColumn(const ColumnDefinition& definition, std::string_view name) {
+    if (!_list) return;
+    CodePointBuffer chars;
+    utf8ToCodePoints(name, chars);
+    omnis::HostString text = makeHostString(255);
+    assign(text, chars.view());
+    listOps().listAddColumn(_list, 0, definition.type, definition.subtype, definition.length, 0, &text);
+}
+
+void HostList::readCell(std::int32_t row, std::int32_t column, HostValue& into) const {
+    if (_list && row >= 1 && row <= rowCount()) listOps().listReadCell(_list, row, column, 127, 255, into.handle());
+}
 
 omnis::ValueHandle HostList::cell(std::int32_t row, std::int32_t column, bool forWriting) const {
     omnis::ValueHandle value = nullptr;

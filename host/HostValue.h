@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/omnis/OmnisInterface.h"
 
@@ -41,11 +43,21 @@ public:
     bool readBool() const;  // true only for the host code for true
     double readNumber() const;
     std::int32_t readInt() const;
+    // The date record of a date value (the host converts other types); the
+    // value's subtype goes to `subtype` when given.
+    omnis::HostDate readDate(int* subtype = nullptr) const;
+    // The character or byte length the host reports.
+    std::uint32_t length() const;
+    // A copy of a binary value's bytes, owned by the caller.
+    std::vector<std::uint8_t> readBytes() const;
 
     // Writing.
     void setBool(bool value);
     void setNumber(double value);
     void setInt(std::int32_t value);
+    void setDate(const omnis::HostDate& date, int subtype);
+    // Makes the value Binary with a copy of the bytes.
+    void setBytes(std::span<const std::uint8_t> bytes);
     void setText(std::string_view utf8);
     void setText(const char* utf8);  // null counts as empty
     void setText(std::u16string_view utf16);
@@ -84,6 +96,19 @@ public:
     // Appends a row; answers its number (from 1), or 0 when the host refused it.
     std::int32_t addRow();
     std::int32_t rowCount() const;
+    std::int32_t columnCount() const;
+    // A column's name, at most 255 characters, as UTF-8.
+    std::string columnName(std::int32_t column) const;
+    struct ColumnDefinition {
+        std::int32_t type = omnis::TypeCharacter;
+        std::int32_t subtype = 0;
+        std::int32_t length = 0;
+    };
+    ColumnDefinition columnDefinition(std::int32_t column) const;
+    // Appends a column definition; the name is cut to 255 characters.
+    void addColumn(const ColumnDefinition& definition, std::string_view name);
+    // Copies a cell's value into `into`; nothing for a row the list lacks.
+    void readCell(std::int32_t row, std::int32_t column, HostValue& into) const;
     // The value of a cell (not owned), for reading or for writing.
     omnis::ValueHandle cell(std::int32_t row, std::int32_t column, bool forWriting) const;
 

@@ -22,6 +22,9 @@ inline constexpr int ErrNotSupported = -104;
 inline constexpr int ErrBadCalculation = -105;
 inline constexpr int ErrNotImplemented = -999;
 
+// The long text of a call on an object that holds no engine object.
+inline constexpr const char* DependenciesText = "Internal Error.  Object dependencies are not setup.";
+
 // The description reported for a code when the object has none of its own.
 const char* defaultErrorText(int code);
 
@@ -55,7 +58,23 @@ public:
     // context's long text and method name.
     void reportError(CallContext& context, int code);
 
+    // Calls in progress on this object. A destruct that comes while one runs
+    // (from an $error handler, say) only unregisters the object; the last
+    // call to end deletes it.
+    void enterCall() { ++_runningCalls; }
+    // True when the object was unregistered and this was its last call: the
+    // caller deletes it.
+    bool leaveCall() { return --_runningCalls == 0 && _unregistered; }
+    // True when the object may be deleted now; otherwise it is marked for
+    // deletion when its last call ends.
+    bool releaseWhenIdle() {
+        _unregistered = true;
+        return _runningCalls == 0;
+    }
+
 private:
+    int _runningCalls = 0;
+    bool _unregistered = false;
     omnis::HostKey _errorOwner = 0;
     omnis::HostKey _objectKey = 0;
 };

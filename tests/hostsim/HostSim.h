@@ -37,7 +37,7 @@ struct ValueRec {
     InstanceRec* object = nullptr;
     std::u32string constantName;
     HostDate date;
-    HostString textView;  // what valueTextView hands out
+    std::shared_ptr<HostString> textView;  // what valueTextView hands out, made on first use
     bool alive = true;
     bool madeByComponent = false;
 };
@@ -132,6 +132,7 @@ public:
     ValueHandle makeChars(const std::u32string& chars);
     ValueHandle makeConstant(std::int32_t value);
     ValueHandle makeBinary(const std::vector<std::uint8_t>& bytes);
+    ValueHandle makeDate(const omnis::HostDate& date, int subtype);
     ValueHandle makeList(bool asRow = false);
     ValueHandle makeObject(InstanceRec* instance, bool asReference = false);
 

@@ -266,3 +266,76 @@ TEST(RowsCols, HostileColumnEntriesStaySafe) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RowsCols, AutoFitMeasuresTheCellsOfTheColumn) {
+    SheetFixture f;
+    ASSERT_TRUE(f.sheet->writeString(0, 0, u"a rather long text for one column", nullptr, TypeString));
+    ASSERT_TRUE(f.sheet->writeNumber(5, 1, 1234567.891, nullptr));
+    ASSERT_TRUE(f.sheet->writeString(9, 1, u"short", nullptr, TypeString));
+    const double text = f.bookImpl().textMetrics().columnWidth(f.sheet, 0, -1, -1, false, f.book.get());
+    ASSERT_GT(text, 8.43);
+    // Several columns: each is fitted, an empty one is left alone, and the
+    // call succeeds.
+    EXPECT_TRUE(f.sheet->setCol(0, 3, -1, nullptr, false));
+    EXPECT_EQ(f.message(), "ok");
+    EXPECT_NEAR(f.sheet->colWidth(0), text, 0.15);
+    EXPECT_EQ(f.impl().colInfos().size(), 2u);
+    // One empty column: nothing to measure, nothing changes.
+    EXPECT_FALSE(f.sheet->setCol(3, 3, -1, nullptr, false));
+    // The area's last row is not measured: row 9 alone gives way to all rows.
+    f.impl().colInfos().clear();
+    f.sheet->setAutoFitArea(9, 1, 9, 1);
+    EXPECT_EQ(f.message(), "ok");
+    const double all = f.sheet->colWidth(1);
+    f.impl().colInfos().clear();
+    f.sheet->setAutoFitArea(9, 1, 10, 1);
+    EXPECT_LT(f.sheet->colWidth(1), all);
+    f.sheet->setAutoFitArea(0, 0, 70000, 0);
+    EXPECT_EQ(f.message(), "row must be in range 0-65535");
+}
+
+TEST(RowsCols, TextMetricsFollowTheDefaultFont) {
+    SheetFixture f;
+    TextMetrics& metrics = f.bookImpl().textMetrics();
+    const int small = metrics.maxDigitWidth();
+    EXPECT_EQ(metrics.defaultFontSize(), 10);
+    f.book->setDefaultFont(u"Arial", 30);
+    EXPECT_EQ(&f.bookImpl().textMetrics(), &metrics);
+    EXPECT_EQ(metrics.defaultFontSize(), 30);
+    EXPECT_GT(metrics.maxDigitWidth(), small);
+    EXPECT_EQ(f.message(), "ok");
+    // A loaded book measures its own default font.
+    SheetFixture other;
+    other.book->setDefaultFont(u"Arial", 14);
+    const char* data = nullptr;
+    unsigned size = 0;
+    ASSERT_TRUE(other.book->saveRaw(&data, &size));
+    ASSERT_TRUE(f.book->loadRaw(data, size, -1, -1, -1));
+    EXPECT_EQ(f.bookImpl().textMetrics().defaultFontSize(), 14);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RowsCols, RowRecordsAreSavedInRowOrder) {
+    SheetFixture f;
+    f.sheet->setRow(10, 20, nullptr, false);
+    f.sheet->writeNumber(5, 0, 1, nullptr);
+    f.sheet->groupRows(2, 3, true);
+    const char* data = nullptr;
+    unsigned size = 0;
+    ASSERT_TRUE(f.book->saveRaw(&data, &size));
+    ledgerline::test::BookPtr back(createXlsBook());
+    ASSERT_TRUE(back->loadRaw(data, size, -1, -1, -1));
+    std::vector<int> order;
+    for (const Row& r : static_cast<SheetImpl&>(*back->getSheet(0)).rows())
+        order.push_back(r.rw);
+    EXPECT_EQ(order, (std::vector<int>{2, 3, 5, 10}));
+    EXPECT_TRUE(back->getSheet(0)->rowHidden(3));
+    EXPECT_DOUBLE_EQ(back->getSheet(0)->rowHeight(10), 20);
+}
+
+}  // namespace

@@ -173,9 +173,9 @@ TEST(OursReadByOthers, SettingsPicturesAndComments) {
     const fs::path out = dir / "converted";
     fs::create_directories(out);
     auto converted = sofficeConvertAll({dir / "settings.xls", dir / "drawings.xls"}, "xlsx", out);
-    ASSERT_TRUE(converted) << "LibreOffice did not convert the books";
+    ASSERT_FALSE(converted[0].empty() || converted[1].empty()) << "LibreOffice did not convert the books";
     auto printed = sofficeConvertAll({dir / "print.xls"}, "pdf", out);
-    ASSERT_TRUE(printed) << "LibreOffice did not print the book";
+    ASSERT_FALSE(printed[0].empty()) << "LibreOffice did not print the book";
     auto others = run({systemPython(), script, "converted", dir.string()});
     EXPECT_EQ(others.status, 0) << others.output;
 }

@@ -76,7 +76,7 @@ TEST(TheirsReadByUs, LibreOfficeBookOfAnOpenpyxlSource) {
     const fs::path dir = scratchDir();
     auto made = run({systemPython(), (sourceDir() / "tests/sheetinterop/make_theirs.py").string(), dir.string()});
     ASSERT_EQ(made.status, 0) << made.output;
-    ASSERT_TRUE(sofficeConvertAll({dir / "theirs.xlsx"}, "xls", dir));
+    ASSERT_FALSE(sofficeConvertAll({dir / "theirs.xlsx"}, "xls", dir)[0].empty());
 
     BookPtr theirs(createXlsBook());
     ASSERT_TRUE(theirs->load((dir / "theirs.xls").u16string().c_str(), nullptr)) << theirs->errorMessage();

@@ -1,8 +1,5 @@
 // SheetImplT: construction and copy, the used range, the sheet's position
-// and name, its named ranges (kept by the book as NAME records), and the
-// operations of the sheet interface that the binary sheet does not offer yet
-// (each records a "... is not supported yet" message and returns its neutral
-// result).
+// and name, and its named ranges (kept by the book as NAME records).
 #include "engine/xls/sheet/SheetImplT.h"
 
 #include "engine/SheetName.h"
@@ -14,10 +11,6 @@
 #include <utility>
 
 namespace tabulix {
-
-namespace {
-constexpr const char* editNotYet = "clearing, inserting and removing cells is not supported yet";
-}  // namespace
 
 template <class C>
 SheetImplT<C>::SheetImplT(const C* name, BookImplT<C>* book)
@@ -40,13 +33,6 @@ SheetImplT<C>::~SheetImplT() = default;
 template <class C>
 std::string& SheetImplT<C>::message() {
     return _book->message();
-}
-
-template <class C>
-template <class R>
-R SheetImplT<C>::notSupported(const char* text) {
-    recordMessage(message(), text);
-    return R();
 }
 
 template <class C>
@@ -259,19 +245,6 @@ void SheetImplT<C>::setName(const C* name) {
             recordMessage(message(), "warning: sheet's name is cut to 31 characters");
     });
 }
-
-// ---------------------------------------------------------------- not offered yet
-
-template <class C>
-bool SheetImplT<C>::clear(int, int, int, int) { return notSupported<bool>(editNotYet); }
-template <class C>
-bool SheetImplT<C>::insertCol(int, int, bool) { return notSupported<bool>(editNotYet); }
-template <class C>
-bool SheetImplT<C>::insertRow(int, int, bool) { return notSupported<bool>(editNotYet); }
-template <class C>
-bool SheetImplT<C>::removeCol(int, int, bool) { return notSupported<bool>(editNotYet); }
-template <class C>
-bool SheetImplT<C>::removeRow(int, int, bool) { return notSupported<bool>(editNotYet); }
 
 template class SheetImplT<char16_t>;
 

@@ -29,6 +29,7 @@
 #include "engine/xls/names/PrintNames.h"
 #include "engine/xls/links/FeatGroups.h"
 #include "engine/xls/links/HLink.h"
+#include "engine/xls/sheet/LineShift.h"
 #include "engine/xls/sheet/SheetIndex.h"
 
 #include <array>
@@ -251,10 +252,12 @@ public:
     const std::vector<LabelSst>& labelSsts() const { return _labelSsts; }
     const std::vector<RK>& rks() const { return _rks; }
     const std::vector<Number>& numbers() const { return _numbers; }
+    const std::vector<Blank>& blanks() const { return _blanks; }
     const std::vector<FormulaBlock>& formulas() const { return _formulas; }
     std::vector<Row>& rows() { return _rows; }
     std::vector<MergeCells>& mergeCells() { return _mergeCells; }
     std::vector<ColInfo>& colInfos() { return _colInfos; }
+    std::vector<Note>& notes() { return _notes; }
     const Guts& guts() const { return _guts; }
     std::array<int32_t, 257>& colXf() { return _colXf; }
     const Dimensions& dimensions() const { return _dimensions; }
@@ -324,6 +327,26 @@ private:
     }
     // Adds an area to the last group (a new one when that is full); no checks.
     void appendMerge(const Ref8& area);
+
+    // ---- clearing, inserting and removing
+    // The cells whose places the edit changes: shared formulas among them
+    // become plain formulas reading as before, and an array or table formula
+    // that would be cut apart fails the edit before anything changes.
+    // moves(area) says what the edit does to the cells of an area: 0
+    // nothing, 1 it moves or removes them all alike, 2 it cuts them apart.
+    template <class Moves>
+    void prepareFormulaGroups(Moves moves);
+    // The row and column the record of a cell word names.
+    void placeRecord(uint32_t word, uint16_t row, uint16_t col);
+    // Moves the cells, comments, merged areas, ROW or COLINFO entries and,
+    // when asked, the named ranges; the checks have passed.
+    void shiftLines(const LineShift& shift, bool updateNamedRanges);
+    void shiftCells(const LineShift& shift);
+    void shiftMerges(const LineShift& shift);
+    void shiftRowsAndCols(const LineShift& shift);
+    // Removes the comments of the cells that pass the test.
+    template <class Test>
+    void removeComments(Test test);
     // The sheet's position in its book's list of sheets; -1 when the book
     // no longer lists it.
     int sheetPosition() const;
@@ -338,10 +361,6 @@ private:
     OfficeArtClientAnchorSheet anchorOf(int row, int col, int width, int height, int offsetX, int offsetY);
     // An object id no OBJ of the sheet has and no NOTE names.
     uint16_t newObjectId();
-    // Operations the binary sheet does not offer yet: the text becomes the
-    // book's message and the neutral result is returned.
-    template <class R = void>
-    R notSupported(const char* text);
     // The book's format at a record's XF index ("invalid vector<T> subscript").
     IFormatT<C>* formatAt(uint16_t xf) const;
     // The format's position in the book's list; "specified format not found".
