@@ -98,7 +98,8 @@ void makePrint(const fs::path& path) {
 }
 
 // Pictures of five formats by both setters on uneven rows and columns, and
-// comments on three sheets with removals, an overwrite and a copied sheet.
+// comments on three sheets with removals (also by clearing cells and
+// removing a row), an overwrite and a copied sheet.
 void makeDrawings(const fs::path& path, const fs::path& images) {
     BookPtr book(createXlsBook());
     ISheet& pics = *book->addSheet(u"Pics", nullptr);
@@ -132,6 +133,10 @@ void makeDrawings(const fs::path& path, const fs::path& images) {
     c3.writeComment(2, 2, u"Third sheet", u"Cy", 100, 50);
     c3.writeComment(5, 5, u"Removed", u"Cy", 100, 50);
     c3.removeComment(5, 5);
+    c3.writeComment(10, 1, u"Cleared", u"Cy", 100, 50);
+    c3.clear(10, 10, 0, 3);
+    c3.writeComment(12, 0, u"Row removed", u"Cy", 100, 50);
+    c3.removeRow(12, 12, false);
 
     ISheet* copy = book->addSheet(u"Copy", &c2);
     ASSERT_NE(copy, nullptr) << book->errorMessage();
