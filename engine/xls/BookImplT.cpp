@@ -197,6 +197,7 @@ std::unique_ptr<SheetImplT<C>> BookImplT<C>::makeSheet(const std::u16string& nam
     if (!source || source->book() != this)
         throw xlerror("initial sheet belongs to another book");
     auto sheet = std::make_unique<SheetImplT<C>>(*source);
+    sheet->takeOwnDrawingIds();
     sheet->setName(name.c_str());
     if (_errorMessage != "ok")
         throw xlerror(_errorMessage);
@@ -349,6 +350,29 @@ int BookImplT<C>::nextVisibleSheet(int index) const {
     for (const BoundSheet8& bs : _boundSheets)
         visible.push_back((bs.state & 3) == 0);
     return tabulix::nextVisibleSheet(index, visible);
+}
+
+template <class C>
+std::vector<const SheetDrawingList*> BookImplT<C>::drawingLists() const {
+    std::vector<const SheetDrawingList*> out;
+    out.reserve(_sheets.size());
+    for (const auto& sheet : _sheets)
+        out.push_back(&sheet->drawingList());
+    return out;
+}
+
+template <class C>
+void BookImplT<C>::setSheetState(int index, uint8_t state) {
+    _boundSheets.at(size_t(index)).state = state;
+    _window1.itabFirst = 0;
+    for (size_t i = 0; i < _boundSheets.size(); ++i)
+        if ((_boundSheets[i].state & 3) == 0) {
+            _window1.itabFirst = uint16_t(i);
+            break;
+        }
+    const int active = activeSheet();
+    if (size_t(active) < _boundSheets.size() && (_boundSheets[size_t(active)].state & 3) != 0)
+        setActiveSheet(nextVisibleSheet(active));
 }
 
 template <class C>

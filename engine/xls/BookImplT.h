@@ -32,6 +32,7 @@
 
 namespace tabulix {
 
+class SheetDrawingList;
 template <class C>
 class SheetImplT;
 
@@ -155,6 +156,10 @@ public:
     void externSheetIndex(const C* reference, int16_t& first, int16_t& last) const;
     // The visible sheet after index (hiding a sheet moves the active one there).
     int nextVisibleSheet(int index) const;
+    // Sets the state byte of the sheet at index: the first visible tab
+    // follows, and an active sheet that is hidden now hands the activity to
+    // the next visible sheet.
+    void setSheetState(int index, uint8_t state);
     // Defined names, SUPBOOK groups and the EXTERNSHEET table (see XlsFormulaBook).
     const std::vector<BoundSheet8>& boundSheets() const { return _boundSheets; }
     std::vector<Lbl>& names() { return _names; }
@@ -166,6 +171,11 @@ public:
     // and one more reference to it from a placed or copied picture.
     int pictureBlipIndex(int n) const;
     void retainPicture(int n);
+    // The drawing group with the picture store, and the drawings of the
+    // sheets (for ids that are unique across the book).
+    MsoDrawingGroup& drawingGroup() { return _drawingGroup; }
+    const Palette& palette() const { return _palette; }
+    std::vector<const SheetDrawingList*> drawingLists() const;
 
 
 private:

@@ -475,6 +475,8 @@ elmx_error write_alternative(c_xml_writer& w, const c_member_info& m, const ct_c
         if (m.flags & MF_NONE_ERROR) return report(w, m, ELMX_BAD_CHOICE, m.none_item);
         return ELMX_OK;
     }
+    // A kind stored past the alternatives (the holder is a public member) is no choice at all.
+    if (choice.kind() >= m.alt_count) return report(w, m, ELMX_BAD_CHOICE, m.none_item);
     const c_alt_info& alt = m.alts[choice.kind()];
     const c_binding* object = choice.raw();
     std::unique_ptr<c_binding> made;
@@ -484,6 +486,8 @@ elmx_error write_alternative(c_xml_writer& w, const c_member_info& m, const ct_c
         object = made.get();
     }
     if (alt.foreign) return w.write_foreign_element(static_cast<const c_foreign_element*>(object)->xml);
+    // An alternative of an optional choice is an optional wrapper too.
+    if (!(m.flags & MF_NONE_ERROR) && lacks_required_list(const_cast<c_binding&>(*object), *alt.cls)) return ELMX_OK;
     return marshal_object(w, *object, *alt.cls, alt.qname);
 }
 

@@ -64,8 +64,8 @@ def extract(path, outdir):
                 f.write(z.read(name))
 
 
-def repack(path, partdir, out):
-    replaced = {name: '%s/written%d.xml' % (partdir, i) for i, name in enumerate(PARTS)}
+def rewrite(path, replaced, out):
+    """The package at path written to out with the entries of replaced (entry -> file) taken from their files."""
     with zipfile.ZipFile(path) as z, zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as w:
         for info in z.infolist():
             if info.filename in replaced:
@@ -73,6 +73,10 @@ def repack(path, partdir, out):
                     w.writestr(info.filename, f.read())
             else:
                 w.writestr(info, z.read(info.filename))
+
+
+def repack(path, partdir, out):
+    rewrite(path, {name: '%s/written%d.xml' % (partdir, i) for i, name in enumerate(PARTS)}, out)
 
 
 def canonical(path, rewrite_prefixes=False):
@@ -307,13 +311,7 @@ def repack_parts(path, partdir, out):
         for line in listing:
             kind, name, file = line.rstrip('\n').split('\t')
             replaced[name] = '%s/%s' % (partdir, file.replace('.xml', '.out.xml'))
-    with zipfile.ZipFile(path) as z, zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as w:
-        for info in z.infolist():
-            if info.filename in replaced:
-                with open(replaced[info.filename], 'rb') as f:
-                    w.writestr(info.filename, f.read())
-            else:
-                w.writestr(info, z.read(info.filename))
+    rewrite(path, replaced, out)
 
 
 def strict_comments(source, out):

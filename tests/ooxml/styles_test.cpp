@@ -163,6 +163,29 @@ TEST(Styles, FillKinds) {
                                      "<stop position=\"0.0\"><color/></stop></gradientFill></fill></fills></styleSheet>");
 }
 
+TEST(Styles, KindsPastTheAlternativesFailToWrite) {
+    struct Case { int fillKind; int fontKind; int code; const char* item; };
+    const Case cases[] = {
+        {2, 15, 0, ""},
+        {7, 15, 7, "CT_Fill"},
+        {2, 16, 7, "{anonymous compositor}"},
+    };
+    for (const Case& c : cases) {
+        c_styleSheet root;
+        root.get_fills().append_fill();
+        root.get_fills().get_fill(0).m_choice.select(c.fillKind);
+        root.get_fonts().append_font();
+        root.get_fonts().get_font(0).get_choice_entry(0).m_choice.select(c.fontKind);
+        std::string out = "kept";
+        lmx::c_error_report report;
+        EXPECT_EQ(root.marshal(out, &report), c.code) << c.fillKind << " " << c.fontKind;
+        if (c.code) {
+            EXPECT_EQ(report.item, c.item);
+            EXPECT_EQ(out, "kept");
+        }
+    }
+}
+
 TEST(Styles, DefaultsCountsAndKeptAttributes) {
     const std::string x14ac = "http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac";
     const std::string mc = "http://schemas.openxmlformats.org/markup-compatibility/2006";

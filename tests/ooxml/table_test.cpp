@@ -124,6 +124,13 @@ TEST(Table, FilterColumnChoiceAndBoundedLists) {
     EXPECT_EQ(column.get_choice().kind(), 7u);
     EXPECT_NE(written(root).find("<filterColumn colId=\"0\"/>"), std::string::npos);
 
+    // A filter whose list needs an item and has none is not written: a reader would refuse it.
+    column.get_choice().get_customFilters();
+    EXPECT_NE(written(root).find("<filterColumn colId=\"0\"/>"), std::string::npos);
+    column.get_choice().get_customFilters().append_customFilter();
+    EXPECT_NE(written(root).find("<filterColumn colId=\"0\"><customFilters><customFilter/></customFilters>"),
+              std::string::npos);
+
     c_table custom;
     ASSERT_EQ(readPart(custom, filter("<customFilters and=\"1\"><customFilter val=\"1\"/><customFilter val=\"2\"/>"
                                       "<customFilter val=\"3\"/></customFilters>")),

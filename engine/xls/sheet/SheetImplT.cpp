@@ -1,8 +1,5 @@
 // SheetImplT: construction and copy, the used range, the sheet's position
-// and name, its named ranges (kept by the book as NAME records), and the
-// operations of the sheet interface that the binary sheet does not offer yet
-// (each records a "... is not supported yet" message and returns its neutral
-// result).
+// and name, and its named ranges (kept by the book as NAME records).
 #include "engine/xls/sheet/SheetImplT.h"
 
 #include "engine/SheetName.h"
@@ -14,14 +11,6 @@
 #include <utility>
 
 namespace tabulix {
-
-namespace {
-constexpr const char* picturesNotYet = "pictures are not supported yet";
-constexpr const char* commentsNotYet = "comments are not supported yet";
-constexpr const char* pageSetupNotYet = "page setup is not supported yet";
-constexpr const char* viewNotYet = "sheet view settings are not supported yet";
-constexpr const char* protectionNotYet = "sheet protection is not supported yet";
-}  // namespace
 
 template <class C>
 SheetImplT<C>::SheetImplT(const C* name, BookImplT<C>* book)
@@ -44,13 +33,6 @@ SheetImplT<C>::~SheetImplT() = default;
 template <class C>
 std::string& SheetImplT<C>::message() {
     return _book->message();
-}
-
-template <class C>
-template <class R>
-R SheetImplT<C>::notSupported(const char* text) {
-    recordMessage(message(), text);
-    return R();
 }
 
 template <class C>
@@ -263,152 +245,6 @@ void SheetImplT<C>::setName(const C* name) {
             recordMessage(message(), "warning: sheet's name is cut to 31 characters");
     });
 }
-
-// ---------------------------------------------------------------- not offered yet
-
-template <class C>
-const C* SheetImplT<C>::readComment(int, int) { return notSupported<const C*>(commentsNotYet); }
-template <class C>
-void SheetImplT<C>::writeComment(int, int, const C*, const C*, int, int) { notSupported(commentsNotYet); }
-template <class C>
-void SheetImplT<C>::removeComment(int, int) { notSupported(commentsNotYet); }
-
-
-template <class C>
-int SheetImplT<C>::pictureSize() { return notSupported<int>(picturesNotYet); }
-template <class C>
-int SheetImplT<C>::getPicture(int, int*, int*, int*, int*, int*, int*, int*, int*, PicturePosition*) {
-    recordMessage(message(), picturesNotYet);
-    return -1;
-}
-template <class C>
-void SheetImplT<C>::setPicture(int, int, int, double, int, int, PicturePosition) { notSupported(picturesNotYet); }
-template <class C>
-void SheetImplT<C>::setPicture2(int, int, int, int, int, int, int, PicturePosition) { notSupported(picturesNotYet); }
-
-template <class C>
-int SheetImplT<C>::getHorzPageBreak(int) { return notSupported<int>(pageSetupNotYet); }
-template <class C>
-int SheetImplT<C>::getHorzPageBreakSize() { return notSupported<int>(pageSetupNotYet); }
-template <class C>
-int SheetImplT<C>::getVertPageBreak(int) { return notSupported<int>(pageSetupNotYet); }
-template <class C>
-int SheetImplT<C>::getVertPageBreakSize() { return notSupported<int>(pageSetupNotYet); }
-template <class C>
-bool SheetImplT<C>::setHorzPageBreak(int, bool) { return notSupported<bool>(pageSetupNotYet); }
-template <class C>
-bool SheetImplT<C>::setVertPageBreak(int, bool) { return notSupported<bool>(pageSetupNotYet); }
-template <class C>
-void SheetImplT<C>::split(int, int) { notSupported(viewNotYet); }
-template <class C>
-bool SheetImplT<C>::splitInfo(int*, int*) { return notSupported<bool>(viewNotYet); }
-
-
-template <class C>
-bool SheetImplT<C>::displayGridlines() { return notSupported<bool>(viewNotYet); }
-template <class C>
-void SheetImplT<C>::setDisplayGridlines(bool) { notSupported(viewNotYet); }
-template <class C>
-bool SheetImplT<C>::printGridlines() { return notSupported<bool>(pageSetupNotYet); }
-template <class C>
-void SheetImplT<C>::setPrintGridlines(bool) { notSupported(pageSetupNotYet); }
-template <class C>
-int SheetImplT<C>::zoom() { return notSupported<int>(viewNotYet); }
-template <class C>
-void SheetImplT<C>::setZoom(int) { notSupported(viewNotYet); }
-template <class C>
-int SheetImplT<C>::printZoom() { return notSupported<int>(pageSetupNotYet); }
-template <class C>
-void SheetImplT<C>::setPrintZoom(int) { notSupported(pageSetupNotYet); }
-template <class C>
-bool SheetImplT<C>::getPrintFit(int*, int*) { return notSupported<bool>(pageSetupNotYet); }
-template <class C>
-void SheetImplT<C>::setPrintFit(int, int) { notSupported(pageSetupNotYet); }
-template <class C>
-bool SheetImplT<C>::landscape() { return notSupported<bool>(pageSetupNotYet); }
-template <class C>
-void SheetImplT<C>::setLandscape(bool) { notSupported(pageSetupNotYet); }
-template <class C>
-Paper SheetImplT<C>::paper() { return notSupported<Paper>(pageSetupNotYet); }
-template <class C>
-void SheetImplT<C>::setPaper(Paper) { notSupported(pageSetupNotYet); }
-template <class C>
-const C* SheetImplT<C>::header() { return notSupported<const C*>(pageSetupNotYet); }
-template <class C>
-bool SheetImplT<C>::setHeader(const C*, double) { return notSupported<bool>(pageSetupNotYet); }
-template <class C>
-double SheetImplT<C>::headerMargin() { return notSupported<double>(pageSetupNotYet); }
-template <class C>
-const C* SheetImplT<C>::footer() { return notSupported<const C*>(pageSetupNotYet); }
-template <class C>
-bool SheetImplT<C>::setFooter(const C*, double) { return notSupported<bool>(pageSetupNotYet); }
-template <class C>
-double SheetImplT<C>::footerMargin() { return notSupported<double>(pageSetupNotYet); }
-template <class C>
-bool SheetImplT<C>::hCenter() { return notSupported<bool>(pageSetupNotYet); }
-template <class C>
-void SheetImplT<C>::setHCenter(bool) { notSupported(pageSetupNotYet); }
-template <class C>
-bool SheetImplT<C>::vCenter() { return notSupported<bool>(pageSetupNotYet); }
-template <class C>
-void SheetImplT<C>::setVCenter(bool) { notSupported(pageSetupNotYet); }
-template <class C>
-double SheetImplT<C>::marginLeft() { return notSupported<double>(pageSetupNotYet); }
-template <class C>
-void SheetImplT<C>::setMarginLeft(double) { notSupported(pageSetupNotYet); }
-template <class C>
-double SheetImplT<C>::marginRight() { return notSupported<double>(pageSetupNotYet); }
-template <class C>
-void SheetImplT<C>::setMarginRight(double) { notSupported(pageSetupNotYet); }
-template <class C>
-double SheetImplT<C>::marginTop() { return notSupported<double>(pageSetupNotYet); }
-template <class C>
-void SheetImplT<C>::setMarginTop(double) { notSupported(pageSetupNotYet); }
-template <class C>
-double SheetImplT<C>::marginBottom() { return notSupported<double>(pageSetupNotYet); }
-template <class C>
-void SheetImplT<C>::setMarginBottom(double) { notSupported(pageSetupNotYet); }
-template <class C>
-bool SheetImplT<C>::printRowCol() { return notSupported<bool>(pageSetupNotYet); }
-template <class C>
-void SheetImplT<C>::setPrintRowCol(bool) { notSupported(pageSetupNotYet); }
-template <class C>
-bool SheetImplT<C>::printRepeatRows(int*, int*) { return notSupported<bool>(pageSetupNotYet); }
-template <class C>
-void SheetImplT<C>::setPrintRepeatRows(int, int) { notSupported(pageSetupNotYet); }
-template <class C>
-bool SheetImplT<C>::printRepeatCols(int*, int*) { return notSupported<bool>(pageSetupNotYet); }
-template <class C>
-void SheetImplT<C>::setPrintRepeatCols(int, int) { notSupported(pageSetupNotYet); }
-template <class C>
-bool SheetImplT<C>::printArea(int*, int*, int*, int*) { return notSupported<bool>(pageSetupNotYet); }
-template <class C>
-void SheetImplT<C>::setPrintArea(int, int, int, int) { notSupported(pageSetupNotYet); }
-template <class C>
-void SheetImplT<C>::clearPrintRepeats() { notSupported(pageSetupNotYet); }
-template <class C>
-void SheetImplT<C>::clearPrintArea() { notSupported(pageSetupNotYet); }
-
-template <class C>
-bool SheetImplT<C>::protect() { return notSupported<bool>(protectionNotYet); }
-template <class C>
-void SheetImplT<C>::setProtect(bool, const C*, EnhancedProtection) { notSupported(protectionNotYet); }
-template <class C>
-SheetState SheetImplT<C>::hidden() { return notSupported<SheetState>(viewNotYet); }
-template <class C>
-bool SheetImplT<C>::setHidden(SheetState) { return notSupported<bool>(viewNotYet); }
-template <class C>
-void SheetImplT<C>::getTopLeftView(int*, int*) { notSupported(viewNotYet); }
-template <class C>
-void SheetImplT<C>::setTopLeftView(int, int) { notSupported(viewNotYet); }
-template <class C>
-bool SheetImplT<C>::rightToLeft() { return notSupported<bool>(viewNotYet); }
-template <class C>
-void SheetImplT<C>::setRightToLeft(bool) { notSupported(viewNotYet); }
-template <class C>
-void SheetImplT<C>::setTabColor(int, int, int) { notSupported(viewNotYet); }
-template <class C>
-void SheetImplT<C>::setTabColor(Color) { notSupported(viewNotYet); }
 
 template class SheetImplT<char16_t>;
 

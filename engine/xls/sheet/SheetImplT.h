@@ -26,6 +26,7 @@
 #include "engine/xls/records/WindowRecords.h"
 #include "engine/xls/formula/FormulaBlock.h"
 #include "engine/xls/names/NamedRanges.h"
+#include "engine/xls/names/PrintNames.h"
 #include "engine/xls/links/FeatGroups.h"
 #include "engine/xls/links/HLink.h"
 #include "engine/xls/sheet/LineShift.h"
@@ -237,6 +238,13 @@ public:
     const std::u16string& nameText() const { return _name; }
     Bof& bof() { return _bof; }
     Window2& window2() { return _window2; }
+    const Pane& pane() const { return _pane; }
+    const SheetDrawingList& drawingList() const { return _drawing; }
+    const std::vector<Note>& notes() const { return _notes; }
+    // A copy of a sheet of the same book gives its drawing its own drawing
+    // and shape ids, and its pictures count one more use each.
+    void takeOwnDrawingIds();
+    const SheetProtection& protection() const { return _protection; }
     // REFMODE: 1 for the A1 style, 0 for R1C1.
     CalcRefMode& refMode() { return _refMode; }
     void setTabSelected(bool selected) { _window2.setSelected(selected); }
@@ -345,10 +353,14 @@ private:
     // The book's named ranges as this sheet sees them; "sheet is not found"
     // for a sheet the book no longer lists.
     NamedRanges namedRanges();
-    // Operations the binary sheet does not offer yet: the text becomes the
-    // book's message and the neutral result is returned.
-    template <class R = void>
-    R notSupported(const char* text);
+    // The sheet's print area and print titles; "sheet is not found" as above.
+    PrintNames printNames();
+    // The anchor of a box of width x height pixels whose top-left corner
+    // lies offsetX, offsetY pixels into the cell; a size of -1 takes the
+    // cell's merged area whole. Sizes below -1 and negative offsets fail.
+    OfficeArtClientAnchorSheet anchorOf(int row, int col, int width, int height, int offsetX, int offsetY);
+    // An object id no OBJ of the sheet has and no NOTE names.
+    uint16_t newObjectId() const;
     // The book's format at a record's XF index ("invalid vector<T> subscript").
     IFormatT<C>* formatAt(uint16_t xf) const;
     // The format's position in the book's list; "specified format not found".
@@ -445,7 +457,6 @@ private:
     std::vector<Note> _notes;
     std::vector<FeatGroup> _feats;
     std::vector<TableGroup> _tables;
-    uint16_t _nextObjId = 0;
     Pane _pane;
     SheetIndex _cells;
     std::u16string _formulaText;
