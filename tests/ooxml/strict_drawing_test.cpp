@@ -271,6 +271,11 @@ TEST(StrictDrawingBinding, EachDifferenceReadByBothEditions) {
         {"unknown attribute of cNvPr", "<xdr:sp>" + nvSpPr(" id=\"2\" name=\"s\" r:x=\"1\"") + "<xdr:spPr/></xdr:sp>", 0, "",
          "!r:x=", 0, "", "r:x=\"1\""},
         {"unknown attribute of a blip", picture(" r:x=\"1\""), 0, "", "!r:x=", 0, "", "r:x=\"1\""},
+        {"relationship id in the transitional namespace",
+         "<xdr:pic xmlns:tr=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><xdr:nvPicPr>"
+         "<xdr:cNvPr id=\"2\" name=\"p\"/><xdr:cNvPicPr/></xdr:nvPicPr><xdr:blipFill><a:blip tr:embed=\"rId1\"/>"
+         "</xdr:blipFill><xdr:spPr/></xdr:pic>",
+         0, "", "<a:blip/>", 0, "", "<a:blip r:embed=\"rId1\"/>"},
         {"unknown attribute of an RGB colour", coloured("<a:srgbClr val=\"FF0000\" r:x=\"1\"/>"), 0, "",
          "<a:srgbClr val=\"FF0000\"/>", 0, "", "r:x=\"1\""},
         {"built-in sound",
