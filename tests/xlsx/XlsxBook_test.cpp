@@ -192,8 +192,16 @@ TEST(XlsxBook, PartialReadsKeepOneSheetInAnyArchiveOrder) {
         std::string saved = savedRaw(book);
         EXPECT_FALSE(saved.empty());
     }
+    // The kept sheet's own names now belong to sheet 0; the cut sheets' names go.
     XMLBook book;
     std::string bytes = readFile(xlsxFixtures() / "openpyxl.xlsx");
+    ASSERT_TRUE(book.loadRaw(bytes.data(), unsigned(bytes.size()), 1, -1, -1)) << book.errorMessage();
+    std::string workbook;
+    for (const auto& [entry, text] : zipEntries(savedRaw(book)))
+        if (entry == "xl/workbook.xml") workbook = text;
+    EXPECT_NE(workbook.find("<definedName name=\"LocalSecond\" localSheetId=\"0\">"), std::string::npos) << workbook;
+    EXPECT_EQ(workbook.find("LocalFirst"), std::string::npos);
+    EXPECT_NE(workbook.find("Everything"), std::string::npos);
     EXPECT_FALSE(book.loadRaw(bytes.data(), unsigned(bytes.size()), 3, -1, -1));
     EXPECT_STREQ(book.errorMessage(), "index is out of range");
 }

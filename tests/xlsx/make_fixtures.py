@@ -42,7 +42,10 @@ ws2 = wb.create_sheet("Second")
 ws2["A1"] = "second sheet"
 ws2["B2"] = 42
 wb.create_sheet("Third")["C3"] = "third"
-wb.defined_names.append(openpyxl.workbook.defined_name.DefinedName("Everything", attr_text="First!$A$1:$B$20"))
+DefinedName = openpyxl.workbook.defined_name.DefinedName
+wb.defined_names.append(DefinedName("Everything", attr_text="First!$A$1:$B$20"))
+wb.defined_names.append(DefinedName("LocalFirst", localSheetId=0, attr_text="First!$A$1"))
+wb.defined_names.append(DefinedName("LocalSecond", localSheetId=1, attr_text="Second!$B$2"))
 wb.save(p("openpyxl.xlsx"))
 wb.template = True
 wb.save(p("openpyxl-template.xltx"))
