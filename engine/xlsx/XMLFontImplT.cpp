@@ -64,10 +64,11 @@ typename XMLFontImplT<F>::Property& XMLFontImplT<F>::append() {
 }
 
 template <class F>
-void XMLFontImplT<F>::setFlag(bool on, bool (Property::*has)() const, void (Property::*select)()) {
+template <class Make>
+void XMLFontImplT<F>::setFlag(bool on, bool (Property::*has)() const, Make make) {
     int i = find([&](const Property& p) { return (p.*has)(); });
     if (on) {
-        if (i < 0) (append().*select)();
+        if (i < 0) make(append());
     } else if (i >= 0) {
         _font->erase_choice_entry(size_t(i));
     }
@@ -133,7 +134,7 @@ bool XMLFontImplT<F>::setName(const char16_t* name) {
     template <class F>                                                                          \
     void XMLFontImplT<F>::Setter(bool on) {                                                     \
         quietly(_styles->message(), 0, [&] {                                                    \
-            setFlag(on, &Property::has_##Kind, &Property::select_##Kind);                       \
+            setFlag(on, &Property::has_##Kind, [](Property& p) { p.get_##Kind(); });           \
             return 0;                                                                           \
         });                                                                                     \
     }                                                                                           \

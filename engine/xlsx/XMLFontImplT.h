@@ -59,7 +59,9 @@ private:
     template <class Has>
     int find(Has has) const;
     Property& append();
-    void setFlag(bool on, bool (Property::*has)() const, void (Property::*select)());
+    // Appends a property made by make when on and there is none; removes the first when off.
+    template <class Make>
+    void setFlag(bool on, bool (Property::*has)() const, Make make);
 
     FontElement* _font;
     Styles<Flavour>* _styles;

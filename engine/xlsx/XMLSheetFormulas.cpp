@@ -70,6 +70,9 @@ std::u16string XMLSheetImplT<C, F>::shiftFormula(const std::u16string& text, int
             if (row >= 0 && col >= 0 && col <= 16383 && row <= 1048575) {
                 if (rowRelative) row += dRow;
                 if (colRelative) col += dCol;
+                // A part moved off the sheet has no reference to stand for.
+                if (row < 0) throw xlerror("row must be in range 0-1048575");
+                if (col < 0) throw xlerror("col must be in range 0-16383");
                 out += makeCellRef(row, col, rowRelative, colRelative);
             } else {
                 out += token;
