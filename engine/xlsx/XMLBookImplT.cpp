@@ -2,6 +2,7 @@
 // locale, and the operations that wait for later work.
 #include "engine/xlsx/XMLBookImplT.h"
 
+#include "engine/DateSerial.h"
 #include "engine/LocaleSeparator.h"
 #include "engine/StatusMessage.h"
 #include "engine/xlerror.h"
@@ -17,7 +18,6 @@ namespace {
 
 constexpr const char* sheetsNotYet = "adding, moving and removing sheets is not supported yet";
 constexpr const char* activeNotYet = "choosing the active sheet is not supported yet";
-constexpr const char* datesNotYet = "dates are not supported yet";
 constexpr const char* settingsNotYet = "book settings are not supported yet";
 
 }  // namespace
@@ -192,13 +192,20 @@ void XMLBookImplT<C, F>::setActiveSheet(int) {
 // ---------------------------------------------------------------- formats, fonts, dates, settings
 
 template <class C, class F>
-double XMLBookImplT<C, F>::datePack(int, int, int, int, int, int, int) {
-    return guarded(_message, [&]() -> double { throw xlerror(datesNotYet); });
+double XMLBookImplT<C, F>::datePack(int year, int month, int day, int hour, int min, int sec, int msec) {
+    recordMessage(_message, "ok");
+    return tabulix::datePack(isDate1904() ? DateSystem::From1904 : DateSystem::From1900, year, month, day, hour,
+                             min, sec, msec);
 }
 
 template <class C, class F>
-bool XMLBookImplT<C, F>::dateUnpack(double, int*, int*, int*, int*, int*, int*, int*) {
-    return guarded(_message, [&]() -> bool { throw xlerror(datesNotYet); });
+bool XMLBookImplT<C, F>::dateUnpack(double value, int* year, int* month, int* day, int* hour, int* min, int* sec,
+                                    int* msec) {
+    if (!tabulix::dateUnpack(isDate1904() ? DateSystem::From1904 : DateSystem::From1900, value, year, month, day,
+                             hour, min, sec, msec))
+        return false;
+    recordMessage(_message, "ok");
+    return true;
 }
 
 template <class C, class F>
