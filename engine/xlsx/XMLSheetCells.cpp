@@ -60,6 +60,17 @@ typename XMLSheetImplT<C, F>::Row* XMLSheetImplT<C, F>::findRow(int row) {
     auto& data = this->_root.get_sheetData();
     int n = int(data.size_row());
     if (n == 0) return nullptr;
+    // Reads walk the rows in order: the row found last or the one after it
+    // answers without a search when it holds the number and the next does not.
+    auto numbered = [&](int i) {
+        const Row& r = std::as_const(data).get_row(size_t(i));
+        return r.isset_r() && int64_t(r.get_r()) - 1 == row;
+    };
+    for (int i : {_rowHint, _rowHint + 1})
+        if (i >= 0 && i < n && numbered(i) && (i + 1 == n || !numbered(i + 1))) {
+            _rowHint = i;
+            return &data.get_row(size_t(i));
+        }
     int lo, hi;
     bool searched = searchLast(n, row, [&](int i, int64_t& k) {
         const Row& r = std::as_const(data).get_row(size_t(i));
@@ -71,6 +82,7 @@ typename XMLSheetImplT<C, F>::Row* XMLSheetImplT<C, F>::findRow(int row) {
     if (lo < 0) return nullptr;
     Row& found = data.get_row(size_t(lo));
     if (!found.isset_r() || int64_t(found.get_r()) - 1 != row) return nullptr;
+    _rowHint = lo;
     return &found;
 }
 

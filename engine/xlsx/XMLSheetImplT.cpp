@@ -83,7 +83,7 @@ void XMLSheetImplT<C, F>::initialise() {
 
 // Rows out of order, or cells out of order within a row, are sorted once;
 // lists holding an element without a reference keep their order, which gives
-// those elements their position.
+// those elements their position. Each row's cell list is cut to its size.
 template <class C, class F>
 void XMLSheetImplT<C, F>::sortIfDisordered() {
     if (!std::as_const(this->_root).get_sheetData()) return;
@@ -108,6 +108,8 @@ void XMLSheetImplT<C, F>::sortIfDisordered() {
     for (size_t i = 0; i < n; ++i) {
         Row& row = data.get_row(i);
         auto& cells = row.m_c;
+        // A row read from a file keeps no room for cells it does not have.
+        cells.shrink_to_fit();
         bool addressed = std::all_of(cells.begin(), cells.end(), [](const Cell& c) { return c.has_r(); });
         if (addressed && !std::is_sorted(cells.begin(), cells.end(),
                                          [](const Cell& a, const Cell& b) { return a.column < b.column; }))

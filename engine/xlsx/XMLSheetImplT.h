@@ -273,6 +273,8 @@ private:
     // si -> position of the master last found for the group; checked before use.
     std::map<unsigned, std::pair<int, int>> _sharedFormulaMasters;
     int _firstLoadedRow = 0;
+    // The index of the row findRow found last; checked before each use.
+    int _rowHint = -1;
 };
 
 using XMLSheet = XMLSheetImplT<char16_t, excelNormal_tag>;
