@@ -116,7 +116,7 @@ Styles<F>* XMLBookImplT<C, F>::styles() {
         _styles = part.get();
         registerPart(u"/xl/styles.xml", std::move(part));
         _contentTypes->setOverride(u"/xl/styles.xml", contentType::styles);
-        _workbookRels->add(relType::styles, u"styles.xml", false);
+        _workbookRels->findOrAdd(relType::styles, u"styles.xml");  // a package may name a missing part
     }
     if (_styles) _styles->bindMessage(&_message);
     return _styles;
@@ -129,7 +129,7 @@ SharedStrings<F>* XMLBookImplT<C, F>::sharedStrings() {
         _sharedStrings = part.get();
         registerPart(u"/xl/sharedStrings.xml", std::move(part));
         _contentTypes->setOverride(u"/xl/sharedStrings.xml", contentType::sharedStrings);
-        _workbookRels->add(relType::sharedStrings, u"sharedStrings.xml", false);
+        _workbookRels->findOrAdd(relType::sharedStrings, u"sharedStrings.xml");
     }
     return _sharedStrings;
 }

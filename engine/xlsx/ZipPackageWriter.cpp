@@ -15,8 +15,8 @@
 
 namespace tabulix {
 
-// Level 3 saves W1 (bench/xlsx) about four times faster than level 6 for a file
-// a tenth larger; level 1 grows it by a fifth.
+// Level 3 saves W1 (bench/xlsx) in half the time of level 6 for a file a tenth
+// larger; level 1 is twice as fast again but grows the file by a fifth.
 int ZipPackageWriter::compressionLevel = 3;
 
 namespace {
@@ -43,6 +43,7 @@ struct ZipPackageWriter::PartSource {
     std::string text;
     std::string tempPath;
     int fd = -1;
+    bool ready = false;  // serialised, until closed
 
     PartSource(XFile& p, std::string& f, const std::string& dir) : part(p), failure(f), tempDir(dir) {
         zip_error_init(&error);
@@ -60,9 +61,15 @@ struct ZipPackageWriter::PartSource {
         std::string().swap(text);
         data = nullptr;
         size = pos = 0;
+        ready = false;
     }
 
-    void open() {
+    // libzip asks for the size just before it reads a part, so the part is
+    // serialised then and its size recorded up front (an entry of unknown
+    // size would be marked as needing ZIP64 readers).
+    void prepare() {
+        if (ready) return;
+        ready = true;
         pos = 0;
         if (!tempDir.empty()) {
             std::string pattern = tempDir + "tabulix-part-XXXXXX";
@@ -108,12 +115,15 @@ struct ZipPackageWriter::PartSource {
         auto* self = static_cast<PartSource*>(state);
         try {
             switch (cmd) {
-                case ZIP_SOURCE_OPEN: self->open(); return 0;
+                case ZIP_SOURCE_OPEN: self->prepare(); self->pos = 0; return 0;
                 case ZIP_SOURCE_READ: return self->read(out, n);
                 case ZIP_SOURCE_CLOSE: self->release(); return 0;
                 case ZIP_SOURCE_STAT: {
                     auto* st = static_cast<zip_stat_t*>(out);
                     zip_stat_init(st);
+                    self->prepare();
+                    st->size = self->size;
+                    st->valid |= ZIP_STAT_SIZE;
                     return sizeof(*st);
                 }
                 case ZIP_SOURCE_ERROR: return zip_error_to_data(&self->error, out, n);

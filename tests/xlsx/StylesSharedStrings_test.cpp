@@ -2,6 +2,7 @@
 #include "engine/xlsx/SharedStrings.h"
 #include "engine/xlsx/Styles.h"
 #include "engine/xlsx/XMLBookImplT.h"
+#include "tests/xlsx/XlsxFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,21 @@ TEST(Styles, DefaultStyleSheet) {
     size_t parts = book.parts().size();
     EXPECT_EQ(book.styles(), book.styles());
     EXPECT_EQ(book.parts().size(), parts);
+    EXPECT_EQ(book.workbookRelationships()->countByType(
+                  u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles"),
+              1);
+}
+
+// A package without its style sheet gets the default one when first needed,
+// under the relationship the package already has for it.
+TEST(Styles, MadeForAPackageThatLacksThem) {
+    SKIP_WITHOUT_FIXTURES();
+    XMLBook book;
+    std::u16string name = ledgerline::test::wide(ledgerline::test::xlsxFixtures() / "no-styles.xlsx");
+    ASSERT_TRUE(book.load(name.c_str(), nullptr)) << book.errorMessage();
+    EXPECT_EQ(book.parts().count(u"/xl/styles.xml"), 0u);
+    ASSERT_NE(book.styles(), nullptr);
+    EXPECT_NE(book.parts().count(u"/xl/styles.xml"), 0u);
     EXPECT_EQ(book.workbookRelationships()->countByType(
                   u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles"),
               1);

@@ -122,6 +122,10 @@ TEST(ZipPackageWriter, SerialisesPartsOneAtATimeAndStoresTinyOnes) {
     EXPECT_EQ(text(reader.extractToMemory(2)), "abcd");
     EXPECT_EQ(reader.extractToMemory(4).size(), 0u);
 
+    // Sizes are known before each entry is written: no entry asks for a ZIP64 reader (version 4.5).
+    for (size_t at = zip.find("PK\x01\x02"); at != std::string::npos; at = zip.find("PK\x01\x02", at + 4))
+        EXPECT_LE(uint8_t(zip[at + 6]), 20);
+
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(zip.data(), zip.size(), 0, &error);

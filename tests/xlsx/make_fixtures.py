@@ -93,6 +93,7 @@ package("no-content-types.xlsx", without("[Content_Types].xml"))
 package("no-workbook.xlsx", without("xl/workbook.xml"))
 package("no-workbook-rels.xlsx", without("xl/_rels/workbook.xml.rels"))
 package("no-sheet-part.xlsx", without("xl/worksheets/sheet2.xml"))
+package("no-styles.xlsx", without("xl/styles.xml"))
 package("case-collision.xlsx", entries + [("XL/Workbook.xml", dict(entries)["xl/workbook.xml"])])
 package("traversal.xlsx", entries + [("../evil.xml", b"<x/>"), ("xl/./dot.xml", b"<x/>"), ("xl//empty.xml", b"<x/>")])
 ct = dict(entries)["[Content_Types].xml"].replace(
