@@ -1,10 +1,10 @@
 // W1, one table: a 100,000 x 10 sheet (even columns the numbers r*10+c+0.5,
-// odd ones "text<r mod 1000>") written by libxlsxwriter (normal and
-// constant_memory), loaded by our engine with its sheet kept as bytes and
-// saved back at three deflate levels, its names read by loadInfo, and every
-// cell read by openpyxl in read-only mode. Each step runs in a child process of
-// its own, so its peak resident size is its own; the fastest of three runs is
-// shown.
+// odd ones "text<r mod 1000>") written by our engine, by libxlsxwriter (normal
+// and constant_memory) and by openpyxl (write-only); loaded by our engine with
+// every value read, and saved back at three deflate levels; its names read by
+// loadInfo; every cell read by openpyxl in read-only mode. Each step runs in a
+// child process of its own, so its peak resident size is its own; the fastest
+// of three runs is shown.
 //   xlsx_package_bench [folder for the files]
 #include "engine/tabulix.h"
 #include "engine/xlsx/ZipPackageWriter.h"
@@ -36,6 +36,54 @@ const char* pythonRead =
     "for row in b.worksheets[0].iter_rows(values_only=True):\n"
     "    n += sum(1 for v in row if v is not None)\n"
     "sys.exit(0 if n == 1000000 else 1)\n";
+
+const char* pythonWrite =
+    "import sys, openpyxl\n"
+    "b = openpyxl.Workbook(write_only=True)\n"
+    "s = b.create_sheet('W1')\n"
+    "for r in range(100000):\n"
+    "    s.append([r * 10 + c + 0.5 if c % 2 == 0 else 'text%d' % (r % 1000) for c in range(10)])\n"
+    "b.save(sys.argv[1])\n";
+
+bool writeOurs(const std::u16string& path) {
+    IBook* book = createXlsxBook();
+    ISheet* sheet = book->addSheet(u"W1", nullptr);
+    bool ok = sheet != nullptr;
+    char text[32];
+    char16_t wideText[32];
+    for (int r = 0; ok && r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            if (c % 2 == 0) {
+                ok = ok && sheet->writeNumber(r, c, r * 10.0 + c + 0.5, nullptr);
+            } else {
+                int n = std::snprintf(text, sizeof text, "text%d", r % 1000);
+                for (int i = 0; i <= n; ++i) wideText[i] = char16_t(text[i]);
+                ok = ok && sheet->writeString(r, c, wideText, nullptr, TypeString);
+            }
+        }
+    ok = ok && book->save(path.c_str(), false);
+    book->release();
+    return ok;
+}
+
+// Loads the book and reads every value as its type says; true when all million are there.
+bool readOurs(const std::u16string& path) {
+    IBook* book = createXlsxBook();
+    bool ok = book->load(path.c_str(), nullptr);
+    ISheet* sheet = ok ? book->getSheet(0) : nullptr;
+    long values = 0;
+    double sum = 0;
+    for (int r = sheet ? sheet->firstRow() : 0; sheet && r < sheet->lastRow(); ++r)
+        for (int c = sheet->firstCol(); c < sheet->lastCol(); ++c) {
+            switch (sheet->cellType(r, c)) {
+            case TypeNumber: sum += sheet->readNumber(r, c, nullptr), ++values; break;
+            case TypeString: values += sheet->readString(r, c, nullptr) != nullptr; break;
+            default: break;
+            }
+        }
+    book->release();
+    return ok && values == long(rows) * cols && sum > 0;
+}
 
 bool writeW1(const std::string& path, bool constantMemory) {
     lxw_workbook_options options = {};
@@ -121,18 +169,19 @@ int main(int argc, char** argv) {
     fs::create_directories(dir);
     std::string lxw = (dir / "w1-lxw.xlsx").string(), lxwConst = (dir / "w1-lxw-constant.xlsx").string();
 
+    std::string ours = (dir / "w1-ours-written.xlsx").string(), py = (dir / "w1-openpyxl.xlsx").string();
     std::printf("W1: %d rows x %d columns\n", rows, cols);
+    print("ours write", best([&](double&) { return writeOurs(wide(ours)); }), ours);
     print("libxlsxwriter write", best([&](double&) { return writeW1(lxw, false); }), lxw);
     print("libxlsxwriter write, constant_memory", best([&](double&) { return writeW1(lxwConst, true); }), lxwConst);
 
-    print("ours load (sheet kept as bytes)", best([&](double& own) {
-              IBook* book = createXlsxBook();
-              auto t0 = std::chrono::steady_clock::now();
-              bool ok = book->load(wide(lxw).c_str(), nullptr);
-              own = since(t0);
-              book->release();
-              return ok;
-          }));
+    print("openpyxl write-only", best([&](double&) {
+              execl("/usr/bin/python3", "python3", "-c", pythonWrite, py.c_str(), (char*)nullptr);
+              return false;
+          }),
+          py);
+    print("ours load, every value read", best([&](double&) { return readOurs(wide(lxw)); }));
+    print("ours load of our own file, every value read", best([&](double&) { return readOurs(wide(ours)); }));
     print("ours loadInfo", best([&](double& own) {
               IBook* book = createXlsxBook();
               auto t0 = std::chrono::steady_clock::now();

@@ -1,7 +1,6 @@
 // Parts kept as bytes and written back as they were read: BinaryFile for
 // every part no class binds (media, themes, properties, printer settings,
-// parts of unknown types), XMLChartSheet for chart sheets and
-// XMLWorksheetBytes for worksheets until sheets are bound.
+// parts of unknown types) and XMLChartSheet for chart sheets.
 #pragma once
 
 #include "engine/xlsx/XFile.h"
@@ -35,11 +34,6 @@ private:
 };
 
 class XMLChartSheet : public BinaryFile {
-public:
-    using BinaryFile::BinaryFile;
-};
-
-class XMLWorksheetBytes : public BinaryFile {
 public:
     using BinaryFile::BinaryFile;
 };

@@ -6,6 +6,7 @@
 #include "engine/xlsx/RelationshipTypes.h"
 #include "engine/xlsx/SharedStrings.h"
 #include "engine/xlsx/Styles.h"
+#include "engine/xlsx/XMLSheetImplT.h"
 
 namespace tabulix {
 
@@ -13,17 +14,19 @@ namespace {
 
 // A bound part from bytes (pointer and size) or from a file (a path).
 template <class Flavour, class... Source>
-std::unique_ptr<XFile> boundPart(const std::u16string& contentType, bool utf8, const Source&... source) {
+std::unique_ptr<XFile> boundPart(const std::u16string& contentType, const PartOptions& options,
+                                 const Source&... source) {
+    if (options.isWorksheet)
+        return std::make_unique<XMLSheetImplT<char16_t, Flavour>>(source..., options.firstRow, options.lastRow);
     if (contentType == contentType::relationships) return std::make_unique<Relationships>(source...);
-    if (contentType == contentType::styles) return std::make_unique<Styles<Flavour>>(source..., utf8);
+    if (contentType == contentType::styles) return std::make_unique<Styles<Flavour>>(source..., options.utf8);
     if (contentType == contentType::sharedStrings) return std::make_unique<SharedStrings<Flavour>>(source...);
     return nullptr;
 }
 
 // A part kept as bytes, from bytes or from a file.
 template <class Source>
-std::unique_ptr<XFile> keptBytes(Source&& source, const std::u16string& contentType, bool isWorksheet) {
-    if (isWorksheet) return std::make_unique<XMLWorksheetBytes>(std::forward<Source>(source));
+std::unique_ptr<XFile> keptBytes(Source&& source, const std::u16string& contentType) {
     if (contentType == contentType::chartsheet) return std::make_unique<XMLChartSheet>(std::forward<Source>(source));
     return std::make_unique<BinaryFile>(std::forward<Source>(source));
 }
@@ -32,23 +35,23 @@ std::unique_ptr<XFile> keptBytes(Source&& source, const std::u16string& contentT
 
 template <class Flavour>
 std::unique_ptr<XFile> createPartByContentType(std::vector<char> bytes, const std::u16string& contentType,
-                                               bool isWorksheet, bool utf8) {
+                                               const PartOptions& options) {
     const void* data = bytes.data();
     size_t size = bytes.size();
-    if (auto part = boundPart<Flavour>(contentType, utf8, data, size)) return part;
-    return keptBytes(std::move(bytes), contentType, isWorksheet);
+    if (auto part = boundPart<Flavour>(contentType, options, data, size)) return part;
+    return keptBytes(std::move(bytes), contentType);
 }
 
 template <class Flavour>
 std::unique_ptr<XFile> createPartByContentType(const std::u16string& path, const std::u16string& contentType,
-                                               bool isWorksheet, bool utf8) {
-    if (auto part = boundPart<Flavour>(contentType, utf8, path)) return part;
-    return keptBytes(path, contentType, isWorksheet);
+                                               const PartOptions& options) {
+    if (auto part = boundPart<Flavour>(contentType, options, path)) return part;
+    return keptBytes(path, contentType);
 }
 
 template std::unique_ptr<XFile> createPartByContentType<excelNormal_tag>(std::vector<char>, const std::u16string&,
-                                                                         bool, bool);
+                                                                         const PartOptions&);
 template std::unique_ptr<XFile> createPartByContentType<excelNormal_tag>(const std::u16string&,
-                                                                         const std::u16string&, bool, bool);
+                                                                         const std::u16string&, const PartOptions&);
 
 }  // namespace tabulix

@@ -1,7 +1,8 @@
 // XMLBookImplT: the new package, the part registry, the sheet list, pictures,
-// locale, and the operations that wait for sheets and styles to be bound.
+// locale, and the operations that wait for later work.
 #include "engine/xlsx/XMLBookImplT.h"
 
+#include "engine/DateSerial.h"
 #include "engine/LocaleSeparator.h"
 #include "engine/StatusMessage.h"
 #include "engine/xlerror.h"
@@ -16,10 +17,7 @@ namespace tabulix {
 namespace {
 
 constexpr const char* sheetsNotYet = "adding, moving and removing sheets is not supported yet";
-constexpr const char* worksheetsNotYet = "worksheets are not supported yet";
-constexpr const char* stylesNotYet = "formats and fonts are not supported yet";
-constexpr const char* numFormatsNotYet = "custom number formats are not supported yet";
-constexpr const char* datesNotYet = "dates and colours are not supported yet";
+constexpr const char* activeNotYet = "choosing the active sheet is not supported yet";
 constexpr const char* settingsNotYet = "book settings are not supported yet";
 
 }  // namespace
@@ -120,6 +118,7 @@ Styles<F>* XMLBookImplT<C, F>::styles() {
         _contentTypes->setOverride(u"/xl/styles.xml", contentType::styles);
         _workbookRels->findOrAdd(relType::styles, u"styles.xml");  // a package may name a missing part
     }
+    if (_styles) _styles->bindMessage(&_message);
     return _styles;
 }
 
@@ -158,16 +157,6 @@ std::u16string XMLBookImplT<C, F>::sheetPath(int index) const {
 }
 
 template <class C, class F>
-ISheetT<C>* XMLBookImplT<C, F>::getSheet(int index) {
-    return guarded(_message, [&]() -> ISheetT<C>* {
-        if (!_workbookRels) throw xlerror("sheet not found");
-        std::u16string path = sheetPath(index);
-        if (!findPart<XMLWorksheetBytes>(path)) throw xlerror("sheet not found");
-        throw xlerror(worksheetsNotYet);
-    });
-}
-
-template <class C, class F>
 const C* XMLBookImplT<C, F>::getSheetName(int index) {
     return guarded(_message, [&]() -> const C* {
         const auto* sheets = std::as_const(this->_root).get_sheets();
@@ -176,27 +165,6 @@ const C* XMLBookImplT<C, F>::getSheetName(int index) {
         _nameBuffer.assign(sheets->get_sheet(size_t(index)).get_name().c_str());
         return _nameBuffer.wstr(_utf8);
     });
-}
-
-template <class C, class F>
-SheetType XMLBookImplT<C, F>::sheetType(int index) {
-    return guarded(_message, SheetTypeUnknown, [&] {
-        auto it = _parts.find(sheetPath(index));
-        if (it == _parts.end()) throw xlerror("sheet not found");
-        if (dynamic_cast<XMLWorksheetBytes*>(it->second.get())) return SheetTypeSheet;
-        if (dynamic_cast<XMLChartSheet*>(it->second.get())) return SheetTypeChart;
-        return SheetTypeUnknown;
-    });
-}
-
-template <class C, class F>
-ISheetT<C>* XMLBookImplT<C, F>::addSheet(const C*, ISheetT<C>*) {
-    return guarded(_message, [&]() -> ISheetT<C>* { throw xlerror(sheetsNotYet); });
-}
-
-template <class C, class F>
-ISheetT<C>* XMLBookImplT<C, F>::insertSheet(int, const C*, ISheetT<C>*) {
-    return guarded(_message, [&]() -> ISheetT<C>* { throw xlerror(sheetsNotYet); });
 }
 
 template <class C, class F>
@@ -218,100 +186,26 @@ int XMLBookImplT<C, F>::activeSheet() {
 
 template <class C, class F>
 void XMLBookImplT<C, F>::setActiveSheet(int) {
-    recordMessage(_message, worksheetsNotYet);
+    recordMessage(_message, activeNotYet);
 }
 
 // ---------------------------------------------------------------- formats, fonts, dates, settings
 
 template <class C, class F>
-IFormatT<C>* XMLBookImplT<C, F>::addFormat(IFormatT<C>*) {
-    return guarded(_message, [&]() -> IFormatT<C>* { throw xlerror(stylesNotYet); });
+double XMLBookImplT<C, F>::datePack(int year, int month, int day, int hour, int min, int sec, int msec) {
+    recordMessage(_message, "ok");
+    return tabulix::datePack(isDate1904() ? DateSystem::From1904 : DateSystem::From1900, year, month, day, hour,
+                             min, sec, msec);
 }
 
 template <class C, class F>
-IFontT<C>* XMLBookImplT<C, F>::addFont(IFontT<C>*) {
-    return guarded(_message, [&]() -> IFontT<C>* { throw xlerror(stylesNotYet); });
-}
-
-template <class C, class F>
-int XMLBookImplT<C, F>::addCustomNumFormat(const C*) {
-    return guarded(_message, -1, [&]() -> int { throw xlerror(numFormatsNotYet); });
-}
-
-template <class C, class F>
-const C* XMLBookImplT<C, F>::customNumFormat(int) {
-    return guarded(_message, [&]() -> const C* { throw xlerror(numFormatsNotYet); });
-}
-
-template <class C, class F>
-IFormatT<C>* XMLBookImplT<C, F>::format(int) {
-    return guarded(_message, [&]() -> IFormatT<C>* { throw xlerror(stylesNotYet); });
-}
-
-template <class C, class F>
-int XMLBookImplT<C, F>::formatSize() {
-    return guarded(_message, [&]() -> int { throw xlerror(stylesNotYet); });
-}
-
-template <class C, class F>
-IFontT<C>* XMLBookImplT<C, F>::font(int) {
-    return guarded(_message, [&]() -> IFontT<C>* { throw xlerror(stylesNotYet); });
-}
-
-template <class C, class F>
-int XMLBookImplT<C, F>::fontSize() {
-    return guarded(_message, [&]() -> int { throw xlerror(stylesNotYet); });
-}
-
-template <class C, class F>
-double XMLBookImplT<C, F>::datePack(int, int, int, int, int, int, int) {
-    return guarded(_message, [&]() -> double { throw xlerror(datesNotYet); });
-}
-
-template <class C, class F>
-bool XMLBookImplT<C, F>::dateUnpack(double, int*, int*, int*, int*, int*, int*, int*) {
-    return guarded(_message, [&]() -> bool { throw xlerror(datesNotYet); });
-}
-
-template <class C, class F>
-Color XMLBookImplT<C, F>::colorPack(int, int, int) {
-    return guarded(_message, Color(0), [&]() -> Color { throw xlerror(datesNotYet); });
-}
-
-template <class C, class F>
-void XMLBookImplT<C, F>::colorUnpack(Color, int*, int*, int*) {
-    recordMessage(_message, datesNotYet);
-}
-
-template <class C, class F>
-const C* XMLBookImplT<C, F>::defaultFont(int* fontSize) {
-    if (fontSize) *fontSize = 0;
-    return guarded(_message, [&]() -> const C* { throw xlerror(stylesNotYet); });
-}
-
-template <class C, class F>
-void XMLBookImplT<C, F>::setDefaultFont(const C*, int) {
-    recordMessage(_message, stylesNotYet);
-}
-
-template <class C, class F>
-bool XMLBookImplT<C, F>::refR1C1() {
-    return guarded(_message, [&]() -> bool { throw xlerror(settingsNotYet); });
-}
-
-template <class C, class F>
-void XMLBookImplT<C, F>::setRefR1C1(bool) {
-    recordMessage(_message, settingsNotYet);
-}
-
-template <class C, class F>
-bool XMLBookImplT<C, F>::rgbMode() {
-    return guarded(_message, [&]() -> bool { throw xlerror(settingsNotYet); });
-}
-
-template <class C, class F>
-void XMLBookImplT<C, F>::setRgbMode(bool) {
-    recordMessage(_message, settingsNotYet);
+bool XMLBookImplT<C, F>::dateUnpack(double value, int* year, int* month, int* day, int* hour, int* min, int* sec,
+                                    int* msec) {
+    if (!tabulix::dateUnpack(isDate1904() ? DateSystem::From1904 : DateSystem::From1900, value, year, month, day,
+                             hour, min, sec, msec))
+        return false;
+    recordMessage(_message, "ok");
+    return true;
 }
 
 template <class C, class F>

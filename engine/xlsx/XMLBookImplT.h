@@ -2,8 +2,7 @@
 // at once the package's workbook part (its root is the bound workbook
 // element) and the owner of every other part, held in a registry by part name
 // (letter case ignored; the registry's order is the order parts are saved
-// in). Worksheets are kept as bytes until sheets are bound; operations that
-// need sheets, formats or fonts answer "... is not supported yet".
+// in). Operations of later work answer "... is not supported yet".
 #pragma once
 
 #include "engine/IBookT.h"
@@ -132,7 +131,13 @@ public:
     // related) on first use; null after a failed read.
     Styles<Flavour>* styles();
     SharedStrings<Flavour>* sharedStrings();
+    // The shared strings if the package has them (never made here).
+    SharedStrings<Flavour>* existingSharedStrings() const { return _sharedStrings; }
     char16_t separator() const { return _separator; }
+    // The message every operation of the book and of its sheets, formats and
+    // fonts sets.
+    std::string& message() { return _message; }
+    bool utf8() const { return _utf8; }
 
 private:
     using Root = typename Flavour::WorkbookRoot;
@@ -144,8 +149,9 @@ private:
 
     // Loading (XMLBookLoad.cpp).
     bool loadFrom(const std::function<std::unique_ptr<ZipPackageReader>()>& open, int sheetIndex,
-                  const C* tempPath, bool infoOnly);
-    void loadPackage(ZipPackageReader& zip, int sheetIndex, const std::string& tempPath, bool infoOnly);
+                  const C* tempPath, bool infoOnly, int firstRow = -1, int lastRow = -1);
+    void loadPackage(ZipPackageReader& zip, int sheetIndex, const std::string& tempPath, bool infoOnly,
+                     int firstRow, int lastRow);
     void keepOnlySheet(int sheetIndex, const std::set<std::u16string, NoCaseLess>& dropped);
 
     // Saving (XMLBookSave.cpp).
@@ -166,6 +172,7 @@ private:
     bool _utf8 = false;
     StrConv _nameBuffer;
     char16_t _separator = u';';
+    bool _refR1C1 = false;
     ProcessLocale::Holder _localeHolder;
 };
 

@@ -55,13 +55,13 @@ std::unique_ptr<ZipPackageReader> openPackageFile(const char16_t* filename) {
 
 template <class C, class F>
 bool XMLBookImplT<C, F>::loadFrom(const std::function<std::unique_ptr<ZipPackageReader>()>& open, int sheetIndex,
-                                  const C* tempPath, bool infoOnly) {
+                                  const C* tempPath, bool infoOnly, int firstRow, int lastRow) {
     std::string temp = tempPath && *tempPath ? utf8Name(tempPath) : std::string();
     TempFileRemover remover(temp);
     bool ok = guarded(_message, [&] {
         clearPackage();
         std::unique_ptr<ZipPackageReader> zip = open();
-        loadPackage(*zip, sheetIndex, temp, infoOnly);
+        loadPackage(*zip, sheetIndex, temp, infoOnly, firstRow, lastRow);
         return true;
     });
     // A failed read leaves an empty package, which no save writes out.
@@ -71,7 +71,7 @@ bool XMLBookImplT<C, F>::loadFrom(const std::function<std::unique_ptr<ZipPackage
 
 template <class C, class F>
 void XMLBookImplT<C, F>::loadPackage(ZipPackageReader& zip, int sheetIndex, const std::string& tempPath,
-                                     bool infoOnly) {
+                                     bool infoOnly, int firstRow, int lastRow) {
     // Content types, read from memory in both forms.
     int typesEntry = findEntry(zip, u"/[Content_Types].xml");
     if (typesEntry < 0) throw xlerror("load error: workbook content types are not found");
@@ -103,9 +103,10 @@ void XMLBookImplT<C, F>::loadPackage(ZipPackageReader& zip, int sheetIndex, cons
             std::vector<char> head = zip.extractHead(i, 100);
             isWorksheet = hasPlainWorksheetRoot(head.data(), head.size());
         }
-        if (tempPath.empty()) return createPartByContentType<F>(zip.extractToMemory(i), ct, isWorksheet, _utf8);
+        PartOptions options{isWorksheet, _utf8, firstRow, lastRow};
+        if (tempPath.empty()) return createPartByContentType<F>(zip.extractToMemory(i), ct, options);
         zip.extractToFile(i, tempPath);
-        return createPartByContentType<F>(utf16Name(tempPath), ct, isWorksheet, _utf8);
+        return createPartByContentType<F>(utf16Name(tempPath), ct, options);
     };
 
     const std::u16string workbookPath = zip.entryName(workbookEntry);
@@ -247,10 +248,10 @@ bool XMLBookImplT<C, F>::loadSheet(const C* filename, int sheetIndex, const C* t
     return loadPartially(filename, sheetIndex, -1, -1, tempPath);
 }
 
-// Worksheets are kept as bytes for now, so row bounds have nothing to cut.
 template <class C, class F>
-bool XMLBookImplT<C, F>::loadPartially(const C* filename, int sheetIndex, int, int, const C* tempPath) {
-    return loadFrom([&] { return openPackageFile(filename); }, sheetIndex, tempPath, false);
+bool XMLBookImplT<C, F>::loadPartially(const C* filename, int sheetIndex, int firstRow, int lastRow,
+                                       const C* tempPath) {
+    return loadFrom([&] { return openPackageFile(filename); }, sheetIndex, tempPath, false, firstRow, lastRow);
 }
 
 template <class C, class F>
@@ -259,9 +260,9 @@ bool XMLBookImplT<C, F>::loadInfo(const C* filename) {
 }
 
 template <class C, class F>
-bool XMLBookImplT<C, F>::loadRaw(const char* data, unsigned size, int sheetIndex, int, int) {
+bool XMLBookImplT<C, F>::loadRaw(const char* data, unsigned size, int sheetIndex, int firstRow, int lastRow) {
     return loadFrom([&] { return std::make_unique<ZipPackageReader>(data, data ? size : 0); }, sheetIndex, nullptr,
-                    false);
+                    false, firstRow, lastRow);
 }
 
 template <class C, class F>

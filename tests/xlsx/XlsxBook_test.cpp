@@ -55,9 +55,8 @@ TEST(XlsxBook, NewPackageHasFivePartsAndNoSheet) {
         {[&] { return book.saveRaw(nullptr, nullptr); }, "a workbook must contain at least one sheet"},
         {[&] { return book.loadWithoutEmptyCells(u"x.xlsx"); },
          "Book::loadWithoutEmptyCells() is not supported for xlsx files"},
-        {[&] { return book.addSheet(u"S", nullptr) != nullptr; },
-         "adding, moving and removing sheets is not supported yet"},
-        {[&] { return book.addFormat(nullptr) != nullptr; }, "formats and fonts are not supported yet"},
+        {[&] { return book.addSheet(u"", nullptr) != nullptr; }, "sheet name can't be empty"},
+        {[&] { return book.format(1) != nullptr; }, "index is out of range"},
         {[&] { return book.setLocale(nullptr); }, "setlocale error (1)"},
         {[&] { return book.setLocale("no_SUCH.locale"); }, "setlocale error (2)"},
     };
@@ -145,8 +144,8 @@ TEST(XlsxBook, SheetsNamesAndInformation) {
     EXPECT_EQ(book.getSheet(3), nullptr);
     EXPECT_STREQ(book.errorMessage(), "sheet not found");
     EXPECT_EQ(book.sheetPath(2), u"/xl/worksheets/sheet3.xml");
-    EXPECT_EQ(book.getSheet(0), nullptr);
-    EXPECT_STREQ(book.errorMessage(), "worksheets are not supported yet");
+    EXPECT_NE(book.getSheet(0), nullptr);
+    EXPECT_STREQ(book.errorMessage(), "ok");
     EXPECT_EQ(book.getSheetName(4), nullptr);
     EXPECT_EQ(book.pictureSize(), 2);
     EXPECT_EQ(book.getPicture(1, nullptr, nullptr), PictureTypeJpeg);

@@ -43,7 +43,9 @@ for original, saved in zip(args[0::2], args[1::2]):
             problems.append("%s: the calculation chain is still there" % saved)
         with zipfile.ZipFile(original) as o:
             for n in o.namelist():
-                if n.endswith("/") or n in BOUND or n.endswith(".rels") or n.lower().endswith("calcchain.xml"):
+                # Worksheets are rewritten from their binding; their cells are compared below.
+                if n.endswith("/") or n in BOUND or n.endswith(".rels") or n.lower().endswith("calcchain.xml") \
+                        or n.startswith("xl/worksheets/sheet"):
                     continue
                 if n.endswith("workbook.xml") or n not in names:
                     if n not in names and not n.endswith("workbook.xml"):
