@@ -66,15 +66,16 @@ std::string dumpBook(XMLBook& book) {
         if (!sheet) continue;
         for (int r = sheet->firstRow(); r < sheet->lastRow(); ++r)
             for (int c = sheet->firstCol(); c < sheet->lastCol(); ++c) {
-                std::string kind, value;
-                if (sheet->isFormula(r, c)) {
-                    kind = "f";
-                    value = "=" + utf8(sheet->readFormula(r, c, nullptr));
-                } else {
+                auto [kind, value] = [&]() -> std::pair<char, std::string> {
+                    if (sheet->isFormula(r, c)) {
+                        std::string text(1, '=');
+                        text.append(utf8(sheet->readFormula(r, c, nullptr)));
+                        return {'f', text};
+                    }
                     switch (sheet->cellType(r, c)) {
-                    case TypeNumber: kind = "n", value = numberText(sheet->readNumber(r, c, nullptr)); break;
-                    case TypeString: kind = "s", value = utf8(sheet->readString(r, c, nullptr)); break;
-                    case TypeBoolean: kind = "b", value = sheet->readBool(r, c, nullptr) ? "1" : "0"; break;
+                    case TypeNumber: return {'n', numberText(sheet->readNumber(r, c, nullptr))};
+                    case TypeString: return {'s', utf8(sheet->readString(r, c, nullptr))};
+                    case TypeBoolean: return {'b', std::string(1, sheet->readBool(r, c, nullptr) ? '1' : '0')};
                     case TypeError: {
                         static const std::pair<CellError, const char*> texts[] = {
                             {TypeErrorNull, "#NULL!"}, {TypeErrorDivByZero, "#DIV/0!"}, {TypeErrorValue, "#VALUE!"},
@@ -82,12 +83,13 @@ std::string dumpBook(XMLBook& book) {
                             {TypeErrorNA, "#N/A"}};
                         CellError e = sheet->readError(r, c);
                         for (const auto& [code, text] : texts)
-                            if (code == e) kind = "e", value = text;
-                        break;
+                            if (code == e) return {'e', std::string(text)};
+                        return {'?', std::string()};
                     }
-                    default: continue;
+                    default: return {'\0', std::string()};
                     }
-                }
+                }();
+                if (kind == '\0') continue;
                 out << s << ' ' << r << ' ' << c << ' ' << kind << ' ' << hex(value) << '\n';
             }
     }
