@@ -147,13 +147,6 @@ void XMLSheetImplT<C, F>::save(std::string& dest) {
     XmlFile<Root>::save(dest);
 }
 
-// The sheet views are kept as read until their binding lands; selection
-// changes nothing yet.
-template <class C, class F>
-void XMLSheetImplT<C, F>::setTabSelected(bool) {
-    recordMessage(message(), "ok");
-}
-
 // ---------------------------------------------------------------- used area
 
 template <class C, class F>
@@ -670,16 +663,6 @@ void XMLSheetImplT<C, F>::removeFilter() {
 }
 
 template <class C, class F>
-const C* XMLSheetImplT<C, F>::name() {
-    return notYet<const C*>(message(), "sheet names, visibility and protection are not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::setName(const C*) {
-    notYet<void>(message(), "sheet names, visibility and protection are not supported yet");
-}
-
-template <class C, class F>
 bool XMLSheetImplT<C, F>::protect() {
     return notYet<bool>(message(), "sheet names, visibility and protection are not supported yet");
 }
@@ -687,16 +670,6 @@ bool XMLSheetImplT<C, F>::protect() {
 template <class C, class F>
 void XMLSheetImplT<C, F>::setProtect(bool, const C*, EnhancedProtection) {
     notYet<void>(message(), "sheet names, visibility and protection are not supported yet");
-}
-
-template <class C, class F>
-SheetState XMLSheetImplT<C, F>::hidden() {
-    return notYet<SheetState>(message(), "sheet names, visibility and protection are not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::setHidden(SheetState) {
-    return notYet<bool>(message(), "sheet names, visibility and protection are not supported yet");
 }
 
 template <class C, class F>
