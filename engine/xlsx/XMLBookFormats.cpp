@@ -35,12 +35,6 @@ private:
     bool _sourceMode, _bookMode;
 };
 
-template <class F>
-Styles<F>& existing(Styles<F>* styles) {
-    if (!styles) throw xlerror("styles are not found");
-    return *styles;
-}
-
 }  // namespace
 
 template <class C, class F>
@@ -66,16 +60,13 @@ void XMLBookImplT<C, F>::copyFormat(IFormatT<C>& from, IFormatT<C>& to) {
     auto* ownKind = dynamic_cast<XMLFormatImplT<F>*>(&from);
     {
         ColorModes modes(source, *this, ownKind != nullptr);
-        if (IFontT<C>* font = from.font()) {
-            IFontT<C>* made = existing(styles()).addFont();
-            copyFont(*font, *made);
-            to.setFont(made);
-        }
+        if (IFontT<C>* font = from.font())
+            if (IFontT<C>* made = addFont(font)) to.setFont(made);
         int numFormat = from.numFormat();
         if (numFormat >= 164) {
             const C* text = source ? source->customNumFormatText() : nullptr;
             // A dangling custom id falls back to the general format.
-            numFormat = text ? existing(styles()).addCustomNumFormat(std::u16string(text).c_str()) : 0;
+            numFormat = text ? addCustomNumFormat(std::u16string(text).c_str()) : 0;
         }
         to.setNumFormat(numFormat);
         to.setAlignH(from.alignH());

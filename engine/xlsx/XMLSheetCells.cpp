@@ -13,6 +13,7 @@
 #include "engine/xlsx/XMLBookImplT.h"
 #include "engine/xlsx/XMLFormatImplT.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tabulix {
@@ -208,6 +209,19 @@ void XMLSheetImplT<C, F>::clearCellValue(Cell& cell) {
 // ---------------------------------------------------------------- used area
 
 template <class C, class F>
+bool XMLSheetImplT<C, F>::parseRange(const std::u16string& ref, int& rowFirst, int& colFirst, int& rowLast,
+                                     int& colLast) {
+    size_t colon = ref.find(u':');
+    std::u16string_view text(ref);
+    std::u16string_view first = text.substr(0, colon);
+    std::u16string_view last = colon == std::u16string::npos ? first : text.substr(colon + 1);
+    parseCellRef(first, &rowFirst, &colFirst);
+    parseCellRef(last, &rowLast, &colLast);
+    auto inside = [](int r, int c) { return r >= 0 && r <= maxRow && c >= 0 && c <= maxCol; };
+    return inside(rowFirst, colFirst) && inside(rowLast, colLast);
+}
+
+template <class C, class F>
 UsedRange XMLSheetImplT<C, F>::computeUsedRange() const {
     UsedRange range;
     const auto* data = this->_root.get_sheetData();
@@ -281,6 +295,17 @@ UsedRange XMLSheetImplT<C, F>::computeUsedRange() const {
         if (m == -1 || c > m) m = c;
     }
     range.colLast = m == -1 ? 0 : m + 1;
+    // Merged areas widen the range, even an empty one.
+    if (const auto* merges = this->_root.get_mergeCells()) {
+        for (size_t i = 0; i < merges->size_mergeCell(); ++i) {
+            int rowFirst, colFirst, rowLast, colLast;
+            if (!parseRange(merges->get_mergeCell(i).get_ref(), rowFirst, colFirst, rowLast, colLast)) continue;
+            range.rowFirst = std::min({range.rowFirst, rowFirst, rowLast});
+            range.rowLast = std::max({range.rowLast, rowFirst + 1, rowLast + 1});
+            range.colFirst = std::min({range.colFirst, colFirst, colLast});
+            range.colLast = std::max({range.colLast, colFirst + 1, colLast + 1});
+        }
+    }
     return range;
 }
 

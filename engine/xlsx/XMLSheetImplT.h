@@ -247,6 +247,8 @@ public:
     static std::u16string shiftFormula(const std::u16string& text, int dRow, int dCol);
     // Exchanges one separator for another outside quotes, apostrophes and braces.
     static void replaceOutsideQuotes(std::u16string& text, char16_t from, char16_t to);
+    // "A1:B3" (or one cell) into its corners; false for anything off the sheet.
+    static bool parseRange(const std::u16string& ref, int& rowFirst, int& colFirst, int& rowLast, int& colLast);
 
 private:
     void initialise();

@@ -1,5 +1,5 @@
-// XMLSheetImplT name, visibility and tab selection: the sheet's entry in its
-// book's workbook part, reached through the sheet's position.
+// XMLSheetImplT name and visibility: the sheet's entry in its book's
+// workbook part, reached through the sheet's position.
 #include "engine/xlsx/XMLSheetImplT.h"
 
 #include "engine/SheetName.h"
@@ -54,14 +54,6 @@ bool XMLSheetImplT<C, F>::setHidden(SheetState state) {
         recordMessage(message(), "ok");
         return true;
     });
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::setTabSelected(bool selected) {
-    auto* views = std::as_const(this->_root).get_sheetViews();
-    if (!views || views->size_sheetView() == 0) return;
-    auto& view = this->_root.get_sheetViews().get_sheetView(0);
-    if (view.isset_tabSelected() || selected) view.set_tabSelected(selected);
 }
 
 template class XMLSheetImplT<char16_t, excelNormal_tag>;

@@ -190,6 +190,8 @@ TEST(SheetCells, UsedAreaAndDimension) {
          "B2:D7"},
         {"rows without r", "<sheetData><row><c/><c/></row><row><c/></row></sheetData>", 0, 2, 0, 2, "A1:B2"},
         {"empty row counts", "<sheetData><row r=\"3\"/></sheetData>", 2, 3, 0, 0, "A3"},
+        {"merged area only", "<sheetData/><mergeCells count=\"1\"><mergeCell ref=\"D4:E6\"/></mergeCells>", 0, 6,
+         0, 5, "A1:E6"},
     };
     for (const auto& c : cases) {
         XMLBook book;
@@ -227,6 +229,22 @@ TEST(SheetCells, SaveFixUps) {
     EXPECT_FALSE(contains(xml, "spans")) << xml;
     std::string empty;
     EXPECT_THROW(XMLSheet(empty.data(), 0, -1, -1), xlerror);
+}
+
+TEST(SheetCells, TabSelection) {
+    XMLBook book;
+    auto plain = sheetOf(book, "<sheetViews><sheetView workbookViewId=\"0\"/></sheetViews><sheetData/>");
+    plain->setTabSelected(false);
+    EXPECT_FALSE(contains(savedText(*plain), "tabSelected")) << savedText(*plain);
+    auto selected = sheetOf(book, "<sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/></sheetViews>"
+                                  "<sheetData/>");
+    selected->setTabSelected(false);
+    EXPECT_TRUE(contains(savedText(*selected), "tabSelected=\"false\"")) << savedText(*selected);
+    auto bare = sheetOf(book, "<sheetData/>");
+    bare->setTabSelected(true);
+    EXPECT_TRUE(contains(savedText(*bare), "<sheetView tabSelected=\"true\" workbookViewId=\"0\"/>"))
+        << savedText(*bare);
+    EXPECT_STREQ(book.errorMessage(), "ok");
 }
 
 TEST(SheetCells, LookUpFallBacksAndDisorder) {
