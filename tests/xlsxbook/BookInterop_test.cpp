@@ -23,9 +23,11 @@ TEST(XlsxBookInterop, OpenpyxlReadsSheetsNamesAndActiveTab) {
     ASSERT_TRUE(book->getSheet(3)->setHidden(tabulix::SheetStateHidden));
     book->setDate1904(true);
     book->setRefR1C1(true);
-    book->addCustomNumFormat(u"0.000");
+    auto* format = book->addFormat(nullptr);
+    format->setNumFormat(book->addCustomNumFormat(u"0.000"));
+    book->getSheet(0)->writeNumber(0, 1, 2.5, format);
     book->getSheet(0)->writeNumber(0, 0, book->datePack(2024, 2, 29, 12, 0, 0, 0), nullptr);
-    auto path = scratchDir() / "book-interop.xlsx";
+    auto path = scratchDir() / "book-interop.xltx";
     ASSERT_TRUE(book->save(path.u16string().c_str(), false)) << book->errorMessage();
 
     auto result = runPython(R"(
@@ -41,6 +43,7 @@ print("names", sorted(names, key=str))
 print("print areas", [(ws.title, ws.print_area) for ws in wb.worksheets if ws.print_area])
 print("epoch", wb.epoch == CALENDAR_MAC_1904)
 print("date", from_excel(wb.worksheets[0]["A1"].value, wb.epoch))
+print("template", wb.template, "refMode", wb.calculation.refMode, "format", wb.worksheets[0]["B1"].number_format)
 )", {path.string()});
     ASSERT_EQ(result.status, 0) << result.output;
     const char* expected[] = {
@@ -52,6 +55,7 @@ print("date", from_excel(wb.worksheets[0]["A1"].value, wb.epoch))
         "print areas [('Data', ['$A$1:$B$5']), ('Data Copy', ['$A$1:$B$5'])]",
         "epoch True",
         "date 2024-02-29 12:00:00",
+        "template True refMode R1C1 format 0.000",
     };
     for (const char* line : expected) EXPECT_NE(result.output.find(line), std::string::npos) << line << "\n" << result.output;
 }
