@@ -58,6 +58,7 @@ public:
     using Row = std::remove_reference_t<decltype(std::declval<Root&>().get_sheetData().get_row(0))>;
     using Cell = std::remove_reference_t<decltype(std::declval<Row&>().get_c(0))>;
     using Book = XMLBookImplT<C, Flavour>;
+    using View = std::remove_reference_t<decltype(std::declval<Root&>().get_sheetViews().get_sheetView(0))>;
 
     static constexpr int maxRow = 1048575;
     static constexpr int maxCol = 16383;
@@ -252,6 +253,11 @@ public:
 
 private:
     void initialise();
+    // Print scaling: fit to pages (true) or the zoom percentage (false).
+    void setFitToPage(bool fit);
+    // The first sheet view, null when there is none; the setters' one made on demand.
+    const View* firstView() const;
+    View& firstViewForWrite();
     void sortIfDisordered();
     std::string& message();
     Styles<Flavour>& styles();
