@@ -258,6 +258,29 @@ private:
     // The first sheet view, null when there is none; the setters' one made on demand.
     const View* firstView() const;
     View& firstViewForWrite();
+
+    // ---- defined names of this sheet
+    // The sheet's name in the book, null while it has no place there.
+    const std::u16string* ownName() const;
+    // Whether a formula's first area names this sheet (letter case counts).
+    bool namesThisSheet(std::u16string_view formula) const;
+    // Whether a name's scope fits the caller's: -2 this sheet's own scope (any
+    // scope when anyScope), -1 the workbook, n the sheet at position n.
+    bool scopeFits(bool hasLocal, unsigned local, int scopeId, bool anyScope) const;
+    // The corners of a formula's first area; true when later areas were skipped.
+    static bool readFirstArea(std::u16string_view formula, int* rowFirst, int* rowLast, int* colFirst, int* colLast);
+    // Removes the names of this sheet called exactly name in the scope; the count.
+    int removeOwnNames(std::u16string_view name, int scopeId);
+    // The sheet's print titles: the defined name's position (-1 for none), its
+    // rows area and its columns area.
+    struct PrintTitles {
+        int index = -1;
+        std::u16string rows;
+        std::u16string cols;
+    };
+    PrintTitles findPrintTitles() const;
+    // Replaces the rows or the columns area of the print titles, making the name.
+    void setRepeat(bool rows, const std::u16string& text);
     void sortIfDisordered();
     std::string& message();
     Styles<Flavour>& styles();
