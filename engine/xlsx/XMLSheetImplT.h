@@ -281,6 +281,15 @@ private:
     PrintTitles findPrintTitles() const;
     // Replaces the rows or the columns area of the print titles, making the name.
     void setRepeat(bool rows, const std::u16string& text);
+
+    // ---- the sheet's entry in the book
+    // The entry at the sheet's position, null when the position names none.
+    using SheetEntry = std::remove_reference_t<
+        decltype(std::declval<typename Flavour::WorkbookRoot&>().get_sheets().get_sheet(0))>;
+    SheetEntry* sheetEntry();
+    int visibleSheetCount() const;
+    // Moves the book's active tab to the next visible sheet when it shows a hidden one.
+    void activateVisibleSheet();
     void sortIfDisordered();
     std::string& message();
     Styles<Flavour>& styles();
