@@ -269,8 +269,6 @@ private:
     bool scopeFits(bool hasLocal, unsigned local, int scopeId, bool anyScope) const;
     // The corners of a formula's first area; true when later areas were skipped.
     static bool readFirstArea(std::u16string_view formula, int* rowFirst, int* rowLast, int* colFirst, int* colLast);
-    // Removes the names of this sheet called exactly name in the scope; the count.
-    int removeOwnNames(std::u16string_view name, int scopeId);
     // The sheet's print titles: the defined name's position (-1 for none), its
     // rows area and its columns area.
     struct PrintTitles {
@@ -281,15 +279,6 @@ private:
     PrintTitles findPrintTitles() const;
     // Replaces the rows or the columns area of the print titles, making the name.
     void setRepeat(bool rows, const std::u16string& text);
-
-    // ---- the sheet's entry in the book
-    // The entry at the sheet's position, null when the position names none.
-    using SheetEntry = std::remove_reference_t<
-        decltype(std::declval<typename Flavour::WorkbookRoot&>().get_sheets().get_sheet(0))>;
-    SheetEntry* sheetEntry();
-    int visibleSheetCount() const;
-    // Moves the book's active tab to the next visible sheet when it shows a hidden one.
-    void activateVisibleSheet();
     void sortIfDisordered();
     std::string& message();
     Styles<Flavour>& styles();

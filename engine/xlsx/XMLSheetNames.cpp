@@ -109,24 +109,6 @@ bool XMLSheetImplT<C, F>::readFirstArea(std::u16string_view formula, int* rowFir
 }
 
 template <class C, class F>
-int XMLSheetImplT<C, F>::removeOwnNames(std::u16string_view name, int scopeId) {
-    auto& workbook = _book->root();
-    if (!workbook.has_definedNames() || !ownName()) return 0;
-    auto& names = workbook.get_definedNames();
-    int removed = 0;
-    for (size_t i = names.size_definedName(); i-- > 0;) {
-        const auto& entry = names.get_definedName(i);
-        if (entry.get_name() == name && scopeFits(entry.isset_localSheetId(), entry.get_localSheetId(), scopeId, true) &&
-            namesThisSheet(entry.get_value())) {
-            names.delete_definedName(i);
-            ++removed;
-        }
-    }
-    if (names.size_definedName() == 0) workbook.unset_definedNames();
-    return removed;
-}
-
-template <class C, class F>
 bool XMLSheetImplT<C, F>::getNamedRange(const C* name, int* rowFirst, int* rowLast, int* colFirst, int* colLast,
                                         int scopeId, bool* hidden) {
     return guarded(message(), [&] {
@@ -189,7 +171,7 @@ bool XMLSheetImplT<C, F>::setNamedRange(const C* name, int rowFirst, int rowLast
 template <class C, class F>
 bool XMLSheetImplT<C, F>::delNamedRange(const C* name, int scopeId) {
     return guarded(message(), [&] {
-        if (removeOwnNames(name ? name : u"", scopeId) > 0) return true;
+        if (_book->delDefinedName(_index, name ? name : u"", scopeId)) return true;
         recordMessage(message(), "named range not found");
         return false;
     });
@@ -331,12 +313,12 @@ void XMLSheetImplT<C, F>::setPrintArea(int rowFirst, int rowLast, int colFirst, 
 
 template <class C, class F>
 void XMLSheetImplT<C, F>::clearPrintRepeats() {
-    guarded(message(), [&] { removeOwnNames(printTitlesName, -2); });
+    guarded(message(), [&] { _book->delDefinedName(_index, std::u16string(printTitlesName), -2); });
 }
 
 template <class C, class F>
 void XMLSheetImplT<C, F>::clearPrintArea() {
-    guarded(message(), [&] { removeOwnNames(printAreaName, -2); });
+    guarded(message(), [&] { _book->delDefinedName(_index, std::u16string(printAreaName), -2); });
 }
 
 template class XMLSheetImplT<char16_t, excelNormal_tag>;

@@ -1,12 +1,8 @@
-// XMLSheetImplT: the sheet's name and visibility (its entry in the workbook
-// part, with the defined names that refer to it) and its protection.
+// XMLSheetImplT: the sheet's protection, its locked actions and password.
 #include "engine/xlsx/XMLSheetImplT.h"
 
-#include "engine/NoCase.h"
 #include "engine/PasswordHash.h"
 #include "engine/PasswordSha512.h"
-#include "engine/SheetName.h"
-#include "engine/SheetReference.h"
 #include "engine/StatusMessage.h"
 #include "engine/xlerror.h"
 #include "engine/xlsx/XMLBookImplT.h"
@@ -14,9 +10,6 @@
 namespace tabulix {
 
 namespace {
-
-constexpr const char* notInBook = "sheet doen't have relationship with book";
-constexpr size_t maxNameLength = 31;
 
 // The protection attributes by their bit of EnhancedProtection; `locks` marks
 // the attributes that are true when the action is locked (written true when
@@ -46,89 +39,6 @@ std::array<ProtectionFlag<P>, 15> protectionFlags() {
 #undef LEDGERLINE_FLAG
 
 }  // namespace
-
-template <class C, class F>
-typename XMLSheetImplT<C, F>::SheetEntry* XMLSheetImplT<C, F>::sheetEntry() {
-    auto* sheets = _book->root().has_sheets() ? &_book->root().get_sheets() : nullptr;
-    return sheets && _index >= 0 && size_t(_index) < sheets->size_sheet() ? &sheets->get_sheet(size_t(_index))
-                                                                          : nullptr;
-}
-
-template <class C, class F>
-const C* XMLSheetImplT<C, F>::name() {
-    return guarded(message(), [&]() -> const C* {
-        auto* entry = sheetEntry();
-        if (!entry) {
-            recordMessage(message(), notInBook);
-            return nullptr;
-        }
-        return returnText(entry->get_name());
-    });
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::setName(const C* name) {
-    guarded(message(), [&] {
-        auto* entry = sheetEntry();
-        if (!entry) {
-            recordMessage(message(), notInBook);
-            return;
-        }
-        std::u16string wanted = name ? name : u"";
-        const bool cut = wanted.size() > maxNameLength;
-        if (cut) {
-            // A pair of surrogates is never split.
-            size_t keep = maxNameLength;
-            if (wanted[keep - 1] >= 0xD800 && wanted[keep - 1] < 0xDC00) --keep;
-            wanted.resize(keep);
-        }
-        checkSheetName(wanted);
-        auto& sheets = _book->root().get_sheets();
-        for (size_t i = 0; i < sheets.size_sheet(); ++i)
-            if (int64_t(i) != _index && equalNoCase(sheets.get_sheet(i).get_name(), wanted))
-                throw xlerror("book already contains such sheet name");
-        const std::u16string old = entry->get_name();
-        auto& workbook = _book->root();
-        if (!old.empty() && workbook.has_definedNames()) {
-            auto& names = workbook.get_definedNames();
-            for (size_t i = 0; i < names.size_definedName(); ++i) {
-                std::u16string formula = names.get_definedName(i).get_value();
-                if (replaceSheetReferences(formula, old, wanted)) names.get_definedName(i).set_value(formula);
-            }
-        }
-        entry->set_name(wanted);
-        if (cut) recordMessage(message(), "warning: sheet's name is cut to 31 characters");
-    });
-}
-
-template <class C, class F>
-SheetState XMLSheetImplT<C, F>::hidden() {
-    return guarded(message(), SheetStateVisible, [&] {
-        auto* entry = sheetEntry();
-        if (!entry) throw xlerror("index is out of range");
-        if (!entry->isset_state()) return SheetStateVisible;
-        if (entry->get_state() == u"hidden") return SheetStateHidden;
-        if (entry->get_state() == u"veryHidden") return SheetStateVeryHidden;
-        return SheetStateVisible;
-    });
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::setHidden(SheetState state) {
-    return guarded(message(), [&] {
-        auto* entry = sheetEntry();
-        if (!entry) throw xlerror("index is out of range");
-        if (state != SheetStateVisible && state != SheetStateHidden && state != SheetStateVeryHidden)
-            throw xlerror("hidden is out of range");
-        const bool visibleNow = !entry->isset_state() || entry->get_state() == u"visible";
-        if (visibleNow && state != SheetStateVisible && visibleSheetCount() <= 1)
-            throw xlerror("a workbook must contain at least one visible worksheet");
-        entry->set_state(state == SheetStateVisible ? u"visible" : state == SheetStateHidden ? u"hidden" : u"veryHidden");
-        activateVisibleSheet();
-        recordMessage(message(), "ok");
-        return true;
-    });
-}
 
 template <class C, class F>
 bool XMLSheetImplT<C, F>::protect() {
