@@ -373,26 +373,6 @@ const C* XMLSheetImplT<C, F>::table(int, int*, int*, int*, int*, int*, int*) {
 }
 
 template <class C, class F>
-int XMLSheetImplT<C, F>::hyperlinkSize() {
-    return notYet<int>(message(), "hyperlinks are not supported yet");
-}
-
-template <class C, class F>
-const C* XMLSheetImplT<C, F>::hyperlink(int, int*, int*, int*, int*) {
-    return notYet<const C*>(message(), "hyperlinks are not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::delHyperlink(int) {
-    return notYet<bool>(message(), "hyperlinks are not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::addHyperlink(const C*, int, int, int, int) {
-    notYet<void>(message(), "hyperlinks are not supported yet");
-}
-
-template <class C, class F>
 IAutoFilterT<C>* XMLSheetImplT<C, F>::autoFilter() {
     return notYet<IAutoFilterT<C>*>(message(), "filters are not supported yet");
 }
@@ -410,26 +390,6 @@ void XMLSheetImplT<C, F>::removeFilter() {
 template <class C, class F>
 void XMLSheetImplT<C, F>::setAutoFitArea(int, int, int, int) {
     notYet<void>(message(), "row and column layout is not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::addIgnoredError(int, int, int, int, IgnoredError) {
-    return notYet<bool>(message(), "data validation and ignored errors are not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::addDataValidation(ValidationType, ValidationOperator, int, int, int, int, const C*, const C*, bool, bool, bool, bool, const C*, const C*, const C*, const C*, ValidationErrorStyle) {
-    notYet<void>(message(), "data validation and ignored errors are not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::addDataValidationDouble(ValidationType, ValidationOperator, int, int, int, int, double, double, bool, bool, bool, bool, const C*, const C*, const C*, const C*, ValidationErrorStyle) {
-    notYet<void>(message(), "data validation and ignored errors are not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::removeDataValidations() {
-    notYet<void>(message(), "data validation and ignored errors are not supported yet");
 }
 
 template class XMLSheetImplT<char16_t, excelNormal_tag>;

@@ -25,6 +25,7 @@ template <class C, class Flavour>
 class XMLBookImplT;
 template <class Flavour>
 class Styles;
+class Relationships;
 
 // The used area: rows [rowFirst, rowLast) and columns [colFirst, colLast).
 struct UsedRange {
@@ -279,6 +280,12 @@ private:
     PrintTitles findPrintTitles() const;
     // Replaces the rows or the columns area of the print titles, making the name.
     void setRepeat(bool rows, const std::u16string& text);
+
+    // The A1 text of a rectangle ("B2", "A1:C3"), corners in the order given;
+    // limits checked, -1 included.
+    static std::u16string rangeText(int rowFirst, int colFirst, int rowLast, int colLast);
+    // The sheet's relationships part, made and registered on first need.
+    Relationships& relationshipsForWrite();
     void sortIfDisordered();
     std::string& message();
     Styles<Flavour>& styles();
