@@ -1,6 +1,7 @@
 // The Open XML sheet's named ranges, print area and print titles: scopes,
 // the areas' forms, the titles read in either order, refusals that leave no
 // entry behind.
+#include "SettingsTestSupport.h"
 #include "SheetTestSupport.h"
 
 #include <functional>
@@ -9,10 +10,6 @@ using namespace tabulix;
 using namespace ledgerline::test;
 
 namespace {
-
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 struct Book : ::testing::Test {
     XMLBook book;

@@ -6,6 +6,7 @@
 
 #include "engine/CellRef.h"
 #include "engine/PasswordHash.h"
+#include "engine/StrConv.h"
 #include "tests/support/TestSupport.h"
 
 #include <algorithm>
@@ -19,20 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string utf8(const std::u16string& text) {
-    std::string out;
-    for (char16_t c : text) {
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
+    return StrConv(text.c_str()).str(true);
 }
 
 std::string number(double v) {
