@@ -137,17 +137,17 @@ bool XMLSheetImplT<C, F>::setNamedRange(const C* name, int rowFirst, int rowLast
         const std::u16string wanted = name ? name : u"";
         if (wanted.empty()) throw xlerror("named range name can't be empty");
         if (wanted.find(u' ') != std::u16string::npos) throw xlerror("space symbol isn't allowed");
-        if (scopeId < -2) throw xlerror("scope is out of range");
+        // A scope names this sheet's book: the workbook or one of its sheets.
+        if (scopeId < -2 || scopeId >= _book->sheetCount()) throw xlerror("scope is out of range");
         checkPair(rowFirst, rowLast, maxRow, "row must be in range 0-1048575");
         checkPair(colFirst, colLast, maxCol, "col must be in range 0-16383");
         if (rowFirst == -1 && colFirst == -1) throw xlerror("row must be in range 0-1048575");
-        std::u16string formula;
-        if (const std::u16string* own = ownName()) {
-            formula = quoteSheetName(*own) + u"!" + makeCellRef(rowFirst, colFirst, false, false);
-            if (rowFirst != rowLast || colFirst != colLast) {
-                formula += u':';
-                formula += makeCellRef(rowLast, colLast, false, false);
-            }
+        const std::u16string* own = ownName();
+        if (!own) throw xlerror("sheet doen't have relationship with book");
+        std::u16string formula = quoteSheetName(*own) + u"!" + makeCellRef(rowFirst, colFirst, false, false);
+        if (rowFirst != rowLast || colFirst != colLast) {
+            formula += u':';
+            formula += makeCellRef(rowLast, colLast, false, false);
         }
         auto& names = _book->root().get_definedNames();
         size_t at = 0;
