@@ -118,9 +118,10 @@ void makeOurBook(XMLBook& book) {
     ISheet* other = book.addSheet(u"Other Data", nullptr);
     for (int r = 0; r < 40; ++r)
         for (int c = 0; c < 4; ++c) {
+            const std::string digits = std::to_string(r);
             std::u16string text = r == 0 ? std::u16string(u"head") + char16_t(u'A' + c)
-                                         : std::u16string(1, char16_t(u'a' + c)) + u"x" + std::u16string(
-                                               std::to_string(r).begin(), std::to_string(r).end());
+                                         : std::u16string(1, char16_t(u'a' + c)) + u"x" +
+                                               std::u16string(digits.begin(), digits.end());
             report->writeString(r, c, text.c_str(), nullptr, TypeString);
         }
     report->setLandscape(true);
