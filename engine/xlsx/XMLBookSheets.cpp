@@ -19,21 +19,6 @@
 
 namespace tabulix {
 
-namespace {
-
-constexpr size_t maxSheetName = 31;
-
-// The first 31 units of a name, never half a surrogate pair; true when cut.
-bool cutSheetName(std::u16string& name) {
-    if (name.size() <= maxSheetName) return false;
-    size_t keep = maxSheetName;
-    if (name[keep - 1] >= 0xD800 && name[keep - 1] <= 0xDBFF) --keep;
-    name.resize(keep);
-    return true;
-}
-
-}  // namespace
-
 template <class C, class F>
 ISheetT<C>* XMLBookImplT<C, F>::getSheet(int index) {
     return guarded(_message, [&]() -> ISheetT<C>* {
@@ -258,6 +243,7 @@ bool XMLBookImplT<C, F>::delSheet(int index) {
             }
         }
         _parts.erase(relsPartName(registered));
+        _contentTypes->removeOverride(relsPartName(registered), true);
         sheets.erase_sheet(size_t(index));
         _contentTypes->removeOverride(registered, true);
         _workbookRels->remove(rId);
@@ -291,7 +277,10 @@ void XMLBookImplT<C, F>::setActiveTab(int index) {
     if (views.size_workbookView() == 0) views.append_workbookView();
     views.get_workbookView(0).set_activeTab(unsigned(index));
     for (int i = 0, n = sheetCount(); i < n; ++i)
-        if (auto* sheet = findPart<XMLSheetImplT<C, F>>(sheetPath(i))) sheet->setTabSelected(false);
+        if (auto* sheet = findPart<XMLSheetImplT<C, F>>(sheetPath(i))) {
+            sheet->setBook(this);
+            sheet->setTabSelected(false);
+        }
 }
 
 template <class C, class F>
