@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,53 +13,20 @@
 #include "ooxml/sml-sharedStringTable.h"
 #include "ooxml/sml-styles.h"
 #include "ooxml/sml-table.h"
-#include "tests/support/TestSupport.h"
+#include "tests/ooxml/PartPackages.h"
 
 namespace fs = std::filesystem;
 using namespace ledgerline::test;
 
 namespace {
 
-CommandResult helper(const std::vector<std::string>& args) {
-    std::vector<std::string> argv{systemPython(), (sourceDir() / "tests/ooxml/interop.py").string()};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return run(argv);
-}
-
-template <class Root>
-int roundTrip(const fs::path& in, const fs::path& out, std::string& message) {
-    std::string bytes = readFile(in);
-    Root root;
-    lmx::c_error_report report;
-    int code = root.unmarshal(bytes.data(), bytes.size(), &report);
-    if (code == 0) code = root.marshal(out.string().c_str(), &report);
-    if (code) message = std::string(lmx::error_text(code)) + " at " + report.item;
-    return code;
-}
+CommandResult helper(const std::vector<std::string>& args) { return ooxmlScript("interop.py", args); }
 
 int roundTripPart(const std::string& kind, const fs::path& in, const fs::path& out, std::string& message) {
     if (kind == "styles") return roundTrip<styles::c_styleSheet>(in, out, message);
     if (kind == "sharedStrings") return roundTrip<sharedStringTable::c_sst>(in, out, message);
     if (kind == "comments") return roundTrip<comments::c_comments>(in, out, message);
     return roundTrip<table::c_table>(in, out, message);
-}
-
-struct Part {
-    std::string kind, entry, file;
-};
-
-std::vector<Part> listParts(const fs::path& dir) {
-    std::vector<Part> parts;
-    std::ifstream listing(dir / "parts.txt");
-    for (std::string line; std::getline(listing, line);) {
-        std::istringstream fields(line);
-        Part p;
-        std::getline(fields, p.kind, '\t');
-        std::getline(fields, p.entry, '\t');
-        std::getline(fields, p.file, '\t');
-        parts.push_back(p);
-    }
-    return parts;
 }
 
 // The packages: openpyxl's and libxlsxwriter's books, and LibreOffice's and
