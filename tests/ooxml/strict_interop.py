@@ -5,9 +5,10 @@ transitional ones only), so books of openpyxl, LibreOffice and Gnumeric are
 rewritten to the strict namespaces and relationship types.
 
   strict_interop.py openpyxl OUT.xlsx     a styled book with a table and shared strings
+  strict_interop.py openpyxl-sheet OUT.xlsx  a book with worksheets of many features
   strict_interop.py strictify IN OUT      IN rewritten to the strict namespaces, relationship types
                                           and conformance
-  strict_interop.py parts X.xlsx OUTDIR   the workbook, styles, shared-strings and table parts as
+  strict_interop.py parts X.xlsx OUTDIR   the workbook, styles, shared-strings, table and worksheet parts as
                                           OUTDIR/<n>.xml, listed in OUTDIR/parts.txt (kind, entry, file)
   strict_interop.py compare-part KIND IN OUT   compares a written part with its input (canonical XML)
   strict_interop.py repack-parts X.xlsx DIR OUT  X.xlsx with those parts replaced by DIR/<n>.out.xml
@@ -21,6 +22,13 @@ import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import interop  # noqa: E402  (the shared helpers of the binding interop tests)
+import importlib.util  # noqa: E402
+
+# The worksheet helpers of the worksheet binding tests: its featureful book and its comparison.
+_spec = importlib.util.spec_from_file_location(
+    'sheet_interop', os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'sheetbind', 'interop.py'))
+sheet_interop = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(sheet_interop)
 
 # Longest first: a relationship type starts with its namespace.
 STRICT_URIS = [
@@ -39,7 +47,8 @@ STRICT_URIS = [
 STRICT_MAIN = '{http://purl.oclc.org/ooxml/spreadsheetml/main}'
 
 BOUND = [('workbook', 'xl/workbook.xml'), ('styles', 'xl/styles.xml'),
-         ('sharedStrings', 'xl/sharedStrings.xml'), ('table', 'xl/tables/table')]
+         ('sharedStrings', 'xl/sharedStrings.xml'), ('table', 'xl/tables/table'),
+         ('worksheet', 'xl/worksheets/sheet')]
 # Elements that keep unknown attributes, by part.
 KEEP_ATTRIBUTES = dict(interop.KEEP_ATTRIBUTES, workbook={'workbook', 'workbookPr', 'ext'})
 
@@ -95,10 +104,14 @@ def main():
     command = sys.argv[1]
     if command == 'openpyxl':
         interop.styled_book(sys.argv[2])
+    elif command == 'openpyxl-sheet':
+        sheet_interop.make(sys.argv[2])
     elif command == 'strictify':
         strictify(sys.argv[2], sys.argv[3])
     elif command == 'parts':
         bound_parts(sys.argv[2], sys.argv[3])
+    elif command == 'compare-part' and sys.argv[2] == 'worksheet':
+        sys.exit(sheet_interop.compare(sys.argv[3], sys.argv[4]))
     elif command == 'compare-part':
         problems = []
         interop.compare(interop.canonical(sys.argv[3]), interop.canonical(sys.argv[4]), '', problems,

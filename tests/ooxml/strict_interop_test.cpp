@@ -1,6 +1,6 @@
 // Strict packages (books of openpyxl, LibreOffice and Gnumeric rewritten to the
 // strict namespaces and relationship types): their workbook, styles,
-// shared-strings and table parts read into the strict model and write back
+// shared-strings, table and worksheet parts read into the strict model and write back
 // equal under canonical XML (apart from documented drops), pass xmllint, and
 // the repacked packages open in LibreOffice with the same cells.
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ooxml/sml-strict-sharedStringTable.h"
+#include "ooxml/sml-strict-sheet3.h"
 #include "ooxml/sml-strict-styles.h"
 #include "ooxml/sml-strict-table.h"
 #include "ooxml/sml-strict-workbook.h"
@@ -27,6 +28,7 @@ int roundTripPart(const std::string& kind, const fs::path& in, const fs::path& o
     if (kind == "workbook") return roundTrip<strict::c_workbook>(in, out, message);
     if (kind == "styles") return roundTrip<strict::c_styleSheet>(in, out, message);
     if (kind == "sharedStrings") return roundTrip<strict::c_sst>(in, out, message);
+    if (kind == "worksheet") return roundTrip<strict::c_worksheet>(in, out, message);
     return roundTrip<strict::c_table>(in, out, message);
 }
 
@@ -36,6 +38,8 @@ std::map<std::string, fs::path> makePackages(const fs::path& dir) {
     fs::path book = dir / "openpyxl.xlsx";
     if (helper({"openpyxl", book.string()}).status != 0) return made;
     made["openpyxl"] = book;
+    fs::path sheets = dir / "openpyxl-sheets.xlsx";
+    if (helper({"openpyxl-sheet", sheets.string()}).status == 0) made["openpyxl-sheets"] = sheets;
     if (haveProgram("soffice")) {
         fs::path converted = sofficeConvertAll({book}, "xlsx", dir / "lo")[0];
         if (!converted.empty()) made["libreoffice"] = converted;
@@ -58,7 +62,7 @@ TEST(StrictInterop, PartsOfEveryProducerRoundTripAndReopen) {
     fs::path dir = scratchDir();
     std::map<std::string, fs::path> packages = makePackages(dir);
     if (packages.empty()) GTEST_SKIP() << "openpyxl is not available";
-    EXPECT_EQ(packages.size(), 3u) << "a producer is missing on this machine";
+    EXPECT_EQ(packages.size(), 4u) << "a producer is missing on this machine";
 
     std::vector<fs::path> inputs;  // strict package and its repacked copy, in pairs
     for (const auto& [name, package] : packages) {
