@@ -37,6 +37,7 @@ TEST(StrictWorksheet, ReadErrorsAndRefusedRoots) {
         {cells("<c r=\"A1048577\"/>"), 36, "r"},
         {cells("<c r=\"B\"/>"), 35, "r"},
         {cells("<c r=\"XFD1048576\" t=\"d\"><v>2024-02-29T12:00:00</v></c>"), 0, ""},
+        {cells("<c r=\"A1\"><v/></c>"), 0, ""},
         {"<sheetProtection hashValue=\"@@\"/><sheetData/>", 35, "hashValue"},
         {"<sheetData/><drawingHF lho=\"1\"/>", 25, "CT_DrawingHF"},
         {"<sheetData/><drawingHF r:id=\"rId1\" rff=\"-1\"/>", 37, "rff"},
