@@ -603,9 +603,13 @@ elmx_error marshal_child_elements(c_xml_writer& w, const c_binding& object, cons
             break;
         }
         case member_kind::child:
-            if (c_binding* child = static_cast<ptr_holder*>(ref.p)->raw())
-                if ((m.flags & MF_REQUIRED) || !lacks_required_list(*child, *m.cls))
+            if (c_binding* child = static_cast<ptr_holder*>(ref.p)->raw()) {
+                bool lacking = lacks_required_list(*child, *m.cls);
+                if (lacking && (m.flags & MF_REFUSE_EMPTY))  // a reader would refuse the part
+                    e = report(w, m, ELMX_MANDATORY_ELEMENT_MISSING, m.qname);
+                else if ((m.flags & MF_REQUIRED) || !lacking)
                     e = marshal_object(w, *child, *m.cls, m.qname);
+            }
             break;
         case member_kind::child_list: {
             auto& list = *static_cast<container_holder*>(ref.p);

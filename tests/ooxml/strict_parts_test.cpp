@@ -3,6 +3,7 @@
 // the strict simple types, kept markup, and transitional roots refused.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "ooxml/sml-strict-table.h"
 #include "ooxml/sml-strict-workbook.h"
 #include "tests/ooxml/PartCases.h"
+#include "tests/support/TestSupport.h"
 
 using namespace ledgerline::test;
 
@@ -185,6 +187,36 @@ TEST(StrictParts, StylesStringsAndTablesRoundTrip) {
     strict::c_styleSheet sheet;
     ASSERT_EQ(readPart(sheet, styles("<fonts count=\"7\"><font/></fonts>")), 0);
     EXPECT_NE(written(sheet).find("<fonts count=\"7\"><font/></fonts>"), std::string::npos) << written(sheet);
+}
+
+}  // namespace
+
+namespace {
+
+// Sound writing: lists grow never past their cap, control characters of
+// attributes survive as references, a failed file write keeps the old file.
+TEST(StrictParts, WritingAndLookupsStaySafe) {
+    strict::c_styleSheet sheet;
+    EXPECT_THROW(sheet.get_fills().get_fill(4000000000u), std::exception);
+    EXPECT_THROW(sheet.get_cellXfs().get_xf(70000), std::exception);
+    EXPECT_NO_THROW(sheet.get_cellXfs().get_xf(3));
+    EXPECT_EQ(sheet.get_cellXfs().size_xf(), 4u);
+
+    strict::c_workbook book;
+    // No sheet: the save is refused and leaves the file that was there.
+    std::string probe = "old";
+    lmx::c_error_report report;
+    EXPECT_EQ(book.marshal(probe, &report), 21);
+    EXPECT_EQ(report.item, "sheets");
+    EXPECT_EQ(probe, "old");
+    const std::filesystem::path path = scratchDir() / "book.xml";
+    writeFile(path, "previous");
+    EXPECT_EQ(book.marshal(path.string().c_str()), 21);
+    EXPECT_EQ(readFile(path), "previous");
+    ASSERT_EQ(readPart(book, part("workbook", "<sheets><sheet name=\"a&#9;b&#10;c&#13;\" sheetId=\"1\" r:id=\"r\"/></sheets>",
+                                  " xmlns:r=\"" + kStrictRel + "\"", kStrictNs)),
+              0);
+    EXPECT_NE(written(book).find("name=\"a&#9;b&#10;c&#13;\""), std::string::npos) << written(book);
 }
 
 }  // namespace

@@ -277,7 +277,7 @@ def parse_member(keyword, words, where, number, cls):
         m.qname, m.target = words[0], words[1]
         m.min, m.max = parse_occurs(words[2], where)
         m.required = m.min > 0
-        m.opts = options(words[3:], where, {'as', 'full', 'grow', 'nonempty'})
+        m.opts = options(words[3:], where, {'as', 'full', 'grow', 'nonempty', 'empty'})
     elif keyword == 'group':
         m.target = words[0]
         m.qname = words[0]
@@ -688,6 +688,11 @@ class Generator:
             flags.append('lmx::MF_REQUIRED')
         if m.opts.get('nonempty'):
             flags.append('lmx::MF_WRITE_NONEMPTY')
+        empty = m.opts.get('empty')
+        if empty == 'refuse':
+            flags.append('lmx::MF_REFUSE_EMPTY')
+        elif empty is not None:
+            raise DescriptionError('line %d: empty takes refuse, not %r' % (m.line, empty))
         full = m.opts.get('full')
         if full == 'nocount':
             flags.append('lmx::MF_FULL_IGNORE')
