@@ -207,7 +207,7 @@ TEST(StrictParts, WritingAndLookupsStaySafe) {
     std::string probe = "old";
     lmx::c_error_report report;
     EXPECT_EQ(book.marshal(probe, &report), 21);
-    EXPECT_EQ(report.item, "sheets");
+    EXPECT_EQ(report.item, "sheet");
     EXPECT_EQ(probe, "old");
     const std::filesystem::path path = scratchDir() / "book.xml";
     writeFile(path, "previous");
