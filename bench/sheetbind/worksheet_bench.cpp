@@ -27,10 +27,12 @@ std::size_t g_live = 0;  // bytes allocated through operator new and not yet fre
 
 double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-std::string makePart(int rows, int cols, const std::string& mainNs, const std::string& relNs) {
+// The root declares what the edition's writer declares, so the output can equal the input.
+std::string makePart(int rows, int cols, const std::string& mainNs, const std::string& relNs,
+                     const std::string& moreDeclarations = "") {
     std::string xml =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-        "<worksheet xmlns=\"" + mainNs + "\" xmlns:r=\"" + relNs + "\">"
+        "<worksheet xmlns=\"" + mainNs + "\" xmlns:r=\"" + relNs + "\"" + moreDeclarations + ">"
         "<dimension ref=\"A1:J100000\"/><sheetFormatPr defaultRowHeight=\"15\"/><sheetData>";
     std::string ref;
     for (int r = 0; r < rows; ++r) {
@@ -138,6 +140,7 @@ int main() {
                                 makePart(100000, 10, "http://schemas.openxmlformats.org/spreadsheetml/2006/main",
                                          "http://schemas.openxmlformats.org/officeDocument/2006/relationships"));
     measure<strict::c_worksheet>("strict", makePart(100000, 10, "http://purl.oclc.org/ooxml/spreadsheetml/main",
-                                                    "http://purl.oclc.org/ooxml/officeDocument/relationships"));
+                                                    "http://purl.oclc.org/ooxml/officeDocument/relationships",
+                                                    " xmlns:xdr=\"http://purl.oclc.org/ooxml/drawingml/spreadsheetDrawing\""));
     return 0;
 }
