@@ -14,20 +14,6 @@
 
 namespace sheet {
 
-class c_CT_CellFormula;
-class c_CT_Cell_Worker_f;
-class c_CT_Rst;
-
-struct cell_traits {
-    using formula = c_CT_Cell_Worker_f;
-    using formula_base = c_CT_CellFormula;
-    using rich = c_CT_Rst;
-    static constexpr uint32_t main_ns = 1000;
-};
-
-// The compact cell of the transitional worksheet.
-using c_CT_Cell = ooxml_cells::basic_cell<cell_traits>;
-
 #include "ooxml/sheet/sheet_hook_decls.inc"
 
 }  // namespace sheet

@@ -65,18 +65,6 @@ def strictify(source, out):
             w.writestr(info, data)
 
 
-def bound_parts(path, outdir):
-    with zipfile.ZipFile(path) as z, open('%s/parts.txt' % outdir, 'w') as listing:
-        n = 0
-        for name in z.namelist():
-            for kind, start in BOUND:
-                if name.startswith(start) and name.endswith('.xml'):
-                    with open('%s/%d.xml' % (outdir, n), 'wb') as f:
-                        f.write(z.read(name))
-                    listing.write('%s\t%s\t%d.xml\n' % (kind, name, n))
-                    n += 1
-
-
 def dropper(kind):
     keep = KEEP_ATTRIBUTES[kind]
 
@@ -109,7 +97,7 @@ def main():
     elif command == 'strictify':
         strictify(sys.argv[2], sys.argv[3])
     elif command == 'parts':
-        bound_parts(sys.argv[2], sys.argv[3])
+        interop.bound_parts(sys.argv[2], sys.argv[3], BOUND)
     elif command == 'compare-part' and sys.argv[2] == 'worksheet':
         sys.exit(sheet_interop.compare(sys.argv[3], sys.argv[4]))
     elif command == 'compare-part':
