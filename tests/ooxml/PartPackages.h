@@ -2,6 +2,8 @@
 // part file through a root, and the list of parts a script extracted.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -49,6 +51,31 @@ inline std::vector<Part> listParts(const std::filesystem::path& dir) {
         parts.push_back(p);
     }
     return parts;
+}
+
+// Extracts the bound parts of a package into dir through script's "parts",
+// reads and writes each with roundTripPart(kind, in, out, message), and checks
+// that the output passes xmllint and compares with its input through the
+// script's "compare-part"; the written parts are <n>.out.xml beside the inputs.
+template <class RoundTripPart>
+void checkParts(const std::string& script, RoundTripPart roundTripPart, const std::filesystem::path& package,
+                const std::filesystem::path& dir, std::size_t atLeast = 1) {
+    std::filesystem::create_directories(dir);
+    CommandResult listed = ooxmlScript(script, {"parts", package.string(), dir.string()});
+    ASSERT_EQ(listed.status, 0) << listed.output;
+    std::vector<Part> list = listParts(dir);
+    EXPECT_GE(list.size(), atLeast);
+    for (const Part& p : list) {
+        SCOPED_TRACE(p.entry);
+        std::filesystem::path in = dir / p.file;
+        std::filesystem::path out = dir / (std::filesystem::path(p.file).stem().string() + ".out.xml");
+        std::string message;
+        ASSERT_EQ(roundTripPart(p.kind, in, out, message), 0) << message;
+        CommandResult lint = run({"xmllint", "--noout", out.string()});
+        EXPECT_EQ(lint.status, 0) << lint.output;
+        CommandResult same = ooxmlScript(script, {"compare-part", p.kind, in.string(), out.string()});
+        EXPECT_EQ(same.status, 0) << same.output;
+    }
 }
 
 }  // namespace ledgerline::test

@@ -54,28 +54,6 @@ std::map<std::string, fs::path> makePackages(const fs::path& dir) {
     return packages;
 }
 
-// Reads and writes every bound part of a package into dir and checks each
-// result; the written parts are <n>.out.xml beside the inputs.
-void checkParts(const std::string& name, const fs::path& package, const fs::path& dir) {
-    SCOPED_TRACE(name);
-    fs::create_directories(dir);
-    CommandResult listed = helper({"parts", package.string(), dir.string()});
-    ASSERT_EQ(listed.status, 0) << listed.output;
-    std::vector<Part> list = listParts(dir);
-    EXPECT_FALSE(list.empty());
-    for (const Part& p : list) {
-        SCOPED_TRACE(p.entry);
-        fs::path in = dir / p.file;
-        fs::path out = dir / (fs::path(p.file).stem().string() + ".out.xml");
-        std::string message;
-        ASSERT_EQ(roundTripPart(p.kind, in, out, message), 0) << message;
-        CommandResult lint = run({"xmllint", "--noout", out.string()});
-        EXPECT_EQ(lint.status, 0) << lint.output;
-        CommandResult same = helper({"compare-part", p.kind, in.string(), out.string()});
-        EXPECT_EQ(same.status, 0) << same.output;
-    }
-}
-
 // One test, so that the packages and LibreOffice's work are made once.
 TEST(PartInterop, PartsOfEveryProducerRoundTripAndReopen) {
     fs::path dir = scratchDir();
@@ -86,7 +64,10 @@ TEST(PartInterop, PartsOfEveryProducerRoundTripAndReopen) {
     std::vector<fs::path> inputs;  // original and repacked package, in pairs
     for (const auto& [name, path] : packages) {
         fs::path parts = dir / (name + "-parts");
-        checkParts(name, path, parts);
+        {
+            SCOPED_TRACE(name);
+            checkParts("interop.py", roundTripPart, path, parts);
+        }
         fs::path repacked = dir / ("repacked-" + name + ".xlsx");
         CommandResult packed = helper({"repack-parts", path.string(), parts.string(), repacked.string()});
         ASSERT_EQ(packed.status, 0) << packed.output;

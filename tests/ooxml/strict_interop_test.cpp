@@ -68,22 +68,8 @@ TEST(StrictInterop, PartsOfEveryProducerRoundTripAndReopen) {
     for (const auto& [name, package] : packages) {
         SCOPED_TRACE(name);
         fs::path parts = dir / (name + "-parts");
-        fs::create_directories(parts);
-        CommandResult listed = helper({"parts", package.string(), parts.string()});
-        ASSERT_EQ(listed.status, 0) << listed.output;
-        std::vector<Part> list = listParts(parts);
-        EXPECT_GE(list.size(), 2u);  // workbook and styles at least (Gnumeric drops the table)
-        for (const Part& p : list) {
-            SCOPED_TRACE(p.entry);
-            fs::path in = parts / p.file;
-            fs::path out = parts / (fs::path(p.file).stem().string() + ".out.xml");
-            std::string message;
-            ASSERT_EQ(roundTripPart(p.kind, in, out, message), 0) << message;
-            CommandResult lint = run({"xmllint", "--noout", out.string()});
-            EXPECT_EQ(lint.status, 0) << lint.output;
-            CommandResult same = helper({"compare-part", p.kind, in.string(), out.string()});
-            EXPECT_EQ(same.status, 0) << same.output;
-        }
+        // Workbook and styles at least (Gnumeric drops the table).
+        checkParts("strict_interop.py", roundTripPart, package, parts, 2);
         fs::path repacked = dir / ("repacked-" + name + ".xlsx");
         CommandResult packed = helper({"repack-parts", package.string(), parts.string(), repacked.string()});
         ASSERT_EQ(packed.status, 0) << packed.output;
