@@ -141,6 +141,9 @@ public:
     }
     // Records read from a BIFF5 workbook have their BIFF5 layouts.
     bool isBiff5() const { return _bof.vers <= 0x0500; }
+    // A COUNTRY record met in a sheet substream: the book's COUNTRY takes
+    // its values unless the globals brought one.
+    void readSheetCountry(Xls& xls, uint16_t size);
 
     // Empties the book, then gives it the content of a new book.
     void reset();
@@ -227,6 +230,7 @@ private:
     SupBooks _supBooks;
     std::vector<Lbl> _names;
     std::vector<GlobalRecord> _singles;       // by save slot
+    bool _countryLoaded = false;              // the file brought COUNTRY
     std::vector<RawRecord> _otherRecords;     // HFPICTURE
     std::vector<RawRecord> _xfExts;
     std::vector<RawRecord> _trailingRecords;  // every other globals record

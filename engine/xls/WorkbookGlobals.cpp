@@ -7,6 +7,8 @@
 #include "engine/xls/names/ExternSheet.h"
 #include "engine/xls/names/Lbl.h"
 #include "engine/xls/names/SupBook.h"
+#include "engine/xls/LittleEndian.h"
+#include "engine/xls/records/RecordIo.h"
 
 #include "engine/xls/sheet/SheetImplT.h"
 #include "engine/xlerror.h"
@@ -120,6 +122,19 @@ void BookImplT<C>::resetSingleRecords() {
     _otherRecords.clear();
     _trailingRecords.clear();
     _xfExts.clear();
+    _countryLoaded = false;
+}
+
+template <class C>
+void BookImplT<C>::readSheetCountry(Xls& xls, uint16_t size) {
+    // Some programs write COUNTRY into sheet substreams; the book has one,
+    // in its globals, and takes the values from there first.
+    uint8_t b[4];
+    readFixed(xls, size, b, 4, "Country");
+    if (_countryLoaded)
+        return;
+    _singles[slotCountry].record.data.assign(b, b + 4);
+    _countryLoaded = true;
 }
 
 template <class C>
@@ -237,17 +252,20 @@ void BookImplT<C>::readWorkbook(int sheetIndex, int firstRow, int lastRow, bool 
             skip(size);
             break;
         case recWindow1: {
-            if (size != 18)
-                throw xlerror("Window1 size is incorrect");
+            uint8_t b[18];
+            readFixed(_xls, size, b, 18, "Window1");
+            const uint8_t* p = b;
             for (uint16_t* v : {&_window1.xWn, &_window1.yWn, &_window1.dxWn, &_window1.dyWn, &_window1.grbit,
                                 &_window1.itabCur, &_window1.itabFirst, &_window1.ctabSel, &_window1.wTabRatio})
-                _xls.readRaw16(*v);
+                *v = le::load16(p), p += 2;
             break;
         }
-        case recDate1904:
-            if (size != 2 || _xls.readRaw16(_date1904) != 2)
-                throw xlerror("Date1904 size is incorrect");
+        case recDate1904: {
+            uint8_t b[2];
+            readFixed(_xls, size, b, 2, "Date1904");
+            _date1904 = le::load16(b);
             break;
+        }
         case recTabId: {
             if (size % 2)
                 throw xlerror("RRTabId size is incorrect");
@@ -299,11 +317,17 @@ void BookImplT<C>::readWorkbook(int sheetIndex, int firstRow, int lastRow, bool 
                 break;
             }
             const SingleRecord& def = singleRecords[slot];
-            if (def.size && size != def.size && size != def.altSize) {
-                std::string text = def.name;
-                throw xlerror(text + " size is incorrect");
-            }
             GlobalRecord& rec = _singles[slot];
+            if (def.size && size != def.altSize) {
+                // Later versions of the format append fields: a longer
+                // record gives its first bytes.
+                rec.record.data.resize(def.size);
+                readFixed(_xls, size, rec.record.data.data(), def.size, def.name);
+                rec.present = true;
+                if (slot == slotCountry)
+                    _countryLoaded = true;
+                break;
+            }
             if (slot == slotWriteAccess) {
                 // Kept to its 112-byte field: longer data is cut. A BIFF5 user
                 // name has another layout than the one the save writes, so
@@ -316,6 +340,8 @@ void BookImplT<C>::readWorkbook(int sheetIndex, int firstRow, int lastRow, bool 
                 rec.record.read(_xls, size);
             }
             rec.present = true;
+            if (slot == slotCountry)
+                _countryLoaded = true;
         }
         }
         if (kept)
@@ -465,5 +491,6 @@ void BookImplT<C>::writeWorkbook() {
 template void BookImplT<char16_t>::resetSingleRecords();
 template void BookImplT<char16_t>::readWorkbook(int, int, int, bool, bool);
 template void BookImplT<char16_t>::writeWorkbook();
+template void BookImplT<char16_t>::readSheetCountry(Xls&, uint16_t);
 
 }  // namespace tabulix

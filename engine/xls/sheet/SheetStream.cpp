@@ -18,6 +18,7 @@ namespace tabulix {
 namespace {
 
 constexpr uint16_t recPls = 0x004D;
+constexpr uint16_t recCountry = 0x008C;
 
 // Records the sheet keeps as bytes, one of each, written in fixed places.
 enum SingleSlot : uint8_t { headerFooter, sortSlot, dropDownObjIds, autoFilterInfo, entExU2, dCon, plv, codeName };
@@ -72,7 +73,10 @@ void SheetImplT<C>::load(Xls& xls, int firstRow, int lastRow, bool skipBlanks) {
         uint16_t id = 0, size = 0;
         if (xls.readRaw16(id) != 2 || xls.readRaw16(size) != 2)
             throw xlerror("Worksheet: file is corrupt");
-        if (id == 0)
+        // A substream only kept as bytes (an embedded chart, or a sheet that
+        // is no worksheet) keeps whatever it holds up to its EOF.
+        const bool keptAsBytes = ownBof && (nested > 0 || _bof.type() != Bof::worksheet);
+        if (id == 0 && !keptAsBytes)
             throw xlerror("read error: record id can't be 0");
         if (id == Bof::id && !ownBof) {
             xls.markPosition(0);
@@ -174,6 +178,7 @@ void SheetImplT<C>::dispatch(Xls& xls, uint16_t id, uint16_t size, const Selecte
         break;
     }
     case Guts::id: _guts.read(xls, size); break;
+    case recCountry: _book->readSheetCountry(xls, size); break;
     case WsBool::id: _wsBool.read(xls, size); break;
     case GridSet::id: _gridSet.read(xls, size); break;
     case StandardWidth::id: _standardWidth.read(xls, size); break;
