@@ -4,6 +4,7 @@
 // writes the globals in one fixed order, every sheet substream behind them,
 // and patches each BOUNDSHEET with the stream offset of its sheet's BOF.
 #include "engine/xls/BookImplT.h"
+#include "engine/xls/formula/Biff5Expression.h"
 #include "engine/xls/names/ExternSheet.h"
 #include "engine/xls/names/Lbl.h"
 #include "engine/xls/names/SupBook.h"
@@ -166,6 +167,7 @@ void BookImplT<C>::readWorkbook(int sheetIndex, int firstRow, int lastRow, bool 
     if (_bof.type() != Bof::globals)
         throw xlerror("Workbook: file is corrupt");
     const bool biff5 = isBiff5();
+    _xls.setCodePage(biff5 ? CodePage(CodePage::windowsLatin1) : CodePage());
     // A CONTINUE record belongs with the kept record before it.
     std::vector<RawRecord>* lastKept = &_trailingRecords;
     for (;;) {
@@ -231,24 +233,38 @@ void BookImplT<C>::readWorkbook(int sheetIndex, int firstRow, int lastRow, bool 
         case MsoDrawingGroup::id:
             _drawingGroup.read(_xls, size);
             break;
-        case SupBookBlock::id:
         case Lbl::id:
-            // The link and name records of a BIFF5 file hold BIFF5 token
-            // layouts, wrong in the BIFF8 file a save writes: not kept.
+            _names.emplace_back().read(_xls, size, _memoryPool, biff5);
+            // A BIFF5 name's formula takes BIFF8 tokens, its 3-D references
+            // entries of the book's own EXTERNSHEET table.
+            if (biff5)
+                biff8Name(_names.back(), _memoryPool, _xls.codePage(),
+                          [this](SheetSpan span) { return _supBooks.sheetReference(span); });
+            break;
+        case SupBookBlock::id:
+            // BIFF5 has no SUPBOOK; one in such a file is not kept.
             if (biff5)
                 skip(size);
-            else if (id == Lbl::id)
-                _names.emplace_back().read(_xls, size, _memoryPool, false);
             else
                 _supBooks.readGroup(_xls, size);
             break;
         case SST::id:
             _sst.read(_xls, size, _memoryPool);
             break;
+        case recCodePage:
+            // The code page of a BIFF5 file's 8-bit texts; the save writes
+            // UTF-16 (1200) whatever was read.
+            if (biff5) {
+                uint8_t b[2];
+                readFixed(_xls, size, b, 2, "CodePage");
+                _xls.setCodePage(CodePage(le::load16(b)));
+            } else {
+                skip(size);
+            }
+            break;
         case recExtSst:
         case recBookExt:
-        case recCodePage:
-            // EXTSST is recomputed on save; the code page is always UTF-16 then.
+            // EXTSST is recomputed on save.
             skip(size);
             break;
         case recWindow1: {

@@ -319,6 +319,8 @@ private:
     // A copy of the source's formula that is correct at the destination.
     FormulaBlock copiedFormula(const FormulaBlock& source, uint16_t rowDst, uint16_t colDst);
     void copyCellAt(uint16_t rowSrc, uint16_t colSrc, uint16_t rowDst, uint16_t colDst);
+    // A BIFF5 formula group in BIFF8 tokens; false when it has no BIFF8 form.
+    bool biff8Tokens(FormulaBlock& block, Xls& xls);
     // One worksheet record of the substream, handed to the member that holds it.
     template <class Selected>
     void dispatch(Xls& xls, uint16_t id, uint16_t size, const Selected& selected, bool skipBlanks, bool biff5);
@@ -369,6 +371,9 @@ private:
     std::vector<FormulaBlock> _formulas;
     // Records kept as read and written back after the sheet's own.
     std::vector<RawRecord> _records;
+    // While a BIFF5 substream loads: the cells (row << 8 | column) of shared
+    // and array formulas whose tokens have no BIFF8 form.
+    std::vector<uint32_t> _plainMasters;
     // HEADERFOOTER, SORT, DROPDOWNOBJIDS, AUTOFILTERINFO, ENTEXU2, DCON, PLV
     // and CODENAME as read (id 0 while absent).
     std::array<RawRecord, singleRecordCount> _singleRecords;

@@ -5,7 +5,10 @@
 #include "engine/xls/sheet/SheetImplT.h"
 
 #include "engine/xls/BookImplT.h"
+#include "engine/xls/LittleEndian.h"
 #include "engine/xls/Xls.h"
+#include "engine/xls/records/RecordIo.h"
+#include "engine/xls/formula/Biff5Expression.h"
 #include "engine/xls/sheet/CellCounts.h"
 #include "engine/xlerror.h"
 
@@ -19,6 +22,11 @@ namespace {
 
 constexpr uint16_t recPls = 0x004D;
 constexpr uint16_t recCountry = 0x008C;
+constexpr uint16_t recRString = 0x00D6;
+
+// The link records a BIFF5 sheet substream carries: its own table of
+// references, which BIFF8 keeps in the globals.
+bool isBiff5LinkRecord(uint16_t id) { return id == 0x0016 || id == 0x0017 || id == 0x0023; }
 
 // Records the sheet keeps as bytes, one of each, written in fixed places.
 enum SingleSlot : uint8_t { headerFooter, sortSlot, dropDownObjIds, autoFilterInfo, entExU2, dCon, plv, codeName };
@@ -118,7 +126,29 @@ void SheetImplT<C>::load(Xls& xls, int firstRow, int lastRow, bool skipBlanks) {
     if (!ownBof)
         throw xlerror("Worksheet: file is corrupt");
     _records.shrink_to_fit();
+    _plainMasters.clear();
+    _plainMasters.shrink_to_fit();
     _dimensionsStale = 1;
+}
+
+template <class C>
+bool SheetImplT<C>::biff8Tokens(FormulaBlock& block, Xls& xls) {
+    // A member of a shared or array formula whose master had no BIFF8 form
+    // has none either.
+    auto isPlainMaster = [&](uint16_t row, uint16_t col) {
+        return std::find(_plainMasters.begin(), _plainMasters.end(), uint32_t(row) << 8 | col) != _plainMasters.end();
+    };
+    uint16_t row = 0, col = 0;
+    const bool member = block.formula.sharedFormulaCell(row, col);
+    const bool master = block.sharedMaster || block.keptRecord(FormulaBlock::arrayId);
+    if (member && !master)
+        return !isPlainMaster(row, col);
+    if (biff8FormulaBlock(block, _book->memoryPool(), xls.codePage(),
+                          [this](SheetSpan span) { return _book->supBooks().sheetReference(span); }))
+        return !member || !isPlainMaster(row, col);
+    if (master)
+        _plainMasters.push_back(uint32_t(block.formula.rw) << 8 | block.formula.col);
+    return false;
 }
 
 template <class C>
@@ -144,11 +174,52 @@ void SheetImplT<C>::dispatch(Xls& xls, uint16_t id, uint16_t size, const Selecte
         // The group reads the records that belong to the formula cell too.
         FormulaBlock block;
         block.read(xls, size, _book->memoryPool(), biff5);
-        if (selected(block.formula.rw)) {
-            if (block.formula.col > maxCol)
-                throw xlerror("SheetIndex: col can't be more than 255");
-            placeFormula(std::move(block));
+        if (!selected(block.formula.rw))
+            break;
+        if (block.formula.col > maxCol)
+            throw xlerror("SheetIndex: col can't be more than 255");
+        if (biff5 && !biff8Tokens(block, xls)) {
+            // No BIFF8 form: the cell keeps the result last computed.
+            const Formula& f = block.formula;
+            CellHeader at;
+            at.rw = f.rw, at.col = f.col, at.ixfe = f.ixfe;
+            switch (f.resultType()) {
+            case TypeNumber: {
+                Number n;
+                static_cast<CellHeader&>(n) = at;
+                n.num = f.number();
+                cell(_numbers, CellKind::Number, n);
+                break;
+            }
+            case TypeString: {
+                LabelSst text;
+                static_cast<CellHeader&>(text) = at;
+                const XLUnicodeString s = f.stringValue();
+                std::u16string chars(s.characters ? s.characters : u"", s.characters ? s.count : 0);
+                text.isst = _book->sst().add(chars.c_str(), false);
+                cell(_labelSsts, CellKind::LabelSst, text);
+                break;
+            }
+            case TypeBoolean:
+            case TypeError: {
+                BoolErr value;
+                static_cast<CellHeader&>(value) = at;
+                if (f.resultType() == TypeBoolean)
+                    value.setBoolean(f.resultByte() != 0);
+                else
+                    value.setError(f.resultByte());
+                cell(_boolErrs, CellKind::BoolErr, value);
+                break;
+            }
+            default: {
+                Blank blank;
+                static_cast<CellHeader&>(blank) = at;
+                cell(_blanks, CellKind::Blank, blank);
+            }
+            }
+            break;
         }
+        placeFormula(std::move(block));
         break;
     }
     case SheetDrawing::id: _drawing.read(xls, size); break;
@@ -240,6 +311,52 @@ void SheetImplT<C>::dispatch(Xls& xls, uint16_t id, uint16_t size, const Selecte
         cell(_labels, CellKind::Label, std::move(rec));
         break;
     }
+    case recRString: {
+        // A text cell with formatting runs: the book's shared strings keep
+        // the runs, as BIFF8 saves such a cell.
+        MemoryPool& pool = _book->memoryPool();
+        uint16_t remaining = size;
+        LabelSst rec;
+        if (remaining < CellHeader::size || rec.CellHeader::read(xls) != CellHeader::size)
+            throw xlerror("RString size is incorrect");
+        remaining = uint16_t(remaining - CellHeader::size);
+        XLUnicodeString text;
+        text.read(xls, biff5, false, pool, remaining);
+        uint16_t runCount = 0;
+        uint8_t b[4] = {};
+        if (biff5) {
+            if (xls.readWithContinueRecords(b, 1, remaining) != 1)
+                throw xlerror("RString size is incorrect");
+            runCount = b[0];
+        } else if (xls.readInt16(runCount, remaining) != 2) {
+            throw xlerror("RString size is incorrect");
+        }
+        auto* format = new ExtStringFormat<char16_t>;
+        pool.keep(format);
+        const unsigned runSize = biff5 ? 2 : 4;
+        for (uint16_t i = 0; i < runCount; ++i) {
+            if (xls.readWithContinueRecords(b, runSize, remaining) != runSize)
+                throw xlerror("RString size is incorrect");
+            format->runs.push_back(biff5 ? FormatRun{b[0], b[1]} : FormatRun{le::load16(b), le::load16(b + 2)});
+        }
+        if (skipRaw(xls, remaining) != remaining)
+            throw xlerror("RString size is incorrect");
+        XLUnicodeRichExtendedString entry;
+        entry.flags = (text.flags & fHighByte) | XLUnicodeRichExtendedString::fRichSt;
+        entry.characters = text.characters ? text.characters : pool.allocWide(1);
+        entry.characters[text.characters ? text.count : 0] = 0;
+        entry.format = format;
+        if (!selected(rec.rw))
+            break;
+        bool isNew = false;
+        SST& sst = _book->sst();
+        rec.isst = sst.strMap.add(entry, false, isNew);
+        ++sst.total;
+        if (isNew)
+            ++sst.unique;
+        cell(_labelSsts, CellKind::LabelSst, rec);
+        break;
+    }
     case BoolErr::id: {
         BoolErr rec;
         rec.read(xls, size);
@@ -286,6 +403,10 @@ void SheetImplT<C>::dispatch(Xls& xls, uint16_t id, uint16_t size, const Selecte
         break;
     }
     default: {
+        if (biff5 && isBiff5LinkRecord(id)) {
+            skipRaw(xls, size);
+            break;
+        }
         if (int slot = singleSlotOf(id); slot >= 0) {
             // A second record of the kind replaces the first.
             _singleRecords[slot].id = id;
