@@ -1,0 +1,220 @@
+// Books other programs write: BIFF5 books with their formulas, code pages and
+// rich-text cells load with the texts and formulas they hold and are saved as
+// BIFF8 files that xlrd and LibreOffice read the same; records that are
+// longer or shorter than the layout asks load where the data is clear.
+#include "tests/records/RecordBytes.h"
+#include "tests/support/TestSupport.h"
+#include "tests/xlsio/XlsioTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+using namespace tabulix;
+namespace fs = std::filesystem;
+namespace t = ledgerline::test;
+
+namespace {
+
+std::string utf8(std::u16string_view text) {
+    std::string out;
+    for (char16_t c : text) {
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | c >> 6), out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xE0 | c >> 12), out += char(0x80 | ((c >> 6) & 0x3F)), out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// A BIFF8 book of one sheet with extra records before the globals' EOF and
+// before the sheet's WINDOW2.
+std::string biff8Book(const std::string& globals, const std::string& sheet) {
+    using t::record, t::u16, t::u32, t::f64;
+    std::string book = t::workbookWithCells("S", t::record(0x0203, u16(0) + u16(0) + u16(15) + f64(2.5)) + sheet, 1, 1);
+    const std::string sheetBof = u16(0x0809) + u16(16) + u16(0x0600) + u16(0x0010);
+    const size_t at = book.find(sheetBof);
+    return book.insert(at - 4, globals);
+}
+
+// Saves what loads and returns the saved file's path; empty when the load failed.
+fs::path loadAndSave(const std::string& stream, const fs::path& file, std::string* error) {
+    t::XlsBook book = t::makeXlsBook();
+    const std::string bytes = t::saveNew(stream);
+    if (!book->loadRaw(bytes.data(), unsigned(bytes.size()), -1, -1, -1)) {
+        *error = book->errorMessage();
+        return {};
+    }
+    t::writeFile(file, t::bytesOf(*book));
+    return file;
+}
+
+// Sheet names and cell values xlrd reads from each file, one line each.
+std::string xlrdCells(const std::vector<fs::path>& files) {
+    std::vector<std::string> args;
+    for (const fs::path& f : files)
+        args.push_back(f.string());
+    auto r = t::runPython("import sys, xlrd\n"
+                          "for f in sys.argv[1:]:\n"
+                          "    b = xlrd.open_workbook(f)\n"
+                          "    print([(s.name, [s.row_values(r) for r in range(s.nrows)]) for s in b.sheets()])\n",
+                          args);
+    return r.output;
+}
+
+}  // namespace
+
+// Records another program wrote a little differently: each file loads, and
+// the file we save from it opens in xlrd and LibreOffice with its value.
+TEST(FieldBooks, RecordsBeyondTheLayoutLoadWhereTheDataIsClear) {
+    using t::record, t::u16, t::u32, t::u8;
+    const std::string chart = record(0x0809, u16(0x0600) + u16(0x0020) + u32(0) + u32(0)) + record(0x1001, u16(1)) +
+                              record(0x0000, u16(0)) + record(0x000A, "");
+    const std::string sst = record(0x00FC, u32(3) + u32(3) + u16(2) + u8(0) + "hi");
+    struct Case {
+        const char* what;
+        std::string globals, sheet;
+    } cases[] = {
+        {"a 4-byte PROTECT in the globals and the sheet", record(0x0012, u16(1) + u16(0)), record(0x0012, u32(1))},
+        {"COUNTRY in the globals and in the sheet", record(0x008C, u16(7) + u16(49)), record(0x008C, u16(7) + u16(49))},
+        {"COUNTRY in the sheet only", "", record(0x008C, u16(33) + u16(33))},
+        {"a longer WINDOW1 and DATE1904", record(0x003D, std::string(18, '\0') + u16(0)) + record(0x0022, u32(0)),
+         ""},
+        {"a shared-string table that declares three strings and holds one", sst,
+         record(0x00FD, u16(1) + u16(0) + u16(15) + u32(0))},
+        {"a record id 0 inside an embedded chart", "", chart},
+    };
+    fs::path dir = t::scratchDir() / "beyond";
+    fs::create_directories(dir);
+    std::vector<fs::path> saved;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        std::string error;
+        fs::path file = loadAndSave(biff8Book(cases[i].globals, cases[i].sheet), dir / ("case" + std::to_string(i) + ".xls"), &error);
+        ASSERT_FALSE(file.empty()) << cases[i].what << ": " << error;
+        saved.push_back(file);
+    }
+
+    // One COUNTRY, in the globals, with the values the file brought.
+    for (size_t i : {1, 2}) {
+        t::LoadedXls loaded(t::readFile(saved[i]));
+        loaded.load();
+        const std::string stream = loaded.readAll();
+        const std::string country = record(0x008C, i == 1 ? u16(7) + u16(49) : u16(33) + u16(33));
+        EXPECT_NE(stream.find(country), std::string::npos) << cases[i].what;
+        EXPECT_EQ(stream.find(record(0x008C, "").substr(0, 2), stream.find(country) + 1), std::string::npos)
+            << cases[i].what;
+    }
+    const std::string cells = xlrdCells(saved);
+    std::string expected;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        expected += i == 4 ? "[('S', [[2.5], ['hi']])]\n" : "[('S', [[2.5]])]\n";
+    EXPECT_EQ(cells, expected);
+    for (size_t i = 0; i < saved.size(); ++i) {
+        fs::path csv = t::sofficeConvert(saved[i], "csv", dir / ("lo" + std::to_string(i)));
+        ASSERT_FALSE(csv.empty()) << cases[i].what;
+        EXPECT_EQ(t::readFile(csv), i == 4 ? "2.5\nhi\n" : "2.5\n") << cases[i].what;
+    }
+}
+
+// Gnumeric's BIFF5 file of formulas of every token kind: each reads as the
+// text LibreOffice shows for it, and the BIFF8 file we save holds the same
+// formulas and values for LibreOffice (which recomputes them) and xlrd.
+TEST(FieldBooks, BiffFiveFormulasReadAndSaveAsBiffEight) {
+    if (!t::haveProgram("ssconvert"))
+        GTEST_SKIP() << "ssconvert is not installed";
+    fs::path dir = t::scratchDir();
+    auto made = t::runPython(R"(
+import sys, openpyxl
+from openpyxl.workbook.defined_name import DefinedName
+wb = openpyxl.Workbook(); ws = wb.active; ws.title = 'Main'
+o = wb.create_sheet('Other'); t = wb.create_sheet('Sheet Two')
+for r in range(1, 6):
+    ws.cell(r, 1, r * 1.5); o.cell(r, 1, r * 100); t.cell(r, 2, r + 0.25)
+ws['B1'] = '=A1*2'
+ws['B2'] = '=$A$1+A$2-$A3'
+ws['C1'] = '=SUM(A1:A5)'
+ws['C2'] = '=SUM($A$1:A$5)'
+ws['D1'] = "=Other!A1+'Sheet Two'!B2"
+ws['D2'] = '=SUM(Other!A1:A3)'
+ws['E1'] = '=SUM(Total)'
+ws['F1'] = '="te""xt"&A1'
+ws['G1'] = '=IF(A1>1,"pos","neg")'
+ws['H1'] = '=ROUND(A2,1)'
+ws['I1'] = '=MAX(A1,A2,A3)'
+for r in range(1, 6):
+    ws.cell(r, 10, '=A%d*10' % r)
+ws['K1'] = '=A1:A2*2'
+ws.formula_attributes['K1'] = {'t': 'array', 'ref': 'K1:K2'}
+ws['L1'] = '=A1^2+50%'
+ws['M1'] = '=IF(A1<>0,1,NA())'
+ws['N1'] = '=CHOOSE(2,A1,A2,A3)'
+o['B1'] = '=Local*2'
+wb.defined_names.append(DefinedName('Total', attr_text='Main!$A$1:$A$5'))
+wb.defined_names.append(DefinedName('Local', attr_text='Other!$A$2', localSheetId=1))
+wb.save(sys.argv[1])
+)",
+                             {(dir / "source.xlsx").string()});
+    ASSERT_EQ(made.status, 0) << made.output;
+    const fs::path original = dir / "gnumeric5.xls";
+    auto converted = t::run({"ssconvert", "-T", "Gnumeric_Excel:excel_biff7", (dir / "source.xlsx").string(),
+                             original.string()});
+    ASSERT_EQ(converted.status, 0) << converted.output;
+
+    // Sheet, row, column, formula and value of every formula cell LibreOffice shows.
+    const char* formulas = "import sys, openpyxl\n"
+                           "f = openpyxl.load_workbook(sys.argv[1])\n"
+                           "v = openpyxl.load_workbook(sys.argv[1], data_only=True)\n"
+                           "for ws in f:\n"
+                           "    for row in ws.iter_rows():\n"
+                           "        for c in row:\n"
+                           "            if isinstance(c.value, str) and c.value.startswith('='):\n"
+                           "                print(ws.title, c.row - 1, c.column - 1, c.value[1:], v[ws.title][c.coordinate].value,\n"
+                           "                      sep='\\t')\n";
+    fs::path before = t::sofficeConvert(original, "xlsx", dir / "lo1");
+    ASSERT_FALSE(before.empty());
+    auto shown = t::runPython(formulas, {before.string()});
+    ASSERT_EQ(shown.status, 0) << shown.output;
+
+    const std::string bytes = t::readFile(original);
+    t::XlsBook book = t::makeXlsBook();
+    ASSERT_TRUE(book->loadRaw(bytes.data(), unsigned(bytes.size()), -1, -1, -1)) << book->errorMessage();
+    std::istringstream lines(shown.output);
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string sheetName, row, col, text;
+        std::getline(fields, sheetName, '\t'), std::getline(fields, row, '\t'), std::getline(fields, col, '\t');
+        std::getline(fields, text, '\t');
+        ISheet* sheet = nullptr;
+        for (int s = 0; s < book->sheetCount(); ++s)
+            if (utf8(book->getSheet(s)->name()) == sheetName)
+                sheet = book->getSheet(s);
+        ASSERT_NE(sheet, nullptr) << line;
+        const char16_t* ours = sheet->readFormula(std::stoi(row), std::stoi(col), nullptr);
+        // LibreOffice misses the sheet's own name in Gnumeric's file.
+        EXPECT_EQ(ours ? utf8(ours) : book->errorMessage(), text == "#NAME?*2" ? "Local*2" : text) << line;
+        ++count;
+    }
+    EXPECT_GE(count, 20) << shown.output;
+
+    const fs::path resaved = dir / "ours.xls";
+    t::writeFile(resaved, t::bytesOf(*book));
+    fs::path after = t::sofficeConvert(resaved, "xlsx", dir / "lo2");
+    ASSERT_FALSE(after.empty());
+    std::string expected = shown.output;
+    const size_t local = expected.find("#NAME?*2\t#NAME?");
+    ASSERT_NE(local, std::string::npos) << expected;
+    expected.replace(local, 15, "Local*2\t400");
+    EXPECT_EQ(t::runPython(formulas, {after.string()}).output, expected);
+    EXPECT_EQ(xlrdCells({resaved}), xlrdCells({original}));
+
+    t::XlsBook again = t::makeXlsBook();
+    const std::string ourBytes = t::readFile(resaved);
+    ASSERT_TRUE(again->loadRaw(ourBytes.data(), unsigned(ourBytes.size()), -1, -1, -1)) << again->errorMessage();
+    EXPECT_EQ(utf8(again->getSheet(0)->readFormula(0, 6, nullptr)), "IF(A1>1,\"pos\",\"neg\")");
+}
