@@ -58,4 +58,16 @@ Result guarded(std::string& message, Body&& body) noexcept {
     }
 }
 
+// Runs an operation that leaves the message as it was on success; a failure
+// records its text and gives the neutral result.
+template <class R, class Body>
+R quietly(std::string& message, R neutral, Body&& body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        recordCurrentException(message);
+    }
+    return neutral;
+}
+
 }  // namespace tabulix

@@ -67,9 +67,27 @@ omnis::MsgResult construct(CallContext& context, omnis::LParam lParam) {
     return 1;
 }
 
+// An object unregistered while one of its calls runs is deleted when the
+// last of them ends.
 omnis::MsgResult destruct(const omnis::CallInfo& info, omnis::WParam flag, omnis::LParam lParam) {
-    if (flag == 1) delete objectRegistry().removeObject(info.ownerKey, keyOf(lParam));
+    if (flag != 1) return 1;
+    NVObjBase* object = objectRegistry().removeObject(info.ownerKey, keyOf(lParam));
+    if (object && object->releaseWhenIdle()) delete object;
     return 1;
+}
+
+// Runs one message on an object, keeping the object alive until it ends.
+template <class Run>
+omnis::MsgResult onObject(NVObjBase* object, Run run) {
+    if (!object) return 0;
+    struct Running {
+        NVObjBase* object;
+        explicit Running(NVObjBase* o) : object(o) { object->enterCall(); }
+        ~Running() {
+            if (object->leaveCall()) delete object;
+        }
+    } running(object);
+    return run(*object);
 }
 
 // lParam points at two object values: the object to copy, then the target.
@@ -131,21 +149,18 @@ omnis::MsgResult dispatch(omnis::WindowHandle window, std::uint32_t message, omn
     case omnis::MsgPropertyList: return listClassTable(context, false);
     case omnis::MsgMethodList: return listClassTable(context, true);
     case omnis::MsgConstantList: return listConstants(context, 23001, 24999);
-    case omnis::MsgPropertySet: {
-        NVObjBase* object = objectFor(info, lParam);
-        return object ? object->setProperty(context) : 0;
-    }
-    case omnis::MsgPropertyGet: {
-        NVObjBase* object = objectFor(info, lParam);
-        return object ? object->getProperty(context) : 0;
-    }
+    case omnis::MsgPropertySet:
+        return onObject(objectFor(info, lParam), [&](NVObjBase& object) { return object.setProperty(context); });
+    case omnis::MsgPropertyGet:
+        return onObject(objectFor(info, lParam), [&](NVObjBase& object) { return object.getProperty(context); });
     case omnis::MsgCanAssign: {
         NVObjBase* object = objectFor(info, lParam);
         return object ? object->canAssign(context, info.params ? info.params->id : 0) : 0;
     }
     case omnis::MsgMethodCall: {
         NVObjBase* object = objectFor(info, lParam);
-        return object ? object->callMethod(context) : dispatchStaticMethod(context);
+        if (!object) return dispatchStaticMethod(context);
+        return onObject(object, [&](NVObjBase& target) { return target.callMethod(context); });
     }
     case omnis::MsgFixed90000: return 525;
     case omnis::MsgFixedA0000: return 1;

@@ -1,6 +1,8 @@
 // Host values and lists through the host's callback tables.
 #include "host/HostValue.h"
 
+#include <algorithm>
+
 #include "host/HostTables.h"
 #include "host/NVObjBase.h"
 #include "host/TextConvert.h"
@@ -47,6 +49,26 @@ double HostValue::readNumber() const {
 
 std::int32_t HostValue::readInt() const { return valueOps().valueGetInteger(_handle); }
 
+omnis::HostDate HostValue::readDate(int* subtype) const {
+    int sub = 0;
+    typeOf(*this, &sub);
+    if (subtype) *subtype = sub;
+    omnis::HostDate date;
+    valueOps().valueGetDate(_handle, &date, sub, 0);
+    return date;
+}
+
+std::uint32_t HostValue::length() const { return valueOps().valueLength(_handle); }
+
+std::vector<std::uint8_t> HostValue::readBytes() const {
+    std::vector<std::uint8_t> bytes(length());
+    std::uint32_t got = 0;
+    if (!bytes.empty())
+        valueOps().valueGetBytes(_handle, static_cast<std::uint32_t>(bytes.size()), bytes.data(), &got);
+    bytes.resize(std::min<std::size_t>(got, bytes.size()));
+    return bytes;
+}
+
 std::string textOf(const HostValue& value) {
     const std::size_t length = valueOps().valueLength(value.handle());
     CodePointBuffer chars;
@@ -72,6 +94,16 @@ void HostValue::setNumber(double value) {
 
 void HostValue::setInt(std::int32_t value) {
     if (!_readOnly) valueOps().valueSetInteger(_handle, value);
+}
+
+void HostValue::setDate(const omnis::HostDate& date, int subtype) {
+    if (!_readOnly) valueOps().valueSetDate(_handle, &date, subtype);
+}
+
+void HostValue::setBytes(std::span<const std::uint8_t> bytes) {
+    if (!_readOnly)
+        valueOps().valueSetBytes(_handle, omnis::TypeBinary, bytes.data(), static_cast<std::uint32_t>(bytes.size()),
+                                 0);
 }
 
 void HostValue::setCodePoints(std::u32string_view chars) {

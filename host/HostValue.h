@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/omnis/OmnisInterface.h"
 
@@ -41,11 +43,21 @@ public:
     bool readBool() const;  // true only for the host code for true
     double readNumber() const;
     std::int32_t readInt() const;
+    // The date record of a date value (the host converts other types); the
+    // value's subtype goes to `subtype` when given.
+    omnis::HostDate readDate(int* subtype = nullptr) const;
+    // The character or byte length the host reports.
+    std::uint32_t length() const;
+    // A copy of a binary value's bytes, owned by the caller.
+    std::vector<std::uint8_t> readBytes() const;
 
     // Writing.
     void setBool(bool value);
     void setNumber(double value);
     void setInt(std::int32_t value);
+    void setDate(const omnis::HostDate& date, int subtype);
+    // Makes the value Binary with a copy of the bytes.
+    void setBytes(std::span<const std::uint8_t> bytes);
     void setText(std::string_view utf8);
     void setText(const char* utf8);  // null counts as empty
     void setText(std::u16string_view utf16);

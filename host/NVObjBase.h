@@ -55,7 +55,23 @@ public:
     // context's long text and method name.
     void reportError(CallContext& context, int code);
 
+    // Calls in progress on this object. A destruct that comes while one runs
+    // (from an $error handler, say) only unregisters the object; the last
+    // call to end deletes it.
+    void enterCall() { ++_runningCalls; }
+    // True when the object was unregistered and this was its last call: the
+    // caller deletes it.
+    bool leaveCall() { return --_runningCalls == 0 && _unregistered; }
+    // True when the object may be deleted now; otherwise it is marked for
+    // deletion when its last call ends.
+    bool releaseWhenIdle() {
+        _unregistered = true;
+        return _runningCalls == 0;
+    }
+
 private:
+    int _runningCalls = 0;
+    bool _unregistered = false;
     omnis::HostKey _errorOwner = 0;
     omnis::HostKey _objectKey = 0;
 };

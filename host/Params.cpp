@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "host/ClassTables.h"
+#include "host/HostCalls.h"
 #include "host/HostTables.h"
 #include "host/IntegerParse.h"
 #include "host/ObjectRegistry.h"
@@ -16,6 +17,14 @@ omnis::ParamNode* findParamNode(const omnis::CallInfo* info, std::uint8_t number
     for (omnis::ParamNode* node = info->params; node; node = node->next)
         if (node->number == number) return node;
     return nullptr;
+}
+
+std::uint32_t callId(const CallContext& context) {
+    return context.info && context.info->params ? context.info->params->id : 0;
+}
+
+void returnValue(CallContext& context, HostValue& value) {
+    if (context.info) setReturnValue(*context.info, value);
 }
 
 int paramCount(const omnis::CallInfo* info) {

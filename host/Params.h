@@ -17,6 +17,17 @@ class NVObjBase;
 // The node numbered `number`, or null.
 omnis::ParamNode* findParamNode(const omnis::CallInfo* info, std::uint8_t number);
 
+// The method or property id a call carries: the id of its first node (0
+// when there is none).
+std::uint32_t callId(const CallContext& context);
+
+// Makes `value` the call's return value.
+void returnValue(CallContext& context, HostValue& value);
+
+// A one-based row, column or index as the engine counts: value - 1, and
+// the lowest integer stays as it is (still negative, so the engine refuses it).
+inline std::int32_t zeroBased(std::int32_t value) { return value == INT32_MIN ? value : value - 1; }
+
 // Number of consecutive parameter nodes numbered from 1.
 int paramCount(const omnis::CallInfo* info);
 

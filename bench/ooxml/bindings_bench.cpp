@@ -1,6 +1,8 @@
 // Speed of the binding interpreter: reads and writes a large workbook part
-// (many sheets and defined names, about 30 MB) and a large relationships part,
-// printing MB/s and the process's peak memory.
+// (many sheets and defined names, about 30 MB), a large relationships part and
+// a large shared-strings part (plain and rich items), printing MB/s and the
+// process's peak memory; libxml2's xmlTextReader walks the shared strings too.
+#include <libxml/xmlreader.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -8,6 +10,7 @@
 #include <string>
 
 #include "ooxml/opc-relationships.h"
+#include "ooxml/sml-sharedStringTable.h"
 #include "ooxml/sml-workbook.h"
 
 namespace {
@@ -35,6 +38,28 @@ void measure(const char* what, const std::string& xml) {
                 peakKilobytes() / 1024);
 }
 
+// Visits every element, attribute and text of the document, as a reader that
+// builds nothing would.
+void walkLibxml2(const std::string& xml) {
+    auto start = std::chrono::steady_clock::now();
+    xmlTextReaderPtr reader = xmlReaderForMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, 0);
+    std::size_t elements = 0, values = 0;
+    while (xmlTextReaderRead(reader) == 1) {
+        int type = xmlTextReaderNodeType(reader);
+        if (type == XML_READER_TYPE_ELEMENT) {
+            ++elements;
+            while (xmlTextReaderMoveToNextAttribute(reader) == 1) values += xmlStrlen(xmlTextReaderConstValue(reader));
+            xmlTextReaderMoveToElement(reader);
+        } else if (type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_SIGNIFICANT_WHITESPACE) {
+            values += xmlStrlen(xmlTextReaderConstValue(reader));
+        }
+    }
+    xmlFreeTextReader(reader);
+    double mb = xml.size() / 1e6;
+    std::printf("%-14s %7.1f MB  walk %7.1f MB/s  (libxml2 xmlTextReader, %zu elements, %zu value bytes)\n", "", mb,
+                mb / seconds(std::chrono::steady_clock::now() - start), elements, values);
+}
+
 }  // namespace
 
 int main() {
@@ -60,5 +85,25 @@ int main() {
                 "Target=\"worksheets/sheet" + std::to_string(i) + ".xml\"/>";
     rels += "</Relationships>";
     measure<relationships::c_Relationships>("relationships", rels);
+
+    // Shared strings: three plain items, one with xml:space, one rich item of three runs, in turn.
+    std::string sst = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<sst "
+                      "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"1\" uniqueCount=\"1\">";
+    for (int i = 0; sst.size() < 30'000'000; ++i) {
+        std::string n = std::to_string(i);
+        switch (i % 5) {
+        case 3: sst += "<si><t xml:space=\"preserve\"> item " + n + " </t></si>"; break;
+        case 4:
+            sst += "<si><r><t>Rich </t></r><r><rPr><b/><sz val=\"11\"/><color rgb=\"FFFF0000\"/><rFont "
+                   "val=\"Calibri\"/><family val=\"2\"/><scheme val=\"minor\"/></rPr><t>bold " + n +
+                   "</t></r><r><rPr><i/><sz val=\"11\"/><color theme=\"1\"/><rFont val=\"Calibri\"/></rPr>"
+                   "<t xml:space=\"preserve\"> tail</t></r></si>";
+            break;
+        default: sst += "<si><t>Customer name " + n + "</t></si>"; break;
+        }
+    }
+    sst += "</sst>";
+    measure<sharedStringTable::c_sst>("sharedStrings", sst);
+    walkLibxml2(sst);
     return 0;
 }

@@ -114,6 +114,21 @@ void BookImplT<C>::newBookDefaults() {
 
     _rgbMode = _template = _paletteUsed = _refR1C1 = false;
     _digitWidth = 0;
+    _metricsFontStale = true;
+}
+
+template <class C>
+TextMetrics& BookImplT<C>::textMetrics() {
+    if (!_textMetrics)
+        _textMetrics = std::make_unique<TextMetrics>();
+    if (_metricsFontStale) {
+        // Asking for the default font records a message; the caller's stands.
+        const std::string kept = _errorMessage;
+        _textMetrics->setFont(false, this);
+        _errorMessage = kept;
+        _metricsFontStale = false;
+    }
+    return *_textMetrics;
 }
 
 template <class C>
@@ -182,6 +197,7 @@ std::unique_ptr<SheetImplT<C>> BookImplT<C>::makeSheet(const std::u16string& nam
     if (!source || source->book() != this)
         throw xlerror("initial sheet belongs to another book");
     auto sheet = std::make_unique<SheetImplT<C>>(*source);
+    sheet->takeOwnDrawingIds();
     sheet->setName(name.c_str());
     if (_errorMessage != "ok")
         throw xlerror(_errorMessage);
@@ -337,6 +353,29 @@ int BookImplT<C>::nextVisibleSheet(int index) const {
 }
 
 template <class C>
+std::vector<const SheetDrawingList*> BookImplT<C>::drawingLists() const {
+    std::vector<const SheetDrawingList*> out;
+    out.reserve(_sheets.size());
+    for (const auto& sheet : _sheets)
+        out.push_back(&sheet->drawingList());
+    return out;
+}
+
+template <class C>
+void BookImplT<C>::setSheetState(int index, uint8_t state) {
+    _boundSheets.at(size_t(index)).state = state;
+    _window1.itabFirst = 0;
+    for (size_t i = 0; i < _boundSheets.size(); ++i)
+        if ((_boundSheets[i].state & 3) == 0) {
+            _window1.itabFirst = uint16_t(i);
+            break;
+        }
+    const int active = activeSheet();
+    if (size_t(active) < _boundSheets.size() && (_boundSheets[size_t(active)].state & 3) != 0)
+        setActiveSheet(nextVisibleSheet(active));
+}
+
+template <class C>
 ISheetT<C>* BookImplT<C>::getSheet(int index) {
     return guarded(_errorMessage, [&]() -> ISheetT<C>* {
         if (index < 0 || size_t(index) >= _sheets.size())
@@ -448,6 +487,7 @@ bool BookImplT<C>::loadFrom(const InputSource& source, int sheetIndex, int first
     _xls.loadOtherStreams();
     _xls.reset(false);
     _digitWidth = 0;
+    _metricsFontStale = true;
     return true;
 }
 

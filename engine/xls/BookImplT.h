@@ -32,6 +32,7 @@
 
 namespace tabulix {
 
+class SheetDrawingList;
 template <class C>
 class SheetImplT;
 
@@ -139,6 +140,9 @@ public:
             _digitWidth = _fonts.empty() ? 7 : fontDigitWidth(_fonts[0]->nameText(), _fonts[0]->size());
         return _digitWidth;
     }
+    // The book's text metrics for fitting columns, made when first needed;
+    // they measure the default font again after it changes.
+    TextMetrics& textMetrics();
     // Records read from a BIFF5 workbook have their BIFF5 layouts.
     bool isBiff5() const { return _bof.vers <= 0x0500; }
     // A COUNTRY record met in a sheet substream: the book's COUNTRY takes
@@ -155,6 +159,10 @@ public:
     void externSheetIndex(const C* reference, int16_t& first, int16_t& last) const;
     // The visible sheet after index (hiding a sheet moves the active one there).
     int nextVisibleSheet(int index) const;
+    // Sets the state byte of the sheet at index: the first visible tab
+    // follows, and an active sheet that is hidden now hands the activity to
+    // the next visible sheet.
+    void setSheetState(int index, uint8_t state);
     // Defined names, SUPBOOK groups and the EXTERNSHEET table (see XlsFormulaBook).
     const std::vector<BoundSheet8>& boundSheets() const { return _boundSheets; }
     std::vector<Lbl>& names() { return _names; }
@@ -166,6 +174,10 @@ public:
     // and one more reference to it from a placed or copied picture.
     int pictureBlipIndex(int n) const;
     void retainPicture(int n);
+    // The drawing group with the picture store, and the drawings of the
+    // sheets (for ids that are unique across the book).
+    MsoDrawingGroup& drawingGroup() { return _drawingGroup; }
+    std::vector<const SheetDrawingList*> drawingLists() const;
 
 
 private:
@@ -244,6 +256,8 @@ private:
     bool _refR1C1 = false;
     FunctionCatalogue _functions;
     mutable unsigned _digitWidth = 0;  // 0 until measured
+    std::unique_ptr<TextMetrics> _textMetrics;
+    bool _metricsFontStale = true;
 };
 
 using BookImpl = BookImplT<char16_t>;

@@ -207,6 +207,7 @@ void BookImplT<C>::setDefaultFont(const C* fontName, int fontSize) {
             throw xlerror(_errorMessage);
         font.setSize(fontSize);
         _digitWidth = 0;
+        _metricsFontStale = true;
     });
 }
 

@@ -4,6 +4,7 @@
 // writes the globals in one fixed order, every sheet substream behind them,
 // and patches each BOUNDSHEET with the stream offset of its sheet's BOF.
 #include "engine/xls/BookImplT.h"
+#include "engine/xls/drawing/BookShapeIds.h"
 #include "engine/xls/formula/Biff5Expression.h"
 #include "engine/xls/names/ExternSheet.h"
 #include "engine/xls/names/Lbl.h"
@@ -477,6 +478,11 @@ void BookImplT<C>::writeWorkbook() {
         name.write(_xls);
     single(slotRecalcId);
     list(_otherRecords);
+    if (!_drawingGroup.empty() && !_drawingGroup.container().fdgg.absent) {
+        // The counters say what the sheets' drawings hold now.
+        updateDrawingGroupCounters(_drawingGroup.container().fdgg, drawingLists());
+        _drawingGroup.container().dirty = 1;
+    }
     _drawingGroup.write(_xls);
     ExtSST extSst;
     _sst.write(_xls, &extSst);

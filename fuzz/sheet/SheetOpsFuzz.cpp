@@ -1,15 +1,20 @@
-// Fuzz target over the cell operations of binary sheets: the bytes are read
-// as a program of writes, reads, copies, format changes, shared-formula
-// groups and sheet-list changes, with rows and columns that may lie outside
-// the sheet. Every cell word must keep pointing at a record of its kind.
+// Fuzz target over the operations of binary sheets: the bytes are read as a
+// program of writes, reads, copies, format changes, shared-formula groups,
+// sheet-list changes, page setup, view and protection settings, pictures,
+// comments and save-and-load round trips, with rows, columns and sizes that
+// may lie outside the sheet. Every cell word must keep pointing at a record
+// of its kind; every NOTE names a comment of its sheet, object ids are unique
+// in a sheet and shape ids in the book.
 #include "engine/tabulix.h"
 #include "engine/xls/BookImplT.h"
+#include "engine/xls/drawing/Obj.h"
 #include "engine/xls/sheet/SheetImplT.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 
 using namespace tabulix;
@@ -63,6 +68,48 @@ void checkWords(SheetImpl& sheet) {
     }
 }
 
+void checkDrawings(IBook& book) {
+    std::set<uint32_t> spids, drawingIds;
+    for (int i = 0; i < book.sheetCount(); ++i) {
+        auto& sheet = static_cast<SheetImpl&>(*book.getSheet(i));
+        const SheetDrawingList& drawing = sheet.drawingList();
+        std::set<uint16_t> objIds;
+        for (const SheetDrawing& piece : drawing.drawings)
+            for (const auto& object : piece.drawingObjects)
+                if (auto* obj = dynamic_cast<const Obj*>(object.get()))
+                    if (!objIds.insert(obj->cmo.id).second)
+                        std::abort();
+        for (const Note& note : sheet.notes())
+            if (!drawing.commentText(note.idObj))
+                std::abort();
+        if (drawing.noDrawing)
+            continue;
+        if (!drawingIds.insert(drawing.drawingId()).second)
+            std::abort();
+        for (uint32_t spid : drawing.shapeIds())
+            if (!spids.insert(spid).second)
+                std::abort();
+    }
+}
+
+// A PNG of 2 x 1 pixels, enough for the picture store.
+const unsigned char png[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48,
+                             0x44, 0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00,
+                             0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE,
+                             0x42, 0x60, 0x82};
+
+// The book saved and loaded again; the sheet to go on with.
+ISheet* reloaded(IBook& book) {
+    const char* data = nullptr;
+    unsigned size = 0;
+    if (!book.saveRaw(&data, &size))
+        std::abort();
+    const std::string bytes(data, size);
+    if (!book.loadRaw(bytes.data(), unsigned(bytes.size()), -1, -1, -1))
+        std::abort();
+    return book.getSheet(0);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -70,12 +117,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!book)
         return 0;
     ISheet* sheet = book->addSheet(u"One", nullptr);
+    book->addPictureRaw(reinterpret_cast<const char*>(png), sizeof png);
     Program program(data, size);
     IFormatT<char16_t>* format = nullptr;
     std::u16string text;
     for (int steps = 0; steps < 4096 && !program.done(); ++steps) {
         int row = program.row(), col = program.col();
-        switch (program.u8() % 13) {
+        switch (program.u8() % 22) {
         case 0: sheet->writeNumber(row, col, program.f64(), nullptr); break;
         case 1:
             text.assign(program.u8() % 8, char16_t(u'a' + program.u8() % 3));
@@ -130,6 +178,80 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (book->delSheet(program.u8() % 4))
                 sheet = book->getSheet(0);
             break;
+        case 12: {
+            const bool on = program.u8() & 1;
+            if (program.u8() & 1)
+                sheet->setHorzPageBreak(row, on);
+            else
+                sheet->setVertPageBreak(col, on);
+            sheet->getHorzPageBreak(program.u8() % 4), sheet->getVertPageBreak(program.u8() % 4);
+            break;
+        }
+        case 13:
+            switch (program.u8() % 8) {
+            case 0: sheet->split(row, col); break;
+            case 1: sheet->setTopLeftView(row, col); break;
+            case 2: sheet->setZoom(program.i16()); break;
+            case 3: sheet->setPrintZoom(program.i16()); break;
+            case 4: sheet->setPrintFit(program.i16(), program.i16()); break;
+            case 5: sheet->setHidden(SheetState(program.u8() % 4)); break;
+            case 6: sheet->setTabColor(program.u8(), program.u8(), program.u8()); break;
+            default: sheet->setTabColor(Color(program.u8())); break;
+            }
+            break;
+        case 14: {
+            const int a = program.row(), b = program.col();
+            switch (program.u8() % 6) {
+            case 0: sheet->setPrintRepeatRows(row, a); break;
+            case 1: sheet->setPrintRepeatCols(col, b); break;
+            case 2: sheet->setPrintArea(row, a, col, b); break;
+            case 3: sheet->clearPrintRepeats(); break;
+            case 4: sheet->clearPrintArea(); break;
+            default: {
+                int r0, r1, c0, c1;
+                sheet->printRepeatRows(&r0, &r1), sheet->printRepeatCols(&c0, &c1);
+                sheet->printArea(&r0, &r1, &c0, &c1);
+                break;
+            }
+            }
+            break;
+        }
+        case 15:
+            text.assign(program.u8() % 4, u'p');
+            sheet->setProtect(program.u8() & 1, program.u8() & 1 ? text.c_str() : nullptr,
+                              EnhancedProtection(program.i16()));
+            sheet->setHeader(text.c_str(), program.f64());
+            break;
+        case 16: {
+            const int w = program.i16(), h = program.i16(), ox = program.i16(), oy = program.i16();
+            const PicturePosition position = PicturePosition(program.u8() % 4);
+            if (program.u8() & 1)
+                sheet->setPicture2(row, col, program.u8() % 3, w, h, ox, oy, position);
+            else
+                sheet->setPicture(row, col, program.u8() % 3, program.f64(), ox, oy, position);
+            break;
+        }
+        case 17: {
+            const int w = program.i16(), h = program.i16();
+            text.assign(program.u8() % 5, u'c');
+            sheet->writeComment(row, col, program.u8() & 1 ? text.c_str() : nullptr, nullptr, w, h);
+            break;
+        }
+        case 18:
+            sheet->readComment(row, col);
+            sheet->removeComment(row, col);
+            break;
+        case 19: {
+            int values[8];
+            PicturePosition position;
+            sheet->pictureSize();
+            sheet->getPicture(program.u8() % 4, &values[0], &values[1], &values[2], &values[3], &values[4],
+                              &values[5], &values[6], &values[7], &position);
+            break;
+        }
+        case 20:
+            sheet = reloaded(*book);
+            break;
         default:
             static_cast<SheetImpl&>(*sheet).markDimensionsStale();
             sheet->firstRow(), sheet->lastRow(), sheet->firstCol(), sheet->lastCol();
@@ -138,5 +260,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (int i = 0; i < book->sheetCount(); ++i)
         checkWords(static_cast<SheetImpl&>(*book->getSheet(i)));
+    checkDrawings(*book);
     return 0;
 }

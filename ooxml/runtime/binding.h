@@ -155,8 +155,10 @@ public:
         push_back(object);
         return *object;
     }
-    // Appends default objects until index i exists (for callers that rely on growth).
-    T& grow(std::size_t i) {
+    // Appends default objects until index i exists (for callers that rely on
+    // growth), never past cap entries: an index at or beyond cap raises.
+    T& grow(std::size_t i, std::size_t cap) {
+        if (i >= cap) throw_index_out_of_range();
         while (size() <= i) append();
         return *static_cast<T*>(raw(i));
     }

@@ -67,7 +67,8 @@ struct c_member_info {
     uint32_t max;                // 0: unbounded
     const c_alt_info* alts;      // choice members (for choice_list/apart: those of the entry class)
     uint32_t alt_count;
-    const char* const* until;    // foreign_list: local names (element namespace) that end it; nullptr-ended
+    const char* const* until;    // foreign_list: local names (element namespace) that end it; a choice's
+                                 // kept-element alternative takes none of them; nullptr-ended
     const char* none_item;       // item reported for a choice of kind none (7)
     int line;                    // line of this row in the generated source (program line of reports)
 };
@@ -101,6 +102,12 @@ struct c_class_info {
     // the interpreter hands its elements to these when they are set.
     elmx_error (*read)(c_xml_reader& reader, c_binding& object, std::string_view name) = nullptr;
     elmx_error (*write)(c_xml_writer& writer, const c_binding& object, std::string_view qname) = nullptr;
+    // The generated source holding this class's tables, named by error reports
+    // raised while one of its objects is read or written (nullptr: the unit's).
+    const char* program_file = nullptr;
+    // Only a self-closed element counts as empty (32); an element with an end
+    // tag and no children is read on, so its first missing child is named (21).
+    bool empty_only_self_closed = false;
 };
 
 // A generated unit: its namespace table and root.
@@ -112,6 +119,12 @@ struct c_unit_info {
     const char* root_name;       // local name
     const char* root_qname;      // name as written
     const c_class_info* root;
+    // A unit whose documents may also stand in a second namespace of one row
+    // (the same vocabulary under another edition's name): the table with that
+    // namespace, and where a root records that it was read in it, so that it
+    // is written back in it.
+    const c_ns_row* also_ns_table = nullptr;
+    bool* (*also_flag)(c_binding& root) = nullptr;
 };
 
 }  // namespace lmx

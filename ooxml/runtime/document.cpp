@@ -1,9 +1,14 @@
 // Root document operations over the interpreter.
 #include "ooxml/runtime/document.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
-#include <fstream>
 
 #include "ooxml/runtime/interpreter.h"
 #include "platform/lmx/reader.h"
@@ -27,6 +32,14 @@ elmx_error read_document(const c_unit_info& unit, c_binding& root, c_xml_reader&
     r.set_ns_map(unit.read_ns_table ? unit.read_ns_table : unit.ns_table);
     elmx_error e = r.read_prolog();
     if (e == ELMX_OK) {
+        bool also = false;
+        if (r.ns_id() != unit.root_ns_id && unit.also_ns_table) {
+            // The root in the other namespace of the row: the whole document is read in it.
+            r.set_ns_map(unit.also_ns_table);
+            also = r.ns_id() == unit.root_ns_id;
+            if (!also) r.set_ns_map(unit.read_ns_table ? unit.read_ns_table : unit.ns_table);
+        }
+        if (unit.also_flag) *unit.also_flag(root) = also;
         if (r.ns_id() != unit.root_ns_id || r.local_name() != unit.root_name) {
             r.set_current_item(r.name());
             e = r.report_error(ELMX_ELEMENT_NOT_FOUND);
@@ -49,36 +62,52 @@ elmx_error marshal_to_string(const c_unit_info& unit, const c_binding& root, std
                              c_error_report* report) {
     std::string text;
     elmx_error e;
-    {
-        c_xml_writer w(text, true);
-        w.set_program_file(unit.program_file);
-        w.set_ns_map(unit.ns_table);
+    c_xml_writer w(text, true);
+    w.set_program_file(unit.program_file);
+    bool also = unit.also_flag && *unit.also_flag(const_cast<c_binding&>(root));
+    w.set_ns_map(also ? unit.also_ns_table : unit.ns_table);
+    try {
         e = marshal_object(w, root, *unit.root, unit.root_qname, true);
         w.flush();
-        if (report) w.get_error_report(*report);
+    } catch (const std::exception&) {
+        // No exception leaves a document operation: a failure of memory or
+        // of a hand-written class's writer becomes an error code.
+        e = w.report_error(ELMX_UNDEFINED);
     }
+    if (report) w.get_error_report(*report);
     if (e == ELMX_OK) out.swap(text);
     return e;
 }
 
 elmx_error marshal_to_file(const c_unit_info& unit, const c_binding& root, const std::string& path,
                            c_error_report* report) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) return cannot_open(unit, report);
+    // The whole part is made first; the file is touched only when that worked,
+    // and then written beside the target and renamed over it, so a failure
+    // leaves whatever was at path before and no partial file.
     std::string text;
-    elmx_error e = marshal_to_string(unit, root, text, report);
-    if (e == ELMX_OK) {
-        file.write(text.data(), static_cast<std::streamsize>(text.size()));
-        file.flush();
-        if (!file) e = ELMX_NO_FILE;
+    if (elmx_error e = marshal_to_string(unit, root, text, report)) return e;
+    std::filesystem::path target(path);
+    std::string pattern = (target.has_parent_path() ? target.parent_path() / ".ledgerline-XXXXXX"
+                                                    : std::filesystem::path(".ledgerline-XXXXXX")).string();
+    int fd = ::mkstemp(pattern.data());
+    if (fd < 0) return cannot_open(unit, report);
+    bool written = true;
+    for (std::size_t done = 0; done < text.size() && written;) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        written = n > 0;
+        if (written) done += static_cast<std::size_t>(n);
     }
-    file.close();
-    if (e != ELMX_OK) {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-        if (e == ELMX_NO_FILE) return cannot_open(unit, report);
+    // The new file gets the permissions a plainly created one would.
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    written = written && ::fchmod(fd, 0666 & ~mask) == 0;
+    written = ::close(fd) == 0 && written;
+    if (!written || std::rename(pattern.c_str(), path.c_str()) != 0) {
+        ::unlink(pattern.c_str());
+        return cannot_open(unit, report);
     }
-    return e;
+    return ELMX_OK;
 }
 
 elmx_error unmarshal_from_memory(const c_unit_info& unit, c_binding& root, const void* data, std::size_t size,

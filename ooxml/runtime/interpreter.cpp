@@ -39,42 +39,29 @@ bool is_name(const c_xml_reader& r, uint32_t ns_id, const char* name) {
 
 bool matches(const c_xml_reader& r, const c_member_info& m) { return is_name(r, m.ns_id, m.name); }
 
-// The alternative the current element selects; alt_count when none.
+// The alternative the current element selects: a named one first, else a
+// kept-element alternative; alt_count when none.
 uint32_t match_alternative(const c_xml_reader& r, const c_member_info& m) {
-    for (uint32_t k = 0; k < m.alt_count; ++k)
-        if (m.alts[k].foreign || is_name(r, m.alts[k].ns_id, m.alts[k].name)) return k;
-    return m.alt_count;
-}
-
-bool is_element_member(member_kind k) {
-    return k != member_kind::attribute && k != member_kind::foreign_attributes && k != member_kind::ns_decls &&
-           k != member_kind::text;
-}
-
-// True when the current element can start the content of group class info.
-bool starts_group(const c_xml_reader& r, const c_class_info& info) {
-    for (uint32_t i = 0; i < info.member_count; ++i) {
-        const c_member_info& m = info.members[i];
-        if (!is_element_member(m.kind)) continue;
-        switch (m.kind) {
-        case member_kind::group:
-        case member_kind::group_list:
-            if (starts_group(r, *m.cls)) return true;
-            break;
-        case member_kind::choice:
-        case member_kind::choice_list:
-        case member_kind::choice_apart:
-            if (match_alternative(r, m) < m.alt_count) return true;
-            break;
-        case member_kind::foreign_list:
-        case member_kind::foreign_one:
-            return true;
-        default:
-            if (matches(r, m)) return true;
-            break;
+    uint32_t foreign = m.alt_count;
+    for (uint32_t k = 0; k < m.alt_count; ++k) {
+        if (m.alts[k].foreign) {
+            if (foreign == m.alt_count) foreign = k;
+        } else if (is_name(r, m.alts[k].ns_id, m.alts[k].name)) {
+            return k;
         }
-        if (m.min > 0) return false;
     }
+    return foreign;
+}
+
+bool has_named_alternative(const c_xml_reader& r, const c_member_info& m) {
+    for (uint32_t k = 0; k < m.alt_count; ++k)
+        if (!m.alts[k].foreign && is_name(r, m.alts[k].ns_id, m.alts[k].name)) return true;
+    return false;
+}
+
+bool has_foreign_alternative(const c_member_info& m) {
+    for (uint32_t k = 0; k < m.alt_count; ++k)
+        if (m.alts[k].foreign) return true;
     return false;
 }
 
@@ -83,6 +70,105 @@ bool ends_wildcard(const c_xml_reader& r, const c_member_info& m) {
     for (const char* const* name = m.until; *name; ++name)
         if (is_name(r, m.ns_id, *name)) return true;
     return false;
+}
+
+// True when a kept-element alternative of choice m takes the current element
+// (none of the names that follow the choice).
+bool takes_foreign(const c_xml_reader& r, const c_member_info& m) {
+    return has_foreign_alternative(m) && !ends_wildcard(r, m);
+}
+
+// True when group class info keeps an element no member names: through a
+// wildcard or a kept-element alternative (its first members decide).
+bool group_keeps(const c_xml_reader& r, const c_class_info& info, unsigned depth) {
+    if (depth > 16) return false;
+    for (uint32_t i = 0; i < info.member_count; ++i) {
+        const c_member_info& m = info.members[i];
+        switch (m.kind) {
+        case member_kind::foreign_list:
+            if (!ends_wildcard(r, m)) return true;
+            break;
+        case member_kind::foreign_one:
+            return true;
+        case member_kind::choice:
+        case member_kind::choice_list:
+        case member_kind::choice_apart:
+            if (takes_foreign(r, m)) return true;
+            break;
+        case member_kind::group:
+        case member_kind::group_list:
+            if (group_keeps(r, *m.cls, depth + 1)) return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+// Reports raised while a class's object is read or written name the class's
+// own generated source, when it has one.
+class unit_scope {
+public:
+    unit_scope(c_error_reporter& who, const c_class_info& info) : _who(who), _saved(who.program_unit()) {
+        if (info.program_file) who.set_program_unit(info.program_file);
+    }
+    ~unit_scope() { _who.set_program_unit(_saved); }
+    unit_scope(const unit_scope&) = delete;
+    unit_scope& operator=(const unit_scope&) = delete;
+
+private:
+    c_error_reporter& _who;
+    const char* _saved;
+};
+
+bool is_element_member(member_kind k) {
+    return k != member_kind::attribute && k != member_kind::foreign_attributes && k != member_kind::ns_decls &&
+           k != member_kind::text;
+}
+
+bool is_list(const c_member_info& m) {
+    switch (m.kind) {
+    case member_kind::simple_multi:
+    case member_kind::child_list:
+    case member_kind::group_list:
+    case member_kind::choice_list:
+    case member_kind::foreign_list:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool names_element(const c_xml_reader& r, const c_member_info& m, unsigned depth);
+
+// True when some member of group class info (or of a group inside it) names the current element.
+bool group_names(const c_xml_reader& r, const c_class_info& info, unsigned depth) {
+    if (depth > 16) return false;  // groups do not nest this deep; a cycle ends here
+    for (uint32_t i = 0; i < info.member_count; ++i)
+        if (names_element(r, info.members[i], depth + 1)) return true;
+    return false;
+}
+
+// True when member m takes the current element by its name (wildcards and
+// kept-element alternatives take no element by name).
+bool names_element(const c_xml_reader& r, const c_member_info& m, unsigned depth) {
+    switch (m.kind) {
+    case member_kind::simple_element:
+    case member_kind::simple_multi:
+    case member_kind::child:
+    case member_kind::child_list:
+        return matches(r, m);
+    case member_kind::group:
+    case member_kind::group_list:
+        return group_names(r, *m.cls, depth);
+    case member_kind::choice:
+    case member_kind::choice_list:
+    case member_kind::choice_apart:
+        return has_named_alternative(r, m);
+    default:
+        return false;
+    }
 }
 
 elmx_error report(c_error_reporter& who, const c_member_info& m, elmx_error code, std::string_view item) {
@@ -158,160 +244,221 @@ ct_choice& entry_choice(c_binding& entry, const c_class_info& info) {
     return *static_cast<ct_choice*>(info.member(entry, 0).p);
 }
 
-elmx_error read_body(cursor& c, c_binding& object, const c_class_info& info) {
+elmx_error read_body(cursor& c, c_binding& object, const c_class_info& info, bool group, bool check_min);
+
+// Reads the current element, which member i names, into it; count is how
+// many elements the member took so far in this reading.
+elmx_error read_member(cursor& c, c_binding& object, const c_class_info& info, uint32_t i, uint32_t& count) {
     c_xml_reader& r = c.r;
+    const c_member_info& m = info.members[i];
+    member_ref ref = info.member(object, i);
+    const bool full = m.max && count >= m.max && !(m.flags & MF_FULL_IGNORE) && m.kind != member_kind::foreign_list;
+    if (full && is_list(m)) {
+        // Past the list's maximum: the element is skipped, reading goes on.
+        if (elmx_error e = r.skip_element()) return e;
+        return advance(c);
+    }
+    switch (m.kind) {
+    case member_kind::simple_element:
+        ++count;
+        return read_simple_element(c, m, ref);
+    case member_kind::simple_multi: {
+        // Repeated simple elements hold wide strings or narrow ones.
+        member_ref item{};
+        std::u16string wide;
+        std::string narrow;
+        bool is_wide = m.spec->type() != value_type::string;
+        item.p = is_wide ? static_cast<void*>(&wide) : static_cast<void*>(&narrow);
+        std::string_view text;
+        r.set_program_line(m.line);
+        if (elmx_error e = r.read_text(text, m.spec->whitespace())) return e;
+        if (elmx_error e = read_value(r, m, item, text)) return e;
+        if (is_wide)
+            static_cast<ct_simple_pod_multi<std::u16string>*>(ref.p)->items.push_back(std::move(wide));
+        else
+            static_cast<ct_simple_pod_multi<std::string>*>(ref.p)->items.push_back(std::move(narrow));
+        ++count;
+        return advance(c);
+    }
+    case member_kind::child: {
+        // A fresh object each time, so that one read again never meets its own attributes.
+        auto& holder = *static_cast<ptr_holder*>(ref.p);
+        holder.reset(m.cls->create());
+        ++count;
+        if (elmx_error e = unmarshal_object(r, *holder.raw(), *m.cls, r.name())) return e;
+        return advance(c);
+    }
+    case member_kind::child_list: {
+        auto& list = *static_cast<container_holder*>(ref.p);
+        c_binding* child = m.cls->create();
+        list.push_back(child);
+        ++count;
+        if (elmx_error e = unmarshal_object(r, *child, *m.cls, r.name())) return e;
+        return advance(c);
+    }
+    case member_kind::group: {
+        auto& holder = *static_cast<ptr_holder*>(ref.p);
+        bool fresh = !holder.raw() || count == 0;
+        if (!holder.raw()) holder.reset(m.cls->create());
+        ++count;
+        unit_scope scope(r, *m.cls);
+        return read_body(c, *holder.raw(), *m.cls, true, fresh);
+    }
+    case member_kind::group_list: {
+        auto& list = *static_cast<container_holder*>(ref.p);
+        c_binding* entry = m.cls->create();
+        list.push_back(entry);
+        ++count;
+        unit_scope scope(r, *m.cls);
+        return read_body(c, *entry, *m.cls, true, true);
+    }
+    case member_kind::choice:
+        ++count;
+        return read_alternative(c, m, *static_cast<ct_choice*>(ref.p), match_alternative(r, m));
+    case member_kind::choice_list: {
+        auto& list = *static_cast<container_holder*>(ref.p);
+        c_binding* entry = m.cls->create();
+        list.push_back(entry);
+        ++count;
+        return read_alternative(c, m, entry_choice(*entry, *m.cls), match_alternative(r, m));
+    }
+    case member_kind::choice_apart: {
+        auto& holder = *static_cast<ptr_holder*>(ref.p);
+        holder.reset(m.cls->create());
+        ++count;
+        return read_alternative(c, m, entry_choice(*holder.raw(), *m.cls), match_alternative(r, m));
+    }
+    case member_kind::foreign_list: {
+        auto& list = *static_cast<ct_foreign_list*>(ref.p);
+        list.emplace_back();
+        ++count;
+        if (elmx_error e = r.capture_element(list.back())) return e;
+        return advance(c);
+    }
+    case member_kind::foreign_one:
+        ++count;
+        if (elmx_error e = r.capture_element(*static_cast<ct_foreign_one*>(ref.p))) return e;
+        return advance(c);
+    default:
+        return ELMX_OK;
+    }
+}
+
+// True when member m can take one more element in this reading.
+bool has_room(const c_member_info& m, uint32_t count) { return is_list(m) || count == 0; }
+
+// The element content of object: each element goes to the member that names
+// it, wherever it stands (members are written back in schema order); an
+// element no member names is kept by the next wildcard at or after the
+// reading position, or else skipped. A group (group: true) takes elements
+// forward from its position only and leaves the rest to its owner.
+elmx_error read_body(cursor& c, c_binding& object, const c_class_info& info, bool group, bool check_min) {
+    c_xml_reader& r = c.r;
+    const uint32_t n = info.member_count;
+    uint32_t small[32] = {};
+    std::unique_ptr<uint32_t[]> large;
+    uint32_t* count = small;
+    if (n > 32) {
+        large.reset(new uint32_t[n]());
+        count = large.get();
+    }
+    const unsigned start = c.steps;
+    uint32_t pos = 0;
+    while (c.at_element) {
+        // A member that names the element: forward from the position first, then before it.
+        uint32_t found = n;
+        bool named = false;
+        for (uint32_t k = 0; k < n && found == n; ++k) {
+            uint32_t i = pos + k < n ? pos + k : pos + k - n;
+            const c_member_info& m = info.members[i];
+            if (!is_element_member(m.kind) || !names_element(r, m, 0)) continue;
+            named = true;
+            if (has_room(m, count[i]) && !(group && i < pos)) found = i;
+        }
+        if (found == n && !named) {
+            // No member names it: a wildcard, a kept-element alternative or a
+            // choice that refuses other content at or after the position decides.
+            for (uint32_t i = pos; i < n && found == n; ++i) {
+                const c_member_info& m = info.members[i];
+                switch (m.kind) {
+                case member_kind::foreign_list:
+                    if (!ends_wildcard(r, m)) found = i;
+                    break;
+                case member_kind::foreign_one:
+                    if (count[i] == 0) found = i;
+                    break;
+                case member_kind::group:
+                case member_kind::group_list:
+                    if (has_room(m, count[i]) && group_keeps(r, *m.cls, 0)) found = i;
+                    break;
+                case member_kind::choice:
+                case member_kind::choice_list:
+                case member_kind::choice_apart:
+                    if (!has_room(m, count[i])) break;
+                    if (takes_foreign(r, m)) {
+                        found = i;
+                    } else if (m.flags & MF_OTHER_ERROR) {
+                        return report(r, m, ELMX_UNKNOWN_ELEMENT_IN_COMPLEX_CONTENT, r.name());
+                    } else if ((m.flags & MF_FIRST_REQUIRED) && count[i] == 0) {
+                        return report(r, m, ELMX_MANDATORY_ELEMENT_MISSING, m.qname);
+                    }
+                    break;
+                default:
+                    break;
+                }
+            }
+        }
+        if (found == n) {
+            if (group) break;  // the owner places it
+            if (info.strict_end && c.steps != start) {
+                r.set_current_item(r.name());
+                return r.report_error(ELMX_BAD_END_OF_ELEMENT);
+            }
+            if (elmx_error e = r.skip_element()) return e;
+            if (elmx_error e = advance(c)) return e;
+            continue;
+        }
+        unsigned before = c.steps;
+        if (elmx_error e = read_member(c, object, info, found, count[found])) return e;
+        if (c.steps == before) {
+            // A group that took nothing: the element is skipped.
+            if (elmx_error e = r.skip_element()) return e;
+            if (elmx_error e = advance(c)) return e;
+        }
+        pos = has_room(info.members[found], count[found]) ? found : found + 1;
+    }
+    if (!check_min) return ELMX_OK;
+    for (uint32_t i = 0; i < n; ++i) {
+        const c_member_info& m = info.members[i];
+        if (is_element_member(m.kind) && count[i] < m.min)
+            return report(r, m, ELMX_MANDATORY_ELEMENT_MISSING, m.qname);
+    }
+    return ELMX_OK;
+}
+
+// True when a list of object that needs at least one item is empty: such an
+// optional wrapper is not written (a reader would refuse it).
+bool lacks_required_list(c_binding& object, const c_class_info& info) {
     for (uint32_t i = 0; i < info.member_count; ++i) {
         const c_member_info& m = info.members[i];
-        if (!is_element_member(m.kind)) continue;
-        bool required = m.min > 0;
-        member_ref ref = info.member(object, i);
+        if (m.min == 0) continue;
+        void* p = info.member(object, i).p;
         switch (m.kind) {
-        case member_kind::simple_element:
-            if (c.at_element && matches(r, m)) {
-                if (elmx_error e = read_simple_element(c, m, ref)) return e;
-            } else if (required) {
-                return report(r, m, ELMX_MANDATORY_ELEMENT_MISSING, m.qname);
-            }
+        case member_kind::child_list:
+        case member_kind::group_list:
+        case member_kind::choice_list:
+            if (static_cast<container_holder*>(p)->empty()) return true;
             break;
-        case member_kind::simple_multi: {
-            // Repeated simple elements hold wide strings or narrow ones.
-            uint32_t count = 0;
-            while (c.at_element && matches(r, m)) {
-                if (m.max && count >= m.max && !(m.flags & MF_FULL_IGNORE)) {
-                    if (elmx_error e = r.skip_element()) return e;
-                } else {
-                    member_ref item{};
-                    std::u16string wide;
-                    std::string narrow;
-                    bool is_wide = m.spec->type() != value_type::string;
-                    item.p = is_wide ? static_cast<void*>(&wide) : static_cast<void*>(&narrow);
-                    std::string_view text;
-                    r.set_program_line(m.line);
-                    if (elmx_error e = r.read_text(text, m.spec->whitespace())) return e;
-                    if (elmx_error e = read_value(r, m, item, text)) return e;
-                    if (is_wide)
-                        static_cast<ct_simple_pod_multi<std::u16string>*>(ref.p)->items.push_back(std::move(wide));
-                    else
-                        static_cast<ct_simple_pod_multi<std::string>*>(ref.p)->items.push_back(std::move(narrow));
-                    ++count;
-                }
-                if (elmx_error e = advance(c)) return e;
-            }
-            if (count < m.min) return report(r, m, ELMX_MANDATORY_ELEMENT_MISSING, m.qname);
-            break;
-        }
-        case member_kind::child:
-            if (c.at_element && matches(r, m)) {
-                auto& holder = *static_cast<ptr_holder*>(ref.p);
-                if (!holder.raw()) holder.reset(m.cls->create());
-                if (elmx_error e = unmarshal_object(r, *holder.raw(), *m.cls, r.name())) return e;
-                if (elmx_error e = advance(c)) return e;
-            } else if (required) {
-                return report(r, m, ELMX_MANDATORY_ELEMENT_MISSING, m.qname);
-            }
-            break;
-        case member_kind::child_list: {
-            auto& list = *static_cast<container_holder*>(ref.p);
-            uint32_t count = 0;
-            while (c.at_element && matches(r, m)) {
-                if (m.max && count >= m.max && !(m.flags & MF_FULL_IGNORE)) {
-                    if (elmx_error e = r.skip_element()) return e;
-                } else {
-                    c_binding* child = m.cls->create();
-                    list.push_back(child);
-                    if (elmx_error e = unmarshal_object(r, *child, *m.cls, r.name())) return e;
-                    ++count;
-                }
-                if (elmx_error e = advance(c)) return e;
-            }
-            if (count < m.min) return report(r, m, ELMX_MANDATORY_ELEMENT_MISSING, m.qname);
-            break;
-        }
-        case member_kind::group:
-            if (c.at_element && starts_group(r, *m.cls)) {
-                auto& holder = *static_cast<ptr_holder*>(ref.p);
-                if (!holder.raw()) holder.reset(m.cls->create());
-                if (elmx_error e = read_body(c, *holder.raw(), *m.cls)) return e;
-            } else if (required) {
-                return report(r, m, ELMX_MANDATORY_ELEMENT_MISSING, m.qname);
-            }
-            break;
-        case member_kind::group_list: {
-            auto& list = *static_cast<container_holder*>(ref.p);
-            uint32_t count = 0;
-            while (c.at_element && starts_group(r, *m.cls) && !(m.max && count >= m.max)) {
-                unsigned before = c.steps;
-                c_binding* group = m.cls->create();
-                list.push_back(group);
-                if (elmx_error e = read_body(c, *group, *m.cls)) return e;
-                ++count;
-                if (c.steps == before) break;  // nothing consumed: the group cannot take this element
-            }
-            if (count < m.min) return report(r, m, ELMX_MANDATORY_ELEMENT_MISSING, m.qname);
-            break;
-        }
-        case member_kind::choice: {
-            uint32_t k = c.at_element ? match_alternative(r, m) : m.alt_count;
-            if (k < m.alt_count) {
-                if (elmx_error e = read_alternative(c, m, *static_cast<ct_choice*>(ref.p), k)) return e;
-            } else if (c.at_element && (m.flags & MF_OTHER_ERROR)) {
-                return report(r, m, ELMX_UNKNOWN_ELEMENT_IN_COMPLEX_CONTENT, r.name());
-            } else if (required) {
-                return report(r, m, ELMX_MANDATORY_ELEMENT_MISSING, m.qname);
-            }
-            break;
-        }
-        case member_kind::choice_list: {
-            auto& list = *static_cast<container_holder*>(ref.p);
-            uint32_t count = 0;
-            for (uint32_t k; c.at_element && (k = match_alternative(r, m)) < m.alt_count;) {
-                if (m.max && count >= m.max && !(m.flags & MF_FULL_IGNORE)) {
-                    if (elmx_error e = r.skip_element()) return e;
-                    if (elmx_error e = advance(c)) return e;
-                    continue;
-                }
-                c_binding* entry = m.cls->create();
-                list.push_back(entry);
-                if (elmx_error e = read_alternative(c, m, entry_choice(*entry, *m.cls), k)) return e;
-                ++count;
-            }
-            if (c.at_element && (m.flags & MF_OTHER_ERROR))
-                return report(r, m, ELMX_UNKNOWN_ELEMENT_IN_COMPLEX_CONTENT, r.name());
-            if (count < m.min || (count == 0 && c.at_element && (m.flags & MF_FIRST_REQUIRED)))
-                return report(r, m, ELMX_MANDATORY_ELEMENT_MISSING, m.qname);
-            break;
-        }
-        case member_kind::choice_apart: {
-            uint32_t k = c.at_element ? match_alternative(r, m) : m.alt_count;
-            if (k < m.alt_count) {
-                auto& holder = *static_cast<ptr_holder*>(ref.p);
-                if (!holder.raw()) holder.reset(m.cls->create());
-                if (elmx_error e = read_alternative(c, m, entry_choice(*holder.raw(), *m.cls), k)) return e;
-            } else if (required) {
-                return report(r, m, ELMX_MANDATORY_ELEMENT_MISSING, m.qname);
-            }
-            break;
-        }
-        case member_kind::foreign_list: {
-            auto& list = *static_cast<ct_foreign_list*>(ref.p);
-            while (c.at_element && !ends_wildcard(r, m)) {
-                list.emplace_back();
-                if (elmx_error e = r.capture_element(list.back())) return e;
-                if (elmx_error e = advance(c)) return e;
-            }
-            break;
-        }
-        case member_kind::foreign_one:
-            if (c.at_element) {
-                if (elmx_error e = r.capture_element(*static_cast<ct_foreign_one*>(ref.p))) return e;
-                if (elmx_error e = advance(c)) return e;
-            }
+        case member_kind::simple_multi:
+            if (m.spec->type() == value_type::string ? static_cast<ct_simple_pod_multi<std::string>*>(p)->items.empty()
+                                                     : static_cast<ct_simple_pod_multi<std::u16string>*>(p)->items.empty())
+                return true;
             break;
         default:
             break;
         }
     }
-    return ELMX_OK;
+    return false;
 }
 
 elmx_error write_text_member(c_xml_writer& w, const c_member_info& m, member_ref ref, std::string& buffer) {
@@ -328,6 +475,8 @@ elmx_error write_alternative(c_xml_writer& w, const c_member_info& m, const ct_c
         if (m.flags & MF_NONE_ERROR) return report(w, m, ELMX_BAD_CHOICE, m.none_item);
         return ELMX_OK;
     }
+    // A kind stored past the alternatives (the holder is a public member) is no choice at all.
+    if (choice.kind() >= m.alt_count) return report(w, m, ELMX_BAD_CHOICE, m.none_item);
     const c_alt_info& alt = m.alts[choice.kind()];
     const c_binding* object = choice.raw();
     std::unique_ptr<c_binding> made;
@@ -337,6 +486,8 @@ elmx_error write_alternative(c_xml_writer& w, const c_member_info& m, const ct_c
         object = made.get();
     }
     if (alt.foreign) return w.write_foreign_element(static_cast<const c_foreign_element*>(object)->xml);
+    // An alternative of an optional choice is an optional wrapper too.
+    if (!(m.flags & MF_NONE_ERROR) && lacks_required_list(const_cast<c_binding&>(*object), *alt.cls)) return ELMX_OK;
     return marshal_object(w, *object, *alt.cls, alt.qname);
 }
 
@@ -348,6 +499,7 @@ const c_class_info foreign_element_info{"c_foreign_xml", create_foreign_element,
                                         content_kind::attributes_only, true, false};
 
 elmx_error unmarshal_object(c_xml_reader& r, c_binding& object, const c_class_info& info, std::string_view name) {
+    unit_scope scope(r, info);
     r.set_current_item(name);
     if (info.read) return info.read(r, object, name);
     if (elmx_error e = read_attributes(r, object, info)) return e;
@@ -375,24 +527,20 @@ elmx_error unmarshal_object(c_xml_reader& r, c_binding& object, const c_class_in
     case content_kind::elements:
         break;
     }
+    bool self_closed = r.is_empty_element();
     if (elmx_error e = advance(c)) return e;
     if (!c.at_element) {
         if (info.empty_acceptable) return ELMX_OK;
+        // <x></x> names the first child it lacks where only <x/> counts as empty.
+        if (!self_closed && info.empty_only_self_closed) return read_body(c, object, info, false, true);
         r.set_current_item(name);
         return r.report_error(ELMX_UNEXPECTED_EMPTY_ELEMENT);
     }
-    unsigned before_body = c.steps;
-    if (elmx_error e = read_body(c, object, info)) return e;
-    bool read_something = c.steps != before_body;
-    while (c.at_element) {
-        if (info.strict_end && read_something) {
-            r.set_current_item(r.name());
-            return r.report_error(ELMX_BAD_END_OF_ELEMENT);
-        }
-        if (elmx_error e = r.skip_element()) return e;
-        if (elmx_error e = advance(c)) return e;
-    }
-    return ELMX_OK;
+    return read_body(c, object, info, false, true);
+}
+
+elmx_error unmarshal_attributes(c_xml_reader& r, c_binding& object, const c_class_info& info) {
+    return read_attributes(r, object, info);
 }
 
 elmx_error marshal_attributes(c_xml_writer& w, const c_binding& object, const c_class_info& info) {
@@ -405,6 +553,9 @@ elmx_error marshal_attributes(c_xml_writer& w, const c_binding& object, const c_
             if (!(m.flags & MF_REQUIRED) && !*ref.flag) continue;
             buffer.clear();
             if (elmx_error e = m.spec->write(buffer, ref.p)) return report(w, m, e, m.qname);
+            // A required value never set is written only when reading would take it back.
+            if (!*ref.flag && (m.spec->lexical_check(buffer) || m.spec->value_check(ref.p)))
+                return report(w, m, ELMX_REQUIRED_ATTRIBUTES_MISSING, info.type_name);
             w.set_program_line(m.line);
             if (elmx_error e = w.write_attribute(m.qname, buffer)) return e;
         } else if (m.kind == member_kind::foreign_attributes && !(m.flags & MF_NO_WRITE)) {
@@ -452,7 +603,9 @@ elmx_error marshal_child_elements(c_xml_writer& w, const c_binding& object, cons
             break;
         }
         case member_kind::child:
-            if (c_binding* child = static_cast<ptr_holder*>(ref.p)->raw()) e = marshal_object(w, *child, *m.cls, m.qname);
+            if (c_binding* child = static_cast<ptr_holder*>(ref.p)->raw())
+                if ((m.flags & MF_REQUIRED) || !lacks_required_list(*child, *m.cls))
+                    e = marshal_object(w, *child, *m.cls, m.qname);
             break;
         case member_kind::child_list: {
             auto& list = *static_cast<container_holder*>(ref.p);
@@ -460,10 +613,14 @@ elmx_error marshal_child_elements(c_xml_writer& w, const c_binding& object, cons
             break;
         }
         case member_kind::group:
-            if (c_binding* group = static_cast<ptr_holder*>(ref.p)->raw()) e = marshal_child_elements(w, *group, *m.cls);
+            if (c_binding* group = static_cast<ptr_holder*>(ref.p)->raw()) {
+                unit_scope scope(w, *m.cls);
+                e = marshal_child_elements(w, *group, *m.cls);
+            }
             break;
         case member_kind::group_list: {
             auto& list = *static_cast<container_holder*>(ref.p);
+            unit_scope scope(w, *m.cls);
             for (std::size_t k = 0; k < list.size() && !e; ++k) e = marshal_child_elements(w, *list.raw(k), *m.cls);
             break;
         }
@@ -485,7 +642,10 @@ elmx_error marshal_child_elements(c_xml_writer& w, const c_binding& object, cons
             break;
         case member_kind::foreign_one: {
             const auto& kept = *static_cast<const ct_foreign_one*>(ref.p);
-            if (!kept.name.empty()) e = w.write_foreign_element(kept);
+            if (!kept.name.empty())
+                e = w.write_foreign_element(kept);
+            else if (m.flags & MF_REQUIRED)  // reading would refuse the element without it
+                e = report(w, m, ELMX_MANDATORY_ELEMENT_MISSING, w.current_item());
             break;
         }
         case member_kind::text:
@@ -501,6 +661,7 @@ elmx_error marshal_child_elements(c_xml_writer& w, const c_binding& object, cons
 
 elmx_error marshal_object(c_xml_writer& w, const c_binding& object, const c_class_info& info, std::string_view qname,
                           bool root) {
+    unit_scope scope(w, info);
     w.set_current_item(qname);
     if (info.write) return info.write(w, object, qname);
     w.start_element(qname);

@@ -17,6 +17,11 @@ namespace lmx {
 elmx_error unmarshal_object(c_xml_reader& reader, c_binding& object, const c_class_info& info,
                             std::string_view name);
 
+// Reads the attributes of the reader's current element into object (kept
+// foreign ones included) and checks the required ones: for classes that read
+// their own content.
+elmx_error unmarshal_attributes(c_xml_reader& reader, c_binding& object, const c_class_info& info);
+
 // Writes object as element qname. A document's root also gets the unit's
 // namespace declarations and the root's kept ones.
 elmx_error marshal_object(c_xml_writer& writer, const c_binding& object, const c_class_info& info,

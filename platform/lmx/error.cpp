@@ -78,7 +78,10 @@ elmx_error c_error_reporter::report_error(elmx_error code) {
 elmx_error c_error_reporter::report_error(elmx_error code, std::string_view item) {
     _record.code = code;
     _record.item.assign(item.data(), item.size());
-    _record.program_file = _program_file;
+    if (_program_unit)
+        _record.program_file = _program_unit;
+    else
+        _record.program_file = _program_file;
     _record.program_line = _program_line;
     _record.xml_line = current_xml_line();
     return handle_error(code, _record.item, _record.program_file, _record.program_line);

@@ -87,6 +87,10 @@ public:
     void set_program_file(std::string_view file) { _program_file.assign(file.data(), file.size()); }
     void set_program_line(int line) { _program_line = line; }
     const std::string& program_file() const { return _program_file; }
+    // A source that names itself for a while (a generated class's own unit);
+    // while set, reports carry it instead of the program file. Not copied.
+    void set_program_unit(const char* unit) { _program_unit = unit; }
+    const char* program_unit() const { return _program_unit; }
     int program_line() const { return _program_line; }
 
     // Records code, current item, program file and line, and the XML line, then
@@ -118,6 +122,7 @@ protected:
 private:
     std::string _item;
     std::string _program_file = "(not set)";
+    const char* _program_unit = nullptr;
     int _program_line = 0;
     c_error_report _record;
     std::string _detail;

@@ -569,6 +569,14 @@ ValueHandle HostSim::makeBinary(const std::vector<std::uint8_t>& bytes) {
     return v;
 }
 
+ValueHandle HostSim::makeDate(const HostDate& date, int subtype) {
+    ValueRec* v = newValue(false);
+    reset(v, TypeDate);
+    v->date = date;
+    v->subtype = subtype;
+    return v;
+}
+
 ValueHandle HostSim::makeList(bool asRow) {
     ValueRec* v = newValue(false);
     reset(v, asRow ? TypeRow : TypeList);

@@ -132,6 +132,7 @@ public:
     ValueHandle makeChars(const std::u32string& chars);
     ValueHandle makeConstant(std::int32_t value);
     ValueHandle makeBinary(const std::vector<std::uint8_t>& bytes);
+    ValueHandle makeDate(const omnis::HostDate& date, int subtype);
     ValueHandle makeList(bool asRow = false);
     ValueHandle makeObject(InstanceRec* instance, bool asReference = false);
 

@@ -60,12 +60,13 @@ TEST(ContentTypes, Checks) {
     EXPECT_EQ(read(other, "<Type xmlns=\"" + kNs + "\"/>"), 16);
 }
 
-TEST(ContentTypes, PartNameCollapsesAndAStrayElementEndsTheList) {
+TEST(ContentTypes, PartNameCollapsesAndAStrayElementIsSkipped) {
     contentypes::c_Types root;
     ASSERT_EQ(read(root, types("<Override ContentType=\"a/b\" PartName=\"  /x   y \"/><Stray/>"
                                "<Default Extension=\"a\" ContentType=\"a/b\"/>")),
               0);
-    ASSERT_EQ(root.size_choice_entry(), 1u);
+    ASSERT_EQ(root.size_choice_entry(), 2u);
+    EXPECT_TRUE(root.get_choice_entry(1).has_Default());
     EXPECT_EQ(root.get_choice_entry(0).get_Override().get_PartName(), u"/x y");
 }
 

@@ -159,6 +159,55 @@ TEST(FormatFeatures, ChoiceListWithKeptUnknownElements) {
     EXPECT_EQ(root.size_entry(), 4u);
 }
 
+TEST(FormatFeatures, GrowingGettersStopAtTheirCap) {
+    // An index read from a file never makes a list grow without bound.
+    features::c_doc root;
+    EXPECT_THROW(root.get_entry(65536), tabulix::xlerror);
+    EXPECT_THROW(root.get_entry(size_t(-1)), tabulix::xlerror);
+    EXPECT_EQ(root.size_entry(), 0u);
+    root.get_entry(65535);
+    EXPECT_EQ(root.size_entry(), 65536u);
+    // A cap of the description's own.
+    root.get_slot(3);
+    EXPECT_EQ(root.size_slot(), 4u);
+    EXPECT_THROW(root.get_slot(4), tabulix::xlerror);
+    EXPECT_EQ(root.size_slot(), 4u);
+}
+
+TEST(FormatFeatures, OptionalWrapperOfAnEmptyRequiredListIsNotWritten) {
+    features::c_doc root;
+    root.get_item().select_q();
+    root.get_wrap();
+    EXPECT_EQ(write(root).find("<wrap"), std::string::npos);
+    root.get_wrap().append_p();
+    EXPECT_NE(write(root).find("<wrap><p/></wrap>"), std::string::npos);
+    // What is written reads back.
+    features::c_doc again;
+    EXPECT_EQ(read(again, write(root)), 0);
+}
+
+TEST(FormatFeatures, ElementsAreReadWhereverTheyStandAndWrittenInSchemaOrder) {
+    struct Case { std::string in; std::string out; };
+    const Case cases[] = {
+        {kItem + "<note>n</note>", "<note>n</note>" + kItem},
+        // An unknown element goes to the kept-element list after the position, in schema order.
+        {"<part label=\"p\"/><bogus/><note>n</note>" + kItem,
+         "<note>n</note>" + kItem + "<part label=\"p\"/><bogus/>"},
+        // Group entries around other content stay one list.
+        {kItem + "<r>1</r><closed><p/></closed><r>2</r>", kItem + "<r>1</r><r>2</r><closed><p/></closed>"},
+        // A second single element is skipped; the first one holds.
+        {"<note>a</note>" + kItem + "<note>b</note>", "<note>a</note>" + kItem},
+        // A bounded list keeps its maximum wherever its items stand.
+        {"<pair>1</pair>" + kItem + "<pair>2</pair><pair>3</pair>", "<pair>1</pair><pair>2</pair>" + kItem},
+    };
+    for (const Case& c : cases) {
+        features::c_doc root;
+        ASSERT_EQ(read(root, doc("", c.in)), 0) << c.in;
+        std::string out = write(root);
+        EXPECT_NE(out.find("\">" + c.out + "</doc>"), std::string::npos) << c.in << "\n" << out;
+    }
+}
+
 TEST(FormatFeatures, KeptAttributesThatAreNotWritten) {
     features::c_doc root;
     ASSERT_EQ(read(root, doc(" t:extra=\"1\" plain=\"2\"", kItem)), 0);
@@ -173,6 +222,7 @@ TEST(FormatFeatures, EmptyAndTrailingContentRules) {
         {kItem + "<closed/>", 32},
         {kItem + "<closed><p/></closed>", 0},
         {kItem + "<closed><p/><extra/></closed>", 10},
+        {kItem + "<closed><p/><p/></closed>", 10},
         {kItem + "<r>1</r><bogus/><x/>", 0},
         {kItem + "<closed><bogus/></closed>", 0},
         {kItem + "<only><z/></only>", 31},

@@ -24,6 +24,7 @@ TEST(Generator, RefusesFaultyDescriptions) {
         {"class CT_A\n  frob x\n", "unknown statement 'frob'"},
         {"class CT_A keep-ns=sometimes\n", "keep-ns takes copy or nowrite"},
         {"spec S wstring pattern=None\nclass CT_A\n  attr s S ?\n", "unknown pattern None"},
+        {"class CT_A\n  elem b CT_A * grow=many\n", "grow takes a number"},
     };
     auto dir = scratchDir();
     for (const Case& c : cases) {
@@ -32,6 +33,35 @@ TEST(Generator, RefusesFaultyDescriptions) {
                                (dir / "bad.bind").string(), (dir / "out").string()});
         EXPECT_NE(r.status, 0) << c.body;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << c.body << "\n" << r.output;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The shared vocabulary files are also modules of the strict edition: each
+// imports the files it builds on, so every shared class is generated once.
+TEST(Generator, SharedDescriptionsImportEachOtherInTheStrictEdition) {
+    auto dir = scratchDir();
+    struct Case { const char* file; const char* module; const char* imports; const char* owns; const char* lacks; };
+    const Case cases[] = {
+        {"sml-richText.bind", "sml-strict-richText", "ooxml/sml-strict-fontProperties.h", "class c_CT_Rst ",
+         "class c_CT_Color "},
+        {"sml-fontProperties.bind", "sml-strict-fontProperties", "ooxml/sml-strict-color.h", "class c_CT_FontName ",
+         "class c_CT_Color "},
+        {"sml-autoFilter.bind", "sml-strict-autoFilter", "ooxml/sml-strict-extensionList.h",
+         "class c_CT_AutoFilter ", "class c_CT_Extension "},
+    };
+    for (const Case& c : cases) {
+        CommandResult r = run({"python3", (sourceDir() / "tools/bindings/bindgen.py").string(), "--edition", "strict",
+                               (sourceDir() / "tools/bindings" / c.file).string(), dir.string()});
+        ASSERT_EQ(r.status, 0) << c.file << "\n" << r.output;
+        std::string header = readFile(dir / "ooxml" / (std::string(c.module) + ".h"));
+        EXPECT_NE(header.find("namespace strict {"), std::string::npos) << c.file;
+        EXPECT_NE(header.find(c.imports), std::string::npos) << c.file;
+        EXPECT_NE(header.find(c.owns), std::string::npos) << c.file;
+        EXPECT_EQ(header.find(c.lacks), std::string::npos) << c.file;
     }
 }
 

@@ -70,12 +70,14 @@ TEST(Relationships, WhitespaceOfTargetCollapsesAndOfIdStays) {
     EXPECT_EQ(root.get_Relationship(0).get_Id(), u" r 1 ");
 }
 
-TEST(Relationships, UnknownElementEndsTheListAndUnknownAttributesGo) {
+TEST(Relationships, UnknownElementIsSkippedAndUnknownAttributesGo) {
+    // A stray element among the relationships loses none after it.
     relationships::c_Relationships root;
     std::string in = rels("<Relationship Id=\"a\" Type=\"t\" Target=\"x\" Extra=\"1\"/><Other/>"
                           "<Relationship Id=\"b\" Type=\"t\" Target=\"y\"/>");
     ASSERT_EQ(root.unmarshal(in.data(), in.size()), 0);
-    ASSERT_EQ(root.size_Relationship(), 1u);
+    ASSERT_EQ(root.size_Relationship(), 2u);
+    EXPECT_EQ(root.get_Relationship(1).get_Id(), u"b");
     std::string out;
     ASSERT_EQ(root.marshal(out), 0);
     EXPECT_EQ(out.find("Extra"), std::string::npos);

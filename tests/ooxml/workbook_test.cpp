@@ -33,7 +33,9 @@ TEST(Workbook, StructureErrors) {
         {book("<sheets></sheets>"), 32, "sheets"},
         {book(""), 32, "workbook"},
         {book("<bookViews><workbookView/></bookViews>"), 21, "sheets"},
-        {book("<bookViews><workbookView/></bookViews><unknown/>" + kSheets), 21, "sheets"},
+        // An element no member names is skipped and reading goes on.
+        {book("<bookViews><workbookView/></bookViews><unknown/>" + kSheets), 0, ""},
+        {book("<unknown/><bookViews><workbookView/></bookViews>"), 21, "sheets"},
         {book("<sheets><other/></sheets>"), 21, "sheet"},
         {book("<bookViews/>" + kSheets), 32, "bookViews"},
         {book("<sheets><sheet name=\"S\" sheetId=\"1\"/></sheets>"), 25, "CT_Sheet"},

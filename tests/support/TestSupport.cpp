@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -82,20 +83,36 @@ CommandResult runPython(const std::string& script, const std::vector<std::string
     return run(argv);
 }
 
-fs::path sofficeConvert(const fs::path& input, const std::string& format, const fs::path& outDir) {
+std::vector<fs::path> sofficeConvertAll(const std::vector<fs::path>& inputs, const std::string& format,
+                                        const fs::path& outDir) {
     fs::path profile = outDir / "lo-profile";
     fs::create_directories(profile);
     std::string ext = format.substr(0, format.find(':'));
-    fs::path out = outDir / input.filename().replace_extension(ext);
+    std::vector<fs::path> outs;
+    for (const fs::path& input : inputs)
+        outs.push_back(outDir / input.filename().replace_extension(ext));
+    auto allThere = [&] {
+        return std::all_of(outs.begin(), outs.end(), [](const fs::path& p) { return fs::exists(p); });
+    };
     // A busy machine now and then makes LibreOffice give up while it sets up a
     // fresh profile; a second start with the same profile goes through.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        auto r = run({"soffice", "-env:UserInstallation=file://" + fs::absolute(profile).string(), "--headless",
-                      "--norestore", "--convert-to", format, "--outdir", outDir.string(), input.string()});
-        if (r.status == 0 && fs::exists(out)) return out;
+        std::vector<std::string> argv{"soffice", "-env:UserInstallation=file://" + fs::absolute(profile).string(),
+                                      "--headless", "--norestore", "--convert-to", format, "--outdir",
+                                      outDir.string()};
+        for (const fs::path& input : inputs)
+            argv.push_back(input.string());
+        auto r = run(argv);
+        if (r.status == 0 && allThere()) return outs;
         std::fprintf(stderr, "soffice attempt %d failed (status %d): %s\n", attempt + 1, r.status, r.output.c_str());
     }
-    return {};
+    for (fs::path& out : outs)
+        if (!fs::exists(out)) out.clear();
+    return outs;
+}
+
+fs::path sofficeConvert(const fs::path& input, const std::string& format, const fs::path& outDir) {
+    return sofficeConvertAll({input}, format, outDir).front();
 }
 
 std::string readFile(const fs::path& path) {

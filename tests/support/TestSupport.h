@@ -37,6 +37,11 @@ CommandResult runPython(const std::string& script, const std::vector<std::string
 std::filesystem::path sofficeConvert(const std::filesystem::path& input, const std::string& format,
                                      const std::filesystem::path& outDir);
 
+// Converts several files in one LibreOffice start (outputs named after the
+// inputs, so their names must differ); a missing output is an empty path.
+std::vector<std::filesystem::path> sofficeConvertAll(const std::vector<std::filesystem::path>& inputs,
+                                                     const std::string& format, const std::filesystem::path& outDir);
+
 // Reads and writes whole files.
 std::string readFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, const std::string& bytes);

@@ -122,19 +122,29 @@ class Class:
 class Unit:
     def __init__(self):
         self.module = self.namespace = None
-        self.ns_rows = []          # (prefix, uri)
+        self.ns_rows = []          # (prefix, uri, prefix written)
+        self.parts = 1             # generated sources: <module>.cpp, <module>2.cpp, ...
+        self.placed = {}           # class type -> source number, from part statements
+        self.self_closed_empty = False  # only <x/> is an empty element (<x></x> is read on)
         self.read_ns_rows = None
         self.roots = []
         self.imports = []
         self.patterns, self.enums, self.specs = {}, {}, {}
         self.classes, self.by_type = [], {}
         self.externs = []
+        self.ns_also = None        # (prefix, uri): a second namespace of that row for whole documents
 
 
-def logical_lines(path, edition, depth=0):
-    """(file, line number, indent, text) of the lines of this edition; include lines are followed."""
+def logical_lines(path, edition, depth=0, included=None):
+    """(file, line number, indent, text) of the lines of this edition; include lines are followed.
+
+    A file is read once per description: a second include of it (directly or
+    through another shared file) adds nothing. An include inside a class (an
+    indented one) brings in lines such as the alternatives several choices share."""
     if depth > 8:
         raise DescriptionError('%s: includes nest too deep' % path)
+    included = set() if included is None else included
+    included.add(os.path.realpath(path))
     with open(path, encoding='utf-8') as f:
         for number, raw in enumerate(f, 1):
             line = raw.rstrip('\n')
@@ -147,9 +157,12 @@ def logical_lines(path, edition, depth=0):
                 if edition not in m.group(1).split(','):
                     continue
                 stripped = m.group(2)
-            if indent == 0 and stripped.startswith('include '):
-                included = os.path.join(os.path.dirname(path), stripped.split(None, 1)[1].strip())
-                yield from logical_lines(included, edition, depth + 1)
+            if stripped.startswith('include '):
+                other = os.path.join(os.path.dirname(path), stripped.split(None, 1)[1].strip())
+                if not os.path.exists(other):
+                    raise DescriptionError('%s:%d: no file %s to include' % (os.path.basename(path), number, other))
+                if os.path.realpath(other) not in included:
+                    yield from logical_lines(other, edition, depth + 1, included)
                 continue
             yield path, number, indent, stripped
 
@@ -180,12 +193,28 @@ def parse(path, edition):
         elif keyword == 'namespace':
             unit.namespace = words[0]
         elif keyword == 'ns':
-            unit.ns_rows.append((words[0], words[1]))
+            # ns PREFIX URI [write=OUT]: names use PREFIX in the description, OUT in the output.
+            opts = options(words[2:], where, {'write'})
+            unit.ns_rows.append((words[0], words[1], opts.get('write', words[0])))
+        elif keyword == 'ns-also':
+            # A document whose root is in this other namespace of a row reads
+            # as well and is written back in it.
+            unit.ns_also = (words[0], words[1])
         elif keyword == 'read-ns':
             unit.read_ns_rows = unit.read_ns_rows or []
-            unit.read_ns_rows.append((words[0], words[1]))
+            unit.read_ns_rows.append((words[0], words[1], words[0]))
         elif keyword == 'root':
-            unit.roots.append((words[0], words[1], options(words[2:], where, {'ns', 'ops', 'name'}), number))
+            unit.roots.append((words[0], words[1], options(words[2:], where, {'ns', 'ops', 'name', 'rows', 'part'}), number))
+        elif keyword == 'parts':
+            unit.parts = int(words[0])
+        elif keyword == 'empty-form':
+            if words != ['self-closed']:
+                raise DescriptionError('%s: empty-form takes self-closed' % where)
+            unit.self_closed_empty = True
+        elif keyword == 'part':
+            # part N TYPE...: the classes' code goes into source N (a later line wins).
+            for type_name in words[1:]:
+                unit.placed[type_name] = int(words[0])
         elif keyword == 'import':
             unit.imports.append(os.path.join(os.path.dirname(source), words[0]))
         elif keyword == 'enum':
@@ -204,7 +233,7 @@ def parse(path, edition):
             unit.by_type[words[0]] = ext
         elif keyword == 'class':
             current = Class(words[0], options(words[1:], where, {
-                'name', 'base', 'empty', 'end', 'keep-ns', 'keep-attrs'}), number)
+                'name', 'base', 'empty', 'end', 'keep-ns', 'keep-attrs', 'io', 'part'}), number)
             unit.classes.append(current)
             unit.by_type[words[0]] = current
             if current.opts.get('keep-ns'):
@@ -259,12 +288,17 @@ def parse_member(keyword, words, where, number, cls):
         m.min, m.max = parse_occurs(words[0], where)
         m.required = m.min > 0
         m.opts = options(words[1:], where, {'form', 'none', 'item', 'select', 'as', 'full', 'grow', 'first', 'entry',
-                                                   'empty-holder', 'other'})
+                                                   'empty-holder', 'other', 'until'})
+        # A kept-element alternative takes no element named in until (they follow the choice).
+        m.until = m.opts['until'].split(',') if 'until' in m.opts else None
     elif keyword == 'any':
         m.opts = options(words, where, {'until', 'as'})
         m.until = m.opts['until'].split(',') if 'until' in m.opts else None
     elif keyword in ('any-one', 'ext-content'):
         m.kind = 'any-one'
+        # any-one 1: the element is required (21 on reading, refused on writing when absent).
+        if words[:1] == ['1']:
+            m.min, m.required, words = 1, True, words[1:]
         m.opts = options(words, where, {'as'})
     elif keyword == 'text':
         m.target = words[0]
@@ -282,10 +316,13 @@ class Generator:
         self.u = unit
         self.description_name = description_name
         self.h, self.c = [], []
+        self.sources = []         # lines of <module>.cpp, <module>2.cpp, ...
         self.spec_variants = {}   # (spec, default) -> Spec
         self.ns_ids = {}
-        for i, (prefix, uri) in enumerate(unit.ns_rows):
+        self.out_prefix = {}      # description prefix -> prefix written
+        for i, (prefix, uri, written) in enumerate(unit.ns_rows):
             self.ns_ids.setdefault(prefix, 1000 + i)
+            self.out_prefix.setdefault(prefix, written)
         for element, _, opts, _ in unit.roots:
             if opts.get('ns', '') not in self.ns_ids:
                 raise DescriptionError('root %s: namespace prefix %r is not in the table' % (element, opts.get('ns', '')))
@@ -343,6 +380,14 @@ class Generator:
             return self.ns_ids[prefix], local
         return (1 if attribute else self.element_ns), local
 
+    def written(self, qname):
+        """The name as written: the description's prefix replaced by the edition's output prefix."""
+        prefix, _, local = qname.rpartition(':')
+        if not prefix or prefix not in self.out_prefix:
+            return qname
+        out = self.out_prefix[prefix]
+        return out + ':' + local if out else local
+
     def spec_for(self, name, default, where):
         if name not in self.u.specs:
             raise DescriptionError('%s: unknown value specification %r' % (where, name))
@@ -364,6 +409,8 @@ class Generator:
         where = '%s line %d' % (cls.type_name, m.line)
         if m.kind == 'attr':
             m.ns_id, m.name = self.name_ns(m.qname, True)
+            if ':' in m.qname and ':' not in self.written(m.qname):
+                raise DescriptionError('%s: attribute %s would be written without its prefix' % (where, m.qname))
             m.spec = self.spec_for(m.target, m.default, where)
             m.cname = m.opts.get('as', m.name)
             m.rkind = 'attribute'
@@ -427,11 +474,15 @@ class Generator:
                 m.rkind = 'choice_list' if form == 'list' else 'choice_apart'
                 m.cname = m.opts.get('as', 'choice_entry' if form == 'list' else 'choice')
             m.select_create = m.opts.get('select') == 'create'
+            self.resolve_until(m, where)
+            if m.rkind != 'choice':
+                entry_member.ns_id, entry_member.until = m.ns_id, m.until
         elif m.kind == 'any':
             m.rkind = 'foreign_list'
             m.cname = m.opts.get('as', 'foreign_elements')
             m.name = m.qname = 'any'
             m.ns_id = self.element_ns
+            self.resolve_until(m, where)
         elif m.kind == 'any-one':
             m.rkind = 'foreign_one'
             m.cname = m.opts.get('as', 'foreign_element')
@@ -445,6 +496,16 @@ class Generator:
         elif m.kind == 'ns_decls':
             m.rkind = 'ns_decls'
             m.name = m.qname = 'xmlns'
+
+    def resolve_until(self, m, where):
+        """Names in until may carry a prefix; all of them share one namespace (the member's)."""
+        if not m.until:
+            return
+        names = [self.name_ns(name, False) for name in m.until]
+        if len({ns for ns, _ in names}) != 1:
+            raise DescriptionError('%s: the names of until are in one namespace' % where)
+        m.ns_id = names[0][0]
+        m.until = [local for _, local in names]
 
     def all_members(self, cls):
         """Members in descriptor order: a base's first."""
@@ -525,10 +586,17 @@ class Generator:
                 out.append('    void unset_%s() { %s.reset(); }' % (n, field))
         elif k in ('child_list', 'group_list', 'choice_list'):
             t = m.cls.qualified
-            getter = 'grow' if m.opts.get('grow') else 'at'
             limit = m.max if k == 'child_list' else 0
             out.append('    std::size_t size_%s() const { return %s.size(); }' % (n, field))
-            out.append('    %s& get_%s(std::size_t i) { return %s.%s(i); }' % (t, n, field, getter))
+            grow = m.opts.get('grow')
+            if grow:
+                # A growing getter stops at a cap (the list's maximum, else the option's value, else 65,536).
+                if grow is not True and not grow.isdigit():
+                    raise DescriptionError('line %d: grow takes a number, not %r' % (m.line, grow))
+                cap = int(grow) if grow is not True else (m.max or 65536)
+                out.append('    %s& get_%s(std::size_t i) { return %s.grow(i, %d); }' % (t, n, field, cap))
+            else:
+                out.append('    %s& get_%s(std::size_t i) { return %s.at(i); }' % (t, n, field))
             out.append('    const %s& get_%s(std::size_t i) const { return %s.at(i); }' % (t, n, field))
             out.append('    %s& back_%s() { return %s.back(); }' % (t, n, field))
             out.append('    int append_%s() { %s.append(); return 0; }' % (n, field))
@@ -649,7 +717,7 @@ class Generator:
         spec = '&' + m.spec.cname if m.spec else 'nullptr'
         none_item = cstr(m.none_item) if getattr(m, 'none_item', None) else 'nullptr'
         return '{lmx::member_kind::%s, %s, %d, %s, %s, %s, %s, %d, %d, %s, %s, %s, %d}' % (
-            m.rkind, ' | '.join(flags) or '0', m.ns_id, cstr(m.name or ''), cstr(m.qname or ''), spec, cls,
+            m.rkind, ' | '.join(flags) or '0', m.ns_id, cstr(m.name or ''), cstr(self.written(m.qname or '')), spec, cls,
             m.min, m.max, alts, until, none_item, line)
 
     def class_defs(self, cls, out):
@@ -664,13 +732,13 @@ class Generator:
                 out.append('const lmx::c_alt_info %s[] = {' % m.alts_name)
                 for alt in m.alts:
                     out.append('    {%d, %s, %s, &%s, %s},' % (
-                        alt.ns_id, cstr(alt.name), cstr(alt.qname), alt.cls_expr,
+                        alt.ns_id, cstr(alt.name), cstr(self.written(alt.qname)), alt.cls_expr,
                         'true' if alt.target == 'foreign' else 'false'))
                 out.append('};')
                 # The entry class shares the alternatives of its owner's member.
                 if m.rkind != 'choice':
                     m.cls.members[0].alts_name = m.alts_name
-            if m.rkind == 'foreign_list' and m.until:
+            if m.until and not getattr(m, 'until_name', None):
                 m.until_name = 'until_%s_%d' % (key, i)
                 out.append('const char* const %s[] = {%s, nullptr};' % (m.until_name, ', '.join(cstr(u) for u in m.until)))
         out.append('const lmx::c_member_info members_%s[] = {' % key)
@@ -709,9 +777,13 @@ class Generator:
             content = 'attributes_only'
         empty = cls.opts.get('empty')
         empty_ok = all(m.min == 0 for m in element_members) if empty is None else empty == 'ok'
-        out.append('const lmx::c_class_info %s::info{%s, create_%s, member_at, members_%s, %d, lmx::content_kind::%s, %s, %s};' % (
+        # io=NAME: the class reads and writes itself through the hand-written NAME_read and NAME_write.
+        io = cls.opts.get('io')
+        hooks = '%s_read, %s_write' % (io, io) if io else 'nullptr, nullptr'
+        out.append('const lmx::c_class_info %s::info{%s, create_%s, member_at, members_%s, %d, lmx::content_kind::%s, %s, %s, %s, %s, %s};' % (
             Q, cstr(cls.type_name), key, key, len(members), content, 'true' if empty_ok else 'false',
-            'true' if cls.opts.get('end') == 'strict' else 'false'))
+            'true' if cls.opts.get('end') == 'strict' else 'false', hooks, cstr(self.file_name),
+            'true' if self.u.self_closed_empty else 'false'))
         out.append('LMX_DEFINE_MEMBER_OPERATIONS(%s, %s)' % (Q, cls.cname))
         # Hand-written members are copied and swapped by the compiler's member-wise operations.
         by_members = bool(cls.hooks or cls.code)
@@ -805,10 +877,12 @@ class Generator:
             'base': self.u.by_type[root_type].qualified,
             'base_info': self.u.by_type[root_type].qualified + '::info',
             'name': opts.get('name', 'c_' + element),
-            'qname': (prefix + ':' + element) if prefix else element,
+            'qname': self.written(prefix + ':' + element) if prefix else element,
+            'part': int(opts.get('part', 1)),
             'ns_id': self.ns_ids[prefix],
             'unit': 'unit_' + ident(element),
             'ops': opts.get('ops', 'marshal_to_string,marshal_to_file,unmarshal_from_memory,unmarshal_from_file').split(','),
+            'rows': bool(opts.get('rows')),
         }
 
     def root_decl(self, r, h):
@@ -821,7 +895,10 @@ class Generator:
         h.append('    %s() = default;' % R)
         h.append('    %s(const %s&) = default;' % (R, R))
         h.append('    %s(%s&&) noexcept = default;' % (R, R))
-        h.append('    %s& operator=(const %s& other) { %s::operator=(other); return *this; }' % (R, R, B))
+        if self.u.ns_also:
+            h.append('    %s& operator=(const %s& other) { %s::operator=(other); m_ns_also = other.m_ns_also; return *this; }' % (R, R, B))
+        else:
+            h.append('    %s& operator=(const %s& other) { %s::operator=(other); return *this; }' % (R, R, B))
         h.append('    %s& operator=(%s&&) noexcept = default;' % (R, R))
         h.append('    ~%s() override;' % R)
         h.append('    %s* clone() const override;' % R)
@@ -846,6 +923,28 @@ class Generator:
             h.append('    lmx::elmx_error unmarshal(const std::u16string& path, lmx::c_error_report* report = nullptr) {')
             h.append('        return lmx::unmarshal_from_file(%s, *this, path, report);' % U)
             h.append('    }')
+        if r['rows']:
+            # Reading forms that keep only the rows firstRow to lastRow (zero-based,
+            # both included; -1 leaves a side open). The content class offers
+            # set_row_range, which the reading of its rows consumes.
+            for form, params, args in (('unmarshal_from_memory', 'const void* data, std::size_t size', 'data, size'),
+                                       ('unmarshal_from_file', 'const std::u16string& path', 'path')):
+                if form not in ops:
+                    continue
+                h.append('    lmx::elmx_error unmarshal(%s, int firstRow, int lastRow, lmx::c_error_report* report = nullptr) {' % params)
+                h.append('        this->set_row_range(firstRow, lastRow);')
+                h.append('        lmx::elmx_error e = lmx::%s(%s, *this, %s, report);' % (form, U, args))
+                h.append('        this->set_row_range(-1, -1);')
+                h.append('        return e;')
+                h.append('    }')
+        if self.u.ns_also:
+            h.append('    // Whether the document was read in (and is written in) the second namespace %s.' % self.u.ns_also[1])
+            h.append('    bool uses_ns_also() const { return m_ns_also; }')
+            h.append('    void set_ns_also(bool also) { m_ns_also = also; }')
+            h.append('    static bool* ns_also_flag(lmx::c_binding& root) { return &static_cast<%s&>(root).m_ns_also; }' % R)
+            h.append('')
+            h.append('private:')
+            h.append('    bool m_ns_also = false;')
         h.append('};')
         h.append('')
         h.append('// Root document operations of "%s".' % r['qname'])
@@ -865,6 +964,15 @@ class Generator:
             h.append('inline lmx::elmx_error unmarshal_from_file(%s& root, const std::u16string& path, lmx::c_error_report* report = nullptr) {' % R)
             h.append('    return lmx::unmarshal_from_file(%s, root, path, report);' % U)
             h.append('}')
+        if r['rows']:
+            if 'unmarshal_from_memory' in ops:
+                h.append('inline lmx::elmx_error unmarshal_from_memory(%s& root, const void* data, std::size_t size, int firstRow, int lastRow, lmx::c_error_report* report = nullptr) {' % R)
+                h.append('    return root.unmarshal(data, size, firstRow, lastRow, report);')
+                h.append('}')
+            if 'unmarshal_from_file' in ops:
+                h.append('inline lmx::elmx_error unmarshal_from_file(%s& root, const std::u16string& path, int firstRow, int lastRow, lmx::c_error_report* report = nullptr) {' % R)
+                h.append('    return root.unmarshal(path, firstRow, lastRow, report);')
+                h.append('}')
         h.append('')
 
     def generate(self):
@@ -905,7 +1013,43 @@ class Generator:
             self.root_decl(r, h)
         h.append('}  // namespace %s' % cxx_ns)
 
-        c = self.c
+        for part in range(1, u.parts + 1):
+            self.sources.append(self.source(part, roots, src))
+
+    def part_of(self, cls):
+        while cls.owner:
+            cls = cls.owner
+        return self.u.placed.get(cls.type_name, int(cls.opts.get('part', 1)))
+
+    def source_name(self, part):
+        return 'ooxml/%s%s.cpp' % (self.u.module, '' if part == 1 else part)
+
+    def class_tree(self, cls):
+        yield cls
+        for entry in cls.entries:
+            yield from self.class_tree(entry)
+
+    def source(self, part, roots, src):
+        """The lines of one generated source: the tables of the classes placed in it."""
+        u = self.u
+        cxx_ns = u.namespace
+        classes = [cls for cls in self.ordered_classes() if self.part_of(cls) == part]
+        for cls in self.u.classes:
+            for each in self.class_tree(cls):
+                for m in self.all_members(each):
+                    m.alts_name = m.until_name = None
+        # Each source defines the value specifications its classes use.
+        used = set()
+        for cls in classes:
+            for each in self.class_tree(cls):
+                for m in self.all_members(each):
+                    if m.spec is not None:
+                        used.add(m.spec.cname)
+        specs = [sp for sp in list(u.specs.values()) + list(self.spec_variants.values()) if sp.cname in used]
+        patterns = {sp.opts['pattern'] for sp in specs if 'pattern' in sp.opts}
+        enums = {sp.opts['enum'] for sp in specs if 'enum' in sp.opts}
+        self.file_name = self.source_name(part)
+        c = []
         c.append('// Descriptor tables of the unit %s, generated from %s by' % (u.module, src))
         c.append('// tools/bindings/bindgen.py. Do not edit: change the description instead.')
         c.append('#include "ooxml/%s.h"' % u.module)
@@ -915,37 +1059,47 @@ class Generator:
         c.append('namespace %s {' % cxx_ns)
         c.append('namespace {')
         c.append('')
+        my_roots = [r for r in roots if r['part'] == part]
 
         def ns_table(name, rows):
             c.append('const lmx::c_ns_row %s[] = {' % name)
-            for i, (p, uri) in enumerate(rows):
-                c.append('    {%d, %s, %s},' % (1000 + i, cstr(p), cstr(uri)))
+            for i, (p, uri, written) in enumerate(rows):
+                c.append('    {%d, %s, %s},' % (1000 + i, cstr(written), cstr(uri)))
             c.append('    {0, nullptr, nullptr},')
             c.append('};')
-        if roots:
+        if my_roots:
             ns_table('ns_table', u.ns_rows)
             if u.read_ns_rows:
                 ns_table('read_ns_table', u.read_ns_rows)
+            if u.ns_also:
+                prefix, uri = u.ns_also
+                if prefix not in self.ns_ids:
+                    raise DescriptionError('ns-also: prefix %r is not in the namespace table' % prefix)
+                ns_table('also_ns_table', [(p, uri if p == prefix else n, w) for p, n, w in u.ns_rows])
         c.append('')
         for name, expression in u.patterns.items():
-            c.append('const lmx::c_pattern pattern_%s(%s);' % (ident(name), cstr(expression)))
+            if name in patterns:
+                c.append('const lmx::c_pattern pattern_%s(%s);' % (ident(name), cstr(expression)))
         for name, values in u.enums.items():
-            c.append('const char* const enum_%s[] = {%s, nullptr};' % (ident(name), ', '.join(cstr(v) for v in values)))
-        for spec in list(u.specs.values()) + list(self.spec_variants.values()):
+            if name in enums:
+                c.append('const char* const enum_%s[] = {%s, nullptr};' % (ident(name), ', '.join(cstr(v) for v in values)))
+        for spec in specs:
             self.spec_def(spec, c)
         c.append('')
-        for cls in self.ordered_classes():
+        for cls in classes:
             self.class_defs(cls, c)
         c.append('}  // namespace')
         c.append('')
-        for r in roots:
-            c.append('const lmx::c_unit_info %s{%s, ns_table, %s, %d, %s, %s, &%s};' % (
-                r['unit'], cstr('ooxml/' + u.module + '.cpp'), 'read_ns_table' if u.read_ns_rows else 'nullptr',
-                r['ns_id'], cstr(r['element']), cstr(r['qname']), r['base_info']))
+        for r in my_roots:
+            also = ', also_ns_table, %s::ns_also_flag' % r['name'] if u.ns_also else ''
+            c.append('const lmx::c_unit_info %s{%s, ns_table, %s, %d, %s, %s, &%s%s};' % (
+                r['unit'], cstr(self.file_name), 'read_ns_table' if u.read_ns_rows else 'nullptr',
+                r['ns_id'], cstr(r['element']), cstr(r['qname']), r['base_info'], also))
             c.append('%s::~%s() = default;' % (r['name'], r['name']))
             c.append('%s* %s::clone() const { return new %s(*this); }' % (r['name'], r['name'], r['name']))
             c.append('')
         c.append('}  // namespace %s' % cxx_ns)
+        return c
 
 
 def main():
@@ -965,7 +1119,8 @@ def main():
         sys.exit('bindgen: %s: %s' % (args.description, e))
     outdir = os.path.join(args.outdir, 'ooxml')
     os.makedirs(outdir, exist_ok=True)
-    for ext, lines in (('.h', gen.h), ('.cpp', gen.c)):
+    outputs = [('.h', gen.h)] + [('%s.cpp' % ('' if i == 0 else i + 1), lines) for i, lines in enumerate(gen.sources)]
+    for ext, lines in outputs:
         path = os.path.join(outdir, unit.module + ext)
         text = '\n'.join(lines) + '\n'
         with open(path, 'w', encoding='utf-8') as f:

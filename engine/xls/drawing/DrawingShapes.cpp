@@ -13,14 +13,14 @@ void setAnchor(OfficeArtSpContainer& sp, const OfficeArtClientAnchorSheet& ancho
 
 }  // namespace
 
-std::unique_ptr<OfficeArtSpContainer> makeGroupShape() {
+std::unique_ptr<OfficeArtSpContainer> makeGroupShape(uint32_t spid) {
     auto sp = std::make_unique<OfficeArtSpContainer>();
     sp->absent = 0;
     sp->dirty = 1;
     sp->fspgr.absent = 0;
     sp->fsp.absent = 0;
     sp->fsp.header.setRecInstance(0);
-    sp->fsp.spid = 0x400;
+    sp->fsp.spid = spid;
     sp->fsp.grfPersistent = OfficeArtFSP::fGroup | OfficeArtFSP::fPatriarch;
     return sp;
 }

@@ -8,9 +8,9 @@
 
 namespace tabulix {
 
-// The group shape of a new drawing (spid 0x400): FSPGR and FSP with fGroup
-// and fPatriarch. 48 bytes.
-std::unique_ptr<OfficeArtSpContainer> makeGroupShape();
+// The group shape of a new drawing (the first id of its cluster): FSPGR and
+// FSP with fGroup and fPatriarch. 48 bytes.
+std::unique_ptr<OfficeArtSpContainer> makeGroupShape(uint32_t spid);
 
 // A picture frame showing blip `pib` (1-based) at the anchor: FSP, FOPT with
 // the pib and pibName properties, the anchor and ClientData. 82 bytes.

@@ -13,6 +13,22 @@ namespace tabulix {
 
 class TextObject;
 
+// Where the ids of a drawing's shapes come from. A book gives each drawing a
+// drawing id of its own and clusters of 1024 shape ids (from 0x400 on) that
+// no other drawing of the book uses.
+class ShapeIdSource {
+public:
+    static constexpr uint32_t clusterSize = 0x400;
+
+    virtual ~ShapeIdSource() = default;
+    // A drawing id no drawing has.
+    virtual uint32_t newDrawingId() = 0;
+    // The first shape id of a cluster no drawing uses; the cluster counts as
+    // used from then on.
+    virtual uint32_t newCluster() = 0;
+};
+
+
 class SheetDrawingList {
 public:
     static constexpr uint16_t selectionId = 0x00ED;
@@ -35,14 +51,32 @@ public:
     void clear();
 
     // ---- pictures and comments (the sheet computes anchors and object ids)
+    // Shape ids come from `ids` (null: the drawing is the book's only one,
+    // drawing 1 with shape ids from 0x400 on).
     // Places a picture frame showing blip `pib` (1-based) at the anchor, with
     // a picture OBJ of id objId, in a new piece.
-    void addPicture(uint32_t pib, const OfficeArtClientAnchorSheet& anchor, uint16_t objId);
+    void addPicture(uint32_t pib, const OfficeArtClientAnchorSheet& anchor, uint16_t objId,
+                    ShapeIdSource* ids = nullptr);
     // Places a comment's text box at the anchor with a note OBJ of id objId,
     // then its ClientTextbox with the TXO holding the text (none when null).
-    void addComment(const OfficeArtClientAnchorSheet& anchor, uint16_t objId, const char16_t* text);
+    void addComment(const OfficeArtClientAnchorSheet& anchor, uint16_t objId, const char16_t* text,
+                    ShapeIdSource* ids = nullptr);
+    // Removes the comment whose note OBJ has id idObj: its text box, the OBJ
+    // and the TXO with its ClientTextbox. False (nothing changed) when the
+    // drawing has no such comment in a layout known here. A drawing left
+    // with its group shape alone becomes empty.
+    bool removeComment(uint16_t idObj);
     // The smallest object id from `from` on that no OBJ of the drawing carries.
     uint16_t freeObjectId(uint16_t from) const;
+
+    // ---- ids across the book
+    // The drawing id (the first piece's FDG), 0 without one.
+    uint32_t drawingId() const;
+    // Every shape id of the drawing, nested groups included.
+    std::vector<uint32_t> shapeIds() const;
+    // Gives a copied drawing ids of its own: a new drawing id, and each
+    // cluster of shape ids it used a new one. The shape selection is dropped.
+    void renumber(ShapeIdSource& ids);
 
     struct Picture {
         uint32_t pib;  // 1-based blip-store position
@@ -65,10 +99,20 @@ private:
     // The container and group lengths of the first piece, which span all pieces.
     void spanLengths();
     // The first piece of a new drawing: container, FDG and group with the
-    // group shape and `shape`.
-    void startDrawing(std::unique_ptr<OfficeArtSpContainer> shape);
-    // The next shape id of the drawing, counted in the first piece's FDG.
-    uint32_t nextShapeId();
+    // group shape (the cluster's first id) and `shape` (the next).
+    void startDrawing(std::unique_ptr<OfficeArtSpContainer> shape, uint32_t drawingId, uint32_t cluster);
+    // The id of the next shape of the drawing, counted in the first piece's
+    // FDG; a new drawing (no piece yet) is given its drawing id and cluster.
+    // Fails, changing nothing, when `pieces` more would make too many.
+    struct NewShape {
+        uint32_t spid;
+        uint32_t drawingId;  // 0 unless the shape starts the drawing
+    };
+    NewShape nextShapeId(ShapeIdSource* ids, size_t pieces);
+    // Calls visit(sp) for every shape container of the drawings, nested
+    // groups included.
+    template <class Drawings, class Visit>
+    static void visitShapes(Drawings& drawings, Visit&& visit);
 };
 
 }  // namespace tabulix

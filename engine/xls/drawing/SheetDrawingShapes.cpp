@@ -6,11 +6,17 @@
 #include "engine/xls/drawing/TextObject.h"
 #include "engine/xlerror.h"
 
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <string>
 
 namespace tabulix {
 
 namespace {
+
+// FSP's shape type (its recInstance) of a comment's text box.
+constexpr uint16_t commentShapeType = 202;
 
 // Marks every piece's container dirty: the first one's lengths are computed
 // again when the drawing is written.
@@ -33,49 +39,67 @@ void SheetDrawingList::clear() {
     noDrawing = true;
 }
 
-void SheetDrawingList::startDrawing(std::unique_ptr<OfficeArtSpContainer> shape) {
+void SheetDrawingList::startDrawing(std::unique_ptr<OfficeArtSpContainer> shape, uint32_t drawingId,
+                                    uint32_t cluster) {
     OfficeArtDgContainer& dg = drawings.front().dgContainer;
     dg.absent = 0;
     dg.dirty = 1;
-    // Drawing id 1: the drawing group's one cluster.
     dg.fdg.absent = 0;
-    dg.fdg.header.setRecInstance(1);
+    dg.fdg.header.setRecInstance(uint16_t(drawingId));
+    dg.fdg.csp = 2;
+    dg.fdg.spidCur = cluster + 1;
     dg.spgr.absent = 0;
     dg.spgr.dirty = 1;
-    dg.spgr.children.push_back(makeGroupShape());
+    dg.spgr.children.push_back(makeGroupShape(cluster));
     dg.spgr.children.push_back(std::move(shape));
 }
 
-uint32_t SheetDrawingList::nextShapeId() {
+SheetDrawingList::NewShape SheetDrawingList::nextShapeId(ShapeIdSource* ids, size_t pieces) {
+    if (drawings.size() + pieces > maxDrawings) throw xlerror("list<T> too long");
+    if (drawings.empty()) {
+        // The shape starts the drawing: the group shape takes the cluster's
+        // first id, the new shape the next.
+        const uint32_t drawingId = ids ? ids->newDrawingId() : 1;
+        const uint32_t cluster = ids ? ids->newCluster() : ShapeIdSource::clusterSize;
+        return {cluster + 1, drawingId};
+    }
     OfficeArtFDG& fdg = drawings.front().dgContainer.fdg;
+    uint32_t last = fdg.spidCur;
+    for (uint32_t spid : shapeIds()) last = std::max(last, spid);
+    uint32_t spid = last + 1;
+    // A full cluster: the book gives another (a lone drawing goes on into
+    // the next, which no one else uses).
+    if (spid % ShapeIdSource::clusterSize == 0 && ids) spid = ids->newCluster();
     fdg.csp += 1;
-    return ++fdg.spidCur;
+    fdg.spidCur = spid;
+    return {spid, 0};
 }
 
-void SheetDrawingList::addPicture(uint32_t pib, const OfficeArtClientAnchorSheet& anchor, uint16_t objId) {
+void SheetDrawingList::addPicture(uint32_t pib, const OfficeArtClientAnchorSheet& anchor, uint16_t objId,
+                                  ShapeIdSource* ids) {
+    const NewShape shape = nextShapeId(ids, 1);
     noDrawing = false;
     SheetDrawing& piece = append();
-    // Every shape takes the drawing's next shape id, so ids stay unique.
-    const uint32_t spid = nextShapeId();
     if (drawings.size() == 1) {
-        startDrawing(makePictureShape(spid, pib, anchor));
+        startDrawing(makePictureShape(shape.spid, pib, anchor), shape.drawingId, shape.spid - 1);
     } else {
-        piece.dgContainer.sp = *makePictureShape(spid, pib, anchor);
+        piece.dgContainer.sp = *makePictureShape(shape.spid, pib, anchor);
         markDirty(drawings);
     }
     piece.drawingObjects.push_back(std::make_unique<Obj>(objId));
 }
 
-void SheetDrawingList::addComment(const OfficeArtClientAnchorSheet& anchor, uint16_t objId, const char16_t* text) {
+void SheetDrawingList::addComment(const OfficeArtClientAnchorSheet& anchor, uint16_t objId, const char16_t* text,
+                                  ShapeIdSource* ids) {
+    const NewShape shape = nextShapeId(ids, 2);
     noDrawing = false;
     SheetDrawing& piece = append();
-    const uint32_t spid = nextShapeId();
     if (drawings.size() == 1) {
-        auto shape = std::make_unique<OfficeArtSpContainer>();
-        makeCommentShape(*shape, spid, anchor);
-        startDrawing(std::move(shape));
+        auto sp = std::make_unique<OfficeArtSpContainer>();
+        makeCommentShape(*sp, shape.spid, anchor);
+        startDrawing(std::move(sp), shape.drawingId, shape.spid - 1);
     } else {
-        makeCommentShape(piece.dgContainer.sp, spid, anchor);
+        makeCommentShape(piece.dgContainer.sp, shape.spid, anchor);
         markDirty(drawings);
     }
     piece.drawingObjects.push_back(std::make_unique<Obj>(Obj::note(objId)));
@@ -92,6 +116,51 @@ void SheetDrawingList::addComment(const OfficeArtClientAnchorSheet& anchor, uint
         }
     }
     textPiece.drawingObjects.push_back(std::move(txo));
+}
+
+bool SheetDrawingList::removeComment(uint16_t idObj) {
+    auto isNote = [idObj](const std::unique_ptr<ObjBase>& object) {
+        auto* obj = dynamic_cast<const Obj*>(object.get());
+        return obj && obj->cmo.id == idObj && obj->cmo.ot == Obj::otNote;
+    };
+    auto isTextBox = [](const OfficeArtRecordBase& record) {
+        auto* sp = dynamic_cast<const OfficeArtSpContainer*>(&record);
+        return sp && !sp->fsp.absent && sp->fsp.header.recInstance() == commentShapeType;
+    };
+    for (auto it = drawings.begin(); it != drawings.end(); ++it) {
+        auto object = std::find_if(it->drawingObjects.begin(), it->drawingObjects.end(), isNote);
+        if (object == it->drawingObjects.end()) continue;
+        // The text box is the shape the OBJ's record ends with: the group's
+        // last child in the first piece, the piece's own shape in the others.
+        OfficeArtDgContainer& dg = it->dgContainer;
+        const bool first = it == drawings.begin();
+        const bool inGroup = first && !dg.spgr.absent && !dg.spgr.children.empty() && dg.further.empty() &&
+                             dg.sp.absent && isTextBox(dg.spgr.children[dg.spgr.children.size() - 1]);
+        const bool own = !first && !dg.sp.absent && isTextBox(dg.sp) && dg.further.empty() && it->tail.empty() &&
+                         it->drawingObjects.size() == 1;
+        if (!inGroup && !own) return false;
+        auto text = std::next(it);
+        const bool hasText = text != drawings.end() && text->dgContainer.absent && text->dgContainer.sp.absent &&
+                             !text->dgContainer.sp.clientTextbox.absent && text->tail.empty() &&
+                             text->drawingObjects.size() == 1 &&
+                             dynamic_cast<const TextObject*>(text->drawingObjects.front().get());
+        if (hasText) drawings.erase(text);
+        OfficeArtFDG& fdg = drawings.front().dgContainer.fdg;
+        if (fdg.csp > 0) fdg.csp -= 1;
+        if (inGroup) {
+            dg.spgr.children.pop_back();
+            it->drawingObjects.erase(object);
+        } else {
+            drawings.erase(it);
+        }
+        markDirty(drawings);
+        const OfficeArtDgContainer& start = drawings.front().dgContainer;
+        if (drawings.size() == 1 && start.spgr.children.size() <= 1 && start.further.empty() &&
+            drawings.front().drawingObjects.empty() && drawings.front().tail.empty())
+            clear();
+        return true;
+    }
+    return false;
 }
 
 uint16_t SheetDrawingList::freeObjectId(uint16_t from) const {
@@ -132,6 +201,61 @@ const TextObject* SheetDrawingList::commentText(uint16_t idObj) const {
         return dynamic_cast<const TextObject*>(next->drawingObjects.front().get());
     }
     return nullptr;
+}
+
+}  // namespace tabulix
+
+namespace tabulix {
+
+template <class Drawings, class Visit>
+void SheetDrawingList::visitShapes(Drawings& drawings, Visit&& visit) {
+    std::function<void(const OfficeArtRecordList&)> walk = [&](const OfficeArtRecordList& list) {
+        for (const auto& child : list) {
+            if (auto* sp = dynamic_cast<OfficeArtSpContainer*>(child.get()))
+                visit(*sp);
+            else if (auto* group = dynamic_cast<OfficeArtSpgrContainer*>(child.get()))
+                walk(group->children);
+        }
+    };
+    for (auto& d : drawings) {
+        auto& dg = d.dgContainer;
+        if (!dg.spgr.absent) walk(dg.spgr.children);
+        if (!dg.sp.absent) visit(dg.sp);
+        walk(dg.further);
+    }
+}
+
+uint32_t SheetDrawingList::drawingId() const {
+    if (drawings.empty() || noDrawing) return 0;
+    const OfficeArtDgContainer& dg = drawings.front().dgContainer;
+    return dg.absent || dg.fdg.absent ? 0 : dg.fdg.header.recInstance();
+}
+
+std::vector<uint32_t> SheetDrawingList::shapeIds() const {
+    std::vector<uint32_t> out;
+    visitShapes(drawings, [&](const OfficeArtSpContainer& sp) {
+        if (!sp.fsp.absent) out.push_back(sp.fsp.spid);
+    });
+    return out;
+}
+
+void SheetDrawingList::renumber(ShapeIdSource& ids) {
+    if (drawings.empty() || noDrawing) return;
+    OfficeArtDgContainer& dg = drawings.front().dgContainer;
+    if (!dg.absent && !dg.fdg.absent) dg.fdg.header.setRecInstance(uint16_t(ids.newDrawingId()));
+    std::map<uint32_t, uint32_t> clusters;  // old cluster -> new one
+    auto moved = [&](uint32_t spid) {
+        const uint32_t old = spid - spid % ShapeIdSource::clusterSize;
+        auto [at, added] = clusters.try_emplace(old, 0);
+        if (added) at->second = ids.newCluster();
+        return at->second + spid % ShapeIdSource::clusterSize;
+    };
+    visitShapes(drawings, [&](OfficeArtSpContainer& sp) {
+        if (!sp.fsp.absent) sp.fsp.spid = moved(sp.fsp.spid);
+    });
+    if (!dg.fdg.absent) dg.fdg.spidCur = moved(dg.fdg.spidCur);
+    selection = OfficeArtFDGSL();
+    noSelection = true;
 }
 
 }  // namespace tabulix

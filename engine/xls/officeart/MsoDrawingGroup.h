@@ -44,6 +44,8 @@ public:
     // Picture numbers are ids + 1, as shapes refer to pictures.
     int pictureBlipIndex(int n) const { return _drawingGroup.bstore.pictureBlipIndex(n); }
     void retainPicture(int n) { _drawingGroup.bstore.retainPicture(n); }
+    const OfficeArtBlip* blipOf(int n) const { return _drawingGroup.bstore.blipOf(n); }
+    int pictureOfShape(int n) const { return _drawingGroup.bstore.pictureOfShape(n); }
 
     // Prepares the group for a comment's shapes: the counters and the default
     // shape properties when the group has none yet.

@@ -181,4 +181,22 @@ void OfficeArtBStoreContainer::retainPicture(int n) {
     if (auto* entry = dynamic_cast<OfficeArtFBSE*>(&entries[at])) entry->addRef();
 }
 
+const OfficeArtBlip* OfficeArtBStoreContainer::blipOf(int n) const {
+    const size_t at = size_t(pictureBlipIndex(n));
+    return at < entries.size() ? dynamic_cast<const OfficeArtBlip*>(&entries[at]) : nullptr;
+}
+
+int OfficeArtBStoreContainer::pictureOfShape(int n) const {
+    if (n <= 0) return -1;
+    int seen = 0;
+    for (size_t i = 0; i + 1 < entries.size(); ++i) {
+        if (!isEntry(entries[i]) || ++seen != n) continue;
+        if (isEntry(entries[i + 1])) return -1;
+        int before = 0;
+        for (size_t j = 0; j <= i; ++j) before += !isEntry(entries[j]);
+        return before;
+    }
+    return -1;
+}
+
 }  // namespace tabulix

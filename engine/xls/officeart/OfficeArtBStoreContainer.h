@@ -71,6 +71,12 @@ public:
     int pictureBlipIndex(int n) const;
     // Adds a reference to the entry of picture number n, when there is one.
     void retainPicture(int n);
+    // The blip of picture number n: the record after its entry when that is
+    // a blip; null otherwise. Throws "pictureId is out of range".
+    const OfficeArtBlip* blipOf(int n) const;
+    // The picture (counted among the blips) that a shape showing picture
+    // number n shows; -1 when there is none.
+    int pictureOfShape(int n) const;
 
     OfficeArtRecordList entries;
     uint8_t headerRead = 0;

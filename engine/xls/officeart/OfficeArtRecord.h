@@ -110,6 +110,7 @@ public:
     OfficeArtRecordBase& operator[](size_t i) const { return *_items[i]; }
     void push_back(std::unique_ptr<OfficeArtRecordBase> record) { _items.push_back(std::move(record)); }
     void clear() { _items.clear(); }
+    void pop_back() { _items.pop_back(); }
     // The sum of the records' sizes.
     uint32_t totalSize() const;
     // Writes every record in order; the bytes written.

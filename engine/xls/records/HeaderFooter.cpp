@@ -29,8 +29,8 @@ void HeaderFooter::setText(const char16_t* text) {
         _text = XLUnicodeString();
         return;
     }
-    // 16-bit characters, a u16 count and the flags byte must fit one record.
-    if (std::char_traits<char16_t>::length(text) > (Xls::maxRecordData - 3) / 2) throw xlerror("string is too long");
+    // Spreadsheet programs take at most 255 characters here.
+    if (std::char_traits<char16_t>::length(text) > maxLength) throw xlerror("string is too long");
     XLUnicodeString s;
     s.assign(text, *_pool);
     _text = s;

@@ -5,6 +5,7 @@
 #include "engine/MemoryPool.h"
 #include "engine/xls/XLUnicodeString.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace tabulix {
@@ -15,6 +16,7 @@ class HeaderFooter {
 public:
     static constexpr uint16_t headerId = 0x0014;
     static constexpr uint16_t footerId = 0x0015;
+    static constexpr size_t maxLength = 255;
 
     // biff5: the text is read in the BIFF5 form (one-byte count, no flags).
     HeaderFooter(uint16_t recordId, bool biff5, MemoryPool& pool) : _id(recordId), _biff5(biff5), _pool(&pool) {}
@@ -25,8 +27,8 @@ public:
     // Always the BIFF8 form; size 0 when the text is absent.
     uint64_t write(Xls& xls) const;
 
-    // Copies the text into the pool; null makes the text absent. A text that
-    // does not fit one record fails with "string is too long".
+    // Copies the text into the pool; null makes the text absent. A text of
+    // more than 255 UTF-16 units fails with "string is too long".
     void setText(const char16_t* text);
     // The characters, null when absent.
     const char16_t* text() const { return _text.characters; }

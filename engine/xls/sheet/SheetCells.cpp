@@ -23,18 +23,6 @@ namespace tabulix {
 
 namespace {
 
-// Runs an operation that leaves the message as it was on success; a failure
-// records its text and gives the neutral result.
-template <class R, class Body>
-R quietly(std::string& message, R neutral, Body&& body) noexcept {
-    try {
-        return body();
-    } catch (...) {
-        recordCurrentException(message);
-    }
-    return neutral;
-}
-
 // The error codes a BOOLERR record can hold; spreadsheet programs refuse
 // or misread any other.
 bool knownErrorCode(int code) {
@@ -146,6 +134,13 @@ void SheetImplT<C>::appendCell(std::vector<Record>& records, CellKind kind, Reco
     uint32_t& word = _cells.cellRef(record.rw, record.col);
     records.push_back(std::move(record));
     word = cellword::make(kind, uint32_t(records.size() - 1));
+}
+
+template <class C>
+void SheetImplT<C>::placeBlank(uint16_t row, uint16_t col, uint16_t xf) {
+    Blank blank;
+    blank.rw = row, blank.col = col, blank.ixfe = xf;
+    appendCell(_blanks, CellKind::Blank, blank);
 }
 
 template <class C>
@@ -783,6 +778,10 @@ template CellError SheetImplT<char16_t>::readError(int, int);
 template bool SheetImplT<char16_t>::writeError(int, int, CellError, IFormatT<char16_t>*);
 template bool SheetImplT<char16_t>::copyCell(int, int, int, int);
 template void SheetImplT<char16_t>::placeFormula(FormulaBlock);
+template void SheetImplT<char16_t>::placeBlank(uint16_t, uint16_t, uint16_t);
+template uint16_t SheetImplT<char16_t>::formatIndex(IFormatT<char16_t>*) const;
+template uint16_t& SheetImplT<char16_t>::recordXf(uint32_t);
+template FormulaBlock* SheetImplT<char16_t>::formulaBlockAt(uint16_t, uint16_t);
 template void SheetImplT<char16_t>::addrToRowCol(const char16_t*, int*, int*, bool*, bool*);
 template const char16_t* SheetImplT<char16_t>::rowColToAddr(int, int, bool, bool);
 

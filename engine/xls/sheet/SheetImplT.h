@@ -26,8 +26,10 @@
 #include "engine/xls/records/WindowRecords.h"
 #include "engine/xls/formula/FormulaBlock.h"
 #include "engine/xls/names/NamedRanges.h"
+#include "engine/xls/names/PrintNames.h"
 #include "engine/xls/links/FeatGroups.h"
 #include "engine/xls/links/HLink.h"
+#include "engine/xls/sheet/LineShift.h"
 #include "engine/xls/sheet/SheetIndex.h"
 
 #include <array>
@@ -236,6 +238,13 @@ public:
     const std::u16string& nameText() const { return _name; }
     Bof& bof() { return _bof; }
     Window2& window2() { return _window2; }
+    const Pane& pane() const { return _pane; }
+    const SheetDrawingList& drawingList() const { return _drawing; }
+    const std::vector<Note>& notes() const { return _notes; }
+    // A copy of a sheet of the same book gives its drawing its own drawing
+    // and shape ids, and its pictures count one more use each.
+    void takeOwnDrawingIds();
+    const SheetProtection& protection() const { return _protection; }
     // REFMODE: 1 for the A1 style, 0 for R1C1.
     CalcRefMode& refMode() { return _refMode; }
     void setTabSelected(bool selected) { _window2.setSelected(selected); }
@@ -243,9 +252,13 @@ public:
     const std::vector<LabelSst>& labelSsts() const { return _labelSsts; }
     const std::vector<RK>& rks() const { return _rks; }
     const std::vector<Number>& numbers() const { return _numbers; }
+    const std::vector<Blank>& blanks() const { return _blanks; }
     const std::vector<FormulaBlock>& formulas() const { return _formulas; }
     std::vector<Row>& rows() { return _rows; }
     std::vector<MergeCells>& mergeCells() { return _mergeCells; }
+    std::vector<ColInfo>& colInfos() { return _colInfos; }
+    std::vector<Note>& notes() { return _notes; }
+    const Guts& guts() const { return _guts; }
     std::array<int32_t, 257>& colXf() { return _colXf; }
     const Dimensions& dimensions() const { return _dimensions; }
     // Reads the sheet's substream from its BOF to its EOF (or the stream's
@@ -266,6 +279,11 @@ public:
     std::vector<FeatGroup>& feats() { return _feats; }
     std::vector<TableGroup>& tables() { return _tables; }
 
+    // A column's width in pixels (0 while hidden) and a row's height in
+    // pixels, at the book's digit width.
+    int columnPixelWidth(int col) const;
+    int rowPixelHeight(int row) const;
+
     // A row above 65535 (as unsigned, so any negative row too) fails with
     // "row must be in range 0-65535"; then a column outside 0-255 with
     // "col must be in range 0-255".
@@ -273,16 +291,76 @@ public:
 
 private:
     std::string& message();
+
+    // ---- rows and columns
+    // The first ROW entry of a row, or null.
+    Row* rowEntry(uint16_t row);
+    const Row* rowEntry(uint16_t row) const;
+    // The first COLINFO entry covering a column, or null.
+    const ColInfo* colEntry(uint16_t col) const;
+    // The stored width (1/256 digit widths) of a column without an entry.
+    uint16_t defaultColdx() const;
+    // The column update of setCol, throwing on a failed check; false when an
+    // auto-fit found nothing to measure.
+    bool updateColumns(int colFirst, int colLast, double width, IFormatT<C>* format, bool hidden);
+    // Splits the entries that straddle the border in front of column col.
+    void splitColInfos(unsigned col);
+    // Gives every column of colFirst..colLast an entry of its own range:
+    // entries straddling the range are split, uncovered runs get new entries
+    // made by fresh(first, last). Calls touch(entry) for every entry inside.
+    template <class Fresh, class Touch>
+    void walkColumns(unsigned colFirst, unsigned colLast, Fresh fresh, Touch touch);
+    // The highest outline levels in use plus one, into GUTS.
+    void updateOutlineLevels();
+    // ROW entries that say no more than a row without one are dropped.
+    void dropPlainRows();
+
+    // ---- merged areas
+    // Takes out the areas that pass the test; true when any went. Groups
+    // left empty stay.
+    template <class Test>
+    bool eraseMerges(Test test) {
+        bool any = false;
+        for (MergeCells& group : _mergeCells)
+            any |= std::erase_if(group.ranges, test) != 0;
+        return any;
+    }
+    // Adds an area to the last group (a new one when that is full); no checks.
+    void appendMerge(const Ref8& area);
+
+    // ---- clearing, inserting and removing
+    // The cells whose places the edit changes: shared formulas among them
+    // become plain formulas reading as before, and an array or table formula
+    // that would be cut apart fails the edit before anything changes.
+    // moves(area) says what the edit does to the cells of an area: 0
+    // nothing, 1 it moves or removes them all alike, 2 it cuts them apart.
+    template <class Moves>
+    void prepareFormulaGroups(Moves moves);
+    // The row and column the record of a cell word names.
+    void placeRecord(uint32_t word, uint16_t row, uint16_t col);
+    // Moves the cells, comments, merged areas, ROW or COLINFO entries and,
+    // when asked, the named ranges; the checks have passed.
+    void shiftLines(const LineShift& shift, bool updateNamedRanges);
+    void shiftCells(const LineShift& shift);
+    void shiftMerges(const LineShift& shift);
+    void shiftRowsAndCols(const LineShift& shift);
+    // Removes the comments of the cells that pass the test.
+    template <class Test>
+    void removeComments(Test test);
     // The sheet's position in its book's list of sheets; -1 when the book
     // no longer lists it.
     int sheetPosition() const;
     // The book's named ranges as this sheet sees them; "sheet is not found"
     // for a sheet the book no longer lists.
     NamedRanges namedRanges();
-    // Operations the binary sheet does not offer yet: the text becomes the
-    // book's message and the neutral result is returned.
-    template <class R = void>
-    R notSupported(const char* text);
+    // The sheet's print area and print titles; "sheet is not found" as above.
+    PrintNames printNames();
+    // The anchor of a box of width x height pixels whose top-left corner
+    // lies offsetX, offsetY pixels into the cell; a size of -1 takes the
+    // cell's merged area whole. Sizes below -1 and negative offsets fail.
+    OfficeArtClientAnchorSheet anchorOf(int row, int col, int width, int height, int offsetX, int offsetY);
+    // An object id no OBJ of the sheet has and no NOTE names.
+    uint16_t newObjectId() const;
     // The book's format at a record's XF index ("invalid vector<T> subscript").
     IFormatT<C>* formatAt(uint16_t xf) const;
     // The format's position in the book's list; "specified format not found".
@@ -308,6 +386,8 @@ private:
     template <class Record, class Set>
     void writeValue(std::vector<Record>& records, CellKind kind, int row, int col, IFormatT<C>* format, Set set);
     void writeBlankCell(int row, int col, IFormatT<C>* format);
+    // A new blank cell where there is none.
+    void placeBlank(uint16_t row, uint16_t col, uint16_t xf);
 
     // Passes the master role of a shared formula on before its master cell
     // is overwritten.
@@ -382,7 +462,6 @@ private:
     std::vector<Note> _notes;
     std::vector<FeatGroup> _feats;
     std::vector<TableGroup> _tables;
-    uint16_t _nextObjId = 0;
     Pane _pane;
     SheetIndex _cells;
     std::u16string _formulaText;

@@ -78,6 +78,19 @@ uint32_t SheetIndex::blockCount() const {
     return n;
 }
 
+void SheetIndex::moveRow(uint16_t from, uint16_t to) {
+    if (from == to)
+        return;
+    _slots[to] = std::move(_slots[from]);
+    _widths[to] = _slots[to] ? _widths[from] : 0;
+    _widths[from] = 0;
+}
+
+void SheetIndex::dropRow(uint16_t row) {
+    _slots[row].reset();
+    _widths[row] = 0;
+}
+
 void SheetIndex::compact() {
     for (uint32_t row = 0; row < rowCount; ++row) {
         if (!_slots[row])

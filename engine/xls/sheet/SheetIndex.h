@@ -79,6 +79,12 @@ public:
     // Number of rows that have a block.
     uint32_t blockCount() const;
 
+    // Gives row `to` the block of row `from` (whose slot empties); the
+    // target row must have no block.
+    void moveRow(uint16_t from, uint16_t to);
+    // Frees the row's block.
+    void dropRow(uint16_t row);
+
     // Frees the blocks whose words are all 0.
     void compact();
     // Frees every block.

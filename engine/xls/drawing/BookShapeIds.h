@@ -1,0 +1,31 @@
+// Drawing ids and shape-id clusters across the drawings of a binary book:
+// handing out ids no drawing uses, and the drawing group's counters (largest
+// shape id, clusters with their owners, shapes and drawings saved) as the
+// drawings have them.
+#pragma once
+
+#include "engine/xls/drawing/SheetDrawingList.h"
+#include "engine/xls/officeart/OfficeArtAtoms.h"
+
+#include <set>
+#include <vector>
+
+namespace tabulix {
+
+class BookShapeIds : public ShapeIdSource {
+public:
+    // The book's drawings (null entries are skipped).
+    explicit BookShapeIds(const std::vector<const SheetDrawingList*>& drawings);
+
+    uint32_t newDrawingId() override;
+    uint32_t newCluster() override;
+
+private:
+    std::set<uint32_t> _drawingIds;
+    uint32_t _nextCluster = clusterSize;
+};
+
+// Sets the counters of the drawing group from the drawings.
+void updateDrawingGroupCounters(OfficeArtFDGGBlock& fdgg, const std::vector<const SheetDrawingList*>& drawings);
+
+}  // namespace tabulix

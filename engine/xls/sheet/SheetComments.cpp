@@ -1,0 +1,117 @@
+// SheetImplT: comments on cells: a text box in the sheet's drawing with its
+// note OBJ and TXO, and the NOTE record that ties it to the cell and names
+// its author.
+#include "engine/xls/sheet/SheetImplT.h"
+
+#include "engine/StatusMessage.h"
+#include "engine/xls/BookImplT.h"
+#include "engine/xls/drawing/BookShapeIds.h"
+#include "engine/xls/drawing/TextObject.h"
+#include "engine/xlerror.h"
+
+#include <string>
+
+namespace tabulix {
+
+namespace {
+
+constexpr const char16_t* defaultAuthor = u"Tabulix";
+// What spreadsheet programs keep of a comment's text.
+constexpr size_t maxCommentLength = 32767;
+
+bool at(const Note& note, int row, int col) { return note.rw == row && note.col == col; }
+
+}  // namespace
+
+template <class C>
+void SheetImplT<C>::writeComment(int row, int col, const C* value, const C* author, int width, int height) {
+    guarded(message(), [&] {
+        checkRowCol(row, col);
+        if (value && std::char_traits<C>::length(value) > maxCommentLength)
+            throw xlerror("string is too long");
+        // The box's top-left corner is the cell's.
+        const OfficeArtClientAnchorSheet anchor = anchorOf(row, col, width, height, 0, 0);
+        XLUnicodeString authorText;
+        authorText.assign(author ? author : defaultAuthor, _book->memoryPool());
+        _book->drawingGroup().prepareForComment();
+        BookShapeIds ids(_book->drawingLists());
+        const uint16_t id = newObjectId();
+        _drawing.addComment(anchor, id, value, &ids);
+
+        // The cell's first NOTE points to the new comment; any earlier
+        // comment of the cell goes, with its box, OBJ and text.
+        bool first = true;
+        for (auto it = _notes.begin(); it != _notes.end();) {
+            if (!at(*it, row, col)) {
+                ++it;
+                continue;
+            }
+            _drawing.removeComment(it->idObj);
+            if (first) {
+                first = false;
+                it->grbit = 0;
+                it->idObj = id;
+                it->author = authorText;
+                it->text.clear();
+                ++it;
+            } else {
+                it = _notes.erase(it);
+            }
+        }
+        if (first) {
+            Note note;
+            note.rw = uint16_t(row);
+            note.col = uint16_t(col);
+            note.idObj = id;
+            note.author = authorText;
+            _notes.push_back(std::move(note));
+        }
+        recordMessage(message(), "ok");
+    });
+}
+
+template <class C>
+const C* SheetImplT<C>::readComment(int row, int col) {
+    return guarded(message(), [&]() -> const C* {
+        checkRowCol(row, col);
+        for (const Note& note : _notes) {
+            if (!at(note, row, col))
+                continue;
+            std::u16string text;
+            if (!note.text.empty()) {
+                // A BIFF5 note keeps its 8-bit text itself, ended by a 0.
+                for (uint8_t byte : note.text) {
+                    if (byte == 0)
+                        break;
+                    text.push_back(char16_t(byte));
+                }
+            } else if (const TextObject* txo = _drawing.commentText(note.idObj)) {
+                text = txo->textView();
+            }
+            if (text.empty())
+                return nullptr;
+            _text.assign(text.c_str());
+            return _text.wstr(false);
+        }
+        return nullptr;
+    });
+}
+
+template <class C>
+void SheetImplT<C>::removeComment(int row, int col) {
+    guarded(message(), [&] {
+        checkRowCol(row, col);
+        for (auto it = _notes.begin(); it != _notes.end();) {
+            if (at(*it, row, col)) {
+                _drawing.removeComment(it->idObj);
+                it = _notes.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    });
+}
+
+template class SheetImplT<char16_t>;
+
+}  // namespace tabulix

@@ -1,0 +1,489 @@
+// Clearing a rectangle of cells, and inserting and removing rows and columns
+// of the binary sheet. Cells, comments, merged areas and ROW and COLINFO
+// entries move with their lines, named ranges when asked; formula tokens,
+// hyperlinks, page breaks and drawing anchors keep their cells (=A1 stays
+// =A1). Shared formulas whose cells move become plain formulas first, and an
+// edit that would cut an array or table formula apart is refused before
+// anything changes.
+#include "engine/xls/sheet/SheetImplT.h"
+
+#include "engine/StatusMessage.h"
+#include "engine/xls/BookImplT.h"
+#include "engine/xls/LittleEndian.h"
+#include "engine/xlerror.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+namespace tabulix {
+
+namespace {
+
+constexpr uint8_t ptgExp = 0x01;
+constexpr uint8_t ptgTbl = 0x02;
+constexpr uint32_t pointerLength = 5;
+
+// The area an ARRAY or TABLE record of a master cell covers.
+const FormulaBlock::KeptRecord* groupRecord(const FormulaBlock& block) {
+    for (const FormulaBlock::KeptRecord& kept : block.kept)
+        if ((kept.id == FormulaBlock::arrayId || kept.id == FormulaBlock::tableId) && kept.data.size() >= RefU::size)
+            return &kept;
+    return nullptr;
+}
+
+RefU groupArea(const FormulaBlock::KeptRecord& record) {
+    RefU area;
+    area.rwFirst = le::load16(record.data.data());
+    area.rwLast = le::load16(record.data.data() + 2);
+    area.colFirst = record.data[4];
+    area.colLast = record.data[5];
+    return area;
+}
+
+// True when the formula points at an array or table master cell (row, col).
+bool pointsAt(const FormulaBytes& f, uint16_t row, uint16_t col) {
+    return f.bytes && f.length >= pointerLength && (f.bytes[0] == ptgExp || f.bytes[0] == ptgTbl) &&
+           le::load16(f.bytes + 1) == row && le::load16(f.bytes + 3) == col;
+}
+
+// An array or table group that an edit moves whole.
+struct MovingGroup {
+    uint16_t row, col;  // its master cell before the edit
+    RefU area;
+};
+
+// The line range an area covers on the edit's axis.
+std::pair<unsigned, unsigned> onAxis(const LineShift& shift, const RefU& area) {
+    return shift.rows ? std::pair<unsigned, unsigned>(area.rwFirst, area.rwLast)
+                      : std::pair<unsigned, unsigned>(area.colFirst, area.colLast);
+}
+
+// True when the edit treats the lines a..b of a group differently.
+bool cutsApart(const LineShift& shift, unsigned a, unsigned b) {
+    if (b < unsigned(shift.first))
+        return false;
+    if (a < unsigned(shift.first))
+        return true;
+    if (shift.insert)
+        return shift.map(int(a)) != LineShift::gone && shift.map(int(b)) == LineShift::gone;
+    return !(a > unsigned(shift.last) || b <= unsigned(shift.last));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- formulas
+
+template <class C>
+template <class Moves>
+void SheetImplT<C>::prepareFormulaGroups(Moves moves) {
+    struct Plain {
+        uint16_t row, col;
+        FormulaBlock block;
+    };
+    std::vector<Plain> plain;
+    for (uint32_t r = 0; r < SheetIndex::rowCount; ++r) {
+        const std::span<const uint32_t> words = _cells.rowWords(uint16_t(r));
+        for (uint16_t c = 0; c < words.size(); ++c) {
+            if (cellword::kind(words[c]) != CellKind::Formula)
+                continue;
+            const FormulaBlock& block = _formulas[cellword::index(words[c])];
+            if (const FormulaBlock::KeptRecord* record = groupRecord(block)) {
+                const RefU area = groupArea(*record);
+                if (moves(area) > 1)
+                    throw xlerror("can't change part of an array");
+                continue;
+            }
+            if (!block.sharedMaster || moves(block.shrFmla.ref) == 0)
+                continue;
+            // Every member of the group, the master too, reads as before
+            // as a plain formula of its own.
+            const RefU& ref = block.shrFmla.ref;
+            for (uint32_t mr = ref.rwFirst; mr <= ref.rwLast && mr < SheetIndex::rowCount; ++mr) {
+                const std::span<const uint32_t> row = _cells.rowWords(uint16_t(mr));
+                for (uint32_t mc = ref.colFirst; mc <= ref.colLast && mc < row.size(); ++mc) {
+                    if (cellword::kind(row[mc]) != CellKind::Formula)
+                        continue;
+                    const FormulaBlock& member = _formulas[cellword::index(row[mc])];
+                    uint16_t pr = 0, pc = 0;
+                    if (member.formula.sharedFormulaCell(pr, pc) && pr == r && pc == c)
+                        plain.push_back({uint16_t(mr), uint16_t(mc), copiedFormula(member, uint16_t(mr), uint16_t(mc))});
+                }
+            }
+        }
+    }
+    for (Plain& p : plain)
+        _formulas[cellword::index(_cells.cell(p.row, p.col))] = std::move(p.block);
+}
+
+template <class C>
+void SheetImplT<C>::placeRecord(uint32_t word, uint16_t row, uint16_t col) {
+    const uint32_t i = cellword::index(word);
+    auto place = [&](auto& record) { record.rw = row, record.col = col; };
+    switch (cellword::kind(word)) {
+    case CellKind::Rk: place(_rks[i]); break;
+    case CellKind::Number: place(_numbers[i]); break;
+    case CellKind::LabelSst: place(_labelSsts[i]); break;
+    case CellKind::Blank: place(_blanks[i]); break;
+    case CellKind::BoolErr: place(_boolErrs[i]); break;
+    case CellKind::Label: place(_labels[i]); break;
+    case CellKind::Formula: place(_formulas[i].formula); break;
+    case CellKind::None: break;
+    }
+}
+
+template <class C>
+template <class Test>
+void SheetImplT<C>::removeComments(Test test) {
+    std::vector<std::pair<uint16_t, uint16_t>> places;
+    for (const Note& note : _notes)
+        if (test(note.rw, note.col))
+            places.emplace_back(note.rw, note.col);
+    // The edit's own message stands whatever the removal records.
+    const std::string kept = message();
+    for (const auto& [row, col] : places)
+        removeComment(row, col);
+    message() = kept;
+}
+
+// ---------------------------------------------------------------- moving lines
+
+template <class C>
+void SheetImplT<C>::shiftCells(const LineShift& shift) {
+    if (shift.rows) {
+        auto moveRow = [&](uint32_t r) {
+            if (!_cells.hasRow(uint16_t(r)))
+                return;
+            const int to = shift.map(int(r));
+            if (to == LineShift::gone) {
+                _cells.dropRow(uint16_t(r));
+                return;
+            }
+            _cells.moveRow(uint16_t(r), uint16_t(to));
+            const std::span<const uint32_t> words = _cells.rowWords(uint16_t(to));
+            for (uint16_t c = 0; c < words.size(); ++c)
+                if (cellword::present(words[c]))
+                    placeRecord(words[c], uint16_t(to), c);
+        };
+        if (shift.insert) {
+            for (uint32_t r = uint32_t(shift.max) + 1; r-- > uint32_t(shift.first);)
+                moveRow(r);
+        } else {
+            for (uint32_t r = uint32_t(shift.first); r <= uint32_t(shift.max); ++r)
+                moveRow(r);
+        }
+        return;
+    }
+    for (uint32_t r = 0; r < SheetIndex::rowCount; ++r) {
+        if (!_cells.hasRow(uint16_t(r)))
+            continue;
+        auto moveCell = [&](uint16_t c) {
+            const uint32_t word = _cells.cell(uint16_t(r), c);
+            if (!word)
+                return;
+            _cells.cellRef(uint16_t(r), c) = 0;
+            const int to = shift.map(c);
+            if (to == LineShift::gone)
+                return;
+            _cells.cellRef(uint16_t(r), uint16_t(to)) = word;
+            placeRecord(word, uint16_t(r), uint16_t(to));
+        };
+        const uint16_t width = uint16_t(_cells.rowWords(uint16_t(r)).size());
+        if (shift.insert) {
+            for (int c = width; c-- > shift.first;)
+                moveCell(uint16_t(c));
+        } else {
+            for (int c = shift.first; c < width; ++c)
+                moveCell(uint16_t(c));
+        }
+    }
+}
+
+template <class C>
+void SheetImplT<C>::shiftMerges(const LineShift& shift) {
+    const int n = shift.count();
+    std::vector<Ref8> lowerParts;
+    // Each area is worked out from the band alone; false drops it.
+    auto reshape = [&](Ref8& area) {
+        uint16_t& lo = shift.rows ? area.rwFirst : area.colFirst;
+        uint16_t& hi = shift.rows ? area.rwLast : area.colLast;
+        if (hi < shift.first)
+            return true;
+        if (shift.insert) {
+            if (lo >= shift.first) {
+                // Pushed past the grid's edge: cut there, or dropped when
+                // nothing of it is left.
+                if (lo + n > shift.max)
+                    return false;
+                lo = uint16_t(lo + n);
+                hi = uint16_t(std::min(hi + n, shift.max));
+                return true;
+            }
+            // The inserted lines are not merged: the area ends before them
+            // and its rest follows them.
+            if (shift.last + 1 <= shift.max) {
+                Ref8 lower = area;
+                (shift.rows ? lower.rwFirst : lower.colFirst) = uint16_t(shift.last + 1);
+                (shift.rows ? lower.rwLast : lower.colLast) = uint16_t(std::min(hi + n, shift.max));
+                lowerParts.push_back(lower);
+            }
+            hi = uint16_t(shift.first - 1);
+            return true;
+        }
+        if (lo > shift.last) {
+            lo = uint16_t(lo - n), hi = uint16_t(hi - n);
+            return true;
+        }
+        if (lo < shift.first) {
+            hi = uint16_t(hi - (std::min<int>(hi, shift.last) - shift.first + 1));
+            return true;
+        }
+        if (hi <= shift.last)
+            return false;
+        lo = uint16_t(shift.first), hi = uint16_t(hi - n);
+        return true;
+    };
+    for (MergeCells& group : _mergeCells) {
+        std::vector<Ref8> kept;
+        kept.reserve(group.ranges.size());
+        for (Ref8 area : group.ranges)
+            if (reshape(area))
+                kept.push_back(area);
+        group.ranges = std::move(kept);
+    }
+    for (const Ref8& lower : lowerParts)
+        appendMerge(lower);
+}
+
+template <class C>
+void SheetImplT<C>::shiftRowsAndCols(const LineShift& shift) {
+    const int n = shift.count();
+    if (shift.rows) {
+        std::vector<Row> kept;
+        kept.reserve(_rows.size());
+        for (Row r : _rows) {
+            const int to = shift.map(r.rw);
+            if (to == LineShift::gone)
+                continue;
+            r.rw = uint16_t(to);
+            kept.push_back(r);
+        }
+        _rows = std::move(kept);
+        return;
+    }
+    // Entries straddling the band's edges are split, so each moves whole or goes.
+    splitColInfos(unsigned(shift.first));
+    if (!shift.insert)
+        splitColInfos(unsigned(shift.last) + 1);
+    std::vector<ColInfo> kept;
+    kept.reserve(_colInfos.size());
+    for (ColInfo info : _colInfos) {
+        if (info.colFirst <= info.colLast && info.colFirst >= shift.first) {
+            if (shift.insert) {
+                if (info.colFirst + n > shift.max)
+                    continue;
+                // An entry reaching past the grid's edge keeps reaching there.
+                const int edge = std::max<int>(shift.max, info.colLast);
+                info.colFirst = uint16_t(info.colFirst + n);
+                info.colLast = uint16_t(std::min(info.colLast + n, edge));
+            } else {
+                if (info.colFirst <= shift.last)
+                    continue;
+                info.colFirst = uint16_t(info.colFirst - n), info.colLast = uint16_t(info.colLast - n);
+            }
+        }
+        kept.push_back(info);
+    }
+    _colInfos = std::move(kept);
+    _colXf.fill(-1);
+    for (const ColInfo& info : _colInfos)
+        for (unsigned c = info.colFirst; c <= info.colLast && c <= unsigned(maxCol); ++c)
+            _colXf[c] = info.ixfe;
+}
+
+template <class C>
+void SheetImplT<C>::shiftLines(const LineShift& shift, bool updateNamedRanges) {
+    // Everything that can fail runs before the first change.
+    std::optional<NamedRanges> names;
+    if (updateNamedRanges)
+        names.emplace(namedRanges());
+    prepareFormulaGroups([&](const RefU& area) {
+        const auto [a, b] = onAxis(shift, area);
+        return cutsApart(shift, a, b) ? 2 : b >= unsigned(shift.first) ? 1 : 0;
+    });
+
+    std::vector<MovingGroup> groups;
+    for (const FormulaBlock& block : _formulas) {
+        const FormulaBlock::KeptRecord* record = groupRecord(block);
+        if (!record || cellword::kind(_cells.cell(block.formula.rw, block.formula.col)) != CellKind::Formula ||
+            &_formulas[cellword::index(_cells.cell(block.formula.rw, block.formula.col))] != &block)
+            continue;
+        const RefU area = groupArea(*record);
+        const int from = int(onAxis(shift, area).first);
+        const int to = shift.map(from);
+        if (to != from && to != LineShift::gone)
+            groups.push_back({block.formula.rw, block.formula.col, area});
+    }
+
+    auto lineOf = [&](uint16_t row, uint16_t col) { return int(shift.rows ? row : col); };
+    removeComments([&](uint16_t row, uint16_t col) { return shift.map(lineOf(row, col)) == LineShift::gone; });
+    shiftCells(shift);
+
+    const int delta = shift.insert ? shift.count() : -shift.count();
+    MemoryPool& pool = _book->memoryPool();
+    for (MovingGroup& g : groups) {
+        const uint16_t mr = uint16_t(shift.rows ? g.row + delta : g.row);
+        const uint16_t mc = uint16_t(shift.rows ? g.col : g.col + delta);
+        if (shift.rows)
+            g.area.rwFirst = uint16_t(g.area.rwFirst + delta), g.area.rwLast = uint16_t(g.area.rwLast + delta);
+        else
+            g.area.colFirst = uint8_t(g.area.colFirst + delta), g.area.colLast = uint8_t(g.area.colLast + delta);
+        for (uint32_t r = g.area.rwFirst; r <= g.area.rwLast; ++r)
+            for (uint32_t c = g.area.colFirst; c <= g.area.colLast; ++c) {
+                FormulaBlock* member = formulaBlockAt(uint16_t(r), uint16_t(c));
+                if (!member || !pointsAt(member->formula.formula, g.row, g.col))
+                    continue;
+                FormulaBytes& f = member->formula.formula;
+                // New bytes: copies of the sheet share the old ones.
+                uint8_t* bytes = pool.alloc(f.length);
+                std::copy(f.bytes, f.bytes + f.length, bytes);
+                le::store16(bytes + 1, mr);
+                le::store16(bytes + 3, mc);
+                f.bytes = bytes;
+            }
+        if (FormulaBlock* master = formulaBlockAt(mr, mc))
+            for (FormulaBlock::KeptRecord& kept : master->kept)
+                if (&kept == groupRecord(*master)) {
+                    le::store16(kept.data.data(), g.area.rwFirst);
+                    le::store16(kept.data.data() + 2, g.area.rwLast);
+                    kept.data[4] = g.area.colFirst;
+                    kept.data[5] = g.area.colLast;
+                }
+    }
+
+    for (Note& note : _notes) {
+        const int to = shift.map(lineOf(note.rw, note.col));
+        if (to != LineShift::gone)
+            (shift.rows ? note.rw : note.col) = uint16_t(to);
+    }
+    shiftMerges(shift);
+    shiftRowsAndCols(shift);
+    if (shift.rows && !shift.insert) {
+        _cells.compact();
+        dropPlainRows();
+    }
+    updateOutlineLevels();
+    if (names)
+        names->shift(uint16_t(shift.first), uint16_t(shift.last), shift.rows, shift.insert);
+    _dimensionsStale = 1;
+}
+
+// ---------------------------------------------------------------- operations
+
+template <class C>
+bool SheetImplT<C>::clear(int rowFirst, int rowLast, int colFirst, int colLast) {
+    return guarded(message(), [&] {
+        if (rowLast < rowFirst)
+            throw xlerror("rowLast must be greater than or equal to rowFirst");
+        if (colLast < colFirst)
+            throw xlerror("colLast must be greater than or equal to colFirst");
+        const uint16_t r1 = uint16_t(std::clamp(rowFirst, 0, maxRow)), r2 = uint16_t(std::clamp(rowLast, 0, maxRow));
+        const uint16_t c1 = uint16_t(std::clamp(colFirst, 0, maxCol)), c2 = uint16_t(std::clamp(colLast, 0, maxCol));
+        auto inside = [&](unsigned r, unsigned c) { return r >= r1 && r <= r2 && c >= c1 && c <= c2; };
+        prepareFormulaGroups([&](const RefU& area) {
+            const bool meets = area.rwFirst <= r2 && area.rwLast >= r1 && area.colFirst <= c2 && area.colLast >= c1;
+            if (!meets)
+                return 0;
+            return inside(area.rwFirst, area.colFirst) && inside(area.rwLast, area.colLast) ? 1 : 2;
+        });
+        for (uint32_t r = r1; r <= r2; ++r) {
+            if (!_cells.hasRow(uint16_t(r)))
+                continue;
+            const uint32_t width = uint32_t(_cells.rowWords(uint16_t(r)).size());
+            for (uint32_t c = c1; c <= c2 && c < width; ++c)
+                _cells.cellRef(uint16_t(r), uint16_t(c)) = 0;
+        }
+        removeComments([&](uint16_t row, uint16_t col) { return inside(row, col); });
+        std::vector<Ref8> gone;
+        eraseMerges([&](const Ref8& area) {
+            const bool meets = area.rwFirst <= r2 && area.rwLast >= r1 && area.colFirst <= c2 && area.colLast >= c1;
+            const bool firstRowBand = area.rwFirst == 0 && area.rwLast == 0 && area.colFirst == 0 &&
+                                      area.colLast == maxCol;
+            if (meets && !firstRowBand)
+                gone.push_back(area);
+            return meets && !firstRowBand;
+        });
+        // The blanks a merge made go with it; other cells of the area stay.
+        for (const Ref8& area : gone)
+            for (uint32_t r = area.rwFirst; r <= area.rwLast && r <= uint32_t(maxRow); ++r) {
+                const uint32_t width = uint32_t(_cells.rowWords(uint16_t(r)).size());
+                for (uint32_t c = area.colFirst; c <= area.colLast && c < width; ++c)
+                    if (cellword::kind(_cells.cell(uint16_t(r), uint16_t(c))) == CellKind::Blank)
+                        _cells.cellRef(uint16_t(r), uint16_t(c)) = 0;
+            }
+        _cells.compact();
+        dropPlainRows();
+        _dimensionsStale = 1;
+        return true;
+    });
+}
+
+template <class C>
+bool SheetImplT<C>::insertRow(int rowFirst, int rowLast, bool updateNamedRanges) {
+    return guarded(message(), [&] {
+        if (unsigned(rowFirst) > unsigned(maxRow))
+            throw xlerror("rowFirst must be in range 0-65535");
+        if (unsigned(rowLast) > unsigned(maxRow))
+            throw xlerror("rowLast must be in range 0-65535");
+        if (rowLast < rowFirst)
+            throw xlerror("rowLast must be greater than or equal to rowFirst");
+        shiftLines(LineShift{true, true, rowFirst, rowLast, maxRow}, updateNamedRanges);
+        return true;
+    });
+}
+
+template <class C>
+bool SheetImplT<C>::removeRow(int rowFirst, int rowLast, bool updateNamedRanges) {
+    return guarded(message(), [&] {
+        if (unsigned(rowFirst) > unsigned(maxRow))
+            throw xlerror("rowFirst must be in range 0-65535");
+        if (unsigned(rowLast) > unsigned(maxRow))
+            throw xlerror("rowLast must be in range 0-65535");
+        if (rowLast < rowFirst)
+            throw xlerror("rowLast must be greater than or equal to rowFirst");
+        shiftLines(LineShift{true, false, rowFirst, rowLast, maxRow}, updateNamedRanges);
+        return true;
+    });
+}
+
+template <class C>
+bool SheetImplT<C>::insertCol(int colFirst, int colLast, bool updateNamedRanges) {
+    return guarded(message(), [&] {
+        if (colFirst < 0 || colFirst > maxCol)
+            throw xlerror("colFirst must be in range 0-255");
+        if (colLast < 0 || colLast > maxCol)
+            throw xlerror("colLast must be in range 0-255");
+        if (colLast < colFirst)
+            throw xlerror("colLast must be greater than or equal to colFirst");
+        shiftLines(LineShift{false, true, colFirst, colLast, maxCol}, updateNamedRanges);
+        return true;
+    });
+}
+
+template <class C>
+bool SheetImplT<C>::removeCol(int colFirst, int colLast, bool updateNamedRanges) {
+    return guarded(message(), [&] {
+        if (colFirst < 0 || colFirst > maxCol)
+            throw xlerror("colFirst must be in range 0-255");
+        if (colLast < 0 || colLast > maxCol)
+            throw xlerror("colLast must be in range 0-255");
+        if (colLast < colFirst)
+            throw xlerror("colLast must be greater than or equal to colFirst");
+        shiftLines(LineShift{false, false, colFirst, colLast, maxCol}, updateNamedRanges);
+        return true;
+    });
+}
+
+template class SheetImplT<char16_t>;
+
+}  // namespace tabulix

@@ -1,0 +1,147 @@
+// Merged areas of the binary sheet. Areas live in MERGECELLS groups of at
+// most 1026 and are numbered from 0 across the groups in list order. A new
+// area may not overlap another (readers take such a file for damaged); areas
+// loaded from a file are kept as they came.
+#include "engine/xls/sheet/SheetImplT.h"
+
+#include "engine/StatusMessage.h"
+#include "engine/xls/BookImplT.h"
+#include "engine/xlerror.h"
+
+namespace tabulix {
+
+namespace {
+
+constexpr size_t maxAreasPerGroup = 1026;
+
+bool overlaps(const Ref8& a, const Ref8& b) {
+    return a.rwFirst <= b.rwLast && b.rwFirst <= a.rwLast && a.colFirst <= b.colLast && b.colFirst <= a.colLast;
+}
+
+bool same(const Ref8& a, const Ref8& b) {
+    return a.rwFirst == b.rwFirst && a.rwLast == b.rwLast && a.colFirst == b.colFirst && a.colLast == b.colLast;
+}
+
+void putArea(const Ref8& area, int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
+    if (rowFirst) *rowFirst = area.rwFirst;
+    if (rowLast) *rowLast = area.rwLast;
+    if (colFirst) *colFirst = area.colFirst;
+    if (colLast) *colLast = area.colLast;
+}
+
+}  // namespace
+
+template <class C>
+void SheetImplT<C>::appendMerge(const Ref8& area) {
+    if (_mergeCells.empty() || _mergeCells.back().ranges.size() >= maxAreasPerGroup)
+        _mergeCells.emplace_back();
+    _mergeCells.back().ranges.push_back(area);
+}
+
+template <class C>
+bool SheetImplT<C>::getMerge(int row, int col, int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
+    return guarded(message(), [&] {
+        checkRowCol(row, col);
+        for (const MergeCells& group : _mergeCells)
+            for (const Ref8& area : group.ranges)
+                if (area.contains(uint16_t(row), uint16_t(col), uint16_t(row), uint16_t(col))) {
+                    putArea(area, rowFirst, rowLast, colFirst, colLast);
+                    return true;
+                }
+        throw xlerror("this cell isn't in merging block");
+    });
+}
+
+template <class C>
+bool SheetImplT<C>::setMerge(int rowFirst, int rowLast, int colFirst, int colLast) {
+    return guarded(message(), [&] {
+        if (colFirst < 0 || colFirst > maxCol || colLast < 0 || colLast > maxCol)
+            throw xlerror("col must be in range 0-255");
+        if (rowLast < rowFirst)
+            throw xlerror("rowLast must be greater than or equal to rowFirst");
+        if (colLast < colFirst)
+            throw xlerror("colLast must be greater than or equal to colFirst");
+        if (unsigned(rowFirst) > unsigned(maxRow) || unsigned(rowLast) > unsigned(maxRow))
+            throw xlerror("row must be in range 0-65535");
+        const Ref8 area{uint16_t(rowFirst), uint16_t(colFirst), uint16_t(rowLast), uint16_t(colLast)};
+        for (const MergeCells& group : _mergeCells)
+            for (const Ref8& other : group.ranges) {
+                if (same(other, area))
+                    return true;
+                if (overlaps(other, area))
+                    throw xlerror("merged area overlaps an existing one");
+            }
+        const uint32_t corner = _cells.cell(area.rwFirst, area.colFirst);
+        uint16_t xf = defaultXf;
+        switch (cellword::kind(corner)) {
+        case CellKind::Rk: case CellKind::Number: case CellKind::LabelSst: case CellKind::Blank:
+            xf = recordXf(corner);
+            break;
+        default: break;
+        }
+        for (uint32_t r = area.rwFirst; r <= area.rwLast; ++r)
+            for (uint32_t c = area.colFirst; c <= area.colLast; ++c)
+                if (!cellword::present(_cells.cell(uint16_t(r), uint16_t(c))))
+                    placeBlank(uint16_t(r), uint16_t(c), xf);
+        appendMerge(area);
+        _dimensions.grow(area.rwFirst, area.colFirst);
+        _dimensions.grow(area.rwLast, area.colLast);
+        return true;
+    });
+}
+
+template <class C>
+bool SheetImplT<C>::delMerge(int row, int col) {
+    return quietly(message(), false, [&] {
+        checkRowCol(row, col);
+        if (_mergeCells.empty())
+            return false;
+        return eraseMerges([&](const Ref8& area) {
+            return area.contains(uint16_t(row), uint16_t(col), uint16_t(row), uint16_t(col));
+        });
+    });
+}
+
+template <class C>
+int SheetImplT<C>::mergeSize() {
+    return guarded(message(), [&] {
+        size_t n = 0;
+        for (const MergeCells& group : _mergeCells)
+            n += group.ranges.size();
+        return int(n);
+    });
+}
+
+template <class C>
+bool SheetImplT<C>::merge(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
+    return guarded(message(), [&] {
+        size_t left = size_t(index);
+        for (const MergeCells& group : _mergeCells) {
+            if (index >= 0 && left < group.ranges.size()) {
+                putArea(group.ranges[left], rowFirst, rowLast, colFirst, colLast);
+                return true;
+            }
+            left -= group.ranges.size();
+        }
+        throw xlerror("index is out of range");
+    });
+}
+
+template <class C>
+bool SheetImplT<C>::delMergeByIndex(int index) {
+    return guarded(message(), [&] {
+        size_t left = size_t(index);
+        for (MergeCells& group : _mergeCells) {
+            if (index >= 0 && left < group.ranges.size()) {
+                group.ranges.erase(group.ranges.begin() + ptrdiff_t(left));
+                return true;
+            }
+            left -= group.ranges.size();
+        }
+        throw xlerror("index is out of range");
+    });
+}
+
+template class SheetImplT<char16_t>;
+
+}  // namespace tabulix

@@ -1,0 +1,149 @@
+// SheetImplT: how the sheet shows: frozen panes, gridlines, zoom, the first
+// visible cell, direction, visibility and the tab colour.
+#include "engine/xls/sheet/SheetImplT.h"
+
+#include "engine/StatusMessage.h"
+#include "engine/xls/BookImplT.h"
+#include "engine/xlerror.h"
+
+namespace tabulix {
+
+namespace {
+
+constexpr uint16_t fDspGrid = 0x0002;
+constexpr int minZoom = 10;
+constexpr int maxZoom = 400;
+
+}  // namespace
+
+template <class C>
+void SheetImplT<C>::split(int row, int col) {
+    guarded(message(), [&] {
+        checkRowCol(row, col);
+        _pane.absent = 0;
+        _pane.x = uint16_t(col);
+        _pane.y = uint16_t(row);
+        _pane.rwTop = uint16_t(row);
+        _pane.colLeft = uint16_t(col);
+        _pane.reserved = 0;
+        // The pane that has the focus: bottom right, top right, bottom left
+        // or the only one.
+        _pane.pnnAcct = row > 0 && col > 0 ? 0 : col > 0 ? 1 : row > 0 ? 2 : 3;
+        _window2.setFrozen(true);
+    });
+}
+
+template <class C>
+bool SheetImplT<C>::splitInfo(int* row, int* col) {
+    return guarded(message(), [&] {
+        if (_pane.absent)
+            throw xlerror("worksheet is not splitted");
+        if (row)
+            *row = _pane.y;
+        if (col)
+            *col = _pane.x;
+        return true;
+    });
+}
+
+template <class C>
+bool SheetImplT<C>::displayGridlines() {
+    return (_window2.grbit & fDspGrid) != 0;
+}
+
+template <class C>
+void SheetImplT<C>::setDisplayGridlines(bool show) {
+    _window2.grbit = uint16_t(show ? _window2.grbit | fDspGrid : _window2.grbit & ~fDspGrid);
+}
+
+template <class C>
+int SheetImplT<C>::zoom() {
+    return _scl.zoom();
+}
+
+template <class C>
+void SheetImplT<C>::setZoom(int zoom) {
+    guarded(message(), [&] {
+        if (zoom < minZoom || zoom > maxZoom)
+            throw xlerror("zoom must be in range 10-400");
+        _scl.setZoom(uint16_t(zoom));
+    });
+}
+
+template <class C>
+void SheetImplT<C>::getTopLeftView(int* row, int* col) {
+    recordMessage(message(), "ok");
+    if (row)
+        *row = _window2.rwTop;
+    if (col)
+        *col = _window2.colLeft;
+}
+
+template <class C>
+void SheetImplT<C>::setTopLeftView(int row, int col) {
+    guarded(message(), [&] {
+        checkRowCol(row, col);
+        _window2.rwTop = uint16_t(row);
+        _window2.colLeft = uint16_t(col);
+    });
+}
+
+template <class C>
+bool SheetImplT<C>::rightToLeft() {
+    recordMessage(message(), "ok");
+    return _window2.rightToLeft();
+}
+
+template <class C>
+void SheetImplT<C>::setRightToLeft(bool rightToLeft) {
+    recordMessage(message(), "ok");
+    _window2.setRightToLeft(rightToLeft);
+}
+
+template <class C>
+SheetState SheetImplT<C>::hidden() {
+    return guarded(message(), SheetStateVisible, [&] {
+        const int sheet = sheetPosition();
+        if (sheet < 0)
+            throw xlerror("sheet is not found");
+        return SheetState(_book->boundSheets()[size_t(sheet)].state & 3);
+    });
+}
+
+template <class C>
+bool SheetImplT<C>::setHidden(SheetState state) {
+    return guarded(message(), [&] {
+        if (state < SheetStateVisible || state > SheetStateVeryHidden)
+            throw xlerror("invalid sheet state");
+        const int sheet = sheetPosition();
+        if (sheet < 0)
+            throw xlerror("sheet is not found");
+        const auto& sheets = _book->boundSheets();
+        if ((sheets[size_t(sheet)].state & 3) == 0 && state != SheetStateVisible) {
+            size_t visible = 0;
+            for (const BoundSheet8& bs : sheets)
+                visible += (bs.state & 3) == 0;
+            if (visible < 2)
+                throw xlerror("a workbook must contain at least one visible worksheet");
+        }
+        _book->setSheetState(sheet, uint8_t(state));
+        recordMessage(message(), "ok");
+        return true;
+    });
+}
+
+template <class C>
+void SheetImplT<C>::setTabColor(int red, int green, int blue) {
+    recordMessage(message(), "ok");
+    _sheetExt.setTabColor(uint8_t(red), uint8_t(green), uint8_t(blue));
+}
+
+template <class C>
+void SheetImplT<C>::setTabColor(Color color) {
+    recordMessage(message(), "ok");
+    _sheetExt.setTabColor(uint32_t(color));
+}
+
+template class SheetImplT<char16_t>;
+
+}  // namespace tabulix

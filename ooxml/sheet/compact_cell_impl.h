@@ -1,0 +1,337 @@
+// Member definitions of the compact cell template; included by each edition's
+// source, where its formula and rich-text classes are complete, which then
+// instantiates the template.
+#pragma once
+
+#include <charconv>
+#include <memory>
+
+#include "ooxml/runtime/value_spec.h"
+#include "ooxml/sheet/compact_cell.h"
+#include "platform/lmx/reader.h"
+#include "platform/lmx/text.h"
+#include "platform/lmx/writer.h"
+
+namespace ooxml_cells {
+
+template <class T>
+basic_cell<T>::basic_cell(const basic_cell& other)
+    : packed(other.packed), column(other.column), _vlen(0), _vset(0), s(other.s) {
+    std::memset(_v, 0, sizeof _v);
+    if (other._vset) set_v_utf8(other.get_v_utf8());
+    if (other._rare) {
+        auto copy = std::make_unique<rare_members>();
+        copy->cm = other._rare->cm;
+        copy->vm = other._rare->vm;
+        std::unique_ptr<formula_type> f(other._rare->f ? other._rare->f->clone() : nullptr);
+        std::unique_ptr<rich_type> is(other._rare->is ? other._rare->is->clone() : nullptr);
+        copy->f = f.release();
+        copy->is = is.release();
+        _rare = copy.release();
+    }
+}
+
+template <class T>
+basic_cell<T>::basic_cell(basic_cell&& other) noexcept
+    : packed(other.packed), column(other.column), _vlen(other._vlen), _vset(other._vset), s(other.s),
+      _rare(std::exchange(other._rare, nullptr)) {
+    std::memcpy(_v, other._v, sizeof _v);
+    other._vlen = 0;
+    other._vset = 0;
+}
+
+template <class T>
+basic_cell<T>::~basic_cell() {
+    free_value();
+    free_rare();
+}
+
+template <class T>
+void basic_cell<T>::free_value() noexcept {
+    if (_vlen == HEAP_VALUE) {
+        char* p;
+        std::memcpy(&p, _v, sizeof p);
+        delete[] p;
+    }
+    _vlen = 0;
+}
+
+template <class T>
+void basic_cell<T>::free_rare() noexcept {
+    if (!_rare) return;
+    delete _rare->f;
+    delete _rare->is;
+    delete _rare;
+    _rare = nullptr;
+}
+
+template <class T>
+void basic_cell<T>::swap(basic_cell& other) noexcept {
+    std::swap(packed, other.packed);
+    std::swap(column, other.column);
+    std::swap(_vlen, other._vlen);
+    std::swap(_vset, other._vset);
+    std::swap(s, other.s);
+    unsigned char v[INLINE_VALUE];
+    std::memcpy(v, _v, sizeof v);
+    std::memcpy(_v, other._v, sizeof v);
+    std::memcpy(other._v, v, sizeof v);
+    std::swap(_rare, other._rare);
+}
+
+template <class T>
+std::string_view basic_cell<T>::get_v_utf8() const {
+    if (_vlen != HEAP_VALUE) return {reinterpret_cast<const char*>(_v), _vlen};
+    const char* p;
+    uint32_t n;
+    std::memcpy(&p, _v, sizeof p);
+    std::memcpy(&n, _v + sizeof p, sizeof n);
+    return {p, n};
+}
+
+template <class T>
+std::u16string basic_cell<T>::get_v() const {
+    return lmx::utf8_to_utf16(get_v_utf8());
+}
+
+template <class T>
+int basic_cell<T>::set_v_utf8(std::string_view text) {
+    if (text.size() <= INLINE_VALUE) {
+        free_value();
+        std::memcpy(_v, text.data(), text.size());
+        _vlen = static_cast<uint8_t>(text.size());
+    } else {
+        if (text.size() > UINT32_MAX) throw std::length_error("string too long");
+        char* p = new char[text.size()];
+        std::memcpy(p, text.data(), text.size());
+        free_value();
+        uint32_t n = static_cast<uint32_t>(text.size());
+        std::memcpy(_v, &p, sizeof p);
+        std::memcpy(_v + sizeof p, &n, sizeof n);
+        _vlen = HEAP_VALUE;
+    }
+    _vset = 1;
+    return 0;
+}
+
+template <class T>
+int basic_cell<T>::set_v(std::u16string_view text) {
+    return set_v_utf8(lmx::utf16_to_utf8(text));
+}
+
+template <class T>
+void basic_cell<T>::unset_v() {
+    free_value();
+    _vset = 0;
+}
+
+template <class T>
+typename basic_cell<T>::formula_type& basic_cell<T>::get_f() {
+    rare_members& r = rare();
+    if (!r.f) r.f = new formula_type();
+    return *r.f;
+}
+
+template <class T>
+int basic_cell<T>::set_f(const typename T::formula_base& value) {
+    static_cast<typename T::formula_base&>(get_f()) = value;
+    return 0;
+}
+
+template <class T>
+void basic_cell<T>::unset_f() {
+    if (!_rare) return;
+    delete _rare->f;
+    _rare->f = nullptr;
+}
+
+template <class T>
+typename basic_cell<T>::rich_type& basic_cell<T>::get_is() {
+    rare_members& r = rare();
+    if (!r.is) r.is = new rich_type();
+    return *r.is;
+}
+
+template <class T>
+int basic_cell<T>::set_is(const rich_type& value) {
+    get_is() = value;
+    return 0;
+}
+
+template <class T>
+void basic_cell<T>::unset_is() {
+    if (!_rare) return;
+    delete _rare->is;
+    _rare->is = nullptr;
+}
+
+namespace detail {
+
+// An unsigned 32-bit attribute, checked as the binding family checks one.
+inline lmx::elmx_error read_u32(lmx::c_xml_reader& r, const char* item, uint32_t& out) {
+    std::string_view text;
+    if (lmx::elmx_error e = r.attribute_value(text, lmx::WS_COLLAPSE)) return e;
+    if (lmx::elmx_error e = lmx::check_unsigned(text, 4294967295ULL)) return r.report_error(e, item);
+    bool negative = !text.empty() && text[0] == '-';
+    std::size_t skip = !text.empty() && (text[0] == '+' || negative) ? 1 : 0;
+    uint64_t v = 0;
+    std::from_chars(text.data() + skip, text.data() + text.size(), v);
+    out = negative ? 0 : static_cast<uint32_t>(v);
+    return lmx::ELMX_OK;
+}
+
+inline void append_u32_attribute(std::string& out, const char* name, uint32_t v) {
+    char buf[12];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out += ' ';
+    out += name;
+    out += "=\"";
+    out.append(buf, r.ptr);
+    out += '"';
+}
+
+inline void write_u32(lmx::c_xml_writer& w, const char* name, uint32_t v) {
+    char buf[12];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    w.write_attribute_raw(name, std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
+}
+
+}  // namespace detail
+
+template <class T>
+lmx::elmx_error basic_cell<T>::unmarshal(lmx::c_xml_reader& r, std::string_view name) {
+    // Read into a fresh cell so that a failure leaves this one as it was.
+    basic_cell cell;
+    while (r.next_attribute()) {
+        if (r.attribute_ns_id() != lmx::NS_ID_NONE) continue;
+        std::string_view a = r.attribute_local_name();
+        if (a.size() == 1 && a[0] == 'r') {
+            std::string_view text;
+            if (lmx::elmx_error e = r.attribute_value(text, lmx::WS_PRESERVE)) return e;
+            uint32_t row = 0, col = 0;
+            if (lmx::elmx_error e = parse_position(text, row, col)) {
+                if ((e = r.report_error(e, "r"))) return e;
+                continue;
+            }
+            cell.set_position(row, static_cast<uint16_t>(col));
+        } else if (a.size() == 1 && a[0] == 's') {
+            if (lmx::elmx_error e = detail::read_u32(r, "s", cell.s)) return e;
+            cell.packed |= S_PRESENT;
+        } else if (a.size() == 1 && a[0] == 't') {
+            std::string_view text;
+            if (lmx::elmx_error e = r.attribute_value(text, lmx::WS_PRESERVE)) return e;
+            cell.set_type_code(ooxml_cells::type_code(text));
+        } else if (a == "cm" || a == "vm") {
+            uint32_t v = 0;
+            if (lmx::elmx_error e = detail::read_u32(r, a[0] == 'c' ? "cm" : "vm", v)) return e;
+            if (a[0] == 'c')
+                cell.set_cm(v);
+            else
+                cell.set_vm(v);
+        } else if (a == "ph") {
+            std::string_view text;
+            if (lmx::elmx_error e = r.attribute_value(text, lmx::WS_COLLAPSE)) return e;
+            if (lmx::elmx_error e = lmx::check_boolean(text)) return r.report_error(e, "ph");
+            cell.set_ph(text == "true" || text == "1");
+        }
+        // Other attributes of "c" are not kept.
+    }
+    // Known children are read wherever they stand; others (extLst included) are skipped.
+    for (;;) {
+        lmx::reader_event event{};
+        if (lmx::elmx_error e = r.next_content(event)) return e;
+        if (event == lmx::EV_TEXT) continue;
+        if (event != lmx::EV_ELEMENT) break;
+        std::string_view local = r.local_name();
+        lmx::elmx_error e = lmx::ELMX_OK;
+        if (r.ns_id() != T::main_ns) {
+            e = r.skip_element();
+        } else if (local == "v") {
+            std::string_view text;
+            if (!(e = r.read_text(text, lmx::WS_PRESERVE))) cell.set_v_utf8(text);
+        } else if (local == "f") {
+            e = cell.get_f().unmarshal(r, "f");
+        } else if (local == "is") {
+            e = cell.get_is().unmarshal(r, "is");
+        } else {
+            e = r.skip_element();
+        }
+        if (e) return e;
+    }
+    (void)name;
+    swap(cell);
+    return lmx::ELMX_OK;
+}
+
+template <class T>
+lmx::elmx_error basic_cell<T>::marshal(lmx::c_xml_writer& w, std::string_view name) const {
+    if (lmx::elmx_error e = w.start_element(name)) return e;
+    if (has_r()) {
+        if (row() > MAX_ROW || column > MAX_COL) {
+            // A position no sheet can hold is refused, never written wrapped.
+            return w.report_error(lmx::ELMX_VALUE_TOO_LARGE, "r");
+        }
+        std::string ref;
+        ref.reserve(16);
+        append_position(ref, row(), column);
+        w.write_attribute_raw("r", ref);
+    }
+    if (isset_s()) detail::write_u32(w, "s", s);
+    if (has_type()) w.write_attribute(std::string_view("t"), std::u16string_view(get_t()));
+    if (isset_cm()) detail::write_u32(w, "cm", get_cm());
+    if (isset_vm()) detail::write_u32(w, "vm", get_vm());
+    if (isset_ph()) w.write_attribute_raw("ph", get_ph() ? "true" : "false");
+    if (const formula_type* f = formula())
+        if (lmx::elmx_error e = f->marshal(w, "f")) return e;
+    if (_vset) {
+        w.start_element("v");
+        std::string_view text = get_v_utf8();
+        if (!text.empty())
+            if (lmx::elmx_error e = w.write_text(text)) return e;
+        w.end_element();
+    }
+    if (const rich_type* is = inline_string())
+        if (lmx::elmx_error e = is->marshal(w, "is")) return e;
+    return w.end_element();
+}
+
+template <class T>
+lmx::elmx_error basic_cell<T>::append_plain(std::string& out, lmx::c_error_reporter& reporter) const {
+    if (_rare && (_rare->f || _rare->is)) return static_cast<lmx::elmx_error>(1);
+    std::size_t mark = out.size();
+    out += "<c";
+    if (has_r()) {
+        if (row() > MAX_ROW || column > MAX_COL) return reporter.report_error(lmx::ELMX_VALUE_TOO_LARGE, "r");
+        out += " r=\"";
+        append_position(out, row(), column);
+        out += '"';
+    }
+    if (isset_s()) detail::append_u32_attribute(out, "s", s);
+    if (has_type()) {
+        static const char* const texts[8] = {"n", "b", "n", "e", "s", "str", "inlineStr", "d"};
+        out += " t=\"";
+        out += texts[type_code()];
+        out += '"';
+    }
+    if (isset_cm()) detail::append_u32_attribute(out, "cm", get_cm());
+    if (isset_vm()) detail::append_u32_attribute(out, "vm", get_vm());
+    if (isset_ph()) out += get_ph() ? " ph=\"true\"" : " ph=\"false\"";
+    if (!_vset) {
+        out += "/>";
+        return lmx::ELMX_OK;
+    }
+    std::string_view text = get_v_utf8();
+    if (text.empty()) {
+        out += "><v/></c>";
+        return lmx::ELMX_OK;
+    }
+    out += "><v>";
+    if (lmx::elmx_error e = lmx::append_escaped(out, text, lmx::escape_context::text)) {
+        out.resize(mark);
+        return reporter.report_error(e, "v");
+    }
+    out += "</v></c>";
+    return lmx::ELMX_OK;
+}
+
+}  // namespace ooxml_cells

@@ -1,0 +1,211 @@
+// Workbook objects: a new book, sheets, formats and fonts by index, custom
+// number formats, the file type, properties, and the failures $error
+// receives with the method names it is given.
+#include "tests/hostobjects/OmnisScript.h"
+
+namespace ledgerline::host {
+namespace {
+
+using hostsim::HostSim;
+
+class WorkbookTest : public OmnisScript {};
+
+TEST_F(WorkbookTest, NewBookHasNoSheetAndCountsFromOne) {
+    EXPECT_EQ(HostSim::integer(get(book, 2501)), 0);
+    EXPECT_EQ(HostSim::integer(get(book, 2504)), 0);
+    call(book, 2006, {i(1)});
+    EXPECT_EQ(lastError().longText,
+              "First parameter, sheetIndex, is out of range.  Must be between 1 and the number of Worksheets(0)");
+    addSheet("One");
+    addSheet("Two");
+    EXPECT_EQ(HostSim::integer(get(book, 2501)), 2);
+    omnis::InstanceRec* second = objectOf(call(book, 2006, {i(2)}));
+    ASSERT_NE(second, nullptr);
+    set(cellAt(second, 1, i(1)), 4103, t("in two"));
+    omnis::InstanceRec* again = objectOf(call(book, 2006, {t("2")}));
+    EXPECT_EQ(HostSim::text(get(cellAt(again, 1, i(1)), 4103)), "in two");
+
+    const std::int32_t formats = HostSim::integer(get(book, 2502));
+    const std::int32_t fonts = HostSim::integer(get(book, 2503));
+    EXPECT_NE(objectOf(call(book, 2012, {i(1)})), nullptr);
+    EXPECT_NE(objectOf(call(book, 2012, {i(formats)})), nullptr);
+    EXPECT_NE(objectOf(call(book, 2013, {i(fonts)})), nullptr);
+    EXPECT_TRUE(errors().empty());
+    call(book, 2012, {i(formats + 1)});
+    EXPECT_EQ(lastError().longText, "First parameter, index, is out of range.  Must be between 1 and size of Formats(" +
+                                        std::to_string(formats) + ")");
+    call(book, 2013, {i(0)});
+    EXPECT_EQ(lastError().longText,
+              "First parameter, index, is out of range.  Must be between 1 and size of Fonts(" + std::to_string(fonts) +
+                  ")");
+
+    // Active sheet: a value above the count is ignored, below 1 the engine refuses.
+    set(book, 2504, i(2));
+    EXPECT_EQ(HostSim::integer(get(book, 2504)), 2);
+    set(book, 2504, i(3));
+    EXPECT_EQ(HostSim::integer(get(book, 2504)), 2);
+    set(book, 2504, i(INT32_MIN));
+    EXPECT_EQ(errorMessage(), "index is out of range");
+    EXPECT_EQ(HostSim::integer(get(book, 2504)), 2);
+
+    EXPECT_EQ(call(book, 2007, {i(1)}).result->boolCode, omnis::BoolTrue);
+    EXPECT_EQ(call(book, 2007, {i(1)}).result->boolCode, omnis::BoolFalse);
+    EXPECT_EQ(errorMessage(), "can't remove the last sheet in workbook");
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(WorkbookTest, FailureTableWithMethodNames) {
+    omnis::InstanceRec* font = addFont();
+    omnis::InstanceRec* format = addFormat();
+    const std::int32_t sheetsBefore = HostSim::integer(get(book, 2501));
+    const struct {
+        std::uint32_t method;
+        std::function<Values(WorkbookTest&)> params;
+        std::int32_t code;
+        std::string longText;
+        const char* name;
+    } cases[] = {
+        {2001, [](WorkbookTest&) { return Values{}; }, -102, "", "$load"},
+        {2002, [](WorkbookTest&) { return Values{}; }, -102, "", "$save"},
+        {2003, [](WorkbookTest& w) { return Values{w.sim.makeBinary({})}; }, -102, "No data in parameter", "$loadraw"},
+        {2004, [](WorkbookTest&) { return Values{}; }, -102, "", "$saveraw"},
+        {2005, [](WorkbookTest&) { return Values{}; }, -102, "First parameter, sheetName, is required.", "$addSheet"},
+        {2005, [&](WorkbookTest& w) { return Values{w.t("S"), w.obj(format)}; }, -102,
+         "Unrecognized second parameter, initWorksheet.", "$addSheet"},
+        {2005, [](WorkbookTest& w) { return Values{w.t("S"), w.i(4)}; }, -102,
+         "Unrecognized second parameter, initWorksheet.", "$addSheet"},
+        {2005, [](WorkbookTest& w) { return Values{w.t("")}; }, -2, "Worksheet object returned empty. Error: ",
+         "$addSheet"},
+        {2006, [](WorkbookTest& w) { return Values{w.t("first")}; }, -102, "First parameter, sheetIndex, is required.",
+         "$getSheet"},
+        {2007, [](WorkbookTest& w) { return Values{w.i(-1)}; }, -102,
+         "First parameter, sheetIndex, is out of range.  Must be between 1 and the number of Worksheets(0)",
+         "$delSheet"},
+        {2008, [](WorkbookTest& w) { return Values{w.t("bold")}; }, -2, "Unrecognized first parameter, initFormat.",
+         "$addFormat"},
+        {2008, [&](WorkbookTest& w) { return Values{w.obj(font)}; }, -102, "Unrecognized first parameter, initFormat.",
+         "$addFormat"},
+        {2009, [&](WorkbookTest& w) { return Values{w.obj(format, true)}; }, -102,
+         "Unrecognized first parameter, initFont.", "$addFont"},
+        {2010, [](WorkbookTest&) { return Values{}; }, -102, "First parameter, customNumFormat, is required.",
+         "$addCustomNumFormat"},
+        {2011, [](WorkbookTest&) { return Values{}; }, -102, "First parameter, fmt, is required.", "$customNumFormat"},
+        {2012, [](WorkbookTest&) { return Values{}; }, -102, "First parameter, index, is required.", "$format"},
+        {2014, [](WorkbookTest& w) { return Values{w.t("/no/such/picture.png")}; }, -2,
+         "Unable to add picture: \"/no/such/picture.png\".  Error: can't open file", "$addPicture"},
+        {2015, [](WorkbookTest& w) { return Values{w.sim.makeBinary({})}; }, -102, "No binary data in parameter",
+         "$addPictureRaw"},
+        {2015, [](WorkbookTest& w) { return Values{w.sim.makeBinary({1, 2, 3})}; }, -2,
+         "Unable to add picture from binary.  Error: ", "$addPictureRaw"},
+        {2099, [](WorkbookTest&) { return Values{}; }, -101, "", ""},
+    };
+    for (const auto& c : cases) {
+        call(book, c.method, c.params(*this));
+        const ErrorReport report = lastError();
+        EXPECT_EQ(report.code, c.code) << c.method << " " << c.longText;
+        // Texts that end in "Error: " go on with the engine's message.
+        EXPECT_EQ(report.longText.substr(0, c.longText.size()), c.longText) << c.method;
+        if (c.longText.empty()) {
+            EXPECT_EQ(report.longText, "");
+        }
+        EXPECT_EQ(report.method, c.name);
+    }
+    EXPECT_EQ(HostSim::integer(get(book, 2501)), sheetsBefore);
+    call(book, 2018, {i(1), t("x"), t("y"), t("z")});
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(WorkbookTest, CustomNumberFormatsAndProperties) {
+    const std::int32_t id = HostSim::integer(call(book, 2010, {t("#,##0.000")}).result);
+    EXPECT_GE(id, 164);
+    EXPECT_EQ(HostSim::integer(call(book, 2010, {t("#,##0.000")}).result), id);
+    EXPECT_EQ(HostSim::text(call(book, 2011, {i(id)}).result), "#,##0.000");
+    EXPECT_EQ(HostSim::text(call(book, 2011, {i(14)}).result), "");
+
+    EXPECT_EQ(HostSim::text(get(book, 2505)), "Arial");
+    EXPECT_EQ(HostSim::integer(get(book, 2506)), 10);
+    set(book, 2505, t("Liberation Sans"));
+    set(book, 2506, i(12));
+    EXPECT_EQ(HostSim::text(get(book, 2505)), "Liberation Sans");
+    EXPECT_EQ(HostSim::integer(get(book, 2506)), 12);
+    set(book, 2507, b(true));  // not for .xls
+    EXPECT_EQ(get(book, 2507)->boolCode, omnis::BoolFalse);
+    EXPECT_EQ(sim.canAssign(book, 2503), 0);
+    EXPECT_EQ(sim.canAssign(book, 2504), 1);
+    EXPECT_EQ(set(book, 2501, i(5)), 1);  // read-only: nothing changes
+    EXPECT_EQ(HostSim::integer(get(book, 2501)), 0);
+}
+
+TEST_F(WorkbookTest, OpenXmlTypeBuildsNoBookUntilItsEngineIsThere) {
+    const struct {
+        std::function<omnis::ValueHandle(WorkbookTest&)> type;
+        bool hasBook;
+    } cases[] = {
+        {[](WorkbookTest& w) { return w.i(11); }, false},    {[](WorkbookTest& w) { return w.i(10); }, true},
+        {[](WorkbookTest& w) { return w.k(11); }, false},    {[](WorkbookTest& w) { return w.i(12); }, true},
+        {[](WorkbookTest& w) { return w.t("eleven"); }, true}, {[](WorkbookTest& w) { return w.t("11"); }, false},
+        {[](WorkbookTest& w) { return w.sim.makeEmpty(); }, true},
+    };
+    for (const auto& c : cases) {
+        call(book, 2000, {c.type(*this)});
+        EXPECT_TRUE(errors().empty());
+        omnis::ValueHandle count = get(book, 2501);
+        EXPECT_EQ(!count->empty, c.hasBook);
+        call(book, 2005, {t("S")});
+        const ErrorReport report = lastError();
+        if (c.hasBook) {
+            EXPECT_EQ(report.code, 0);
+        } else {
+            EXPECT_EQ(report.code, -2);
+            EXPECT_EQ(report.longText, "Internal Error.  Object dependencies are not setup.");
+            EXPECT_EQ(set(book, 2505, t("Arial")), 0);
+        }
+    }
+}
+
+TEST_F(WorkbookTest, ResultInstancesTheHostRefusesAreReported) {
+    omnis::InstanceRec* sheet = addSheet();
+    omnis::InstanceRec* format = addFormat();
+    omnis::InstanceRec* font = addFont();
+    sim.refuseNewInstance = true;
+    const struct {
+        omnis::InstanceRec* on;
+        std::uint32_t method;
+        std::function<Values(WorkbookTest&)> params;
+        const char* longText;
+    } cases[] = {
+        {book, 2005, [](WorkbookTest& w) { return Values{w.t("Two")}; }, "Worksheet object returned empty."},
+        {book, 2006, [](WorkbookTest& w) { return Values{w.i(1)}; }, "Worksheet object returned empty."},
+        {book, 2008, [](WorkbookTest&) { return Values{}; }, "Format object returned empty."},
+        {book, 2013, [](WorkbookTest& w) { return Values{w.i(1)}; }, "Font object returned empty."},
+        {sheet, 3000, [](WorkbookTest& w) { return Values{w.i(1), w.i(1)}; }, "Cell object returned empty."},
+        {format, 5002, [](WorkbookTest&) { return Values{}; }, "Format object returned empty."},
+        {font, 6000, [](WorkbookTest&) { return Values{}; }, "Font object returned empty."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(call(c.on, c.method, c.params(*this)).result, nullptr);
+        const ErrorReport report = lastError();
+        EXPECT_EQ(report.code, -2) << c.longText;
+        EXPECT_EQ(report.longText, c.longText);
+    }
+    // Property reads that would make an object give the empty value.
+    EXPECT_TRUE(get(format, 5102) == nullptr || get(format, 5102)->empty);
+    sim.refuseNewInstance = false;
+}
+
+TEST_F(WorkbookTest, CopiesShareTheBook) {
+    addSheet("Shared");
+    omnis::InstanceRec* copy = sim.newBareInstance(ClassWorkbook, 1);
+    made.push_back(copy);
+    EXPECT_EQ(sim.copyObject(ClassWorkbook, 1, book, copy), 1);
+    EXPECT_EQ(HostSim::integer(get(copy, 2501)), 1);
+    call(copy, 2005, {t("Second")});
+    EXPECT_EQ(HostSim::integer(get(book, 2501)), 2);
+    // A copy onto an object of another class changes nothing.
+    omnis::InstanceRec* font = addFont();
+    sim.copyObject(ClassFont, 1, book, font);
+    EXPECT_EQ(HostSim::text(get(font, 6107)), "Arial");
+}
+
+}  // namespace
+}  // namespace ledgerline::host

@@ -1,0 +1,311 @@
+// Rows and columns of a binary sheet: widths and heights with their checks
+// and messages, split column entries, hidden state, outline groups and the
+// pixel sizes pictures are laid out by.
+#include "tests/sheet/SheetTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+using namespace tabulix;
+using ledgerline::test::SheetFixture;
+
+namespace {
+
+struct Span {
+    int first, last, coldx;
+    bool operator==(const Span&) const = default;
+};
+
+std::vector<Span> spans(SheetImpl& s) {
+    std::vector<Span> out;
+    for (const ColInfo& c : s.colInfos())
+        out.push_back({c.colFirst, c.colLast, c.coldx});
+    std::sort(out.begin(), out.end(), [](const Span& a, const Span& b) { return a.first < b.first; });
+    return out;
+}
+
+const Row* rowOf(SheetImpl& s, int row) {
+    for (const Row& r : s.rows())
+        if (r.rw == row)
+            return &r;
+    return nullptr;
+}
+
+TEST(RowsCols, NewSheetDefaults) {
+    SheetFixture f;
+    f.book->errorMessage();
+    EXPECT_DOUBLE_EQ(f.sheet->rowHeight(7), 12.75);
+    EXPECT_DOUBLE_EQ(f.sheet->colWidth(3), 8.43);
+    EXPECT_EQ(f.impl().columnPixelWidth(3), 64);
+    EXPECT_EQ(f.impl().rowPixelHeight(7), 17);
+    EXPECT_FALSE(f.sheet->rowHidden(7));
+    EXPECT_FALSE(f.sheet->colHidden(3));
+    EXPECT_TRUE(f.sheet->groupSummaryBelow());
+    EXPECT_TRUE(f.sheet->groupSummaryRight());
+}
+
+struct Check {
+    const char* what;
+    std::function<bool(ISheet*)> call;
+    const char* message;
+};
+
+TEST(RowsCols, ChecksAndMessages) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const Check cases[] = {
+        {"setCol 300", [](ISheet* s) { return s->setCol(300, 300, 5, nullptr, false); }, "col must be in range 0-255"},
+        {"setCol -1", [](ISheet* s) { return s->setCol(-1, 2, 5, nullptr, false); }, "col must be in range 0-255"},
+        {"setCol order", [](ISheet* s) { return s->setCol(4, 2, 5, nullptr, false); },
+         "colLast must be greater than or equal to colFirst"},
+        {"setCol nan", [=](ISheet* s) { return s->setCol(0, 0, nan, nullptr, false); }, "value is not a finite number"},
+        {"setCol inf", [=](ISheet* s) { return s->setCol(0, 0, inf, nullptr, false); }, "value is not a finite number"},
+        {"setCol 256 chars", [](ISheet* s) { return s->setCol(0, 0, 256, nullptr, false); }, "width is too big"},
+        {"setRow 65536", [](ISheet* s) { return s->setRow(65536, 10, nullptr, false); }, "row must be in range 0-65535"},
+        {"setRow -1 row", [](ISheet* s) { return s->setRow(-1, 10, nullptr, false); }, "row must be in range 0-65535"},
+        {"setRow 409.65", [](ISheet* s) { return s->setRow(0, 409.65, nullptr, false); }, "height is too big"},
+        {"setRow -1", [](ISheet* s) { return s->setRow(0, -1, nullptr, false); }, "height is too big"},
+        {"setRow 3300", [](ISheet* s) { return s->setRow(0, 3300, nullptr, false); }, "height is too big"},
+        {"setRow nan", [=](ISheet* s) { return s->setRow(0, nan, nullptr, false); }, "value is not a finite number"},
+        {"setRow inf", [=](ISheet* s) { return s->setRow(0, -inf, nullptr, false); }, "value is not a finite number"},
+        {"setRowHidden", [](ISheet* s) { return s->setRowHidden(70000, true); }, "row must be in range 0-65535"},
+        {"setColHidden", [](ISheet* s) { return s->setColHidden(256, true); }, "col must be in range 0-255"},
+        {"groupRows first", [](ISheet* s) { return s->groupRows(-1, 3, false); }, "rowFirst must be in range 0-65535"},
+        {"groupRows last", [](ISheet* s) { return s->groupRows(0, 65536, false); }, "rowLast must be in range 0-65535"},
+        {"groupRows order", [](ISheet* s) { return s->groupRows(5, 3, false); }, "must be rowFirst <= rowLast"},
+        {"groupCols first", [](ISheet* s) { return s->groupCols(-1, 3, false); }, "colFirst must be in range 0-255"},
+        {"groupCols last", [](ISheet* s) { return s->groupCols(0, 256, false); }, "colLast must be in range 0-255"},
+        {"groupCols order", [](ISheet* s) { return s->groupCols(5, 3, false); }, "must be colFirst <= colLast"},
+    };
+    for (const Check& c : cases) {
+        SCOPED_TRACE(c.what);
+        SheetFixture f;
+        EXPECT_FALSE(c.call(f.sheet));
+        EXPECT_EQ(f.message(), c.message);
+        // A failed call changes nothing.
+        EXPECT_TRUE(f.impl().rows().empty());
+        EXPECT_TRUE(f.impl().colInfos().empty());
+    }
+}
+
+TEST(RowsCols, GettersFailOutsideTheGrid) {
+    SheetFixture f;
+    EXPECT_DOUBLE_EQ(f.sheet->colWidth(256), -1.0);
+    EXPECT_EQ(f.message(), "col must be in range 0-255");
+    EXPECT_DOUBLE_EQ(f.sheet->rowHeight(-3), -1.0);
+    EXPECT_EQ(f.message(), "row must be in range 0-65535");
+}
+
+TEST(RowsCols, ColumnWidthStoredAndRead) {
+    SheetFixture f;
+    ASSERT_TRUE(f.sheet->setCol(0, 0, 8.43, nullptr, false));
+    EXPECT_EQ(f.message(), "ok");
+    EXPECT_EQ(spans(f.impl()), (std::vector<Span>{{0, 0, 2341}}));
+    EXPECT_DOUBLE_EQ(f.sheet->colWidth(0), 8.43);
+    // The widest width that fits the record.
+    EXPECT_TRUE(f.sheet->setCol(1, 1, 255, nullptr, false));
+    EXPECT_DOUBLE_EQ(f.sheet->colWidth(1), 255.0);
+}
+
+TEST(RowsCols, UpdateSplitsAnEntryAroundTheRange) {
+    SheetFixture f;
+    ASSERT_TRUE(f.sheet->setCol(0, 9, 10, nullptr, false));
+    const int old = f.impl().colInfos()[0].coldx;
+    ASSERT_TRUE(f.sheet->setCol(2, 5, 20, nullptr, true));
+    const int wide = spans(f.impl())[1].coldx;
+    EXPECT_EQ(spans(f.impl()), (std::vector<Span>{{0, 1, old}, {2, 5, wide}, {6, 9, old}}));
+    EXPECT_TRUE(f.sheet->colHidden(3));
+    EXPECT_FALSE(f.sheet->colHidden(6));
+    // A range over the edge of two entries and a gap.
+    ASSERT_TRUE(f.sheet->setCol(8, 12, 5, nullptr, false));
+    const int narrow = spans(f.impl()).back().coldx;
+    EXPECT_EQ(spans(f.impl()),
+              (std::vector<Span>{{0, 1, old}, {2, 5, wide}, {6, 7, old}, {8, 9, narrow}, {10, 12, narrow}}));
+}
+
+TEST(RowsCols, HideThenShowKeepsTheWidth) {
+    SheetFixture f;
+    ASSERT_TRUE(f.sheet->setCol(4, 4, 17.5, nullptr, false));
+    const double width = f.sheet->colWidth(4);
+    ASSERT_TRUE(f.sheet->setColHidden(4, true));
+    EXPECT_TRUE(f.sheet->colHidden(4));
+    EXPECT_DOUBLE_EQ(f.sheet->colWidth(4), 0.0);
+    EXPECT_EQ(f.impl().columnPixelWidth(4), 0);
+    ASSERT_TRUE(f.sheet->setColHidden(4, false));
+    EXPECT_DOUBLE_EQ(f.sheet->colWidth(4), width);
+    // Hiding a column without an entry keeps the default width.
+    ASSERT_TRUE(f.sheet->setColHidden(9, true));
+    ASSERT_TRUE(f.sheet->setColHidden(9, false));
+    EXPECT_DOUBLE_EQ(f.sheet->colWidth(9), 8.43);
+}
+
+TEST(RowsCols, RowUpdate) {
+    SheetFixture f;
+    ASSERT_TRUE(f.sheet->setRow(3, 409.6, nullptr, false));
+    EXPECT_EQ(rowOf(f.impl(), 3)->miyRw, 8192);
+    EXPECT_DOUBLE_EQ(f.sheet->rowHeight(3), 409.6);
+    EXPECT_EQ(f.impl().rowPixelHeight(3), 546);
+    IFormat* format = f.book->addFormat(nullptr);
+    ASSERT_TRUE(f.sheet->setRow(4, 30, format, true));
+    const Row* r = rowOf(f.impl(), 4);
+    EXPECT_EQ(r->grbit, 0x01E0);
+    EXPECT_EQ(r->xf(), f.book->formatSize() - 1);
+    EXPECT_TRUE(f.sheet->rowHidden(4));
+    // setRow keeps the row's outline level and collapsed bit.
+    ASSERT_TRUE(f.sheet->groupRows(6, 6, false));
+    ASSERT_TRUE(f.sheet->setRow(6, 20, nullptr, false));
+    EXPECT_EQ(rowOf(f.impl(), 6)->outlineLevel(), 1);
+    // A format of another book is refused.
+    SheetFixture other;
+    EXPECT_FALSE(f.sheet->setRow(5, 20, other.book->addFormat(nullptr), false));
+    EXPECT_EQ(f.message(), "specified format not found");
+    EXPECT_EQ(rowOf(f.impl(), 5), nullptr);
+}
+
+TEST(RowsCols, RowHiddenState) {
+    SheetFixture f;
+    f.sheet->setRowHidden(8, false);
+    EXPECT_TRUE(f.impl().rows().empty());
+    ASSERT_TRUE(f.sheet->setRowHidden(8, true));
+    EXPECT_TRUE(f.sheet->rowHidden(8));
+    EXPECT_DOUBLE_EQ(f.sheet->rowHeight(8), 12.75);
+    ASSERT_TRUE(f.sheet->setRowHidden(8, false));
+    EXPECT_FALSE(f.sheet->rowHidden(8));
+}
+
+TEST(RowsCols, RowGroups) {
+    SheetFixture f;
+    ASSERT_TRUE(f.sheet->groupRows(0, 4, false));
+    ASSERT_TRUE(f.sheet->groupRows(0, 4, false));
+    EXPECT_EQ(rowOf(f.impl(), 2)->outlineLevel(), 2);
+    EXPECT_EQ(f.impl().guts().iLevelRwMac, 3);
+    EXPECT_FALSE(f.sheet->groupRows(2, 6, false));
+    EXPECT_EQ(f.message(), "detect overlap");
+    EXPECT_EQ(rowOf(f.impl(), 5), nullptr);
+    ASSERT_TRUE(f.sheet->groupRows(10, 12, false));
+    EXPECT_EQ(f.impl().guts().iLevelRwMac, 3);
+    // Seven levels at most: the eighth grouping fails and changes nothing.
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(f.sheet->groupRows(0, 4, false)) << i;
+    EXPECT_EQ(rowOf(f.impl(), 0)->outlineLevel(), 7);
+    EXPECT_FALSE(f.sheet->groupRows(0, 4, false));
+    EXPECT_EQ(f.message(), "exceeded outline level");
+    EXPECT_EQ(f.impl().guts().iLevelRwMac, 8);
+}
+
+TEST(RowsCols, CollapsedRowGroupMarksTheSummaryRowOnlyWhenItHasAnEntry) {
+    SheetFixture f;
+    ASSERT_TRUE(f.sheet->groupRows(0, 4, true));
+    for (int r = 0; r <= 4; ++r)
+        EXPECT_TRUE(f.sheet->rowHidden(r));
+    EXPECT_EQ(rowOf(f.impl(), 5), nullptr);
+    ASSERT_TRUE(f.sheet->setRow(15, 20, nullptr, false));
+    ASSERT_TRUE(f.sheet->groupRows(10, 14, true));
+    EXPECT_TRUE(rowOf(f.impl(), 15)->collapsed());
+}
+
+TEST(RowsCols, ColumnGroups) {
+    SheetFixture f;
+    f.sheet->setCol(2, 2, 12, nullptr, false);
+    EXPECT_TRUE(f.sheet->groupCols(0, 3, true));
+    // Columns without an entry get the default width plus the padding.
+    EXPECT_EQ(spans(f.impl()), (std::vector<Span>{{0, 1, 2340}, {2, 2, spans(f.impl())[1].coldx}, {3, 3, 2340}}));
+    for (int c = 0; c <= 3; ++c)
+        EXPECT_TRUE(f.sheet->colHidden(c)) << c;
+    EXPECT_EQ(f.impl().guts().iLevelColMac, 2);
+    // A split entry: columns 0-1 become two levels deep, 2-3 stay at one.
+    f.sheet->setCol(0, 9, 8, nullptr, false);
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(f.sheet->groupCols(0, 1, false));
+    EXPECT_FALSE(f.sheet->groupCols(0, 5, false));
+    EXPECT_EQ(f.message(), "exceeded outline level");
+    // Nothing changed: columns 2-5 kept their levels.
+    for (const ColInfo& c : f.impl().colInfos()) {
+        if (c.colFirst >= 2 && c.colLast <= 5) {
+            EXPECT_EQ(c.outlineLevel(), c.colFirst <= 3 ? 1 : 0);
+        }
+    }
+    EXPECT_EQ(f.impl().guts().iLevelColMac, 8);
+}
+
+TEST(RowsCols, SummaryFlags) {
+    SheetFixture f;
+    f.sheet->setGroupSummaryBelow(false);
+    f.sheet->setGroupSummaryRight(false);
+    EXPECT_FALSE(f.sheet->groupSummaryBelow());
+    EXPECT_FALSE(f.sheet->groupSummaryRight());
+    f.sheet->setGroupSummaryRight(true);
+    EXPECT_FALSE(f.sheet->groupSummaryBelow());
+    EXPECT_TRUE(f.sheet->groupSummaryRight());
+}
+
+TEST(RowsCols, HostileColumnEntriesStaySafe) {
+    SheetFixture f;
+    auto& infos = f.impl().colInfos();
+    ColInfo wide;  // past the grid, as some writers make it
+    wide.colFirst = 200, wide.colLast = 256, wide.coldx = 3000;
+    ColInfo inverted;
+    inverted.colFirst = 50, inverted.colLast = 40, inverted.coldx = 1000;
+    ColInfo overlap;
+    overlap.colFirst = 210, overlap.colLast = 220, overlap.coldx = 500;
+    infos = {wide, inverted, overlap};
+    EXPECT_TRUE(f.sheet->setCol(255, 255, 10, nullptr, false));
+    EXPECT_TRUE(f.sheet->setCol(30, 60, 10, nullptr, false));
+    EXPECT_TRUE(f.sheet->setCol(215, 215, 4, nullptr, true));
+    EXPECT_TRUE(f.sheet->colHidden(215));
+    EXPECT_FALSE(f.sheet->colHidden(214));
+    EXPECT_TRUE(f.sheet->groupCols(0, 255, false));
+    EXPECT_TRUE(f.sheet->setColHidden(255, true));
+    EXPECT_TRUE(f.sheet->colHidden(255));
+    for (const ColInfo& c : infos)
+        EXPECT_LE(c.colFirst, 256);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RowsCols, AutoFitMeasuresTheCellsOfTheColumn) {
+    SheetFixture f;
+    ASSERT_TRUE(f.sheet->writeString(0, 0, u"a rather long text for one column", nullptr, TypeString));
+    ASSERT_TRUE(f.sheet->writeNumber(5, 1, 1234567.891, nullptr));
+    ASSERT_TRUE(f.sheet->writeString(9, 1, u"short", nullptr, TypeString));
+    const double text = f.bookImpl().textMetrics().columnWidth(f.sheet, 0, -1, -1, false, f.book.get());
+    ASSERT_GT(text, 8.43);
+    // Several columns: each is fitted, an empty one is left alone, and the
+    // call succeeds.
+    EXPECT_TRUE(f.sheet->setCol(0, 3, -1, nullptr, false));
+    EXPECT_EQ(f.message(), "ok");
+    EXPECT_NEAR(f.sheet->colWidth(0), text, 0.15);
+    EXPECT_EQ(f.impl().colInfos().size(), 2u);
+    // One empty column: nothing to measure, nothing changes.
+    EXPECT_FALSE(f.sheet->setCol(3, 3, -1, nullptr, false));
+    // The area's last row is not measured: row 9 alone gives way to all rows.
+    f.impl().colInfos().clear();
+    f.sheet->setAutoFitArea(9, 1, 9, 1);
+    EXPECT_EQ(f.message(), "ok");
+    const double all = f.sheet->colWidth(1);
+    f.impl().colInfos().clear();
+    f.sheet->setAutoFitArea(9, 1, 10, 1);
+    EXPECT_LT(f.sheet->colWidth(1), all);
+    f.sheet->setAutoFitArea(0, 0, 70000, 0);
+    EXPECT_EQ(f.message(), "row must be in range 0-65535");
+}
+
+TEST(RowsCols, TextMetricsFollowTheDefaultFont) {
+    SheetFixture f;
+    TextMetrics& metrics = f.bookImpl().textMetrics();
+    const int small = metrics.maxDigitWidth();
+    EXPECT_EQ(metrics.defaultFontSize(), 10);
+    f.book->setDefaultFont(u"Arial", 30);
+    EXPECT_EQ(&f.bookImpl().textMetrics(), &metrics);
+    EXPECT_EQ(metrics.defaultFontSize(), 30);
+    EXPECT_GT(metrics.maxDigitWidth(), small);
+    EXPECT_EQ(f.message(), "ok");
+}
+
+}  // namespace
