@@ -383,6 +383,10 @@ void BookImplT<C>::readWorkbook(int sheetIndex, int firstRow, int lastRow, bool 
         if (wanted)
             _sheets.push_back(std::move(sheet));
     }
+    // Once every sheet's drawing is known, BIFF5 notes take boxes of their own.
+    if (biff5)
+        for (auto& sheet : _sheets)
+            sheet->commentsFromNotes();
     if (sheetIndex != -1) {
         BoundSheet8 kept = _boundSheets[sheetIndex];
         _boundSheets.assign(1, kept);

@@ -62,8 +62,9 @@ uint64_t readCharacters(Xls& xls, char16_t* out, uint32_t count, bool& wide, boo
                 for (uint32_t i = 0; i < piece; ++i) out[done++] = char16_t(buffer[i]);
             else  // a BIFF5 text, in the file's code page
                 for (uint32_t i = 0; i < piece; ++i) {
-                    out[done] = xls.codePage()[buffer[i]];
-                    sawWide = sawWide || out[done++] > 0xFF;
+                    const char16_t c = xls.codePage()[buffer[i]];
+                    out[done++] = c;
+                    if (c > 0xFF) sawWide = true;
                 }
             remaining = uint16_t(remaining - piece);
             consumed += piece;

@@ -66,6 +66,39 @@ std::string xlrdCells(const std::vector<fs::path>& files) {
     return r.output;
 }
 
+
+// A BIFF5 book in a code page: its sheet is named with the text, A1 holds
+// it with a note of the text twice (in two NOTE records), A2 a number in
+// the format "text"0, A3 the text as a rich-text cell (regular, then bold
+// from its third character) and A4 the formula ="text"&"!".
+std::string biff5Book(uint16_t codePage, const std::string& text) {
+    using t::record, t::u16, t::u32, t::u8, t::f64;
+    const uint8_t n = uint8_t(text.size());
+    auto font = [&](uint16_t weight) {
+        return record(0x0031, u16(200) + u16(0) + u16(0x7FFF) + u16(weight) + u16(0) + u8(0) + u8(0) + u8(0) + u8(0) +
+                                  u8(5) + "Arial");
+    };
+    const std::string format = "\"" + text + "\"0";
+    std::string globals = record(0x0809, u16(0x0500) + u16(0x0005) + u16(0x0DBB) + u16(0x07CC)) +
+                          record(0x0042, u16(codePage)) + font(400) + font(700) +
+                          record(0x041E, u16(164) + u8(uint8_t(format.size())) + format) +
+                          record(0x00E0, u16(0) + u16(0) + u16(0xFFF5) + u16(0x0020) + u32(0) + u32(0)) +
+                          record(0x00E0, u16(0) + u16(164) + u16(0x0001) + u16(0x0420) + u32(0) + u32(0)) +
+                          record(0x0085, u32(0) + u8(0) + u8(0) + u8(n) + text) + record(0x000A, "");
+    const std::string formula = u8(0x17) + u8(n) + text + u8(0x17) + u8(1) + "!" + u8(0x08);
+    const std::string note = record(0x001C, u16(0) + u16(0) + u16(uint16_t(2 * n + 1)) + text + " ") +
+                             record(0x001C, u16(0xFFFF) + u16(0) + u16(n) + text);
+    std::string sheet = record(0x0809, u16(0x0500) + u16(0x0010) + u16(0x0DBB) + u16(0x07CC)) +
+                        record(0x0200, u16(0) + u16(4) + u16(0) + u16(1) + u16(0)) +
+                        record(0x0204, u16(0) + u16(0) + u16(1) + u16(n) + text) +
+                        record(0x0203, u16(1) + u16(0) + u16(1) + f64(3)) +
+                        record(0x00D6, u16(2) + u16(0) + u16(1) + u16(n) + text + u8(2) + u8(0) + u8(0) + u8(2) + u8(1)) +
+                        record(0x0006, u16(3) + u16(0) + u16(1) + f64(0) + u16(0) + u32(0) +
+                                           u16(uint16_t(formula.size())) + formula) +
+                        note + record(0x023E, u16(0x06B6) + u16(0) + u16(0) + u32(0)) + record(0x000A, "");
+    return globals + sheet;
+}
+
 }  // namespace
 
 // Records another program wrote a little differently: each file loads, and
@@ -113,10 +146,10 @@ TEST(FieldBooks, RecordsBeyondTheLayoutLoadWhereTheDataIsClear) {
     for (size_t i = 0; i < std::size(cases); ++i)
         expected += i == 4 ? "[('S', [[2.5], ['hi']])]\n" : "[('S', [[2.5]])]\n";
     EXPECT_EQ(cells, expected);
-    for (size_t i = 0; i < saved.size(); ++i) {
-        fs::path csv = t::sofficeConvert(saved[i], "csv", dir / ("lo" + std::to_string(i)));
-        ASSERT_FALSE(csv.empty()) << cases[i].what;
-        EXPECT_EQ(t::readFile(csv), i == 4 ? "2.5\nhi\n" : "2.5\n") << cases[i].what;
+    const std::vector<fs::path> csvs = t::sofficeConvertAll(saved, "csv", dir / "lo");
+    for (size_t i = 0; i < csvs.size(); ++i) {
+        ASSERT_FALSE(csvs[i].empty()) << cases[i].what;
+        EXPECT_EQ(t::readFile(csvs[i]), i == 4 ? "2.5\nhi\n" : "2.5\n") << cases[i].what;
     }
 }
 
@@ -217,4 +250,74 @@ wb.save(sys.argv[1])
     const std::string ourBytes = t::readFile(resaved);
     ASSERT_TRUE(again->loadRaw(ourBytes.data(), unsigned(ourBytes.size()), -1, -1, -1)) << again->errorMessage();
     EXPECT_EQ(utf8(again->getSheet(0)->readFormula(0, 6, nullptr)), "IF(A1>1,\"pos\",\"neg\")");
+}
+
+// BIFF5 texts are in the file's code page: sheet names, cells, notes,
+// number formats, rich-text cells and formula strings read as the
+// characters written, and after our save xlrd and LibreOffice read the same
+// texts, and xlrd the rich-text cell's runs.
+TEST(FieldBooks, BiffFiveTextsReadInTheirCodePage) {
+    struct Case {
+        uint16_t codePage;
+        std::string bytes;
+        std::u16string text;
+    } cases[] = {
+        {1252, "\x63\x61\x66\xE9\x20\x85\x20\x80", u"caf\u00e9 \u2026 \u20ac"},
+        {1251, "\xCF\xF0\xE8\xE2\xE5\xF2", u"\u041f\u0440\u0438\u0432\u0435\u0442"},
+        {1253, "\xCA\xE1\xEB\xE7\xEC\xDD\xF1\xE1", u"\u039a\u03b1\u03bb\u03b7\u03bc\u03ad\u03c1\u03b1"},
+        {10000, "\x43\x61\x66\x8E\x20\xC4", u"Caf\u00e9 \u0192"},
+    };
+    fs::path dir = t::scratchDir();
+    std::vector<fs::path> saved;
+    std::string expected, wanted;
+    for (const Case& c : cases) {
+        const std::string bytes = t::saveNew(biff5Book(c.codePage, c.bytes));
+        t::XlsBook book = t::makeXlsBook();
+        ASSERT_TRUE(book->loadRaw(bytes.data(), unsigned(bytes.size()), -1, -1, -1)) << book->errorMessage();
+        ISheet* sheet = book->getSheet(0);
+        EXPECT_EQ(std::u16string(sheet->name()), c.text) << c.codePage;
+        EXPECT_EQ(std::u16string(sheet->readString(0, 0, nullptr)), c.text) << c.codePage;
+        EXPECT_EQ(std::u16string(sheet->readString(2, 0, nullptr)), c.text) << c.codePage;
+        const char16_t* note = sheet->readComment(0, 0);
+        ASSERT_NE(note, nullptr) << c.codePage;
+        EXPECT_EQ(std::u16string(note), c.text + u" " + c.text) << c.codePage;
+        EXPECT_EQ(std::u16string(book->customNumFormat(sheet->cellFormat(1, 0)->numFormat())), u"\"" + c.text + u"\"0")
+            << c.codePage;
+        const char16_t* formula = sheet->readFormula(3, 0, nullptr);
+        ASSERT_NE(formula, nullptr) << book->errorMessage();
+        EXPECT_EQ(std::u16string(formula), u"\"" + c.text + u"\"&\"!\"") << c.codePage;
+        saved.push_back(dir / ("saved-" + std::to_string(c.codePage) + ".xls"));
+        t::writeFile(saved.back(), t::bytesOf(*book));
+        const std::string text = utf8(c.text);
+        expected += text + "|" + text + "|\"" + text + "\"0|" + text + "|[(0, 400), (2, 700)]|" + text + " " + text + "\n";
+        wanted += text + "|" + text + "|\"" + text + "\"0|" + text + "|=\"" + text + "\"&\"!\"|" + text + " " + text +
+                  "\n";
+    }
+
+    std::vector<std::string> args;
+    for (const fs::path& f : saved)
+        args.push_back(f.string());
+    auto xlrd = t::runPython("import sys, xlrd\n"
+                             "for f in sys.argv[1:]:\n"
+                             "    b = xlrd.open_workbook(f, formatting_info=True)\n"
+                             "    s = b.sheet_by_index(0)\n"
+                             "    fmt = b.format_map[b.xf_list[s.cell_xf_index(1, 0)].format_key].format_str\n"
+                             "    runs = [(o, b.font_list[i].weight) for o, i in s.rich_text_runlist_map.get((2, 0), [])]\n"
+                             "    print('|'.join([s.name, s.cell_value(0, 0), fmt, s.cell_value(2, 0), str(runs),\n"
+                             "                    s.cell_note_map[(0, 0)].text]))\n",
+                             args);
+    EXPECT_EQ(xlrd.output, expected);
+
+    std::vector<std::string> converted;
+    for (const fs::path& xlsx : t::sofficeConvertAll(saved, "xlsx", dir / "lo")) {
+        ASSERT_FALSE(xlsx.empty());
+        converted.push_back(xlsx.string());
+    }
+    auto libreOffice = t::runPython("import sys, openpyxl\n"
+                                    "for f in sys.argv[1:]:\n"
+                                    "    ws = openpyxl.load_workbook(f).worksheets[0]\n"
+                                    "    print('|'.join([ws.title, ws['A1'].value, ws['A2'].number_format, ws['A3'].value,\n"
+                                    "                     ws['A4'].value, ws['A1'].comment.text]))\n",
+                                    converted);
+    EXPECT_EQ(libreOffice.output, wanted);
 }

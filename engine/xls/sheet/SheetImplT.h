@@ -265,6 +265,9 @@ public:
     // end). Cells of rows outside [firstRow, lastRow) are dropped (-1: no
     // bound); skipBlanks drops BLANK and MULBLANK cells.
     void load(Xls& xls, int firstRow, int lastRow, bool skipBlanks);
+    // The notes of a loaded BIFF5 sheet, which hold their texts, become
+    // comments with boxes and text objects, as the save writes them.
+    void commentsFromNotes();
     // Writes the sheet's substream at the stream's write position.
     void save(Xls& xls);
     // Puts a formula cell at the row and column of its FORMULA record.
@@ -344,6 +347,9 @@ private:
     void shiftCells(const LineShift& shift);
     void shiftMerges(const LineShift& shift);
     void shiftRowsAndCols(const LineShift& shift);
+    // Adds the comment of a cell (replacing one it has) with a box of
+    // width x height pixels; the cell is checked.
+    void addComment(int row, int col, const C* value, const C* author, int width, int height);
     // Removes the comments of the cells that pass the test.
     template <class Test>
     void removeComments(Test test);

@@ -383,7 +383,16 @@ void SheetImplT<C>::dispatch(Xls& xls, uint16_t id, uint16_t size, const Selecte
     }
     case SheetExt::id: _sheetExt.read(xls, size); break;
     case HLink::id: _hyperlinks.emplace_back().read(xls, size); break;
-    case Note::id: _notes.emplace_back().read(xls, size, _book->memoryPool(), biff5); break;
+    case Note::id: {
+        Note note;
+        note.read(xls, size, _book->memoryPool(), biff5);
+        // A BIFF5 note's text goes on in NOTE records of row 0xFFFF.
+        if (!biff5 || note.rw != 0xFFFF)
+            _notes.push_back(std::move(note));
+        else if (!_notes.empty())
+            _notes.back().text += note.text;
+        break;
+    }
     case HLink::tooltipId:
         // A tooltip belongs to the hyperlink in front of it.
         if (_hyperlinks.empty()) {
