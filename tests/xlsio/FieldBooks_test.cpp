@@ -272,6 +272,8 @@ TEST(FieldBooks, BiffFiveTextsReadInTheirCodePage) {
     std::string expected, wanted;
     for (const Case& c : cases) {
         const std::string bytes = t::saveNew(biff5Book(c.codePage, c.bytes));
+        // Left for the whole-file fuzzer's seeds.
+        t::writeFile(dir / ("biff5-" + std::to_string(c.codePage) + ".xls"), bytes);
         t::XlsBook book = t::makeXlsBook();
         ASSERT_TRUE(book->loadRaw(bytes.data(), unsigned(bytes.size()), -1, -1, -1)) << book->errorMessage();
         ISheet* sheet = book->getSheet(0);
