@@ -2,6 +2,7 @@
 // rich-text cells load with the texts and formulas they hold and are saved as
 // BIFF8 files that xlrd and LibreOffice read the same; records that are
 // longer or shorter than the layout asks load where the data is clear.
+#include "engine/StrConv.h"
 #include "tests/records/RecordBytes.h"
 #include "tests/support/TestSupport.h"
 #include "tests/xlsio/XlsioTestUtil.h"
@@ -17,18 +18,14 @@ namespace t = ledgerline::test;
 
 namespace {
 
+// The paths as arguments of a script.
+std::vector<std::string> strings(const std::vector<fs::path>& paths) {
+    return {paths.begin(), paths.end()};
+}
+
 std::string utf8(std::u16string_view text) {
-    std::string out;
-    for (char16_t c : text) {
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | c >> 6), out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xE0 | c >> 12), out += char(0x80 | ((c >> 6) & 0x3F)), out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
+    const std::u16string copy(text);
+    return StrConv(copy.c_str()).str(true);
 }
 
 // A BIFF8 book of one sheet with extra records before the globals' EOF and
@@ -55,14 +52,11 @@ fs::path loadAndSave(const std::string& stream, const fs::path& file, std::strin
 
 // Sheet names and cell values xlrd reads from each file, one line each.
 std::string xlrdCells(const std::vector<fs::path>& files) {
-    std::vector<std::string> args;
-    for (const fs::path& f : files)
-        args.push_back(f.string());
     auto r = t::runPython("import sys, xlrd\n"
                           "for f in sys.argv[1:]:\n"
                           "    b = xlrd.open_workbook(f)\n"
                           "    print([(s.name, [s.row_values(r) for r in range(s.nrows)]) for s in b.sheets()])\n",
-                          args);
+                          strings(files));
     return r.output;
 }
 
@@ -296,9 +290,6 @@ TEST(FieldBooks, BiffFiveTextsReadInTheirCodePage) {
                   "\n";
     }
 
-    std::vector<std::string> args;
-    for (const fs::path& f : saved)
-        args.push_back(f.string());
     auto xlrd = t::runPython("import sys, xlrd\n"
                              "for f in sys.argv[1:]:\n"
                              "    b = xlrd.open_workbook(f, formatting_info=True)\n"
@@ -307,19 +298,17 @@ TEST(FieldBooks, BiffFiveTextsReadInTheirCodePage) {
                              "    runs = [(o, b.font_list[i].weight) for o, i in s.rich_text_runlist_map.get((2, 0), [])]\n"
                              "    print('|'.join([s.name, s.cell_value(0, 0), fmt, s.cell_value(2, 0), str(runs),\n"
                              "                    s.cell_note_map[(0, 0)].text]))\n",
-                             args);
+                             strings(saved));
     EXPECT_EQ(xlrd.output, expected);
 
-    std::vector<std::string> converted;
-    for (const fs::path& xlsx : t::sofficeConvertAll(saved, "xlsx", dir / "lo")) {
+    const std::vector<fs::path> converted = t::sofficeConvertAll(saved, "xlsx", dir / "lo");
+    for (const fs::path& xlsx : converted)
         ASSERT_FALSE(xlsx.empty());
-        converted.push_back(xlsx.string());
-    }
     auto libreOffice = t::runPython("import sys, openpyxl\n"
                                     "for f in sys.argv[1:]:\n"
                                     "    ws = openpyxl.load_workbook(f).worksheets[0]\n"
                                     "    print('|'.join([ws.title, ws['A1'].value, ws['A2'].number_format, ws['A3'].value,\n"
                                     "                     ws['A4'].value, ws['A1'].comment.text]))\n",
-                                    converted);
+                                    strings(converted));
     EXPECT_EQ(libreOffice.output, wanted);
 }
