@@ -29,14 +29,14 @@ SerialDate hostDateToSerial(const HostValue& value, tabulix::IBook& book) {
         }
         if (date.hundredthsValid) millisecond = date.hundredths * 10;
     }
-    SerialDate result;
+    SerialDate result;  // numFormatId stays 0 for a value of neither part
     result.serial = book.datePack(year, month, day, hour, minute, second, millisecond);
     if (hasDate)
         result.numFormatId = hasTime ? tabulix::NumFormatCustom_mdyyyy_hmm : tabulix::NumFormatDate;
     else if (hasTime || hasSeconds)
         result.numFormatId = hasSeconds ? tabulix::NumFormatCustom_hmmss_am : tabulix::NumFormatCustom_hmm_am;
-    else  // a date value that holds neither part shows as a date
-        result.numFormatId = tabulix::NumFormatDate;
+    else
+        result.numFormatId = 0;
     return result;
 }
 

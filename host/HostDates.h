@@ -16,6 +16,8 @@ inline constexpr int DateSubtypeDate = 1;
 inline constexpr int DateSubtypeDateTime = 4;
 inline constexpr int DateSubtypeTime = 6;
 
+// The serial and the number format that shows it; id 0 for a date value
+// that holds neither a date nor a time.
 struct SerialDate {
     double serial = 0;
     int numFormatId = 0;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "host/HostString.h"
 #include "host/HostTables.h"
 #include "host/NVObjBase.h"
 #include "host/TextConvert.h"
@@ -159,6 +160,36 @@ std::int32_t HostList::addRow() {
 }
 
 std::int32_t HostList::rowCount() const { return _list ? listOps().listRowCount(_list) : 0; }
+
+std::int32_t HostList::columnCount() const { return _list ? listOps().listColumnCount(_list) : 0; }
+
+std::string HostList::columnName(std::int32_t column) const {
+    omnis::HostString name = makeHostString(255);
+    if (_list) listOps().listColumnName(_list, column, 0, &name);
+    Utf8Buffer utf8;
+    const std::u32string_view chars = view(name);
+    codePointsToUtf8(chars.data(), chars.size(), utf8);
+    return std::string(utf8.view());
+}
+
+HostList::ColumnDefinition HostList::columnDefinition(std::int32_t column) const {
+    ColumnDefinition definition;
+    if (_list) listOps().listColumnDefinition(_list, column, &definition.type, &definition.subtype, &definition.length);
+    return definition;
+}
+
+void HostList::addColumn(const ColumnDefinition& definition, std::string_view name) {
+    if (!_list) return;
+    CodePointBuffer chars;
+    utf8ToCodePoints(name, chars);
+    omnis::HostString text = makeHostString(255);
+    assign(text, chars.view());
+    listOps().listAddColumn(_list, 0, definition.type, definition.subtype, definition.length, 0, &text);
+}
+
+void HostList::readCell(std::int32_t row, std::int32_t column, HostValue& into) const {
+    if (_list && row >= 1 && row <= rowCount()) listOps().listReadCell(_list, row, column, 127, 255, into.handle());
+}
 
 omnis::ValueHandle HostList::cell(std::int32_t row, std::int32_t column, bool forWriting) const {
     omnis::ValueHandle value = nullptr;

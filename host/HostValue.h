@@ -96,6 +96,19 @@ public:
     // Appends a row; answers its number (from 1), or 0 when the host refused it.
     std::int32_t addRow();
     std::int32_t rowCount() const;
+    std::int32_t columnCount() const;
+    // A column's name, at most 255 characters, as UTF-8.
+    std::string columnName(std::int32_t column) const;
+    struct ColumnDefinition {
+        std::int32_t type = omnis::TypeCharacter;
+        std::int32_t subtype = 0;
+        std::int32_t length = 0;
+    };
+    ColumnDefinition columnDefinition(std::int32_t column) const;
+    // Appends a column definition; the name is cut to 255 characters.
+    void addColumn(const ColumnDefinition& definition, std::string_view name);
+    // Copies a cell's value into `into`; nothing for a row the list lacks.
+    void readCell(std::int32_t row, std::int32_t column, HostValue& into) const;
     // The value of a cell (not owned), for reading or for writing.
     omnis::ValueHandle cell(std::int32_t row, std::int32_t column, bool forWriting) const;
 

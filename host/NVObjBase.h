@@ -22,6 +22,9 @@ inline constexpr int ErrNotSupported = -104;
 inline constexpr int ErrBadCalculation = -105;
 inline constexpr int ErrNotImplemented = -999;
 
+// The long text of a call on an object that holds no engine object.
+inline constexpr const char* DependenciesText = "Internal Error.  Object dependencies are not setup.";
+
 // The description reported for a code when the object has none of its own.
 const char* defaultErrorText(int code);
 

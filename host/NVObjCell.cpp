@@ -7,8 +7,7 @@
 #include "host/ColumnLetters.h"
 #include "host/ConstantMaps.h"
 #include "host/Constants.h"
-#include "host/HostDates.h"
-#include "host/ListBuilders.h"
+#include "host/CellValues.h"
 #include "host/Params.h"
 #include "host/StyleObject.h"
 
@@ -24,6 +23,9 @@ enum CellMethod : std::uint32_t {
     MethodReadFormula,
     MethodWriteFormula,
 };
+
+constexpr const char* MethodNames[] = {"$setPicture",  "$setValue",   "$clear",
+                                       "$setComment", "$readFormula", "$writeFormula"};
 
 enum CellProperty : std::uint32_t {
     PropType = 4100,
@@ -75,28 +77,11 @@ HostCellType typeOfValue(const HostValue& value) {
     }
 }
 
-// A whole number within the 32-bit range as an Integer, anything else
-// (fractions, larger values, infinities, NaN) as a Number.
-void setNumberResult(HostValue& result, double number) {
-    if (std::isfinite(number) && number >= INT32_MIN && number <= INT32_MAX && number == std::trunc(number))
-        result.setInt(static_cast<std::int32_t>(number));
-    else
-        result.setNumber(number);
-}
-
 }  // namespace
 
 NVObjCell::~NVObjCell() {
     _book.reset();
     _cache.reset();
-}
-
-std::uint32_t NVObjCell::classId() const { return ClassCell; }
-
-omnis::MsgResult NVObjCell::listMethods(CallContext& context) { return listMethodRows(context, methodRows(ClassCell)); }
-
-omnis::MsgResult NVObjCell::listProperties(CallContext& context) {
-    return listPropertyRows(context, propertyRows(ClassCell));
 }
 
 omnis::MsgResult NVObjCell::canAssign(CallContext&, std::uint32_t propertyId) {
@@ -121,18 +106,7 @@ void NVObjCell::setupCell(NumFormatShare cache, BookShare book, tabulix::ISheet*
 
 bool NVObjCell::hasDependencies() const { return _cache && _book && _sheet && _row >= 0 && _col >= 0; }
 
-void NVObjCell::readCellValue(HostValue& result) {
-    if (_sheet->isDate(_row, _col)) {
-        serialToHostDate(result, _sheet->readNumber(_row, _col, nullptr), *_book);
-        return;
-    }
-    switch (_sheet->cellType(_row, _col)) {
-    case tabulix::TypeNumber: setNumberResult(result, _sheet->readNumber(_row, _col, nullptr)); break;
-    case tabulix::TypeString: result.setText(_sheet->readString(_row, _col, nullptr)); break;
-    case tabulix::TypeBoolean: result.setBool(_sheet->readBool(_row, _col, nullptr)); break;
-    default: result.setText(""); break;
-    }
-}
+void NVObjCell::readCellValue(HostValue& result) { host::readCellValue(result, *_sheet, *_book, _row, _col); }
 
 bool NVObjCell::writeCellValue(const HostValue& value, std::optional<std::int32_t> type, tabulix::IFormat* format) {
     switch (type.value_or(typeOfValue(value))) {
@@ -147,15 +121,7 @@ bool NVObjCell::writeCellValue(const HostValue& value, std::optional<std::int32_
     }
     case HostTypeString: _sheet->writeString(_row, _col, wideTextOf(value).c_str(), format, tabulix::TypeString); break;
     case HostTypeBoolean: _sheet->writeBool(_row, _col, value.readBool(), format, tabulix::TypeErrorNone); break;
-    case HostTypeDate: {
-        const SerialDate date = hostDateToSerial(value, *_book);
-        if (!format) format = _cache->formatFor(date.numFormatId);
-        if (date.serial == 0.0)
-            _sheet->writeBlank(_row, _col, format);
-        else
-            _sheet->writeNumber(_row, _col, date.serial, format);
-        break;
-    }
+    case HostTypeDate: writeDateValue(value, *_sheet, *_book, *_cache, _row, _col, format); break;
     default: break;  // errors and unknown types write nothing
     }
     return true;
@@ -164,40 +130,28 @@ bool NVObjCell::writeCellValue(const HostValue& value, std::optional<std::int32_
 omnis::MsgResult NVObjCell::callMethod(CallContext& context) {
     int code = CodeNothing;
     if (!hasDependencies()) {
-        context.longErrorText = "Internal Error.  Object dependencies are not setup.";
+        context.longErrorText = DependenciesText;
         code = CodeFailed;
     } else {
-        switch (callId(context) & 0xFFFF) {
-        case MethodSetPicture:
-            context.methodName = "$setPicture";
-            code = setPicture(context);
-            break;
-        case MethodSetValue:
-            context.methodName = "$setValue";
-            code = setValue(context);
-            break;
-        case MethodClear:
-            context.methodName = "$clear";
-            _sheet->clear(_row, _row, _col, _col);
-            code = CodeSuccess;
-            break;
-        case MethodSetComment:
-            context.methodName = "$setComment";
-            code = setComment(context);
-            break;
-        case MethodReadFormula:
-            context.methodName = "$readFormula";
-            code = readFormula(context);
-            break;
-        case MethodWriteFormula:
-            context.methodName = "$writeFormula";
-            code = writeFormula(context);
-            break;
-        default: break;
+        const std::uint32_t id = callId(context) & 0xFFFF;
+        if (id >= MethodSetPicture && id <= MethodWriteFormula) {
+            context.methodName = MethodNames[id - MethodSetPicture];
+            code = runMethod(context, id);
         }
     }
     reportError(context, code);
     return 0;
+}
+
+int NVObjCell::runMethod(CallContext& context, std::uint32_t id) {
+    switch (id) {
+    case MethodSetPicture: return setPicture(context);
+    case MethodSetValue: return setValue(context);
+    case MethodClear: _sheet->clear(_row, _row, _col, _col); return CodeSuccess;
+    case MethodSetComment: return setComment(context);
+    case MethodReadFormula: return readFormula(context);
+    default: return writeFormula(context);
+    }
 }
 
 int NVObjCell::setPicture(CallContext& context) {
@@ -292,9 +246,7 @@ int NVObjCell::writeFormula(CallContext& context) {
         context.longErrorText = "Parameter 1 is unrecognized.  Expected Character containing formula.";
         return CodeFailed;
     }
-    HostValue result;
-    result.setBool(_sheet->writeFormula(_row, _col, wideTextOf(formula).c_str(), nullptr));
-    returnValue(context, result);
+    returnBool(context, _sheet->writeFormula(_row, _col, wideTextOf(formula).c_str(), nullptr));
     return CodeSuccess;
 }
 

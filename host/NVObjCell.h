@@ -7,20 +7,17 @@
 
 #include "host/BookShare.h"
 #include "host/HostValue.h"
-#include "host/NVObjBase.h"
+#include "host/TabledObject.h"
 #include "host/NumFormatMgr.h"
 
 namespace ledgerline::host {
 
-class NVObjCell final : public NVObjBase {
+class NVObjCell final : public TabledObject<ClassCell> {
 public:
-    using NVObjBase::NVObjBase;
+    using TabledObject::TabledObject;
     ~NVObjCell() override;
 
-    std::uint32_t classId() const override;
-    omnis::MsgResult listMethods(CallContext& context) override;
     omnis::MsgResult callMethod(CallContext& context) override;
-    omnis::MsgResult listProperties(CallContext& context) override;
     omnis::MsgResult getProperty(CallContext& context) override;
     omnis::MsgResult setProperty(CallContext& context) override;
     omnis::MsgResult canAssign(CallContext& context, std::uint32_t propertyId) override;
@@ -37,6 +34,7 @@ public:
     bool writeCellValue(const HostValue& value, std::optional<std::int32_t> type, tabulix::IFormat* format);
 
 private:
+    int runMethod(CallContext& context, std::uint32_t id);
     int setPicture(CallContext& context);
     int setValue(CallContext& context);
     int setComment(CallContext& context);

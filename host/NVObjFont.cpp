@@ -26,7 +26,7 @@ enum FontProperty : std::uint32_t {
 omnis::MsgResult NVObjFont::callMethod(CallContext& context) {
     int code = CodeNothing;
     if (!hasEngineObject()) {
-        context.longErrorText = "Internal Error.  Object dependencies are not setup.";
+        context.longErrorText = DependenciesText;
         code = CodeFailed;
     } else if ((callId(context) & 0xFFFF) == MethodSelf) {
         context.methodName = "$self";

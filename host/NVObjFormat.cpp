@@ -45,7 +45,7 @@ bool isRotation(std::int32_t value) { return (value >= 0 && value <= 180) || val
 omnis::MsgResult NVObjFormat::callMethod(CallContext& context) {
     int code = CodeNothing;
     if (!hasEngineObject()) {
-        context.longErrorText = "Internal Error.  Object dependencies are not setup.";
+        context.longErrorText = DependenciesText;
         code = CodeFailed;
     } else {
         switch (callId(context) & 0xFFFF) {

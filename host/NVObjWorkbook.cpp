@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/ClassTables.h"
-#include "host/ListBuilders.h"
+#include "host/ListTransfer.h"
 #include "host/NVObjWorksheet.h"
 #include "host/Params.h"
 #include "host/StyleObject.h"
@@ -56,30 +56,43 @@ enum BookProperty : std::uint32_t {
     PropRgbMode,
 };
 
-constexpr const char* DependenciesText = "Internal Error.  Object dependencies are not setup.";
-
 tabulix::IBook* buildBook(std::uint16_t fileType) {
     // The Open XML engine is not linked in yet: its file type builds no book.
     return fileType == FileTypeXlsx ? nullptr : tabulix::createXlsBook();
 }
 
-void returnBool(CallContext& context, bool value) {
-    HostValue result;
-    result.setBool(value);
-    returnValue(context, result);
-}
+}  // namespace
 
-void returnInt(CallContext& context, std::int32_t value) {
-    HostValue result;
-    result.setInt(value);
-    returnValue(context, result);
-}
+// What $addFormat, $addFont, $format and $font need of formats and fonts.
+template <>
+struct NVObjWorkbook::StyleKind<tabulix::IFormat> {
+    static constexpr std::uint32_t classId = ClassFormat;
+    static constexpr const char* name = "Format";
+    static tabulix::IFormat* engineOf(const NVObjBase* object) { return engineFormat(object); }
+    static tabulix::IFormat* add(tabulix::IBook& book, tabulix::IFormat* init) { return book.addFormat(init); }
+    static int size(tabulix::IBook& book) { return book.formatSize(); }
+    static tabulix::IFormat* at(tabulix::IBook& book, int index) { return book.format(index); }
+    static NVObjBase* newObject(CallContext& context, const BookShare& book, tabulix::IFormat* format,
+                                omnis::HostKey owner) {
+        return newFormatObject(context, book, format, owner);
+    }
+};
 
-void returnObject(CallContext& context, const NVObjBase* object) {
-    HostValue result;
-    result.setObjectResult(object, false);
-    returnValue(context, result);
-}
+template <>
+struct NVObjWorkbook::StyleKind<tabulix::IFont> {
+    static constexpr std::uint32_t classId = ClassFont;
+    static constexpr const char* name = "Font";
+    static tabulix::IFont* engineOf(const NVObjBase* object) { return engineFont(object); }
+    static tabulix::IFont* add(tabulix::IBook& book, tabulix::IFont* init) { return book.addFont(init); }
+    static int size(tabulix::IBook& book) { return book.fontSize(); }
+    static tabulix::IFont* at(tabulix::IBook& book, int index) { return book.font(index); }
+    static NVObjBase* newObject(CallContext& context, const BookShare& book, tabulix::IFont* font,
+                                omnis::HostKey owner) {
+        return newFontObject(context, book, font, owner);
+    }
+};
+
+namespace {
 
 std::string withError(const char* text, const tabulix::IBook& book) {
     return std::string(text) + const_cast<tabulix::IBook&>(book).errorMessage();
@@ -87,23 +100,13 @@ std::string withError(const char* text, const tabulix::IBook& book) {
 
 }  // namespace
 
-NVObjWorkbook::NVObjWorkbook(omnis::HostKey objectKey, CallContext& context) : NVObjBase(objectKey, context) {
+NVObjWorkbook::NVObjWorkbook(omnis::HostKey objectKey, CallContext& context) : TabledObject(objectKey, context) {
     createBook();
 }
 
 NVObjWorkbook::~NVObjWorkbook() {
     _book.reset();
     _cache.reset();
-}
-
-std::uint32_t NVObjWorkbook::classId() const { return ClassWorkbook; }
-
-omnis::MsgResult NVObjWorkbook::listMethods(CallContext& context) {
-    return listMethodRows(context, methodRows(ClassWorkbook));
-}
-
-omnis::MsgResult NVObjWorkbook::listProperties(CallContext& context) {
-    return listPropertyRows(context, propertyRows(ClassWorkbook));
 }
 
 omnis::MsgResult NVObjWorkbook::canAssign(CallContext&, std::uint32_t propertyId) {
@@ -157,15 +160,16 @@ int NVObjWorkbook::runMethod(CallContext& context, std::uint32_t id) {
     case MethodAddSheet: return addSheet(context);
     case MethodGetSheet: return getSheet(context);
     case MethodDelSheet: return delSheet(context);
-    case MethodAddFormat: return addFormat(context);
-    case MethodAddFont: return addFont(context);
+    case MethodAddFormat: return addStyle<tabulix::IFormat>(context);
+    case MethodAddFont: return addStyle<tabulix::IFont>(context);
     case MethodAddCustomNumFormat: return addCustomNumFormat(context);
     case MethodCustomNumFormat: return customNumFormat(context);
-    case MethodFormat: return format(context);
-    case MethodFont: return font(context);
+    case MethodFormat: return styleAt<tabulix::IFormat>(context);
+    case MethodFont: return styleAt<tabulix::IFont>(context);
     case MethodAddPicture: return addPicture(context);
     case MethodAddPictureRaw: return addPictureRaw(context);
-    default: return ErrNotImplemented;
+    case MethodPopulateWithList: return populateWithList(*this, context);
+    default: return extractList(*this, context);
     }
 }
 
@@ -296,48 +300,48 @@ int NVObjWorkbook::delSheet(CallContext& context) {
     return CodeSuccess;
 }
 
-int NVObjWorkbook::addFormat(CallContext& context) {
-    tabulix::IFormat* init = nullptr;
+template <class Engine>
+int NVObjWorkbook::addStyle(CallContext& context) {
+    using Kind = StyleKind<Engine>;
+    Engine* init = nullptr;
     if (HostValue value(nullptr); getParam(context, 1, value)) {
         const NVObjBase* object = readObjectParam(context, value);
-        if (!object || object->classId() != ClassFormat) {
-            context.longErrorText = "Unrecognized first parameter, initFormat.";
+        if (!object || object->classId() != Kind::classId) {
+            context.longErrorText = std::string("Unrecognized first parameter, init") + Kind::name + ".";
             return object ? ErrBadParams : CodeFailed;
         }
-        init = engineFormat(object);
+        init = Kind::engineOf(object);
     }
-    tabulix::IFormat* made = _book->addFormat(init);
-    if (!made) {
-        context.longErrorText = withError("Format object returned empty. Error: ", *_book);
-        return CodeFailed;
-    }
-    const NVObjBase* object = newFormatObject(context, _book, made, objectKey());
-    if (!object) {
-        context.longErrorText = "Format object returned empty.";
-        return CodeFailed;
-    }
-    returnObject(context, object);
-    return CodeSuccess;
+    return returnStyle(context, Kind::add(*_book, init));
 }
 
-int NVObjWorkbook::addFont(CallContext& context) {
-    tabulix::IFont* init = nullptr;
-    if (HostValue value(nullptr); getParam(context, 1, value)) {
-        const NVObjBase* object = readObjectParam(context, value);
-        if (!object || object->classId() != ClassFont) {
-            context.longErrorText = "Unrecognized first parameter, initFont.";
-            return object ? ErrBadParams : CodeFailed;
-        }
-        init = engineFont(object);
+template <class Engine>
+int NVObjWorkbook::styleAt(CallContext& context) {
+    using Kind = StyleKind<Engine>;
+    std::int32_t index;
+    if (!readIntParam(context, 1, index)) {
+        context.longErrorText = "First parameter, index, is required.";
+        return ErrBadParams;
     }
-    tabulix::IFont* made = _book->addFont(init);
-    if (!made) {
-        context.longErrorText = withError("Font object returned empty. Error: ", *_book);
+    const int size = Kind::size(*_book);
+    if (index < 1 || index > size) {
+        context.longErrorText = std::string("First parameter, index, is out of range.  Must be between 1 and size of ") +
+                                Kind::name + "s(" + std::to_string(size) + ")";
+        return ErrBadParams;
+    }
+    return returnStyle(context, Kind::at(*_book, index - 1));
+}
+
+template <class Engine>
+int NVObjWorkbook::returnStyle(CallContext& context, Engine* engine) {
+    using Kind = StyleKind<Engine>;
+    if (!engine) {
+        context.longErrorText = withError((std::string(Kind::name) + " object returned empty. Error: ").c_str(), *_book);
         return CodeFailed;
     }
-    const NVObjBase* object = newFontObject(context, _book, made, objectKey());
+    const NVObjBase* object = Kind::newObject(context, _book, engine, objectKey());
     if (!object) {
-        context.longErrorText = "Font object returned empty.";
+        context.longErrorText = std::string(Kind::name) + " object returned empty.";
         return CodeFailed;
     }
     returnObject(context, object);
@@ -368,58 +372,6 @@ int NVObjWorkbook::customNumFormat(CallContext& context) {
     HostValue result;
     result.setText(_book->customNumFormat(id));
     returnValue(context, result);
-    return CodeSuccess;
-}
-
-int NVObjWorkbook::format(CallContext& context) {
-    std::int32_t index;
-    if (!readIntParam(context, 1, index)) {
-        context.longErrorText = "First parameter, index, is required.";
-        return ErrBadParams;
-    }
-    const int size = _book->formatSize();
-    if (index < 1 || index > size) {
-        context.longErrorText = "First parameter, index, is out of range.  Must be between 1 and size of Formats(" +
-                                std::to_string(size) + ")";
-        return ErrBadParams;
-    }
-    tabulix::IFormat* found = _book->format(index - 1);
-    if (!found) {
-        context.longErrorText = withError("Format object returned empty. Error: ", *_book);
-        return CodeFailed;
-    }
-    const NVObjBase* object = newFormatObject(context, _book, found, objectKey());
-    if (!object) {
-        context.longErrorText = "Format object returned empty.";
-        return CodeFailed;
-    }
-    returnObject(context, object);
-    return CodeSuccess;
-}
-
-int NVObjWorkbook::font(CallContext& context) {
-    std::int32_t index;
-    if (!readIntParam(context, 1, index)) {
-        context.longErrorText = "First parameter, index, is required.";
-        return ErrBadParams;
-    }
-    const int size = _book->fontSize();
-    if (index < 1 || index > size) {
-        context.longErrorText = "First parameter, index, is out of range.  Must be between 1 and size of Fonts(" +
-                                std::to_string(size) + ")";
-        return ErrBadParams;
-    }
-    tabulix::IFont* found = _book->font(index - 1);
-    if (!found) {
-        context.longErrorText = withError("Font object returned empty. Error: ", *_book);
-        return CodeFailed;
-    }
-    const NVObjBase* object = newFontObject(context, _book, found, objectKey());
-    if (!object) {
-        context.longErrorText = "Font object returned empty.";
-        return CodeFailed;
-    }
-    returnObject(context, object);
     return CodeSuccess;
 }
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "host/BookShare.h"
-#include "host/NVObjBase.h"
+#include "host/TabledObject.h"
 #include "host/NumFormatMgr.h"
 
 namespace ledgerline::host {
@@ -17,15 +17,12 @@ namespace ledgerline::host {
 inline constexpr std::uint16_t FileTypeXls = 10;
 inline constexpr std::uint16_t FileTypeXlsx = 11;
 
-class NVObjWorkbook final : public NVObjBase {
+class NVObjWorkbook final : public TabledObject<ClassWorkbook> {
 public:
     NVObjWorkbook(omnis::HostKey objectKey, CallContext& context);
     ~NVObjWorkbook() override;
 
-    std::uint32_t classId() const override;
-    omnis::MsgResult listMethods(CallContext& context) override;
     omnis::MsgResult callMethod(CallContext& context) override;
-    omnis::MsgResult listProperties(CallContext& context) override;
     omnis::MsgResult getProperty(CallContext& context) override;
     omnis::MsgResult setProperty(CallContext& context) override;
     omnis::MsgResult canAssign(CallContext& context, std::uint32_t propertyId) override;
@@ -36,6 +33,7 @@ public:
     void createBook();
 
     const BookShare& book() const { return _book; }
+    const NumFormatShare& cache() const { return _cache; }
     std::uint16_t fileType() const { return _fileType; }
 
 private:
@@ -48,12 +46,17 @@ private:
     int addSheet(CallContext& context);
     int getSheet(CallContext& context);
     int delSheet(CallContext& context);
-    int addFormat(CallContext& context);
-    int addFont(CallContext& context);
+    // $addFormat and $addFont, $format and $font.
+    template <class Engine>
+    struct StyleKind;
+    template <class Engine>
+    int addStyle(CallContext& context);
+    template <class Engine>
+    int styleAt(CallContext& context);
+    template <class Engine>
+    int returnStyle(CallContext& context, Engine* engine);
     int addCustomNumFormat(CallContext& context);
     int customNumFormat(CallContext& context);
-    int format(CallContext& context);
-    int font(CallContext& context);
     int addPicture(CallContext& context);
     int addPictureRaw(CallContext& context);
     int returnSheet(CallContext& context, tabulix::ISheet* sheet);

@@ -9,7 +9,6 @@
 #include "host/ColumnLetters.h"
 #include "host/ConstantMaps.h"
 #include "host/Constants.h"
-#include "host/ListBuilders.h"
 #include "host/NVObjCell.h"
 #include "host/Params.h"
 #include "host/StyleObject.h"
@@ -170,18 +169,6 @@ private:
     bool _ok = true;
 };
 
-void returnBool(CallContext& context, bool value) {
-    HostValue result;
-    result.setBool(value);
-    returnValue(context, result);
-}
-
-void returnNumber(CallContext& context, double value) {
-    HostValue result;
-    result.setNumber(value);
-    returnValue(context, result);
-}
-
 }  // namespace
 
 std::int32_t parseColumnParam(const HostValue& value) {
@@ -195,16 +182,6 @@ std::int32_t parseColumnParam(const HostValue& value) {
 NVObjWorksheet::~NVObjWorksheet() {
     _book.reset();
     _cache.reset();
-}
-
-std::uint32_t NVObjWorksheet::classId() const { return ClassWorksheet; }
-
-omnis::MsgResult NVObjWorksheet::listMethods(CallContext& context) {
-    return listMethodRows(context, methodRows(ClassWorksheet));
-}
-
-omnis::MsgResult NVObjWorksheet::listProperties(CallContext& context) {
-    return listPropertyRows(context, propertyRows(ClassWorksheet));
 }
 
 omnis::MsgResult NVObjWorksheet::canAssign(CallContext&, std::uint32_t propertyId) {
@@ -228,7 +205,7 @@ omnis::MsgResult NVObjWorksheet::callMethod(CallContext& context) {
     const std::uint32_t id = callId(context) & 0xFFFF;
     int code = CodeNothing;
     if (!hasDependencies()) {
-        context.longErrorText = "Internal Error.  Object dependencies are not setup.";
+        context.longErrorText = DependenciesText;
         code = CodeFailed;
     } else if (id >= FirstMethod && id < FirstMethod + MethodCount) {
         context.methodName = MethodNames[id - FirstMethod];
@@ -397,9 +374,7 @@ int NVObjWorksheet::cell(CallContext& context) {
     }
     made->setupCell(_cache, _book, _sheet, row, col);
     made->setErrorOwner(errorOwner());
-    HostValue result;
-    result.setObjectResult(made, false);
-    returnValue(context, result);
+    returnObject(context, made);
     return CodeSuccess;
 }
 

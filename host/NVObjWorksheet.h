@@ -7,7 +7,7 @@
 
 #include "host/BookShare.h"
 #include "host/HostValue.h"
-#include "host/NVObjBase.h"
+#include "host/TabledObject.h"
 #include "host/NumFormatMgr.h"
 
 namespace ledgerline::host {
@@ -16,15 +16,12 @@ namespace ledgerline::host {
 // -1 for a value of any other type, 0 for text that names no column.
 std::int32_t parseColumnParam(const HostValue& value);
 
-class NVObjWorksheet final : public NVObjBase {
+class NVObjWorksheet final : public TabledObject<ClassWorksheet> {
 public:
-    using NVObjBase::NVObjBase;
+    using TabledObject::TabledObject;
     ~NVObjWorksheet() override;
 
-    std::uint32_t classId() const override;
-    omnis::MsgResult listMethods(CallContext& context) override;
     omnis::MsgResult callMethod(CallContext& context) override;
-    omnis::MsgResult listProperties(CallContext& context) override;
     omnis::MsgResult getProperty(CallContext& context) override;
     omnis::MsgResult setProperty(CallContext& context) override;
     omnis::MsgResult canAssign(CallContext& context, std::uint32_t propertyId) override;

@@ -27,6 +27,30 @@ void returnValue(CallContext& context, HostValue& value) {
     if (context.info) setReturnValue(*context.info, value);
 }
 
+void returnBool(CallContext& context, bool value) {
+    HostValue result;
+    result.setBool(value);
+    returnValue(context, result);
+}
+
+void returnInt(CallContext& context, std::int32_t value) {
+    HostValue result;
+    result.setInt(value);
+    returnValue(context, result);
+}
+
+void returnNumber(CallContext& context, double value) {
+    HostValue result;
+    result.setNumber(value);
+    returnValue(context, result);
+}
+
+void returnObject(CallContext& context, const NVObjBase* object, bool asReference) {
+    HostValue result;
+    result.setObjectResult(object, asReference);
+    returnValue(context, result);
+}
+
 int paramCount(const omnis::CallInfo* info) {
     int count = 0;
     while (count < 255 && findParamNode(info, static_cast<std::uint8_t>(count + 1))) ++count;

@@ -21,8 +21,13 @@ omnis::ParamNode* findParamNode(const omnis::CallInfo* info, std::uint8_t number
 // when there is none).
 std::uint32_t callId(const CallContext& context);
 
-// Makes `value` the call's return value.
+// Makes `value` the call's return value; the others make one of theirs.
 void returnValue(CallContext& context, HostValue& value);
+void returnBool(CallContext& context, bool value);
+void returnInt(CallContext& context, std::int32_t value);
+void returnNumber(CallContext& context, double value);
+// The object's instance as an object (or an object reference).
+void returnObject(CallContext& context, const NVObjBase* object, bool asReference = false);
 
 // A one-based row, column or index as the engine counts: value - 1, and
 // the lowest integer stays as it is (still negative, so the engine refuses it).

@@ -1,26 +1,15 @@
 // Set-up, copy, $self and typed engine access of Format and Font objects.
 #include "host/StyleObject.h"
 
-#include "host/ListBuilders.h"
 #include "host/Params.h"
 
 namespace ledgerline::host {
 
 template <class Engine, std::uint32_t ClassId>
-omnis::MsgResult StyleObject<Engine, ClassId>::listMethods(CallContext& context) {
-    return listMethodRows(context, methodRows(ClassId));
-}
-
-template <class Engine, std::uint32_t ClassId>
-omnis::MsgResult StyleObject<Engine, ClassId>::listProperties(CallContext& context) {
-    return listPropertyRows(context, propertyRows(ClassId));
-}
-
-template <class Engine, std::uint32_t ClassId>
 void StyleObject<Engine, ClassId>::copyFrom(const NVObjBase& other) {
     const auto* same = dynamic_cast<const StyleObject*>(&other);
     if (!same) return;
-    copyBase(other);
+    this->copyBase(other);
     _book = same->_book;
     _object = same->_object;
 }
@@ -38,50 +27,59 @@ int StyleObject<Engine, ClassId>::self(CallContext& context) {
         return CodeFailed;
     }
     made->setup(_book, _object);
-    made->setErrorOwner(errorOwner());
-    HostValue result;
-    result.setObjectResult(made, asReference);
-    returnValue(context, result);
+    made->setErrorOwner(this->errorOwner());
+    returnObject(context, made, asReference);
     return CodeSuccess;
 }
 
 template class StyleObject<tabulix::IFormat, ClassFormat>;
 template class StyleObject<tabulix::IFont, ClassFont>;
 
+namespace {
+
+template <class Object, class Engine>
+void setupStyle(NVObjBase* object, BookShare book, Engine* engine) {
+    if (auto* target = dynamic_cast<Object*>(object)) target->setup(std::move(book), engine);
+}
+
+template <class Object>
+auto engineOf(const NVObjBase* object) -> decltype(static_cast<const Object*>(nullptr)->engineObject()) {
+    const auto* style = dynamic_cast<const Object*>(object);
+    return style && style->hasEngineObject() ? style->engineObject() : nullptr;
+}
+
+template <class Object, class Engine>
+NVObjBase* newStyle(CallContext& context, std::uint32_t classId, const BookShare& book, Engine* engine,
+                    omnis::HostKey errorOwner) {
+    NVObjBase* made = newResultObject(classId, context);
+    if (!made) return nullptr;
+    setupStyle<Object>(made, book, engine);
+    made->setErrorOwner(errorOwner);
+    return made;
+}
+
+}  // namespace
+
 void setupFormatOrFont(NVObjBase* object, BookShare book, tabulix::IFormat* format) {
-    if (auto* target = dynamic_cast<FormatObject*>(object)) target->setup(std::move(book), format);
+    setupStyle<FormatObject>(object, std::move(book), format);
 }
 
 void setupFormatOrFont(NVObjBase* object, BookShare book, tabulix::IFont* font) {
-    if (auto* target = dynamic_cast<FontObject*>(object)) target->setup(std::move(book), font);
+    setupStyle<FontObject>(object, std::move(book), font);
 }
 
-tabulix::IFormat* engineFormat(const NVObjBase* object) {
-    const auto* format = dynamic_cast<const FormatObject*>(object);
-    return format && format->hasEngineObject() ? format->engineObject() : nullptr;
-}
+tabulix::IFormat* engineFormat(const NVObjBase* object) { return engineOf<FormatObject>(object); }
 
-tabulix::IFont* engineFont(const NVObjBase* object) {
-    const auto* font = dynamic_cast<const FontObject*>(object);
-    return font && font->hasEngineObject() ? font->engineObject() : nullptr;
-}
+tabulix::IFont* engineFont(const NVObjBase* object) { return engineOf<FontObject>(object); }
 
 NVObjBase* newFormatObject(CallContext& context, const BookShare& book, tabulix::IFormat* format,
                            omnis::HostKey errorOwner) {
-    NVObjBase* made = newFormatResult(context);
-    if (!made) return nullptr;
-    setupFormatOrFont(made, book, format);
-    made->setErrorOwner(errorOwner);
-    return made;
+    return newStyle<FormatObject>(context, ClassFormat, book, format, errorOwner);
 }
 
 NVObjBase* newFontObject(CallContext& context, const BookShare& book, tabulix::IFont* font,
                          omnis::HostKey errorOwner) {
-    NVObjBase* made = newFontResult(context);
-    if (!made) return nullptr;
-    setupFormatOrFont(made, book, font);
-    made->setErrorOwner(errorOwner);
-    return made;
+    return newStyle<FontObject>(context, ClassFont, book, font, errorOwner);
 }
 
 }  // namespace ledgerline::host

@@ -7,18 +7,15 @@
 #include "host/BookShare.h"
 #include "host/CallContext.h"
 #include "host/ClassTables.h"
-#include "host/NVObjBase.h"
+#include "host/TabledObject.h"
 
 namespace ledgerline::host {
 
 template <class Engine, std::uint32_t ClassId>
-class StyleObject : public NVObjBase {
+class StyleObject : public TabledObject<ClassId> {
 public:
-    using NVObjBase::NVObjBase;
+    using TabledObject<ClassId>::TabledObject;
 
-    std::uint32_t classId() const override { return ClassId; }
-    omnis::MsgResult listMethods(CallContext& context) override;
-    omnis::MsgResult listProperties(CallContext& context) override;
     void copyFrom(const NVObjBase& other) override;
 
     void setup(BookShare book, Engine* object) {

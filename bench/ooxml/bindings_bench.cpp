@@ -1,7 +1,8 @@
 // Speed of the binding interpreter: reads and writes a large workbook part
 // (many sheets and defined names, about 30 MB), a large relationships part and
-// a large shared-strings part (plain and rich items), printing MB/s and the
-// process's peak memory; libxml2's xmlTextReader walks the shared strings too.
+// a large shared-strings part (plain and rich items) and a large drawing part
+// (pictures and shapes with text), printing MB/s and the process's peak
+// memory; libxml2's xmlTextReader walks the shared strings too.
 #include <libxml/xmlreader.h>
 #include <sys/resource.h>
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "ooxml/dml-spreadsheetDrawing.h"
 #include "ooxml/opc-relationships.h"
 #include "ooxml/sml-sharedStringTable.h"
 #include "ooxml/sml-workbook.h"
@@ -105,5 +107,32 @@ int main() {
     sst += "</sst>";
     measure<sharedStringTable::c_sst>("sharedStrings", sst);
     walkLibxml2(sst);
+
+    // Pictures as spreadsheet producers write them, and shapes with a styled two-paragraph text.
+    std::string drawing = "<xdr:wsDr xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
+                          "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+                          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">";
+    for (int i = 1; drawing.size() < 30'000'000; ++i) {
+        std::string n = std::to_string(i);
+        drawing += "<xdr:twoCellAnchor editAs=\"oneCell\"><xdr:from><xdr:col>1</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>" + n +
+                   "</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:to><xdr:col>3</xdr:col><xdr:colOff>9525</xdr:colOff>"
+                   "<xdr:row>" + n + "</xdr:row><xdr:rowOff>9525</xdr:rowOff></xdr:to>";
+        if (i % 2)
+            drawing += "<xdr:pic><xdr:nvPicPr><xdr:cNvPr id=\"" + n + "\" name=\"Picture " + n + "\" descr=\"alt\"/><xdr:cNvPicPr>"
+                       "<a:picLocks noChangeAspect=\"1\"/></xdr:cNvPicPr></xdr:nvPicPr><xdr:blipFill><a:blip r:embed=\"rId" + n +
+                       "\"/><a:stretch><a:fillRect/></a:stretch></xdr:blipFill><xdr:spPr><a:xfrm><a:off x=\"1\" y=\"2\"/>"
+                       "<a:ext cx=\"3\" cy=\"4\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></xdr:spPr></xdr:pic>";
+        else
+            drawing += "<xdr:sp><xdr:nvSpPr><xdr:cNvPr id=\"" + n + "\" name=\"Shape " + n + "\"/><xdr:cNvSpPr txBox=\"1\"/>"
+                       "</xdr:nvSpPr><xdr:spPr><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom><a:solidFill><a:srgbClr val=\"FFFFA6\"/>"
+                       "</a:solidFill><a:ln w=\"9525\"><a:solidFill><a:schemeClr val=\"tx1\"><a:lumMod val=\"75000\"/></a:schemeClr>"
+                       "</a:solidFill></a:ln></xdr:spPr><xdr:txBody><a:bodyPr anchor=\"t\"><a:noAutofit/></a:bodyPr><a:p><a:r>"
+                       "<a:rPr lang=\"en-US\" sz=\"1100\" b=\"1\"><a:latin typeface=\"Calibri\"/></a:rPr><a:t>Note " + n +
+                       "</a:t></a:r></a:p><a:p><a:r><a:rPr lang=\"en-US\" sz=\"1100\"/><a:t>second line</a:t></a:r></a:p>"
+                       "</xdr:txBody></xdr:sp>";
+        drawing += "<xdr:clientData/></xdr:twoCellAnchor>";
+    }
+    drawing += "</xdr:wsDr>";
+    measure<drawing::c_wsDr>("drawing", drawing);
     return 0;
 }

@@ -177,6 +177,7 @@ public:
     // The drawing group with the picture store, and the drawings of the
     // sheets (for ids that are unique across the book).
     MsoDrawingGroup& drawingGroup() { return _drawingGroup; }
+    const Palette& palette() const { return _palette; }
     std::vector<const SheetDrawingList*> drawingLists() const;
 
 

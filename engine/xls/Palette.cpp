@@ -53,6 +53,22 @@ int Palette::pack(uint8_t red, uint8_t green, uint8_t blue, const InUse& inUse) 
     throw xlerror("no free color index, limit is reached for xls format");
 }
 
+int Palette::nearest(uint8_t red, uint8_t green, uint8_t blue) const {
+    int best = 0;
+    long bestDistance = -1;
+    for (int i = 0; i < entries; ++i) {
+        const long dr = long(_colors[i] & 0xFF) - red;
+        const long dg = long((_colors[i] >> 8) & 0xFF) - green;
+        const long db = long((_colors[i] >> 16) & 0xFF) - blue;
+        const long distance = dr * dr + dg * dg + db * db;
+        if (bestDistance < 0 || distance < bestDistance) {
+            bestDistance = distance;
+            best = i;
+        }
+    }
+    return best + firstIndex;
+}
+
 uint32_t Palette::color(int index) const {
     if (index < firstIndex || index >= firstIndex + entries)
         throwInvalidVectorSubscript();

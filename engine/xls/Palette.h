@@ -31,6 +31,9 @@ public:
     // format" when there is none.
     int pack(uint8_t red, uint8_t green, uint8_t blue, const InUse& inUse);
 
+    // The colour index whose entry is nearest to the components.
+    int nearest(uint8_t red, uint8_t green, uint8_t blue) const;
+
     // The entry of colour index 8 to 63 as 0x00BBGGRR; other indices throw
     // "invalid vector<T> subscript".
     uint32_t color(int index) const;

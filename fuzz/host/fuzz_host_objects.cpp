@@ -1,7 +1,8 @@
 // The component classes under any sequence of Omnis calls: bytes become
 // instances, method calls with typed parameters (texts, extreme numbers,
 // dates, binaries, lists, objects of any class), property reads and writes,
-// copies, destructs and $error handlers that destruct or reload. Nothing
+// copies, destructs, $error handlers that destruct or reload, and lists of
+// random shape through $populateWithList and $extractList. Nothing
 // crashes, no host handle is misused and no host value or list is left alive.
 #include <cmath>
 #include <cstddef>
@@ -59,7 +60,7 @@ public:
 
     void run() {
         for (int step = 0; step < 200 && !_in.empty(); ++step) {
-            switch (_in.byte() % 8) {
+            switch (_in.byte() % 9) {
             case 0: _instances.push_back(_sim.newInstance(kClasses[_in.byte() % 5].classId, 1)); break;
             case 1:
             case 2: callMethod(); break;
@@ -71,7 +72,8 @@ public:
                 _sim.copyObject(from->classId, 1, from, pick());
                 break;
             }
-            default: installHandler(); break;
+            case 7: installHandler(); break;
+            default: listsThroughBook(); break;
             }
         }
     }
@@ -133,10 +135,46 @@ private:
             for (auto& b : bytes) b = _in.byte();
             return _sim.makeBinary(bytes);
         }
-        case 9: return _sim.makeList(_in.byte() & 1);
+        case 9: return randomList(_in.byte() & 1);
         case 10: return _sim.makeObject(pick(), _in.byte() & 1);
         default: return _sim.makeEmpty();
         }
+    }
+
+    // A list (or row) of random shape: typed, named columns and cells of any
+    // kind, lists inside lists included (nested one level).
+    omnis::ValueHandle randomList(bool asRow) {
+        omnis::ValueHandle list = _sim.makeList(asRow);
+        if (_depth > 1) return list;
+        ++_depth;
+        const int columns = _in.byte() % 7;
+        for (int c = 0; c < columns; ++c) {
+            const int types[] = {omnis::TypeCharacter, omnis::TypeInteger, omnis::TypeNumber, omnis::TypeBoolean,
+                                 omnis::TypeDate,      omnis::TypeList,    omnis::TypeObject};
+            std::u32string name;
+            for (int n = _in.byte() % 4; n > 0; --n) name += static_cast<char32_t>(U'a' + _in.byte() % 3);
+            list->list->columns.push_back({types[_in.byte() % 7], _in.byte() % 7, _in.byte(), name});
+        }
+        const int rows = asRow ? 1 : _in.byte() % 24;
+        for (int r = 0; r < rows; ++r) {
+            std::vector<omnis::ValueRec*> cells;
+            for (int c = _in.byte() % 9; c > 0; --c) cells.push_back(value());
+            list->list->rows.push_back(std::move(cells));
+        }
+        --_depth;
+        return list;
+    }
+
+    // $populateWithList with a random list, header style and header and
+    // format rows, then $extractList with a random style and definition.
+    void listsThroughBook() {
+        omnis::InstanceRec* target = pick();
+        std::vector<omnis::ValueHandle> params = {randomList(false), _sim.makeInt(_in.byte() % 6 - 1)};
+        if (_in.byte() & 1) params.push_back(randomList(true));
+        if (_in.byte() & 1) params.push_back(randomList(true));
+        _sim.callMethod(target, 2016, params);
+        _sim.callMethod(target, 2017, {_sim.makeInt(_in.byte() % 8 - 1), randomList(false)});
+        check();
     }
 
     void callMethod() {
@@ -184,6 +222,7 @@ private:
     Bytes& _in;
     HostSim _sim;
     std::vector<omnis::InstanceRec*> _instances;
+    int _depth = 0;
 };
 
 }  // namespace

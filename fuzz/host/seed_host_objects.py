@@ -24,6 +24,13 @@ def get(i, offset): return bytes([3, i, offset])
 def put(i, offset, value): return bytes([4, i, offset]) + value
 def destruct(i): return bytes([5, i, 1])
 def handler(owner, victim, kind): return bytes([7, owner, victim, kind])
+def column(kind, name): return bytes([len(name)] + [ord(c) - ord("a") for c in name] + [kind, 0, 10])
+def rows(*cells_per_row): return bytes([len(cells_per_row)]) + b"".join(bytes([len(r)]) + b"".join(r) for r in cells_per_row)
+def listed(cols, body): return bytes([len(cols)]) + b"".join(cols) + body
+def row_list(cols, cells): return bytes([len(cols)]) + b"".join(cols) + bytes([len(cells)]) + b"".join(cells)
+def lists_through_book(i, style, data, header=None, formats=None, extract=0, definition=listed([], rows())):
+    flags = bytes([1 if header else 0]) + (header or b"") + bytes([1 if formats else 0]) + (formats or b"")
+    return bytes([8, i]) + data + bytes([style + 1]) + flags + bytes([extract + 1]) + definition
 
 # Instance 0 is the Workbook; results join in order: 1 the sheet, then cells.
 SEEDS = {
@@ -41,6 +48,12 @@ SEEDS = {
         + call(1, 4, integer(1), number(20), obj(0)) + call(0, 8, obj(1, True)) + new(CELL) + get(3, 3),
     "error-handlers": handler(0, 0, 1) + call(0, 6, integer(9)) + new(WORKBOOK) + handler(1, 1, 2)
         + call(1, 5, text("")) + call(1, 7, integer(5)) + destruct(1),
+    "lists": lists_through_book(0, 1, listed([column(0, "ab"), column(1, "b"), column(4, "c")],
+        rows([text("x"), integer(3), date(2024, 1, 2)], [text("y"), number(2.5), date(0, 0, 0, 9, 30, 0, 2, 6)])),
+        extract=2)
+        + lists_through_book(0, 3, listed([column(2, "a")], rows([extreme(0)], [boolean(True)])),
+        header=row_list([], [text("H")]), formats=row_list([], [obj(0)]), extract=5,
+        definition=listed([column(3, "a")], rows())),
     "sheet-methods": call(0, 5, text("M")) + call(1, 6, integer(1), integer(3), text("A"), integer(3))
         + call(1, 5, integer(2), text("B"), integer(0), integer(0), integer(0), integer(0))
         + call(1, 13, integer(2)) + call(1, 23, text("kXL"), integer(1), integer(1), integer(1), integer(1))

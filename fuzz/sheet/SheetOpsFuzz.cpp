@@ -1,15 +1,22 @@
 // Fuzz target over the operations of binary sheets: the bytes are read as a
 // program of writes, reads, copies, format changes, shared-formula groups,
 // sheet-list changes, page setup, view and protection settings, pictures,
-// comments and save-and-load round trips, with rows, columns and sizes that
-// may lie outside the sheet. Every cell word must keep pointing at a record
-// of its kind; every NOTE names a comment of its sheet, object ids are unique
-// in a sheet and shape ids in the book.
+// comments, save-and-load round trips, row and column sizes, merges, groups,
+// fitting, and clearing, inserting and removing lines, with rows, columns and
+// sizes that may lie outside the sheet. Every cell word must keep pointing at
+// a record of its kind; every NOTE names a comment of its sheet, object ids
+// are unique in a sheet and shape ids in the book. Input starting with the
+// byte 0xF1 is a loaded file instead of a new book: two bytes give the
+// program's length, the program follows, and the rest is a workbook stream;
+// after the program the book is saved, and what we save must load again.
+#include "fuzz/support/RecordRoundTrip.h"
+
 #include "engine/tabulix.h"
 #include "engine/xls/BookImplT.h"
 #include "engine/xls/drawing/Obj.h"
 #include "engine/xls/sheet/SheetImplT.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -66,6 +73,71 @@ void checkWords(SheetImpl& sheet) {
                 std::abort();
         }
     }
+    // Column entries of the layout stay inside the table of column formats.
+    for (const ColInfo& info : sheet.colInfos())
+        if (info.colFirst <= info.colLast && info.colFirst > 256)
+            std::abort();
+}
+
+// The layout and edit operations on one sheet.
+void layoutStep(ISheet* sheet, Program& program, int row, int col) {
+    const int row2 = program.row(), col2 = program.col();
+    switch (program.u8() % 12) {
+    case 0:
+        sheet->setCol(col, col2, program.u8() & 0x80 ? program.f64() : program.u8() / 4.0 - 1, nullptr,
+                      program.u8() & 1);
+        break;
+    case 1: sheet->setRow(row, program.u8() & 0x80 ? program.f64() : program.u8() * 2.0, nullptr, program.u8() & 1); break;
+    case 2: sheet->setRowHidden(row, program.u8() & 1), sheet->setColHidden(col, program.u8() & 1); break;
+    case 3: sheet->setMerge(row, row2, col, col2); break;
+    case 4: sheet->delMerge(row, col), sheet->delMergeByIndex(program.u8() % 4); break;
+    case 5: sheet->groupRows(row, row2, program.u8() & 1); break;
+    case 6: sheet->groupCols(col, col2, program.u8() & 1); break;
+    case 7: sheet->setAutoFitArea(row, col, row2, col2); break;
+    case 8: sheet->clear(row, row2, col, col2); break;
+    case 9: sheet->insertRow(row, row2, program.u8() & 1), sheet->removeCol(col, col2, program.u8() & 1); break;
+    case 10: sheet->removeRow(row, row2, program.u8() & 1), sheet->insertCol(col, col2, program.u8() & 1); break;
+    default: {
+        int a, b, c, d;
+        sheet->colWidth(col), sheet->rowHeight(row), sheet->getMerge(row, col, &a, &b, &c, &d);
+        sheet->merge(program.u8() % 8, &a, &b, &c, &d);
+        auto& impl = static_cast<SheetImpl&>(*sheet);
+        impl.columnPixelWidth(col), impl.rowPixelHeight(row);
+        break;
+    }
+    }
+}
+
+// A loaded file under the program; what we save loads again.
+int runOnFile(const uint8_t* data, size_t size) {
+    if (size < 3)
+        return 0;
+    const size_t length = std::min<size_t>(size_t(data[1] | data[2] << 8), size - 3);
+    Program program(data + 3, length);
+    std::string file;
+    try {
+        file = ledgerline::fuzz::compoundFileWith(
+            {reinterpret_cast<const char*>(data) + 3 + length, size - 3 - length});
+    } catch (const xlerror&) {
+        return 0;
+    }
+    std::unique_ptr<IBook, BookDeleter> book(createXlsBook());
+    if (!book || !book->loadRaw(file.data(), unsigned(file.size()), -1, -1, -1) || book->sheetCount() == 0)
+        return 0;
+    ISheet* sheet = book->getSheet(0);
+    for (int steps = 0; steps < 256 && !program.done(); ++steps) {
+        const int row = program.row(), col = program.col();
+        layoutStep(sheet, program, row, col);
+    }
+    checkWords(static_cast<SheetImpl&>(*sheet));
+    const char* bytes = nullptr;
+    unsigned n = 0;
+    if (!book->saveRaw(&bytes, &n))
+        return 0;
+    std::unique_ptr<IBook, BookDeleter> again(createXlsBook());
+    if (again && !again->loadRaw(bytes, n, -1, -1, -1))
+        std::abort();
+    return 0;
 }
 
 void checkDrawings(IBook& book) {
@@ -113,6 +185,8 @@ ISheet* reloaded(IBook& book) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > 0 && data[0] == 0xF1)
+        return runOnFile(data, size);
     std::unique_ptr<IBook, BookDeleter> book(createXlsBook());
     if (!book)
         return 0;
@@ -123,7 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::u16string text;
     for (int steps = 0; steps < 4096 && !program.done(); ++steps) {
         int row = program.row(), col = program.col();
-        switch (program.u8() % 22) {
+        switch (program.u8() % 23) {
         case 0: sheet->writeNumber(row, col, program.f64(), nullptr); break;
         case 1:
             text.assign(program.u8() % 8, char16_t(u'a' + program.u8() % 3));
@@ -252,6 +326,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 20:
             sheet = reloaded(*book);
             break;
+        case 21: layoutStep(sheet, program, row, col); break;
         default:
             static_cast<SheetImpl&>(*sheet).markDimensionsStale();
             sheet->firstRow(), sheet->lastRow(), sheet->firstCol(), sheet->lastCol();

@@ -179,6 +179,16 @@ public:
 class ct_choice {
 public:
     explicit ct_choice(uint32_t alternatives) : _kind(alternatives), _none(alternatives) {}
+    // A copy of a choice whose kind is out of range holds no alternative.
+    ct_choice(const ct_choice& other)
+        : _kind(other._kind < other._none ? other._kind : other._none),
+          _none(other._none),
+          _object(other._kind < other._none ? other._object : ptr_holder()) {}
+    ct_choice(ct_choice&&) noexcept = default;
+    ct_choice& operator=(ct_choice other) noexcept {
+        swap(other);
+        return *this;
+    }
 
     uint32_t kind() const { return _kind; }
     uint32_t none() const { return _none; }
@@ -198,6 +208,13 @@ public:
     }
     void clear() {
         _object.reset();
+        _kind = _none;
+    }
+    // Detaches the alternative and makes the choice none before the object
+    // is deleted, so nothing can reach a half-deleted alternative.
+    void drop() {
+        ptr_holder old;
+        old.swap(_object);
         _kind = _none;
     }
     // Takes ownership of object as alternative k.

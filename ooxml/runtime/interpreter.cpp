@@ -441,7 +441,7 @@ elmx_error read_body(cursor& c, c_binding& object, const c_class_info& info, boo
 bool lacks_required_list(c_binding& object, const c_class_info& info) {
     for (uint32_t i = 0; i < info.member_count; ++i) {
         const c_member_info& m = info.members[i];
-        if (m.min == 0) continue;
+        if (m.min == 0 || (m.flags & MF_WRITE_MIN)) continue;  // such a list refuses the write instead
         void* p = info.member(object, i).p;
         switch (m.kind) {
         case member_kind::child_list:
@@ -508,6 +508,11 @@ elmx_error unmarshal_object(c_xml_reader& r, c_binding& object, const c_class_in
     case content_kind::attributes_only: {
         reader_event event{};
         if (elmx_error e = r.next_content(event)) return e;
+        if (event == EV_TEXT && &info == &empty_element_info) {
+            // An element that carries no value holds no text either.
+            r.set_current_item(name);
+            return r.report_error(ELMX_VALUE_FORMAT);
+        }
         if (event != EV_END_TAG) {
             r.set_current_item(name);
             return r.report_error(ELMX_BAD_END_OF_ELEMENT);
@@ -609,6 +614,8 @@ elmx_error marshal_child_elements(c_xml_writer& w, const c_binding& object, cons
             break;
         case member_kind::child_list: {
             auto& list = *static_cast<container_holder*>(ref.p);
+            if ((m.flags & MF_WRITE_MIN) && list.size() < m.min)
+                return report(w, m, ELMX_MANDATORY_ELEMENT_MISSING, m.qname);
             for (std::size_t k = 0; k < list.size() && !e; ++k) e = marshal_object(w, *list.raw(k), *m.cls, m.qname);
             break;
         }
@@ -620,6 +627,8 @@ elmx_error marshal_child_elements(c_xml_writer& w, const c_binding& object, cons
             break;
         case member_kind::group_list: {
             auto& list = *static_cast<container_holder*>(ref.p);
+            if ((m.flags & MF_WRITE_MIN) && list.size() < m.min)
+                return report(w, m, ELMX_MANDATORY_ELEMENT_MISSING, m.qname);
             unit_scope scope(w, *m.cls);
             for (std::size_t k = 0; k < list.size() && !e; ++k) e = marshal_child_elements(w, *list.raw(k), *m.cls);
             break;

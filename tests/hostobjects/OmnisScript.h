@@ -83,6 +83,35 @@ public:
         return sim.makeDate(d, 6);
     }
 
+    // Lists: a column definition, and a cell value put in place (rows and
+    // cells grow as needed).
+    void defineColumn(omnis::ValueHandle list, const std::string& name, int type = omnis::TypeCharacter,
+                      int subtype = 0, int length = 0) {
+        list->list->columns.push_back({type, subtype, length, hostsim::toU32(name)});
+    }
+    void putCell(omnis::ValueHandle list, std::size_t row, std::size_t column, omnis::ValueHandle value) {
+        auto& rows = list->list->rows;
+        if (rows.size() < row) rows.resize(row);
+        auto& cells = rows[row - 1];
+        while (cells.size() < column) cells.push_back(sim.makeEmpty());
+        cells[column - 1] = value;
+    }
+    omnis::ValueHandle dateTime(int year, int month, int day, int hour, int minute, int second) {
+        omnis::HostDate d;
+        d.year = static_cast<std::int16_t>(year);
+        d.month = static_cast<std::uint8_t>(month);
+        d.day = static_cast<std::uint8_t>(day);
+        d.hour = static_cast<std::uint8_t>(hour);
+        d.minute = static_cast<std::uint8_t>(minute);
+        d.second = static_cast<std::uint8_t>(second);
+        d.dateValid = d.timeValid = d.secondsValid = 1;
+        return sim.makeDate(d, 4);
+    }
+    std::string columnName(omnis::ValueHandle list, std::size_t column) {
+        const auto& columns = list->list->columns;
+        return column >= 1 && column <= columns.size() ? hostsim::toUtf8(columns[column - 1].name) : std::string();
+    }
+
     // A new sheet of the fixture's book.
     omnis::InstanceRec* addSheet(const std::string& name = "Data") {
         return objectOf(call(book, 2005, {t(name)}));

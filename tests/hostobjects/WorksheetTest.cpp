@@ -152,13 +152,12 @@ TEST_F(WorksheetTest, SizesRangesAndNames) {
     EXPECT_EQ(call(sheet, DelNamedRange, {t("Totals")}).result->boolCode, omnis::BoolTrue);
     EXPECT_EQ(call(sheet, DelNamedRange, {t("Totals")}).result->boolCode, omnis::BoolFalse);
 
-    omnis::InstanceRec* c = cellAt(sheet, 5, t("D"));
-    set(c, 4103, i(1));
-    // Row 2's height widened the used rows; the columns are D's alone.
-    EXPECT_EQ(HostSim::integer(get(sheet, 3500)), 2);
-    EXPECT_EQ(HostSim::integer(get(sheet, 3501)), 6);
-    EXPECT_EQ(HostSim::integer(get(sheet, 3502)), 4);
-    EXPECT_EQ(HostSim::integer(get(sheet, 3503)), 5);
+    omnis::InstanceRec* used = addSheet("Used");
+    set(cellAt(used, 5, t("D")), 4103, i(1));
+    EXPECT_EQ(HostSim::integer(get(used, 3500)), 5);
+    EXPECT_EQ(HostSim::integer(get(used, 3501)), 6);
+    EXPECT_EQ(HostSim::integer(get(used, 3502)), 4);
+    EXPECT_EQ(HostSim::integer(get(used, 3503)), 5);
     EXPECT_EQ(sim.canAssign(sheet, 3500), 0);
     EXPECT_EQ(sim.canAssign(sheet, 3513), 1);
     EXPECT_TRUE(errors().empty());

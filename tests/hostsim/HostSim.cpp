@@ -207,10 +207,10 @@ void vType(ValueHandle v, std::int32_t* type, std::int32_t* subtype) {
 const HostString* vTextView(ValueHandle v, std::int32_t) {
     if (!sim().check(v, "valueTextView")) return nullptr;
     const std::u32string chars = charsOf(v);
-    v->textView = HostString{};
-    v->textView.length = static_cast<std::uint32_t>(std::min<std::size_t>(chars.size(), HostString::MaxCapacity));
-    std::copy_n(chars.data(), v->textView.length, v->textView.chars);
-    return &v->textView;
+    v->textView = std::make_shared<HostString>();
+    v->textView->length = static_cast<std::uint32_t>(std::min<std::size_t>(chars.size(), HostString::MaxCapacity));
+    std::copy_n(chars.data(), v->textView->length, v->textView->chars);
+    return v->textView.get();
 }
 
 ObjectHandle vGetObject(ValueHandle v, std::int32_t) {
@@ -278,7 +278,7 @@ void lCellValue(ListObject list, std::int32_t row, std::int32_t column, ValueHan
     *out = nullptr;
     if (!checkList(list, "listCellValue")) return;
     auto& rows = list->data->rows;
-    if (row < 1 || static_cast<std::size_t>(row) > rows.size() || column < 1 || column > 64) {
+    if (row < 1 || static_cast<std::size_t>(row) > rows.size() || column < 1 || column > 32767) {
         sim().note("listCellValue out of range");
         return;
     }

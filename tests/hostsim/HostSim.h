@@ -37,7 +37,7 @@ struct ValueRec {
     InstanceRec* object = nullptr;
     std::u32string constantName;
     HostDate date;
-    HostString textView;  // what valueTextView hands out
+    std::shared_ptr<HostString> textView;  // what valueTextView hands out, made on first use
     bool alive = true;
     bool madeByComponent = false;
 };

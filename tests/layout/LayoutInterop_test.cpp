@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -521,6 +522,21 @@ TEST(LayoutInterop, EditsAgainstLibreOffice) {
     const std::set<std::string> removed = view(edited["removeRow"]);
     EXPECT_TRUE(removed.count("merge 16 18 4 5"));
     EXPECT_TRUE(removed.count("name 8 11 0 0"));
+    // openpyxl sees the name follow through LibreOffice's .xlsx.
+    const auto xlsx = t::sofficeConvertAll({edited["insertRow"], edited["removeRow"]}, "xlsx", dir / "lo-xlsx");
+    const char* names = "import openpyxl, sys\n"
+                        "for n in openpyxl.load_workbook(sys.argv[1]).defined_names.definedName:\n"
+                        "    print(n.name, n.attr_text)\n";
+    const std::pair<size_t, const char*> wantNames[] = {{0, "vals Data!$A$14:$A$17"}, {1, "vals Data!$A$9:$A$12"}};
+    for (const auto& [i, want] : wantNames) {
+        ASSERT_FALSE(xlsx[i].empty());
+        auto r = t::runPython(names, {xlsx[i].string()});
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_TRUE(lines(r.output).count(want)) << r.output;
+    }
+    // The comment of G8 lay in the removed rows.
+    EXPECT_TRUE(std::none_of(removed.begin(), removed.end(),
+                             [](const std::string& line) { return line.rfind("note", 0) == 0; }));
 }
 
 }  // namespace

@@ -20,14 +20,9 @@ CommandResult helper(const std::vector<std::string>& args) {
     return run(argv);
 }
 
-// Reads the package's drawing part, writes it back, checks the result and
-// answers the number of pictures the engine would count.
-void checkDrawing(const fs::path& xlsx) {
-    ASSERT_TRUE(fs::exists(xlsx)) << xlsx;
-    fs::path in = xlsx.parent_path() / (xlsx.stem().string() + "-drawing.xml");
-    fs::path out = xlsx.parent_path() / (xlsx.stem().string() + "-written.xml");
-    CommandResult extracted = helper({"drawing-extract", xlsx.string(), in.string()});
-    ASSERT_EQ(extracted.status, 0) << extracted.output;
+// Reads a drawing part, writes it to out and checks the result: well-formed,
+// equal to the input under canonical XML, and written the same once more.
+void checkPart(const fs::path& in, const fs::path& out) {
     std::string bytes = readFile(in);
     drawing::c_wsDr root;
     lmx::c_error_report report;
@@ -44,6 +39,15 @@ void checkDrawing(const fs::path& xlsx) {
     ASSERT_EQ(again.unmarshal(first.data(), first.size()), 0);
     ASSERT_EQ(again.marshal(second), 0);
     EXPECT_EQ(second, first);
+}
+
+// The same for the first drawing part of a package.
+void checkDrawing(const fs::path& xlsx) {
+    ASSERT_TRUE(fs::exists(xlsx)) << xlsx;
+    fs::path in = xlsx.parent_path() / (xlsx.stem().string() + "-drawing.xml");
+    CommandResult extracted = helper({"drawing-extract", xlsx.string(), in.string()});
+    ASSERT_EQ(extracted.status, 0) << extracted.output;
+    checkPart(in, xlsx.parent_path() / (xlsx.stem().string() + "-written.xml"));
 }
 
 TEST(DrawingInterop, LibxlsxwriterPicturesAndChart) {
@@ -73,6 +77,50 @@ TEST(DrawingInterop, LibreOfficePictureAndChart) {
     fs::path xlsx = sofficeConvert(dir / "lo.fods", "xlsx", dir / "lo");
     ASSERT_FALSE(xlsx.empty());
     checkDrawing(xlsx);
+}
+
+// A part written by hand that holds every class of the fill, line, effect,
+// 3-D and text vocabularies at least once.
+TEST(DrawingInterop, HandWrittenPartWithEveryClass) {
+    fs::path dir = scratchDir();
+    fs::path in = sourceDir() / "tests/ooxml/fixtures/every-class.xml";
+    fs::path out = dir / "written.xml";
+    checkPart(in, out);
+    // Run texts come back exactly: spaces at the ends and doubled, TAB and CR.
+    std::string written = readFile(out);
+    EXPECT_NE(written.find("<a:t>  leading, doubled  and trailing  </a:t>"), std::string::npos);
+    EXPECT_NE(written.find("<a:t>tab\tand cr&#13;here</a:t>"), std::string::npos);
+    drawing::c_wsDr again;
+    ASSERT_EQ(again.unmarshal(written.data(), written.size()), 0);
+    auto& body = again.get_anchor(0).get_twoCellAnchor().get_object().get_anon_sp().get_sp().get_txBody();
+    EXPECT_EQ(body.get_p(0).get_run(3).get_r().get_t(), u"tab\tand cr\rhere");
+}
+
+// Shapes, a text box, a connector, a group and a shadow from LibreOffice: the
+// part comes back equal, and LibreOffice reads the package with our part as it
+// reads its own (the same objects, sizes and texts).
+TEST(DrawingInterop, LibreOfficeShapesTextAndGroups) {
+    if (!haveProgram("soffice")) GTEST_SKIP() << "LibreOffice is not installed";
+    fs::path dir = scratchDir();
+    CommandResult made = helper({"drawing-shapes-fods", (dir / "shapes.fods").string()});
+    ASSERT_EQ(made.status, 0) << made.output;
+    fs::path xlsx = sofficeConvert(dir / "shapes.fods", "xlsx", dir / "lo");
+    ASSERT_FALSE(xlsx.empty());
+    checkDrawing(xlsx);
+    fs::path repacked = dir / "repacked.xlsx";
+    CommandResult packed = helper({"drawing-repack", xlsx.string(), (dir / "lo" / "shapes-written.xml").string(),
+                                   repacked.string()});
+    ASSERT_EQ(packed.status, 0) << packed.output;
+    fs::path before = sofficeConvert(xlsx, "fods", dir / "before");
+    fs::path after = sofficeConvert(repacked, "fods", dir / "after");
+    ASSERT_FALSE(before.empty());
+    ASSERT_FALSE(after.empty()) << "LibreOffice could not open the package with the rewritten drawing";
+    CommandResult want = helper({"drawing-summary", before.string()});
+    CommandResult have = helper({"drawing-summary", after.string()});
+    ASSERT_EQ(want.status, 0) << want.output;
+    EXPECT_NE(want.output.find("bold blue"), std::string::npos) << want.output;
+    EXPECT_NE(want.output.find("Shadowed"), std::string::npos) << want.output;
+    EXPECT_EQ(have.output, want.output);
 }
 
 }  // namespace

@@ -95,6 +95,25 @@ struct ValueCase {
     const char* written;  // when it reads: a piece of the written part
 };
 
+// Each part reads with the code and item of its case; one that reads writes
+// back with the case's piece in it.
+template <std::size_t N>
+void expectReads(const ValueCase (&cases)[N]) {
+    for (const ValueCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        drawing::c_wsDr root;
+        Outcome o = read(root, c.xml);
+        EXPECT_EQ(o.code, c.code) << lmx::error_text(o.code) << " at " << o.report.item;
+        if (c.code) {
+            EXPECT_EQ(o.report.item, c.item);
+        } else if (o.code == 0) {
+            std::string out;
+            ASSERT_EQ(root.marshal(out), 0);
+            EXPECT_TRUE(contains(out, c.written)) << out;
+        }
+    }
+}
+
 TEST(DrawingBinding, ValueChecksOnReading) {
     const ValueCase cases[] = {
         {"column of -1", part("<xdr:twoCellAnchor>" + marker("from", "-1") + marker("to") +
@@ -197,19 +216,7 @@ TEST(DrawingBinding, ValueChecksOnReading) {
          part(anchor(shape("<a:custGeom><a:pathLst><a:path fill=\"dark\"/></a:pathLst></a:custGeom>"))), 38, "fill",
          nullptr},
     };
-    for (const ValueCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        drawing::c_wsDr root;
-        Outcome o = read(root, c.xml);
-        EXPECT_EQ(o.code, c.code) << lmx::error_text(o.code) << " at " << o.report.item;
-        if (c.code) {
-            EXPECT_EQ(o.report.item, c.item);
-        } else if (o.code == 0) {
-            std::string out;
-            ASSERT_EQ(root.marshal(out), 0);
-            EXPECT_TRUE(contains(out, c.written)) << out;
-        }
-    }
+    expectReads(cases);
 }
 
 TEST(DrawingBinding, RootKeepsDeclarationsItReadsButWritesTheTablesThree) {
@@ -399,15 +406,36 @@ std::pair<int, std::string> writeWith(Change change) {
     return {code, report.item};
 }
 
+using Object = drawing::c_EG_ObjectChoices::c_EG_ObjectChoices_anon_sp;
+
+// How writing a part ends once change() has set up its one anchored object.
+struct WriteCase {
+    const char* what;
+    void (*change)(Object&);
+    int code;
+    const char* item;
+};
+
+void expectWrites(std::initializer_list<WriteCase> cases) {
+    for (const WriteCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto [code, item] = writeWith(c.change);
+        EXPECT_EQ(code, c.code);
+        if (c.code) {
+            EXPECT_EQ(item, c.item);
+        }
+    }
+}
+
+// The first paragraph of the shape's text body (made with one).
+drawing::c_CT_TextParagraph& paragraph(Object& o) {
+    auto& body = o.get_sp().get_txBody();
+    if (body.size_p() == 0) body.append_p();
+    return body.get_p(0);
+}
+
 TEST(DrawingBinding, WritesTheReaderWouldRefuseAreRefused) {
-    using Object = drawing::c_EG_ObjectChoices::c_EG_ObjectChoices_anon_sp;
-    struct Case {
-        const char* what;
-        void (*change)(Object&);
-        int code;
-        const char* item;
-    };
-    const Case cases[] = {
+    expectWrites({
         {"RGB colour never set", [](Object& o) { o.get_sp().get_style().get_lnRef().get_color().get_srgbClr(); }, 25,
          "CT_SRgbColor"},
         {"system colour never set", [](Object& o) { o.get_sp().get_style().get_lnRef().get_color().get_sysClr(); }, 25,
@@ -422,15 +450,7 @@ TEST(DrawingBinding, WritesTheReaderWouldRefuseAreRefused) {
          "EG_FillModeProperties"},
         {"group entry of no kind", [](Object& o) { o.get_grpSp().append_object(); }, 7, "{anonymous compositor}"},
         {"a picture as the engine leaves it", [](Object& o) { o.get_pic(); }, 0, ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        auto [code, item] = writeWith(c.change);
-        EXPECT_EQ(code, c.code);
-        if (c.code) {
-            EXPECT_EQ(item, c.item);
-        }
-    }
+    });
 }
 
 TEST(DrawingBinding, DeepGroupsGiveAClearError) {
@@ -443,6 +463,15 @@ TEST(DrawingBinding, DeepGroupsGiveAClearError) {
     drawing::c_wsDr root;
     Outcome o = read(root, xml);
     EXPECT_EQ(o.code, 23) << lmx::error_text(o.code);
+
+    // Effect containers nest inside containers and inside alpha-modulate effects.
+    std::string effects = std::string(kRoot) + "<xdr:twoCellAnchor>" + marker("from") + marker("to") + "<xdr:sp>" +
+                          nvSpPr() + "<xdr:spPr><a:effectDag>";
+    for (int i = 0; i < 50000; ++i) effects += "<a:cont><a:alphaMod>";
+    for (int i = 0; i < 50000; ++i) effects += "</a:alphaMod></a:cont>";
+    effects += "</a:effectDag></xdr:spPr></xdr:sp><xdr:clientData/></xdr:twoCellAnchor></xdr:wsDr>";
+    drawing::c_wsDr deep;
+    EXPECT_EQ(read(deep, effects).code, 23);
 }
 
 TEST(DrawingBinding, AltTextKeepsTabsAndLineBreaks) {
@@ -604,6 +633,157 @@ TEST(DrawingBinding, PictureRoadOfTheEngine) {
         embeds.push_back(blip && blip->isset_embed() ? blip->get_embed() : u"");
     }
     EXPECT_EQ(embeds, (std::vector<std::u16string>{u"rId1", u"rId7"}));
+}
+
+// A shape whose text body holds this paragraph content.
+std::string textShape(const std::string& paragraph, const std::string& bodyPr = "<a:bodyPr/>") {
+    return "<xdr:sp>" + nvSpPr() + "<xdr:spPr/><xdr:txBody>" + bodyPr + "<a:p>" + paragraph + "</a:p></xdr:txBody></xdr:sp>";
+}
+
+TEST(DrawingBinding, FillLineEffectThreeDAndTextCasesOnReading) {
+    const std::string gs0 = "<a:gs pos=\"0\"><a:prstClr val=\"red\"/></a:gs>";
+    const std::string red = "<a:prstClr val=\"red\"/>";
+    std::string tabs;
+    for (int i = 0; i < 33; ++i) tabs += "<a:tab pos=\"" + std::to_string(i) + "\"/>";
+    ValueCase cases[] = {
+        {"one gradient stop", shape("<a:gradFill><a:gsLst>" + gs0 + "</a:gsLst></a:gradFill>"), 21, "a:gs", nullptr},
+        {"self-closed stop list", shape("<a:gradFill><a:gsLst/></a:gradFill>"), 32, "a:gsLst", nullptr},
+        {"stop past 100000", shape("<a:gradFill><a:gsLst>" + gs0 + "<a:gs pos=\"100001\">" + red + "</a:gs></a:gsLst></a:gradFill>"),
+         36, "pos", nullptr},
+        {"stop without colour", shape("<a:gradFill><a:gsLst>" + gs0 + "<a:gs pos=\"1\"/></a:gsLst></a:gradFill>"), 32,
+         "a:gs", nullptr},
+        {"angle at its exclusive bound", shape("<a:gradFill><a:lin ang=\"21600000\"/></a:gradFill>"), 36, "ang", nullptr},
+        {"no fill with text", shape("<a:noFill>x</a:noFill>"), 35, "a:noFill", nullptr},
+        {"empty colour element", shape("<a:pattFill><a:fgClr/></a:pattFill>"), 32, "a:fgClr", nullptr},
+        {"colour element without a colour", shape("<a:pattFill><a:fgClr><a:other/></a:fgClr></a:pattFill>"), 21,
+         "EG_ColorChoice", nullptr},
+        {"pattern with its background only", shape("<a:pattFill prst=\"dkDnDiag\"><a:bgClr>" + red + "</a:bgClr></a:pattFill>"),
+         0, "", "<a:pattFill prst=\"dkDnDiag\"><a:bgClr><a:prstClr val=\"red\"/></a:bgClr></a:pattFill>"},
+        {"line width past its maximum", shape("<a:ln w=\"20116801\"/>"), 36, "w", nullptr},
+        {"line width at its maximum", shape("<a:ln w=\"20116800\"><a:round/></a:ln>"), 0, "",
+         "<a:ln w=\"20116800\"><a:round/></a:ln>"},
+        {"dash stop without sp", shape("<a:ln><a:custDash><a:ds d=\"1\"/></a:custDash></a:ln>"), 25, "CT_DashStop", nullptr},
+        {"line end width outside its list", shape("<a:ln><a:headEnd w=\"huge\"/></a:ln>"), 38, "w", nullptr},
+        {"duotone of one colour", shape("<a:effectDag><a:duotone>" + red + "</a:duotone></a:effectDag>"), 21,
+         "EG_ColorChoice", nullptr},
+        {"duotone of three colours keeps two",
+         shape("<a:effectDag><a:duotone>" + red + "<a:prstClr val=\"blue\"/><a:prstClr val=\"tan\"/></a:duotone></a:effectDag>"),
+         0, "", "<a:duotone><a:prstClr val=\"red\"/><a:prstClr val=\"blue\"/></a:duotone>"},
+        {"soft edge without rad", shape("<a:effectLst><a:softEdge/></a:effectLst>"), 25, "CT_SoftEdgesEffect", nullptr},
+        {"skew at its exclusive maximum", shape("<a:effectDag><a:xfrm kx=\"5400000\"/></a:effectDag>"), 36, "kx", nullptr},
+        {"skew at its exclusive minimum", shape("<a:effectDag><a:xfrm kx=\"-5400000\"/></a:effectDag>"), 37, "kx", nullptr},
+        {"nested containers", shape("<a:effectDag type=\"tree\"><a:cont><a:alphaFloor/></a:cont><a:grayscl/></a:effectDag>"), 0,
+         "", "<a:effectDag type=\"tree\"><a:cont><a:alphaFloor/></a:cont><a:grayscl/></a:effectDag>"},
+        {"field of view past its maximum",
+         shape("<a:scene3d><a:camera prst=\"orthographicFront\" fov=\"10800001\"/><a:lightRig rig=\"flat\" dir=\"t\"/></a:scene3d>"),
+         36, "fov", nullptr},
+        {"scene without camera", shape("<a:scene3d><a:lightRig rig=\"flat\" dir=\"t\"/></a:scene3d>"), 21, "a:camera", nullptr},
+        {"rotation without rev",
+         shape("<a:scene3d><a:camera prst=\"orthographicFront\"><a:rot lat=\"0\" lon=\"0\"/></a:camera>"
+               "<a:lightRig rig=\"flat\" dir=\"t\"/></a:scene3d>"),
+         25, "CT_SphereCoords", nullptr},
+        {"bevel written as read", shape("<a:sp3d><a:bevelT/></a:sp3d>"), 0, "", "<a:sp3d><a:bevelT/></a:sp3d>"},
+        {"bevel preset of another case", shape("<a:sp3d><a:bevelT prst=\"Circle\"/></a:sp3d>"), 38, "prst", nullptr},
+        {"33 tab stops keep 32", textShape("<a:pPr><a:tabLst>" + tabs + "</a:tabLst></a:pPr>"), 0, "",
+         "<a:tab pos=\"31\"/></a:tabLst>"},
+        {"spacing with two alternatives", textShape("<a:pPr><a:lnSpc><a:spcPct val=\"1\"/><a:spcPts val=\"1\"/></a:lnSpc></a:pPr>"),
+         10, "a:spcPts", nullptr},
+        {"spacing with an unknown element", textShape("<a:pPr><a:lnSpc><a:other/></a:lnSpc></a:pPr>"), 31, "a:other", nullptr},
+        {"column count of 17", textShape("", "<a:bodyPr numCol=\"17\"/>"), 36, "numCol", nullptr},
+        {"level 9", textShape("<a:pPr lvl=\"9\"/>"), 36, "lvl", nullptr},
+        {"numbering from 0", textShape("<a:pPr><a:buAutoNum type=\"arabicPeriod\" startAt=\"0\"/></a:pPr>"), 37, "startAt",
+         nullptr},
+        {"numbering without type", textShape("<a:pPr><a:buAutoNum/></a:pPr>"), 25, "CT_TextAutonumberBullet", nullptr},
+        {"picture bullet without blip", textShape("<a:pPr><a:buBlip/></a:pPr>"), 32, "a:buBlip", nullptr},
+        {"run without text", textShape("<a:r><a:rPr/></a:r>"), 21, "a:t", nullptr},
+        {"field without id", textShape("<a:fld/>"), 25, "CT_TextField", nullptr},
+        {"field id in lower case", textShape("<a:fld id=\"{01234567-89ab-cdef-0123-456789abcdef}\"/>"), 22, "id", nullptr},
+        {"font size 99", textShape("<a:r><a:rPr sz=\"99\"/><a:t/></a:r>"), 37, "sz", nullptr},
+        {"kerning past its maximum", textShape("<a:r><a:rPr kern=\"400001\"/><a:t/></a:r>"), 36, "kern", nullptr},
+        {"panose of nine bytes", textShape("<a:r><a:rPr><a:latin panose=\"020f05020202040302\"/></a:rPr><a:t/></a:r>"), 20,
+         "panose", nullptr},
+        {"panose of eleven bytes", textShape("<a:r><a:rPr><a:latin panose=\"020f0502020204030204ff\"/></a:rPr><a:t/></a:r>"), 19,
+         "panose", nullptr},
+        {"panose and charset as written",
+         textShape("<a:r><a:rPr spc=\"-400000\"><a:latin panose=\"020f0502020204030204\" charset=\"-1\"/></a:rPr><a:t/></a:r>"),
+         0, "", "<a:latin panose=\"020F0502020204030204\" charset=\"-1\"/>"},
+        {"text body without paragraph", "<xdr:sp>" + nvSpPr() + "<xdr:spPr/><xdr:txBody><a:bodyPr/></xdr:txBody></xdr:sp>", 21,
+         "a:p", nullptr},
+    };
+    // Each case's object stands in a two-cell anchor of its own part.
+    for (ValueCase& c : cases) c.xml = part(anchor(c.xml));
+    expectReads(cases);
+}
+
+TEST(DrawingBinding, EmptyChoicesAndShortListsOnWriting) {
+    expectWrites({
+        {"fill of no kind", [](Object& o) { o.get_sp().get_spPr().get_fill(); }, 7, "EG_FillProperties"},
+        {"shade of no kind", [](Object& o) { o.get_sp().get_spPr().get_fill().get_gradFill().get_shade(); }, 7,
+         "EG_ShadeProperties"},
+        {"one gradient stop",
+         [](Object& o) { o.get_sp().get_spPr().get_fill().get_gradFill().get_gsLst().append_gs(); }, 21, "a:gs"},
+        {"colour element never given a colour",
+         [](Object& o) { o.get_sp().get_spPr().get_fill().get_pattFill().get_fgClr(); }, 7, "EG_ColorChoice"},
+        {"line fill of no kind", [](Object& o) { o.get_sp().get_spPr().get_ln().get_fill(); }, 7, "EG_LineFillProperties"},
+        {"dash of no kind", [](Object& o) { o.get_sp().get_spPr().get_ln().get_dash(); }, 7, "EG_LineDashProperties"},
+        {"join of no kind", [](Object& o) { o.get_sp().get_spPr().get_ln().get_join(); }, 7, "EG_LineJoinProperties"},
+        {"effects of no kind", [](Object& o) { o.get_sp().get_spPr().get_effect(); }, 7, "EG_EffectProperties"},
+        {"effect of no kind", [](Object& o) { o.get_sp().get_spPr().get_effect().get_effectDag().append_effect(); }, 7,
+         "EG_Effect"},
+        {"duotone of one colour",
+         [](Object& o) {
+             auto& entry = o.get_sp().get_spPr().get_effect().get_effectDag();
+             entry.append_effect();
+             entry.get_effect(0).get_duotone().append_color();
+             entry.get_effect(0).get_duotone().get_color(0).get_prstClr().set_val(u"red");
+         },
+         21, "EG_ColorChoice"},
+        {"preset shadow never set",
+         [](Object& o) { o.get_sp().get_spPr().get_effect().get_effectLst().get_prstShdw(); }, 25, "CT_PresetShadowEffect"},
+        {"blend never set",
+         [](Object& o) {
+             auto& dag = o.get_sp().get_spPr().get_effect().get_effectDag();
+             dag.append_effect();
+             dag.get_effect(0).get_blend();
+         },
+         25, "CT_BlendEffect"},
+        {"camera never set", [](Object& o) { o.get_sp().get_spPr().get_scene3d(); }, 25, "CT_Camera"},
+        {"light rig never set",
+         [](Object& o) { o.get_sp().get_spPr().get_scene3d().get_camera().set_prst(u"orthographicFront"); }, 25,
+         "CT_LightRig"},
+        {"3-D text of no kind", [](Object& o) { o.get_sp().get_txBody().get_bodyPr().get_text3d(); }, 7, "EG_Text3D"},
+        {"text body without paragraph", [](Object& o) { o.get_sp().get_txBody(); }, 21, "a:p"},
+        {"autofit of no kind",
+         [](Object& o) {
+             paragraph(o);
+             o.get_sp().get_txBody().get_bodyPr().get_autofit();
+         },
+         7, "EG_TextAutofit"},
+        {"bullet of no kind",
+         [](Object& o) { paragraph(o).get_pPr().get_bullet(); },
+         7, "EG_TextBullet"},
+        {"numbering never set",
+         [](Object& o) { paragraph(o).get_pPr().get_bullet().get_buAutoNum(); },
+         25, "CT_TextAutonumberBullet"},
+        {"spacing of no kind",
+         [](Object& o) { paragraph(o).get_pPr().get_lnSpc(); },
+         7, "CT_TextSpacing"},
+        {"run of no kind",
+         [](Object& o) { paragraph(o).append_run(); },
+         7, "EG_TextRun"},
+        {"underline fill of no kind",
+         [](Object& o) { paragraph(o).get_endParaRPr().get_underlineFill(); },
+         7, "EG_TextUnderlineFill"},
+        {"underline fill wrapper of no kind",
+         [](Object& o) { paragraph(o).get_endParaRPr().get_underlineFill().get_uFill(); },
+         7, "EG_FillProperties"},
+        {"underline line of no kind writes nothing",
+         [](Object& o) { paragraph(o).get_endParaRPr().get_underlineLine(); },
+         0, ""},
+        {"underline line selected but empty writes nothing",
+         [](Object& o) { paragraph(o).get_endParaRPr().get_underlineLine().select_uLn(); },
+         0, ""},
+    });
 }
 
 }  // namespace

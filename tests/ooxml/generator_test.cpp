@@ -25,6 +25,9 @@ TEST(Generator, RefusesFaultyDescriptions) {
         {"class CT_A keep-ns=sometimes\n", "keep-ns takes copy or nowrite"},
         {"spec S wstring pattern=None\nclass CT_A\n  attr s S ?\n", "unknown pattern None"},
         {"class CT_A\n  elem b CT_A * grow=many\n", "grow takes a number"},
+        {"ns p urn:p write=\"\"\nclass CT_A\n  attr p:n T ?\n", "attribute p:n would be written without its prefix"},
+        {"ns p urn:p\nclass CT_A\n  any until=p:a,b\n", "the names of until are in one namespace"},
+        {"empty-form never\nclass CT_A\n", "empty-form takes self-closed"},
     };
     auto dir = scratchDir();
     for (const Case& c : cases) {

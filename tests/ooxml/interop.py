@@ -6,7 +6,10 @@
   interop.py repack X.xlsx DIR OUT  X.xlsx with the four parts replaced by DIR/written<i>.xml
   interop.py drawing-openpyxl OUT.xlsx   a workbook with pictures and charts by openpyxl
   interop.py drawing-fods OUT.fods       a flat spreadsheet with a picture and a chart, for LibreOffice
+  interop.py drawing-shapes-fods OUT    shapes, a text box, a connector, a group and a shadow
   interop.py drawing-extract X.xlsx OUT  the first drawing part of X.xlsx
+  interop.py drawing-repack X.xlsx D OUT X.xlsx with its first drawing part replaced by file D
+  interop.py drawing-summary X.fods      the shapes of a flat spreadsheet with their texts
   interop.py compare-drawing IN OUT      compares two drawing parts under canonical XML
 
   interop.py styled OUT.xlsx               a workbook with styles, comments and a table (openpyxl)
@@ -25,7 +28,8 @@ parts, unknown attributes on elements other than the workbook root and
 extension elements). Drawing parts are compared with their
 prefixes rewritten (producers choose other prefixes); there the documented
 drop is an attribute of another namespace on an element other than the root,
-cNvPr, blip and srgbClr, which keep theirs.
+cNvPr, blip and srgbClr, which keep theirs; hexadecimal colour bytes are
+written in upper case.
 """
 import re
 import sys
@@ -170,6 +174,91 @@ def fods_drawing(path):
                 '<table:table-column table:number-columns-repeated="2"/>%s<table:table-row><table:table-cell>'
                 '%s</table:table-cell></table:table-row></table:table></office:spreadsheet></office:body>'
                 '</office:document>\n' % (ns, picture, rows, chart))
+
+
+def fods_shapes(path):
+    """Filled and outlined shapes (one with a shadow), a text box of two
+    paragraphs with formatted runs, a connector between two shapes and a group."""
+    ns = ' '.join('xmlns:%s="%s"' % pair for pair in (
+        ('office', 'urn:oasis:names:tc:opendocument:xmlns:office:1.0'),
+        ('style', 'urn:oasis:names:tc:opendocument:xmlns:style:1.0'),
+        ('text', 'urn:oasis:names:tc:opendocument:xmlns:text:1.0'),
+        ('table', 'urn:oasis:names:tc:opendocument:xmlns:table:1.0'),
+        ('draw', 'urn:oasis:names:tc:opendocument:xmlns:drawing:1.0'),
+        ('fo', 'urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0'),
+        ('svg', 'urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0'),
+        ('loext', 'urn:org:documentfoundation:names:experimental:office:xmlns:loext:1.0')))
+    graphic = '<style:style style:name="%s" style:family="graphic"><style:graphic-properties %s/></style:style>'
+    styles = ''.join([
+        graphic % ('filled', 'draw:fill="solid" draw:fill-color="#ff8000" svg:stroke-color="#004586" '
+                             'svg:stroke-width="0.05cm" draw:stroke="solid" draw:shadow="visible" '
+                             'draw:shadow-offset-x="0.2cm" draw:shadow-offset-y="0.2cm" draw:shadow-color="#808080" '
+                             'draw:shadow-opacity="50%" loext:shadow-blur="0.1cm"'),
+        graphic % ('dashed', 'draw:fill="none" draw:stroke="dash" draw:stroke-dash="d1" svg:stroke-color="#00a933" '
+                             'svg:stroke-width="0.1cm"'),
+        graphic % ('line', 'draw:stroke="solid" svg:stroke-color="#c9211e" draw:marker-end="Arrow" '
+                           'draw:marker-end-width="0.3cm"'),
+        graphic % ('box', 'draw:fill="solid" draw:fill-color="#ffffa6" draw:stroke="solid" svg:stroke-color="#000000"'),
+        '<style:style style:name="bold" style:family="text"><style:text-properties fo:font-weight="bold" '
+        'fo:color="#2a6099" fo:font-size="14pt"/></style:style>',
+        '<style:style style:name="italic" style:family="text"><style:text-properties fo:font-style="italic" '
+        'style:text-underline-style="solid" style:text-underline-width="auto" '
+        'style:text-underline-color="font-color"/></style:style>'])
+    shapes = (
+        '<draw:rect draw:name="Filled" draw:style-name="box" svg:x="0.5cm" svg:y="0.5cm" svg:width="3cm" '
+        'svg:height="2cm" draw:id="s1"/>'
+        '<draw:ellipse draw:name="Ring" draw:style-name="dashed" svg:x="5cm" svg:y="0.5cm" svg:width="3cm" '
+        'svg:height="2cm" draw:id="s2"/>'
+        '<draw:connector draw:name="Link" draw:style-name="line" draw:start-shape="s1" draw:end-shape="s2" '
+        'svg:x1="3.5cm" svg:y1="1.5cm" svg:x2="5cm" svg:y2="1.5cm"/>'
+        '<draw:frame draw:name="Note" draw:style-name="box" svg:x="0.5cm" svg:y="3.5cm" svg:width="6cm" '
+        'svg:height="2.5cm"><draw:text-box><text:p>First <text:span text:style-name="bold">bold blue</text:span> '
+        'words</text:p><text:p><text:span text:style-name="italic">Second, underlined</text:span> after'
+        '</text:p></draw:text-box></draw:frame>'
+        '<draw:custom-shape draw:name="Shadowed" draw:style-name="filled" svg:x="0.5cm" svg:y="7cm" svg:width="3cm" '
+        'svg:height="2cm"><draw:enhanced-geometry draw:type="ellipse" svg:viewBox="0 0 21600 21600"/>'
+        '</draw:custom-shape>'
+        '<draw:g draw:name="Pair"><draw:rect draw:style-name="box" svg:x="9cm" svg:y="0.5cm" svg:width="1cm" '
+        'svg:height="1cm"/><draw:rect draw:style-name="dashed" svg:x="10.5cm" svg:y="0.5cm" svg:width="1cm" '
+        'svg:height="1cm"/></draw:g>')
+    with open(path, 'w', encoding='utf-8') as f:
+        f.write('<?xml version="1.0" encoding="UTF-8"?>\n<office:document %s office:version="1.3" '
+                'office:mimetype="application/vnd.oasis.opendocument.spreadsheet"><office:styles>'
+                '<draw:stroke-dash draw:name="d1" draw:style="rect" draw:dots1="1" draw:dots1-length="0.2cm" '
+                'draw:distance="0.1cm"/><draw:marker draw:name="Arrow" svg:viewBox="0 0 20 30" '
+                'svg:d="M10 0l-10 30h20z"/></office:styles><office:automatic-styles>%s</office:automatic-styles>'
+                '<office:body><office:spreadsheet><table:table table:name="Sheet1"><table:shapes>%s</table:shapes>'
+                '<table:table-row><table:table-cell office:value-type="float" office:value="1"/></table:table-row>'
+                '</table:table></office:spreadsheet></office:body></office:document>\n' % (ns, styles, shapes))
+
+
+def drawing_summary(path):
+    """One line per drawing object of a flat spreadsheet: its kind, name, size and text."""
+    draw = '{urn:oasis:names:tc:opendocument:xmlns:drawing:1.0}'
+    svg = '{urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0}'
+    lines = []
+    for element in ET.parse(path).iter():
+        if not element.tag.startswith(draw) or element.tag in (draw + 'enhanced-geometry', draw + 'text-box',
+                                                               draw + 'image', draw + 'object'):
+            continue
+        if element.get(svg + 'width') is None and element.get(svg + 'x1') is None and element.tag != draw + 'g':
+            continue
+        text = '|'.join(''.join(p.itertext()) for p in element.iter('{urn:oasis:names:tc:opendocument:xmlns:text:1.0}p'))
+        size = element.get(svg + 'width') or element.get(svg + 'x1')
+        lines.append('%s %s %s %s %s' % (element.tag[len(draw):], element.get(draw + 'name'), size,
+                                         element.get(svg + 'height') or element.get(svg + 'y2'), text))
+    print('\n'.join(lines))
+
+
+def repack_drawing(path, drawing, out):
+    with zipfile.ZipFile(path) as z, zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as w:
+        names = sorted(n for n in z.namelist() if n.startswith('xl/drawings/drawing') and n.endswith('.xml'))
+        for info in z.infolist():
+            if names and info.filename == names[0]:
+                with open(drawing, 'rb') as f:
+                    w.writestr(info.filename, f.read())
+            else:
+                w.writestr(info, z.read(info.filename))
 
 
 def extract_drawing(path, out):
@@ -353,6 +442,12 @@ def main():
         openpyxl_drawing(sys.argv[2])
     elif command == 'drawing-fods':
         fods_drawing(sys.argv[2])
+    elif command == 'drawing-shapes-fods':
+        fods_shapes(sys.argv[2])
+    elif command == 'drawing-summary':
+        drawing_summary(sys.argv[2])
+    elif command == 'drawing-repack':
+        repack_drawing(sys.argv[2], sys.argv[3], sys.argv[4])
     elif command == 'drawing-extract':
         extract_drawing(sys.argv[2], sys.argv[3])
     elif command == 'compare-drawing':

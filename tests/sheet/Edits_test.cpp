@@ -83,6 +83,16 @@ TEST(Edits, ClearEmptiesTheClampedRectangle) {
     EXPECT_EQ(f.sheet->firstRow(), 11);
 }
 
+TEST(Edits, ClearRemovesTheCommentsOfItsCells) {
+    SheetFixture f;
+    f.sheet->writeComment(2, 2, u"inside", u"me", 100, 50);
+    f.sheet->writeComment(2, 3, u"outside", u"me", 100, 50);
+    ASSERT_TRUE(f.sheet->clear(0, 5, 0, 2));
+    EXPECT_EQ(f.message(), "ok");
+    ASSERT_EQ(f.impl().notes().size(), 1u);
+    EXPECT_EQ(f.impl().notes()[0].col, 3);
+}
+
 TEST(Edits, ClearingPartOfAMergeRemovesTheAreaAndItsBlanks) {
     SheetFixture f;
     f.sheet->writeNumber(3, 3, 4, nullptr);
@@ -164,9 +174,8 @@ TEST(Edits, FormulaKeepsItsReferencesWhenMoved) {
 TEST(Edits, RemoveRowsMovesNotesAreasAndEntries) {
     SheetFixture f;
     SheetImpl& s = f.impl();
-    Note below;
-    below.rw = 20, below.col = 2;
-    s.notes().push_back(below);
+    f.sheet->writeComment(12, 1, u"in the band", u"me", 100, 50);
+    f.sheet->writeComment(20, 2, u"below", u"me", 100, 50);
     addArea(s, 8, 12, 0, 1);
     addArea(s, 20, 25, 0, 1);
     addArea(s, 10, 14, 3, 3);
@@ -179,7 +188,9 @@ TEST(Edits, RemoveRowsMovesNotesAreasAndEntries) {
     f.sheet->setRow(40, 50, nullptr, false);
     ASSERT_TRUE(f.sheet->removeRow(10, 14, false));
     EXPECT_EQ(f.message(), "ok");
+    ASSERT_EQ(s.notes().size(), 1u);
     EXPECT_EQ(s.notes().back().rw, 15);
+    EXPECT_EQ(std::u16string(f.sheet->readComment(15, 2)), u"below");
     EXPECT_EQ(areas(f.sheet), (std::vector<Area>{{8, 9, 0, 1}, {10, 11, 5, 5}, {15, 20, 0, 1}}));
     EXPECT_DOUBLE_EQ(f.sheet->readNumber(25, 0, nullptr), 30);
     EXPECT_EQ(f.sheet->cellType(12, 0), TypeEmpty);
@@ -353,6 +364,24 @@ TEST(Edits, NamedRangesFollowWhenAsked) {
     ASSERT_TRUE(f.sheet->removeRow(0, 2, true));
     ASSERT_TRUE(f.sheet->getNamedRange(u"data", &rf, &rl, nullptr, nullptr, -1, nullptr));
     EXPECT_EQ(rf, 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Edits, InvertedAreasFromFilesStayPut) {
+    SheetFixture f;
+    addArea(f.impl(), 30, 5, 0, 1);   // rows inverted
+    addArea(f.impl(), 40, 45, 9, 2);  // columns inverted
+    ASSERT_TRUE(f.sheet->removeRow(0, 20, false));
+    ASSERT_TRUE(f.sheet->insertCol(0, 3, false));
+    const auto& ranges = f.impl().mergeCells()[0].ranges;
+    ASSERT_EQ(ranges.size(), 2u);
+    EXPECT_EQ(ranges[0].rwFirst, 30);
+    EXPECT_EQ(ranges[0].rwLast, 5);
+    EXPECT_EQ(ranges[1].rwLast, 24);
+    EXPECT_EQ(ranges[1].colFirst, 9);
 }
 
 }  // namespace

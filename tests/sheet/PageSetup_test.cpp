@@ -287,6 +287,9 @@ TEST(PageSetup, TabColourForms) {
     ASSERT_EQ(longForm.size(), 1u);
     ASSERT_EQ(longForm[0].size(), 40u);
     EXPECT_EQ(hex(longForm[0].substr(28, 4)), "123456FF");
+    // Readers that know only the palette get the nearest entry: pure red (10) for a dark red.
+    f.sheet->setTabColor(200, 10, 20);
+    EXPECT_EQ(uint8_t(recordsWithId(f.impl(), SheetExt::id)[0][16]), ColorRed);
 }
 
 TEST(PageSetup, PrintTitlesMakeOneName) {
@@ -525,4 +528,28 @@ TEST(PageSetup, SettingsSurviveASave) {
     EXPECT_EQ(c1, 6);
     EXPECT_TRUE(b.protect());
     EXPECT_EQ(static_cast<SheetImpl&>(b).protection().passwordVerifier(), passwordHash(u"secret"));
+}
+
+TEST(PageSetup, TitlesSpelledOutAndInParentheses) {
+    // LibreOffice writes print titles as a name spelled "_xlnm.Print_Titles",
+    // its union in parentheses, with relative-reference bits on the columns.
+    SheetFixture f;
+    const std::string formula = std::string("\x29\x17\x00", 3) + std::string("\x3B\x00\x00\x00\x00\x02\x00\x00\x80\xFF\x80", 11) +
+                                std::string("\x3B\x00\x00\x00\x00\xFF\xFF\x00\x40\x01\x40", 11) + "\x10\x15";
+    Lbl name;
+    name.setName(u"_xlnm.Print_Titles", f.bookImpl().memoryPool());
+    name.itab = 1;
+    name.setFormula(std::span(reinterpret_cast<const uint8_t*>(formula.data()), formula.size()), f.bookImpl().memoryPool());
+    f.bookImpl().names().push_back(name);
+    int a = -1, b = -1;
+    EXPECT_TRUE(f.sheet->printRepeatRows(&a, &b));
+    EXPECT_EQ(std::make_pair(a, b), std::make_pair(0, 2));
+    EXPECT_TRUE(f.sheet->printRepeatCols(&a, &b));
+    EXPECT_EQ(std::make_pair(a, b), std::make_pair(0, 1));
+    f.sheet->setPrintRepeatRows(5, 6);
+    ASSERT_EQ(f.bookImpl().names().size(), 1u);
+    EXPECT_EQ(hex(std::string(f.bookImpl().names()[0].formula().begin(), f.bookImpl().names()[0].formula().end())),
+              "291700" "3B0000" "05000600" "0000FF00" "3B0000" "0000FFFF" "00000100" "10");
+    f.sheet->clearPrintRepeats();
+    EXPECT_TRUE(f.bookImpl().names().empty());
 }

@@ -306,6 +306,36 @@ TEST(RowsCols, TextMetricsFollowTheDefaultFont) {
     EXPECT_EQ(metrics.defaultFontSize(), 30);
     EXPECT_GT(metrics.maxDigitWidth(), small);
     EXPECT_EQ(f.message(), "ok");
+    // A loaded book measures its own default font.
+    SheetFixture other;
+    other.book->setDefaultFont(u"Arial", 14);
+    const char* data = nullptr;
+    unsigned size = 0;
+    ASSERT_TRUE(other.book->saveRaw(&data, &size));
+    ASSERT_TRUE(f.book->loadRaw(data, size, -1, -1, -1));
+    EXPECT_EQ(f.bookImpl().textMetrics().defaultFontSize(), 14);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RowsCols, RowRecordsAreSavedInRowOrder) {
+    SheetFixture f;
+    f.sheet->setRow(10, 20, nullptr, false);
+    f.sheet->writeNumber(5, 0, 1, nullptr);
+    f.sheet->groupRows(2, 3, true);
+    const char* data = nullptr;
+    unsigned size = 0;
+    ASSERT_TRUE(f.book->saveRaw(&data, &size));
+    ledgerline::test::BookPtr back(createXlsBook());
+    ASSERT_TRUE(back->loadRaw(data, size, -1, -1, -1));
+    std::vector<int> order;
+    for (const Row& r : static_cast<SheetImpl&>(*back->getSheet(0)).rows())
+        order.push_back(r.rw);
+    EXPECT_EQ(order, (std::vector<int>{2, 3, 5, 10}));
+    EXPECT_TRUE(back->getSheet(0)->rowHidden(3));
+    EXPECT_DOUBLE_EQ(back->getSheet(0)->rowHeight(10), 20);
 }
 
 }  // namespace

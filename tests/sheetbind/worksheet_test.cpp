@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ooxml/sml-sheet3.h"
+#include "tests/sheetbind/sheet_text.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -13,31 +14,7 @@ namespace {
 using namespace sheet;
 namespace fs = std::filesystem;
 
-const std::string k_open =
-    "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">";
-const std::string k_written_open = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + k_open;
-
-struct Read {
-    int code;
-    lmx::c_error_report report;
-};
-
-Read readSheet(c_worksheet& sheet, const std::string& body, int first = -1, int last = -1) {
-    std::string xml = k_open + body + "</worksheet>";
-    Read result{};
-    result.code = sheet.unmarshal(xml.data(), xml.size(), first, last, &result.report);
-    return result;
-}
-
-// The content written between the root's start and end tags.
-std::string writtenBody(const c_worksheet& sheet) {
-    std::string out;
-    EXPECT_EQ(sheet.marshal(out), 0);
-    EXPECT_EQ(out.compare(0, k_written_open.size(), k_written_open), 0) << out;
-    if (out.size() < k_written_open.size() + 12) return out;
-    return out.substr(k_written_open.size(), out.size() - k_written_open.size() - 12);
-}
+using namespace sheet_text;
 
 std::string cells(const std::string& row) { return "<sheetData><row r=\"1\">" + row + "</row></sheetData>"; }
 
@@ -283,12 +260,14 @@ TEST(WorksheetBinding, KeepsMarkupInPlace) {
         "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" xmlns:x14ac=\"urn:x14ac\" "
         "mc:Ignorable=\"x14ac\"><foo:early xmlns:foo=\"urn:foo\"/><dimension ref=\"A1\"/><sheetData/>"
         "<hyperlinks><hyperlink ref=\"A1\" r:id=\"rId1\"/></hyperlinks><x14ac:between/>"
-        "<pageMargins left=\"1\" right=\"1\" top=\"1\" bottom=\"1\" header=\"0\" footer=\"0\"/>"
+        "<pageMargins left=\"1\" right=\"1\" top=\"1\" bottom=\"1\" header=\"0.3\" footer=\"0.3\"/>"
         "<drawing r:id=\"rId2\"/><late/></worksheet>";
     c_worksheet sheet;
     ASSERT_EQ(sheet.unmarshal(doc.data(), doc.size()), 0);
     EXPECT_TRUE(sheet.has_drawing());
-    ASSERT_EQ(sheet.m_placed.size(), 5u);
+    EXPECT_EQ(sheet.get_hyperlinks().get_hyperlink(0).get_id(), u"rId1");
+    EXPECT_EQ(sheet.get_pageMargins().get_left(), 1.0);
+    ASSERT_EQ(sheet.m_placed.size(), 3u);
     std::string out;
     ASSERT_EQ(sheet.marshal(out), 0);
     EXPECT_EQ(out, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + doc);

@@ -277,13 +277,13 @@ def parse_member(keyword, words, where, number, cls):
         m.qname, m.target = words[0], words[1]
         m.min, m.max = parse_occurs(words[2], where)
         m.required = m.min > 0
-        m.opts = options(words[3:], where, {'as', 'full', 'grow', 'nonempty'})
+        m.opts = options(words[3:], where, {'as', 'full', 'grow', 'nonempty', 'write-min'})
     elif keyword == 'group':
         m.target = words[0]
         m.qname = words[0]
         m.min, m.max = parse_occurs(words[1], where)
         m.required = m.min > 0
-        m.opts = options(words[2:], where, {'as'})
+        m.opts = options(words[2:], where, {'as', 'write-min'})
     elif keyword == 'choice':
         m.min, m.max = parse_occurs(words[0], where)
         m.required = m.min > 0
@@ -317,6 +317,7 @@ class Generator:
         self.description_name = description_name
         self.h, self.c = [], []
         self.sources = []         # lines of <module>.cpp, <module>2.cpp, ...
+        self.deferred = []        # accessor definitions that follow every class
         self.spec_variants = {}   # (spec, default) -> Spec
         self.ns_ids = {}
         self.out_prefix = {}      # description prefix -> prefix written
@@ -619,6 +620,7 @@ class Generator:
                 out.append('    bool has_%s() const { return %s.kind() == %d; }' % (an, field, kk))
                 out.append('    int set_%s(const %s& value) { get_%s() = value; return 0; }' % (an, at, an))
             out.append('    void clear_choice() { %s.clear(); }' % field)
+            out.append('    void drop_choice() { %s.drop(); }' % field)
         elif k == 'foreign_list':
             out.append('    lmx::ct_foreign_list& get_%s() { return %s; }' % (n, field))
         elif k == 'foreign_attributes':
@@ -627,6 +629,28 @@ class Generator:
             out.append('    lmx::c_foreign_xml& get_%s() { return %s; }' % (n, field))
         elif k == 'ns_decls':
             out.append('    std::vector<lmx::ns_pair>& get_%s() { return %s.items; }' % (n, field))
+
+    # Accessors of these members touch other classes (creating, casting or
+    # assigning them); they are defined after every class, so that classes
+    # may hold each other in cycles (effect containers and effects, fills and
+    # blips).
+    DEFERRED_KINDS = ('child', 'group', 'choice_apart', 'child_list', 'group_list', 'choice_list', 'choice')
+    ACCESSOR = re.compile(r'^    (.+?) (\w+)\((.*?)\)( const)? \{ (.*) \}$')
+
+    def defer_accessors(self, cls, m, lines):
+        """Declarations for the class body; the definitions wait in self.deferred."""
+        if m.rkind not in self.DEFERRED_KINDS:
+            return lines
+        kept = []
+        for line in lines:
+            found = self.ACCESSOR.match(line)
+            if not found:
+                kept.append(line)
+                continue
+            ret, name, args, const, body = found.groups()
+            kept.append('    %s %s(%s)%s;' % (ret, name, args, const or ''))
+            self.deferred.append('inline %s %s::%s(%s)%s { %s }' % (ret, cls.qualified, name, args, const or '', body))
+        return kept
 
     def class_decl(self, cls, out, indent=''):
         C = cls.cname
@@ -663,7 +687,9 @@ class Generator:
         for index, m in enumerate(members):
             if index < own_start:
                 continue
-            self.accessors(cls, m, index, lines)
+            own = []
+            self.accessors(cls, m, index, own)
+            lines.extend(self.defer_accessors(cls, m, own))
         for hook in cls.hooks:
             lines.append('#include %s' % cstr(hook))
         for code in cls.code:
@@ -703,6 +729,10 @@ class Generator:
                 flags.append('lmx::MF_OTHER_ERROR')
         if getattr(m, 'no_write', False):
             flags.append('lmx::MF_NO_WRITE')
+        if m.opts.get('write-min'):
+            if m.min == 0 or m.max == 1:
+                raise DescriptionError('line %d: write-min is for a list with a minimum' % m.line)
+            flags.append('lmx::MF_WRITE_MIN')
         if m.rkind == 'ns_decls':
             mode = m.opts.get('mode')
             if mode not in (True, 'copy', 'nowrite'):
@@ -1008,6 +1038,10 @@ class Generator:
         h.append('')
         for cls in self.ordered_classes():
             self.class_decl(cls, h)
+            h.append('')
+        if self.deferred:
+            h.append('// Accessors that reach other classes, defined once every class is complete.')
+            h.extend(self.deferred)
             h.append('')
         for r in roots:
             self.root_decl(r, h)

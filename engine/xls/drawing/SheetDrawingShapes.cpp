@@ -154,6 +154,10 @@ bool SheetDrawingList::removeComment(uint16_t idObj) {
             drawings.erase(it);
         }
         markDirty(drawings);
+        // The FDG names the drawing's last shape id still in use.
+        uint32_t last = 0;
+        for (uint32_t spid : shapeIds()) last = std::max(last, spid);
+        if (last != 0) fdg.spidCur = last;
         const OfficeArtDgContainer& start = drawings.front().dgContainer;
         if (drawings.size() == 1 && start.spgr.children.size() <= 1 && start.further.empty() &&
             drawings.front().drawingObjects.empty() && drawings.front().tail.empty())

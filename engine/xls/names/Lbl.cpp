@@ -118,4 +118,8 @@ std::u16string Lbl::displayName() const {
     return std::u16string(stored);
 }
 
+std::u16string_view Lbl::builtinName(char16_t code) {
+    return code < std::size(kBuiltinNames) ? kBuiltinNames[code] : std::u16string_view();
+}
+
 }  // namespace tabulix

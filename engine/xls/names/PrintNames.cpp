@@ -1,6 +1,7 @@
 // Print area and print titles of a sheet over the book's NAME records.
 #include "engine/xls/names/PrintNames.h"
 
+#include "engine/NoCase.h"
 #include "engine/formula/RgceRef.h"
 #include "engine/xls/LittleEndian.h"
 
@@ -17,6 +18,7 @@ constexpr size_t unionSize = 26;
 constexpr uint8_t ptgArea3d = 0x3B;
 constexpr uint8_t ptgMemFunc = 0x29;
 constexpr uint8_t ptgUnion = 0x10;
+constexpr uint8_t ptgParen = 0x15;
 constexpr uint16_t lastRow = 0xFFFF;
 constexpr uint16_t lastCol = 0x00FF;
 
@@ -44,6 +46,9 @@ Area3d areaAt(std::span<const uint8_t> f, size_t at) {
 std::vector<Area3d> areasOf(std::span<const uint8_t> f) {
     if (f.size() == areaSize && isArea3d(f[0]))
         return {areaAt(f, 0)};
+    // The union may stand in parentheses.
+    if (f.size() == unionSize + 1 && f[unionSize] == ptgParen)
+        f = f.first(unionSize);
     if (f.size() == unionSize && isMemFunc(f[0]) && le::load16(f.data() + 1) == areaSize * 2 + 1 &&
         isArea3d(f[3]) && isArea3d(f[3 + areaSize]) && f[unionSize - 1] == ptgUnion)
         return {areaAt(f, 3), areaAt(f, 3 + areaSize)};
@@ -88,6 +93,11 @@ Lbl* PrintNames::find(char16_t code) const {
         if (name.builtin() && stored.size() == 1 && stored[0] == code && name.scope() == _sheet)
             return &name;
     }
+    // Some writers store the name as text ("_xlnm.Print_Titles") instead.
+    const std::u16string spelled = u"_xlnm." + std::u16string(Lbl::builtinName(code));
+    for (Lbl& name : _names)
+        if (!name.builtin() && name.scope() == _sheet && equalNoCase(name.storedName(), spelled))
+            return &name;
     return nullptr;
 }
 

@@ -48,11 +48,12 @@ public:
     void setTitleRows(PrintSpan rows) { setTitles(rows, true); }
     void setTitleCols(PrintSpan cols) { setTitles(cols, false); }
 
-    // Removes every built-in name of the code scoped to the sheet.
+    // Removes every name of the code scoped to the sheet, spelled out or not.
     void remove(char16_t code);
 
 private:
-    // The first built-in name of the code scoped to the sheet, or null.
+    // The first built-in name of the code scoped to the sheet, else the
+    // first such name spelled out as text, or null.
     Lbl* find(char16_t code) const;
     std::optional<PrintSpan> titles(bool rows) const;
     void setTitles(PrintSpan span, bool rows);

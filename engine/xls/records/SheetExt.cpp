@@ -62,8 +62,8 @@ void SheetExt::setTabColor(uint32_t paletteIndex) {
     cb = 20;
 }
 
-void SheetExt::setTabColor(uint8_t red, uint8_t green, uint8_t blue) {
-    flags = 127;
+void SheetExt::setTabColor(uint8_t red, uint8_t green, uint8_t blue, uint32_t paletteIndex) {
+    flags = paletteIndex & 0x7F;
     optional.setColor(red, green, blue);
     cb = withOptional;
 }

@@ -44,8 +44,9 @@ public:
 
     // Tab colour from a palette index.
     void setTabColor(uint32_t paletteIndex);
-    // Tab colour from red, green and blue.
-    void setTabColor(uint8_t red, uint8_t green, uint8_t blue);
+    // Tab colour from red, green and blue; readers that know only the
+    // palette take the palette index (127: none).
+    void setTabColor(uint8_t red, uint8_t green, uint8_t blue, uint32_t paletteIndex = 127);
 
     FrtHeader header;
     uint32_t cb = 0;

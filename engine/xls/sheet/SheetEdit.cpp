@@ -207,7 +207,8 @@ void SheetImplT<C>::shiftMerges(const LineShift& shift) {
     auto reshape = [&](Ref8& area) {
         uint16_t& lo = shift.rows ? area.rwFirst : area.colFirst;
         uint16_t& hi = shift.rows ? area.rwLast : area.colLast;
-        if (hi < shift.first)
+        // Inverted areas from files stay as they came.
+        if (hi < shift.first || lo > hi)
             return true;
         if (shift.insert) {
             if (lo >= shift.first) {
@@ -319,6 +320,8 @@ void SheetImplT<C>::shiftLines(const LineShift& shift, bool updateNamedRanges) {
             &_formulas[cellword::index(_cells.cell(block.formula.rw, block.formula.col))] != &block)
             continue;
         const RefU area = groupArea(*record);
+        if (area.rwFirst > area.rwLast || area.colFirst > area.colLast)
+            continue;
         const int from = int(onAxis(shift, area).first);
         const int to = shift.map(from);
         if (to != from && to != LineShift::gone)

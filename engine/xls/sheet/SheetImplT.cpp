@@ -1,8 +1,5 @@
 // SheetImplT: construction and copy, the used range, the sheet's position
-// and name, its named ranges (kept by the book as NAME records), and the
-// operations of the sheet interface that the binary sheet does not offer yet
-// (each records a "... is not supported yet" message and returns its neutral
-// result).
+// and name, and its named ranges (kept by the book as NAME records).
 #include "engine/xls/sheet/SheetImplT.h"
 
 #include "engine/SheetName.h"

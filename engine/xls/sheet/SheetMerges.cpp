@@ -48,7 +48,9 @@ bool SheetImplT<C>::getMerge(int row, int col, int* rowFirst, int* rowLast, int*
                     putArea(area, rowFirst, rowLast, colFirst, colLast);
                     return true;
                 }
-        throw xlerror("this cell isn't in merging block");
+        // Asked for every cell a column fit measures: no exception here.
+        recordMessage(message(), "this cell isn't in merging block");
+        return false;
     });
 }
 

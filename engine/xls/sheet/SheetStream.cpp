@@ -529,6 +529,9 @@ void SheetImplT<C>::writeRowsAndCells(Xls& xls) {
             Row& row = _rows.emplace_back();
             row.rw = uint16_t(r);
         }
+    // Rows grouped, hidden or sized out of order are written in row order,
+    // as readers expect.
+    std::stable_sort(_rows.begin(), _rows.end(), [](const Row& a, const Row& b) { return a.rw < b.rw; });
     for (Row& row : _rows) {
         row.colMic = _cells.firstCol(row.rw);
         row.colMac = _cells.lastCol(row.rw);

@@ -135,7 +135,8 @@ bool SheetImplT<C>::setHidden(SheetState state) {
 template <class C>
 void SheetImplT<C>::setTabColor(int red, int green, int blue) {
     recordMessage(message(), "ok");
-    _sheetExt.setTabColor(uint8_t(red), uint8_t(green), uint8_t(blue));
+    const uint8_t r = uint8_t(red), g = uint8_t(green), b = uint8_t(blue);
+    _sheetExt.setTabColor(r, g, b, uint32_t(_book->palette().nearest(r, g, b)));
 }
 
 template <class C>
