@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -50,6 +51,20 @@ fs::path loadAndSave(const std::string& stream, const fs::path& file, std::strin
     return file;
 }
 
+// The ids of the records of a saved file's workbook stream, in order.
+std::vector<uint16_t> recordIds(const std::string& file) {
+    t::LoadedXls loaded(file);
+    loaded.load();
+    const std::string stream = loaded.readAll();
+    std::vector<uint16_t> ids;
+    for (size_t at = 0; at + 4 <= stream.size();) {
+        const auto byte = [&](size_t i) { return uint16_t(uint8_t(stream[at + i])); };
+        ids.push_back(uint16_t(byte(0) | byte(1) << 8));
+        at += 4 + size_t(byte(2) | byte(3) << 8);
+    }
+    return ids;
+}
+
 // Sheet names and cell values xlrd reads from each file, one line each.
 std::string xlrdCells(const std::vector<fs::path>& files) {
     auto r = t::runPython("import sys, xlrd\n"
@@ -64,7 +79,8 @@ std::string xlrdCells(const std::vector<fs::path>& files) {
 // A BIFF5 book in a code page: its sheet is named with the text, A1 holds
 // it with a note of the text twice (in two NOTE records), A2 a number in
 // the format "text"0, A3 the text as a rich-text cell (regular, then bold
-// from its third character) and A4 the formula ="text"&"!".
+// from its third character) and A4 the formula ="text"&"!"; a drawing
+// object and an embedded chart stand in their BIFF5 layouts.
 std::string biff5Book(uint16_t codePage, const std::string& text) {
     using t::record, t::u16, t::u32, t::u8, t::f64;
     const uint8_t n = uint8_t(text.size());
@@ -89,7 +105,9 @@ std::string biff5Book(uint16_t codePage, const std::string& text) {
                         record(0x00D6, u16(2) + u16(0) + u16(1) + u16(n) + text + u8(2) + u8(0) + u8(0) + u8(2) + u8(1)) +
                         record(0x0006, u16(3) + u16(0) + u16(1) + f64(0) + u16(0) + u32(0) +
                                            u16(uint16_t(formula.size())) + formula) +
-                        note + record(0x023E, u16(0x06B6) + u16(0) + u16(0) + u32(0)) + record(0x000A, "");
+                        note + record(0x005D, std::string(30, '\1')) +
+                        record(0x0809, u16(0x0500) + u16(0x0020) + u16(0x0DBB) + u16(0x07CC)) +
+                        record(0x1001, u16(1)) + record(0x000A, "") + record(0x023E, u16(0x06B6) + u16(0) + u16(0) + u32(0)) + record(0x000A, "");
     return globals + sheet;
 }
 
@@ -283,7 +301,14 @@ TEST(FieldBooks, BiffFiveTextsReadInTheirCodePage) {
         ASSERT_NE(formula, nullptr) << book->errorMessage();
         EXPECT_EQ(std::u16string(formula), u"\"" + c.text + u"\"&\"!\"") << c.codePage;
         saved.push_back(dir / ("saved-" + std::to_string(c.codePage) + ".xls"));
-        t::writeFile(saved.back(), t::bytesOf(*book));
+        const std::string file = t::bytesOf(*book);
+        t::writeFile(saved.back(), file);
+        // BIFF5 layouts stay out of the BIFF8 file: the one OBJ is the
+        // note's, and no chart substream is left.
+        const std::vector<uint16_t> ids = recordIds(file);
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), 0x005D), 1) << c.codePage;
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), 0x0809), 2) << c.codePage;
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), 0x1001), 0) << c.codePage;
         const std::string text = utf8(c.text);
         expected += text + "|" + text + "|\"" + text + "\"0|" + text + "|[(0, 400), (2, 700)]|" + text + " " + text + "\n";
         wanted += text + "|" + text + "|\"" + text + "\"0|" + text + "|=\"" + text + "\"&\"!\"|" + text + " " + text +

@@ -24,10 +24,6 @@ constexpr uint16_t recPls = 0x004D;
 constexpr uint16_t recCountry = 0x008C;
 constexpr uint16_t recRString = 0x00D6;
 
-// The link records a BIFF5 sheet substream carries: its own table of
-// references, which BIFF8 keeps in the globals.
-bool isBiff5LinkRecord(uint16_t id) { return id == 0x0016 || id == 0x0017 || id == 0x0023; }
-
 // Records the sheet keeps as bytes, one of each, written in fixed places.
 enum SingleSlot : uint8_t { headerFooter, sortSlot, dropDownObjIds, autoFilterInfo, entExU2, dCon, plv, codeName };
 constexpr uint16_t singleIds[SheetImplT<char16_t>::singleRecordCount] = {0x089C, 0x0090, 0x0874, 0x009D,
@@ -71,6 +67,14 @@ void SheetImplT<C>::load(Xls& xls, int firstRow, int lastRow, bool skipBlanks) {
         raw.id = id;
         raw.read(xls, size);
     };
+    // A BIFF5 worksheet's embedded charts keep BIFF5 layouts that the BIFF8
+    // file the save writes cannot hold: they are not kept.
+    auto keepNested = [&](uint16_t id, uint16_t size) {
+        if (biff5 && _bof.type() == Bof::worksheet)
+            skipRaw(xls, size);
+        else
+            keep(id, size);
+    };
 
     // The substream's own BOF decides whether its records are interpreted.
     // Substreams nested in it (embedded charts) are kept record by record,
@@ -101,13 +105,13 @@ void SheetImplT<C>::load(Xls& xls, int firstRow, int lastRow, bool skipBlanks) {
             throw xlerror("Worksheet: file is corrupt");
         if (id == Bof::id) {
             ++nested;
-            keep(id, size);
+            keepNested(id, size);
             continue;
         }
         if (id == Bof::eofId) {
             if (nested > 0) {
                 --nested;
-                keep(id, size);
+                keepNested(id, size);
                 continue;
             }
             if (size != 0)
@@ -117,7 +121,7 @@ void SheetImplT<C>::load(Xls& xls, int firstRow, int lastRow, bool skipBlanks) {
             break;
         }
         if (_bof.type() != Bof::worksheet || nested > 0) {
-            keep(id, size);
+            keepNested(id, size);
             continue;
         }
         dispatch(xls, id, size, selected, skipBlanks, biff5);
@@ -412,14 +416,16 @@ void SheetImplT<C>::dispatch(Xls& xls, uint16_t id, uint16_t size, const Selecte
         break;
     }
     default: {
-        if (biff5 && isBiff5LinkRecord(id)) {
-            skipRaw(xls, size);
-            break;
-        }
         if (int slot = singleSlotOf(id); slot >= 0) {
             // A second record of the kind replaces the first.
             _singleRecords[slot].id = id;
             _singleRecords[slot].read(xls, size);
+            break;
+        }
+        // Other records of a BIFF5 sheet (its own link table, drawing
+        // objects, pictures) have BIFF5 layouts the BIFF8 save cannot hold.
+        if (biff5) {
+            skipRaw(xls, size);
             break;
         }
         RawRecord& raw = _records.emplace_back();
