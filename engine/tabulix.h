@@ -1,5 +1,5 @@
-// The engine's public face: the interfaces, the enumerations and the factory
-// of the binary (.xls) book. A host includes this header and nothing else.
+// The engine's public face: the interfaces, the enumerations and the
+// factories of the binary (.xls) and Open XML (.xlsx) books. A host includes this header and nothing else.
 #pragma once
 
 #include "engine/IAutoFilterT.h"
@@ -15,5 +15,10 @@ namespace tabulix {
 // owned by the caller and ended with IBookT::release; null when it cannot be
 // built.
 IBook* createXlsBook();
+
+// A new, empty Open XML book (the five parts of a new package, no sheet),
+// owned by the caller and ended with IBookT::release; null when it cannot be
+// built. It loads and saves .xlsx, .xlsm, .xltx and .xltm packages.
+IBook* createXlsxBook();
 
 }  // namespace tabulix

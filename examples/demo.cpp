@@ -1,8 +1,9 @@
-// The demo: writes a real .xls workbook and reads it back. The book has a
-// "Sales" sheet with a bold, coloured header, texts, amounts in a custom
-// number format, dates and a total formula, and a "Notes" sheet whose formula
-// refers to the first sheet. It is saved as ledgerline-demo.xls (open it in
-// any spreadsheet program), loaded into a fresh book and printed cell by cell.
+// The demo: writes a real .xls and a real .xlsx workbook and reads them back.
+// Each book has a "Sales" sheet with a bold, coloured header, texts, amounts
+// in a custom number format, dates and a total formula, and a "Notes" sheet
+// whose formula refers to the first sheet. They are saved as
+// ledgerline-demo.xls and ledgerline-demo.xlsx (open them in any spreadsheet
+// program), loaded into fresh books and printed cell by cell.
 #include "engine/StrConv.h"
 #include "engine/formula/FormulaTokenizer.h"
 #include "engine/formula/FunctionCatalogue.h"
@@ -11,6 +12,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 using namespace tabulix;
 
@@ -51,11 +53,11 @@ std::string shown(IBook* book, ISheet* sheet, int row, int col) {
     return text;
 }
 
-}  // namespace
-
-int main() {
-    IBook* book = createXlsBook();
-
+// Writes the demo book into file with a new book of the kind make makes.
+int writeDemo(IBook* (*make)(), const char16_t* file) {
+    IBook* book = make();
+    // Colours are packed as red, green and blue in both kinds of book.
+    book->setRgbMode(true);
     IFont* bold = book->addFont(nullptr);
     if (!bold) return fail(book, "addFont");
     bold->setBold(true);
@@ -91,15 +93,19 @@ int main() {
     notes->writeBool(1, 0, true, nullptr, TypeErrorNone);
     if (!notes->writeFormulaNumber(2, 0, u"Sales!B5/3", 2501.0, money)) return fail(book, "writeFormula");
 
-    if (!book->save(u"ledgerline-demo.xls", false)) return fail(book, "save");
+    if (!book->save(file, false)) return fail(book, "save");
     book->release();
+    return 0;
+}
 
-    IBook* loaded = createXlsBook();
-    if (!loaded->load(u"ledgerline-demo.xls", nullptr)) return fail(loaded, "load");
-    std::printf("ledgerline-demo.xls written and read back (%d sheets):\n", loaded->sheetCount());
+// Loads file into a new book of the kind make makes and prints it.
+int printDemo(IBook* (*make)(), const char16_t* file) {
+    IBook* loaded = make();
+    if (!loaded->load(file, nullptr)) return fail(loaded, "load");
+    std::printf("%s written and read back (%d sheets):\n", utf8(file).c_str(), loaded->sheetCount());
     for (int i = 0; i < loaded->sheetCount(); ++i) {
         ISheet* sheet = loaded->getSheet(i);
-        std::printf("  sheet \"%s\"\n", utf8(sheet->name()).c_str());
+        std::printf("  sheet \"%s\"\n", utf8(loaded->getSheetName(i)).c_str());
         for (int row = sheet->firstRow(); row < sheet->lastRow(); ++row) {
             std::printf("   ");
             for (int col = sheet->firstCol(); col < sheet->lastCol(); ++col)
@@ -108,6 +114,17 @@ int main() {
         }
     }
     loaded->release();
+    return 0;
+}
+
+}  // namespace
+
+int main() {
+    for (auto [make, file] : {std::pair{&createXlsBook, u"ledgerline-demo.xls"},
+                              std::pair{&createXlsxBook, u"ledgerline-demo.xlsx"}}) {
+        if (int status = writeDemo(make, file)) return status;
+        if (int status = printDemo(make, file)) return status;
+    }
 
     FunctionCatalogue catalogue;
     const std::u16string formula = u"SUM(A1:B3)*2&\" total\"=C1";

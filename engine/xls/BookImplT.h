@@ -17,7 +17,7 @@
 #include "engine/xls/NumFormatEntry.h"
 #include "engine/xls/Palette.h"
 #include "engine/xls/RawRecord.h"
-#include "engine/xls/ProcessLocale.h"
+#include "engine/ProcessLocale.h"
 #include "engine/xls/SST.h"
 #include "engine/xls/Style.h"
 #include "engine/xls/Xls.h"

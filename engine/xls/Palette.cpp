@@ -27,6 +27,11 @@ constexpr uint32_t entryOf(uint8_t red, uint8_t green, uint8_t blue) {
 
 }  // namespace
 
+uint32_t Palette::defaultColor(int index) {
+    if (index < firstIndex || index >= firstIndex + entries) throwInvalidVectorSubscript();
+    return defaultColors[index - firstIndex];
+}
+
 void Palette::reset() {
     for (int i = 0; i < entries; ++i) {
         uint32_t rgb = defaultColors[i];

@@ -22,6 +22,10 @@ public:
     using InUse = std::bitset<entries>;
 
     Palette() { reset(); }
+
+    // The default colour of index 8 to 63 as 0xRRGGBB; other indices throw
+    // "invalid vector<T> subscript".
+    static uint32_t defaultColor(int index);
     // The default palette, every entry free again.
     void reset();
 

@@ -1,5 +1,5 @@
 // ProcessLocale: save on the first holder, restore on the last.
-#include "engine/xls/ProcessLocale.h"
+#include "engine/ProcessLocale.h"
 
 #include <clocale>
 #include <string>

@@ -1,0 +1,38 @@
+// ContentTypes: the package's "[Content_Types].xml": a Default media type per
+// extension and an Override per part, looked up without regard to letter case.
+#pragma once
+
+#include "engine/NoCase.h"
+#include "engine/xlsx/XFile.h"
+#include "ooxml/opc-contentTypes.h"
+
+#include <map>
+#include <string>
+
+namespace tabulix {
+
+class ContentTypes : public XmlFile<contentypes::c_Types> {
+public:
+    ContentTypes() = default;
+    ContentTypes(const void* data, size_t size);
+
+    // Changes the entry of the key in place, or appends a new one.
+    void setDefault(const std::u16string& extension, const std::u16string& contentType);
+    void setOverride(const std::u16string& partName, const std::u16string& contentType);
+
+    // The Override of the (normalised) name, else the Default of its
+    // extension, else empty text.
+    std::u16string contentType(std::u16string partName) const;
+
+    // Removes every Override whose PartName is the name: exactly, or with
+    // letter case ignored.
+    void removeOverride(const std::u16string& partName, bool ignoreCase = false);
+
+    void rebuildIndex();
+
+private:
+    std::map<std::u16string, contentypes::c_CT_Default*, NoCaseLess> _byExtension;
+    std::map<std::u16string, contentypes::c_CT_Override*, NoCaseLess> _byPartName;
+};
+
+}  // namespace tabulix

@@ -1,0 +1,57 @@
+// Part factory: content type to part class, the same from bytes and from a file.
+#include "engine/xlsx/PartFactory.h"
+
+#include "engine/xlsx/BinaryFile.h"
+#include "engine/xlsx/Relationships.h"
+#include "engine/xlsx/RelationshipTypes.h"
+#include "engine/xlsx/SharedStrings.h"
+#include "engine/xlsx/Styles.h"
+#include "engine/xlsx/XMLSheetImplT.h"
+
+namespace tabulix {
+
+namespace {
+
+// A bound part from bytes (pointer and size) or from a file (a path).
+template <class Flavour, class... Source>
+std::unique_ptr<XFile> boundPart(const std::u16string& contentType, const PartOptions& options,
+                                 const Source&... source) {
+    if (options.isWorksheet)
+        return std::make_unique<XMLSheetImplT<char16_t, Flavour>>(source..., options.firstRow, options.lastRow);
+    if (contentType == contentType::relationships) return std::make_unique<Relationships>(source...);
+    if (contentType == contentType::styles) return std::make_unique<Styles<Flavour>>(source..., options.utf8);
+    if (contentType == contentType::sharedStrings) return std::make_unique<SharedStrings<Flavour>>(source...);
+    return nullptr;
+}
+
+// A part kept as bytes, from bytes or from a file.
+template <class Source>
+std::unique_ptr<XFile> keptBytes(Source&& source, const std::u16string& contentType) {
+    if (contentType == contentType::chartsheet) return std::make_unique<XMLChartSheet>(std::forward<Source>(source));
+    return std::make_unique<BinaryFile>(std::forward<Source>(source));
+}
+
+}  // namespace
+
+template <class Flavour>
+std::unique_ptr<XFile> createPartByContentType(std::vector<char> bytes, const std::u16string& contentType,
+                                               const PartOptions& options) {
+    const void* data = bytes.data();
+    size_t size = bytes.size();
+    if (auto part = boundPart<Flavour>(contentType, options, data, size)) return part;
+    return keptBytes(std::move(bytes), contentType);
+}
+
+template <class Flavour>
+std::unique_ptr<XFile> createPartByContentType(const std::u16string& path, const std::u16string& contentType,
+                                               const PartOptions& options) {
+    if (auto part = boundPart<Flavour>(contentType, options, path)) return part;
+    return keptBytes(path, contentType);
+}
+
+template std::unique_ptr<XFile> createPartByContentType<excelNormal_tag>(std::vector<char>, const std::u16string&,
+                                                                         const PartOptions&);
+template std::unique_ptr<XFile> createPartByContentType<excelNormal_tag>(const std::u16string&,
+                                                                         const std::u16string&, const PartOptions&);
+
+}  // namespace tabulix

@@ -1,0 +1,32 @@
+// The part object a package entry becomes, chosen by its content type:
+// relationships, the style sheet, the shared strings and worksheets are read
+// into their bindings (worksheets keeping the rows asked for); chart sheets
+// and every other part are kept as bytes. Both forms build the same classes.
+#pragma once
+
+#include "engine/xlsx/XFile.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tabulix {
+
+struct PartOptions {
+    bool isWorksheet = false;
+    bool utf8 = false;
+    // Rows a worksheet keeps, zero-based; -1 leaves a side open.
+    int firstRow = -1;
+    int lastRow = -1;
+};
+
+// From the entry's bytes (taken over).
+template <class Flavour>
+std::unique_ptr<XFile> createPartByContentType(std::vector<char> bytes, const std::u16string& contentType,
+                                               const PartOptions& options);
+// From the temporary file the entry was extracted into.
+template <class Flavour>
+std::unique_ptr<XFile> createPartByContentType(const std::u16string& path, const std::u16string& contentType,
+                                               const PartOptions& options);
+
+}  // namespace tabulix

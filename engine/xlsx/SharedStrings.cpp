@@ -1,0 +1,59 @@
+// SharedStrings: adding and reading items.
+#include "engine/xlsx/SharedStrings.h"
+
+#include "engine/XmlEscape.h"
+#include "engine/xlerror.h"
+
+namespace tabulix {
+
+template <class F>
+SharedStrings<F>::SharedStrings(const void* data, size_t size) {
+    this->load(data, size);
+}
+
+template <class F>
+SharedStrings<F>::SharedStrings(const std::u16string& path) {
+    this->loadFile(path);
+}
+
+template <class F>
+void SharedStrings<F>::buildIndex() {
+    // The last of equal items wins.
+    for (size_t i = 0; i < this->_root.size_si(); ++i) _textIndex[sharedString(unsigned(i))] = unsigned(i);
+    _indexed = true;
+}
+
+template <class F>
+unsigned SharedStrings<F>::addSharedString(std::u16string text) {
+    if (text.size() > maxLength) throw xlerror("string is too long");
+    if (!_indexed) buildIndex();
+    escapeXString(text);
+    auto& root = this->_root;
+    root.set_count(root.isset_count() ? root.get_count() + 1 : 1);
+    if (auto it = _textIndex.find(text); it != _textIndex.end()) return it->second;
+    root.append_si();
+    auto& t = root.back_si().get_t();
+    bool edgeSpace = !text.empty() && (text.front() == u' ' || text.back() == u' ');
+    if (edgeSpace) t.set_space(u"preserve");
+    t.set_value(text);
+    unsigned index = unsigned(root.size_si() - 1);
+    root.set_uniqueCount(unsigned(root.size_si()));
+    _textIndex.emplace(std::move(text), index);
+    return index;
+}
+
+template <class F>
+std::u16string SharedStrings<F>::sharedString(unsigned index) const {
+    const auto& root = this->_root;
+    if (index >= root.size_si()) throw xlerror("index is out of range or no value");
+    const auto& item = root.get_si(index);
+    if (const auto* t = item.get_t()) return t->get_value();
+    std::u16string joined;
+    for (size_t r = 0; r < item.size_r(); ++r)
+        if (const auto* t = item.get_r(r).get_t()) joined += t->get_value();
+    return joined;
+}
+
+template class SharedStrings<excelNormal_tag>;
+
+}  // namespace tabulix

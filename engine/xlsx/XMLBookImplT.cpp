@@ -1,0 +1,335 @@
+// XMLBookImplT: the new package, the part registry, the sheet list, pictures,
+// locale, and the operations that wait for later work.
+#include "engine/xlsx/XMLBookImplT.h"
+
+#include "engine/DateSerial.h"
+#include "engine/LocaleSeparator.h"
+#include "engine/StatusMessage.h"
+#include "engine/xlerror.h"
+#include "engine/xlsx/BinaryFile.h"
+#include "engine/xlsx/PartName.h"
+#include "engine/xlsx/RelationshipTypes.h"
+
+#include <cstdio>
+
+namespace tabulix {
+
+namespace {
+
+constexpr const char* sheetsNotYet = "adding, moving and removing sheets is not supported yet";
+constexpr const char* activeNotYet = "choosing the active sheet is not supported yet";
+constexpr const char* settingsNotYet = "book settings are not supported yet";
+
+}  // namespace
+
+// ---------------------------------------------------------------- life
+
+template <class C, class F>
+XMLBookImplT<C, F>::XMLBookImplT() {
+    applyLocale("");
+    newPackage();
+}
+
+template <class C, class F>
+XMLBookImplT<C, F>::~XMLBookImplT() {
+    clearPackage();
+}
+
+template <class C, class F>
+XFile* XMLBookImplT<C, F>::registerPart(const std::u16string& name, std::unique_ptr<XFile> part) {
+    auto [it, fresh] = _parts.try_emplace(name);
+    if (!fresh) {
+        throw xlerror("part " + utf8Name(name) + " already exists");
+    }
+    it->second = PartPtr(part.release());
+    return it->second.get();
+}
+
+template <class C, class F>
+void XMLBookImplT<C, F>::newPackage() {
+    auto workbookRels = std::make_unique<Relationships>();
+    auto packageRels = std::make_unique<Relationships>();
+    packageRels->add(relType::officeDocument, u"xl/workbook.xml", false);
+    auto types = std::make_unique<ContentTypes>();
+    types->setDefault(u"rels", contentType::relationships);
+    types->setDefault(u"xml", contentType::xml);
+    types->setOverride(u"/xl/workbook.xml", contentType::workbook);
+
+    _workbookRels = static_cast<Relationships*>(registerPart(u"/xl/_rels/workbook.xml.rels", std::move(workbookRels)));
+    registerPart(u"/_rels/.rels", std::move(packageRels));
+    _workbookDir = u"/xl";
+    _parts.try_emplace(u"/xl/workbook.xml", PartPtr(this, PartDeleter{false}));
+    _contentTypes = static_cast<ContentTypes*>(registerPart(u"/[Content_Types].xml", std::move(types)));
+    styles();
+    this->_root.get_workbookPr() = {};
+    this->_root.get_sheets();
+}
+
+template <class C, class F>
+void XMLBookImplT<C, F>::clearPackage() {
+    _pictures.clear();
+    _parts.clear();
+    std::string().swap(_rawSave);
+    this->_root.reset();
+    _workbookRels = nullptr;
+    _contentTypes = nullptr;
+    _sharedStrings = nullptr;
+    _styles = nullptr;
+}
+
+// ---------------------------------------------------------------- registry
+
+template <class C, class F>
+std::u16string XMLBookImplT<C, F>::partPath(const XFile* part) const {
+    for (const auto& [name, p] : _parts)
+        if (p.get() == part) return name;
+    return {};
+}
+
+template <class C, class F>
+Relationships* XMLBookImplT<C, F>::relationshipsOf(const XFile* part) const {
+    std::u16string path = partPath(part);
+    return path.empty() ? nullptr : findPart<Relationships>(relsPartName(path));
+}
+
+template <class C, class F>
+std::u16string XMLBookImplT<C, F>::addPart(std::unique_ptr<XFile> part, const std::u16string& prefix,
+                                           const std::u16string& extension) {
+    for (unsigned n = 1;; ++n) {
+        std::u16string name = prefix + decimalText(n) + u"." + extension;
+        if (!_parts.count(name)) {
+            registerPart(name, std::move(part));
+            return name;
+        }
+    }
+}
+
+template <class C, class F>
+void XMLBookImplT<C, F>::setPart(std::unique_ptr<XFile> part, const std::u16string& name) {
+    registerPart(name, std::move(part));
+}
+
+template <class C, class F>
+Styles<F>* XMLBookImplT<C, F>::styles() {
+    if (!_styles && _contentTypes && _workbookRels) {
+        auto part = std::make_unique<Styles<F>>(_utf8);
+        _styles = part.get();
+        registerPart(u"/xl/styles.xml", std::move(part));
+        _contentTypes->setOverride(u"/xl/styles.xml", contentType::styles);
+        _workbookRels->findOrAdd(relType::styles, u"styles.xml");  // a package may name a missing part
+    }
+    if (_styles) _styles->bindMessage(&_message);
+    return _styles;
+}
+
+template <class C, class F>
+SharedStrings<F>* XMLBookImplT<C, F>::sharedStrings() {
+    if (!_sharedStrings && _contentTypes && _workbookRels) {
+        auto part = std::make_unique<SharedStrings<F>>();
+        _sharedStrings = part.get();
+        registerPart(u"/xl/sharedStrings.xml", std::move(part));
+        _contentTypes->setOverride(u"/xl/sharedStrings.xml", contentType::sharedStrings);
+        _workbookRels->findOrAdd(relType::sharedStrings, u"sharedStrings.xml");
+    }
+    return _sharedStrings;
+}
+
+template <class C, class F>
+std::u16string XMLBookImplT<C, F>::resolveTarget(const std::u16string& target) const {
+    return resolveRelationshipTarget(_workbookDir + u"/workbook.xml", target);
+}
+
+// ---------------------------------------------------------------- sheets
+
+template <class C, class F>
+int XMLBookImplT<C, F>::sheetCount() {
+    const auto* sheets = std::as_const(this->_root).get_sheets();
+    return sheets ? int(sheets->size_sheet()) : 0;
+}
+
+template <class C, class F>
+std::u16string XMLBookImplT<C, F>::sheetPath(int index) const {
+    const auto* sheets = std::as_const(this->_root).get_sheets();
+    if (index < 0 || !sheets || size_t(index) >= sheets->size_sheet()) throw xlerror("index is out of range");
+    if (!_workbookRels) throw xlerror("workbook relationships are not found");
+    std::u16string target = _workbookRels->target(sheets->get_sheet(size_t(index)).get_id());
+    return target.empty() ? std::u16string() : resolveTarget(target);
+}
+
+template <class C, class F>
+const C* XMLBookImplT<C, F>::getSheetName(int index) {
+    return guarded(_message, [&]() -> const C* {
+        const auto* sheets = std::as_const(this->_root).get_sheets();
+        if (index < 0 || !sheets || size_t(index) >= sheets->size_sheet())
+            throw xlerror("sheet index is out of range");
+        _nameBuffer.assign(sheets->get_sheet(size_t(index)).get_name().c_str());
+        return _nameBuffer.wstr(_utf8);
+    });
+}
+
+template <class C, class F>
+bool XMLBookImplT<C, F>::moveSheet(int, int) {
+    return guarded(_message, [&]() -> bool { throw xlerror(sheetsNotYet); });
+}
+
+template <class C, class F>
+bool XMLBookImplT<C, F>::delSheet(int) {
+    return guarded(_message, [&]() -> bool { throw xlerror(sheetsNotYet); });
+}
+
+template <class C, class F>
+int XMLBookImplT<C, F>::activeSheet() {
+    const auto* views = std::as_const(this->_root).get_bookViews();
+    if (!views || views->size_workbookView() == 0) return 0;
+    return int(views->get_workbookView(0).get_activeTab());
+}
+
+template <class C, class F>
+void XMLBookImplT<C, F>::setActiveSheet(int) {
+    recordMessage(_message, activeNotYet);
+}
+
+// ---------------------------------------------------------------- formats, fonts, dates, settings
+
+template <class C, class F>
+double XMLBookImplT<C, F>::datePack(int year, int month, int day, int hour, int min, int sec, int msec) {
+    recordMessage(_message, "ok");
+    return tabulix::datePack(isDate1904() ? DateSystem::From1904 : DateSystem::From1900, year, month, day, hour,
+                             min, sec, msec);
+}
+
+template <class C, class F>
+bool XMLBookImplT<C, F>::dateUnpack(double value, int* year, int* month, int* day, int* hour, int* min, int* sec,
+                                    int* msec) {
+    if (!tabulix::dateUnpack(isDate1904() ? DateSystem::From1904 : DateSystem::From1900, value, year, month, day,
+                             hour, min, sec, msec))
+        return false;
+    recordMessage(_message, "ok");
+    return true;
+}
+
+template <class C, class F>
+bool XMLBookImplT<C, F>::isDate1904() {
+    const auto* pr = std::as_const(this->_root).get_workbookPr();
+    return pr && pr->get_date1904();
+}
+
+template <class C, class F>
+void XMLBookImplT<C, F>::setDate1904(bool) {
+    recordMessage(_message, settingsNotYet);
+}
+
+template <class C, class F>
+bool XMLBookImplT<C, F>::isTemplate() {
+    return guarded(_message, [&]() -> bool { throw xlerror(settingsNotYet); });
+}
+
+template <class C, class F>
+void XMLBookImplT<C, F>::setTemplate(bool) {
+    recordMessage(_message, settingsNotYet);
+}
+
+// ---------------------------------------------------------------- locale
+
+template <class C, class F>
+void XMLBookImplT<C, F>::applyLocale(const char* name) {
+    recordMessage(_message, "ok");
+    _utf8 = false;
+    if (_styles) _styles->setUtf8(false);
+    const char* now = ProcessLocale::set(name);
+    _separator = now ? listSeparatorForLocale(now) : u';';
+    if (!now) recordMessage(_message, "setlocale error (2)");
+}
+
+template <class C, class F>
+bool XMLBookImplT<C, F>::setLocale(const char* locale) {
+    return guarded(_message, [&] {
+        if (locale == nullptr) throw xlerror("setlocale error (1)");
+        applyLocale(locale);
+        return _message == "ok";
+    });
+}
+
+// ---------------------------------------------------------------- pictures
+
+template <class C, class F>
+int XMLBookImplT<C, F>::pictureSize() {
+    recordMessage(_message, "ok");
+    return int(_pictures.size());
+}
+
+template <class C, class F>
+PictureType XMLBookImplT<C, F>::getPicture(int index, const char** data, unsigned* size) {
+    return guarded(_message, PictureTypeError, [&] {
+        if (index < 0 || size_t(index) >= _pictures.size()) throw xlerror("index is out of range");
+        _pictures[size_t(index)].data(data, size);
+        return _pictures[size_t(index)].type();
+    });
+}
+
+template <class C, class F>
+int XMLBookImplT<C, F>::pictureIndex(const std::u16string& partName) const {
+    for (size_t i = 0; i < _pictures.size(); ++i)
+        if (_pictures[i].path() == partName) return int(i);
+    return -1;
+}
+
+template <class C, class F>
+int XMLBookImplT<C, F>::addPictureRaw(const char* data, unsigned size) {
+    return guarded(_message, -1, [&] {
+        if (data == nullptr && size != 0) throw xlerror("data can't be 0");
+        auto part = std::make_unique<BinaryFile>(data, size);
+        std::u16string extension = part->extension();
+        if (extension.empty()) throw xlerror("unknown picture format");
+        if (!_contentTypes) throw xlerror("workbook content types are not found");
+        // The picture is checked before anything enters the package.
+        XMLPicture probe(&part->bytes(), extension, u"-", u"");
+        const std::vector<char>* bytes = &part->bytes();
+        _contentTypes->setDefault(extension, imageContentType(extension));
+        std::u16string name = addPart(std::move(part), u"/xl/media/image", extension);
+        _pictures.emplace_back(bytes, extension, name, u"");
+        return int(_pictures.size()) - 1;
+    });
+}
+
+template <class C, class F>
+int XMLBookImplT<C, F>::addPicture(const C* filename) {
+    return guarded(_message, -1, [&] {
+        if (filename == nullptr) throw xlerror("file name can't be 0");
+        std::unique_ptr<BinaryFile> file;
+        try {
+            file = std::make_unique<BinaryFile>(std::u16string(filename));
+        } catch (const xlerror&) {
+            throw xlerror("can't open file");
+        }
+        if (file->bytes().empty()) throw xlerror("file is empty");
+        int id = addPictureRaw(file->bytes().data(), unsigned(file->bytes().size()));
+        if (id < 0) throw xlerror(_message);
+        return id;
+    });
+}
+
+template <class C, class F>
+int XMLBookImplT<C, F>::addPictureAsLink(const C* filename, bool insert) {
+    return guarded(_message, -1, [&] {
+        if (filename == nullptr) throw xlerror("file name can't be 0");
+        auto part = std::make_unique<BinaryFile>(std::u16string(filename));
+        std::u16string extension = part->extension();
+        if (extension.empty()) throw xlerror("unknown picture format");
+        XMLPicture probe(&part->bytes(), extension, u"", filename);
+        if (!insert) {
+            _pictures.push_back(probe);
+            return int(_pictures.size()) - 1;
+        }
+        if (!_contentTypes) throw xlerror("workbook content types are not found");
+        const std::vector<char>* bytes = &part->bytes();
+        _contentTypes->setDefault(extension, imageContentType(extension));
+        std::u16string name = addPart(std::move(part), u"/xl/media/image", extension);
+        _pictures.emplace_back(bytes, extension, name, filename);
+        return int(_pictures.size()) - 1;
+    });
+}
+
+template class XMLBookImplT<char16_t, excelNormal_tag>;
+
+}  // namespace tabulix

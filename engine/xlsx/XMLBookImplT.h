@@ -1,0 +1,181 @@
+// XMLBookImplT: the Open XML (.xlsx/.xlsm/.xltx/.xltm) workbook. The book is
+// at once the package's workbook part (its root is the bound workbook
+// element) and the owner of every other part, held in a registry by part name
+// (letter case ignored; the registry's order is the order parts are saved
+// in). Operations of later work answer "... is not supported yet".
+#pragma once
+
+#include "engine/IBookT.h"
+#include "engine/NoCase.h"
+#include "engine/ProcessLocale.h"
+#include "engine/StrConv.h"
+#include "engine/xlsx/ContentTypes.h"
+#include "engine/xlsx/Flavour.h"
+#include "engine/xlsx/Relationships.h"
+#include "engine/xlsx/SharedStrings.h"
+#include "engine/xlsx/Styles.h"
+#include "engine/xlsx/XFile.h"
+#include "engine/xlsx/XMLPicture.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tabulix {
+
+class ZipPackageReader;
+
+// Registered parts are owned by the registry, except the book itself.
+struct PartDeleter {
+    bool owned = true;
+    void operator()(XFile* part) const {
+        if (owned) delete part;
+    }
+};
+using PartPtr = std::unique_ptr<XFile, PartDeleter>;
+using PartMap = std::map<std::u16string, PartPtr, NoCaseLess>;
+
+template <class C, class Flavour>
+class XMLBookImplT : public XmlFile<typename Flavour::WorkbookRoot>, public IBookT<C> {
+public:
+    XMLBookImplT();
+    ~XMLBookImplT() override;
+    XMLBookImplT(const XMLBookImplT&) = delete;
+    XMLBookImplT& operator=(const XMLBookImplT&) = delete;
+
+    bool load(const C* filename, const C* tempPath) override;
+    bool loadSheet(const C* filename, int sheetIndex, const C* tempPath) override;
+    bool loadPartially(const C* filename, int sheetIndex, int firstRow, int lastRow, const C* tempPath) override;
+    bool loadWithoutEmptyCells(const C* filename) override;
+    bool loadInfo(const C* filename) override;
+    bool save(const C* filename, bool useTempFile) override;
+    bool loadRaw(const char* data, unsigned size, int sheetIndex, int firstRow, int lastRow) override;
+    bool saveRaw(const char** data, unsigned* size) override;
+
+    ISheetT<C>* addSheet(const C* name, ISheetT<C>* initSheet) override;
+    ISheetT<C>* insertSheet(int index, const C* name, ISheetT<C>* initSheet) override;
+    ISheetT<C>* getSheet(int index) override;
+    const C* getSheetName(int index) override;
+    SheetType sheetType(int index) override;
+    bool moveSheet(int srcIndex, int dstIndex) override;
+    bool delSheet(int index) override;
+    int sheetCount() override;
+
+    IFormatT<C>* addFormat(IFormatT<C>* initFormat) override;
+    IFontT<C>* addFont(IFontT<C>* initFont) override;
+    int addCustomNumFormat(const C* customNumFormat) override;
+    const C* customNumFormat(int fmt) override;
+    IFormatT<C>* format(int index) override;
+    int formatSize() override;
+    IFontT<C>* font(int index) override;
+    int fontSize() override;
+
+    double datePack(int year, int month, int day, int hour, int min, int sec, int msec) override;
+    bool dateUnpack(double value, int* year, int* month, int* day, int* hour, int* min, int* sec,
+                    int* msec) override;
+    Color colorPack(int red, int green, int blue) override;
+    void colorUnpack(Color color, int* red, int* green, int* blue) override;
+
+    int activeSheet() override;
+    void setActiveSheet(int index) override;
+
+    int pictureSize() override;
+    PictureType getPicture(int index, const char** data, unsigned* size) override;
+    int addPicture(const C* filename) override;
+    int addPictureRaw(const char* data, unsigned size) override;
+    int addPictureAsLink(const C* filename, bool insert) override;
+
+    const C* defaultFont(int* fontSize) override;
+    void setDefaultFont(const C* fontName, int fontSize) override;
+    bool refR1C1() override;
+    void setRefR1C1(bool refR1C1) override;
+    bool rgbMode() override;
+    void setRgbMode(bool rgbMode) override;
+    int version() override { return 0x03080500; }
+    int biffVersion() override { return 0; }
+    bool isDate1904() override;
+    void setDate1904(bool date1904) override;
+    bool isTemplate() override;
+    void setTemplate(bool tmpl) override;
+    bool setLocale(const char* locale) override;
+    const char* errorMessage() override { return _message.c_str(); }
+    void release() override { delete this; }
+
+    // ---- the package
+    const PartMap& parts() const { return _parts; }
+    // The part registered under the name (letter case ignored) if it is a T.
+    template <class T>
+    T* findPart(const std::u16string& name) const {
+        auto it = _parts.find(name);
+        return it == _parts.end() ? nullptr : dynamic_cast<T*>(it->second.get());
+    }
+    // The name the part is registered under; empty when it is not.
+    std::u16string partPath(const XFile* part) const;
+    Relationships* relationshipsOf(const XFile* part) const;
+    // A new part under prefix + the lowest free number + "." + extension.
+    std::u16string addPart(std::unique_ptr<XFile> part, const std::u16string& prefix, const std::u16string& extension);
+    // Registers a part under a name no part holds ("part ... already exists").
+    void setPart(std::unique_ptr<XFile> part, const std::u16string& name);
+    // The part name of the sheet at index ("index is out of range").
+    std::u16string sheetPath(int index) const;
+    // The part name a workbook relationship target names.
+    std::u16string resolveTarget(const std::u16string& target) const;
+    // The picture whose media part has exactly this name, or -1.
+    int pictureIndex(const std::u16string& partName) const;
+    ContentTypes* contentTypes() const { return _contentTypes; }
+    Relationships* workbookRelationships() const { return _workbookRels; }
+    // The style sheet and the shared strings, made (registered, typed and
+    // related) on first use; null after a failed read.
+    Styles<Flavour>* styles();
+    SharedStrings<Flavour>* sharedStrings();
+    // The shared strings if the package has them (never made here).
+    SharedStrings<Flavour>* existingSharedStrings() const { return _sharedStrings; }
+    char16_t separator() const { return _separator; }
+    // The message every operation of the book and of its sheets, formats and
+    // fonts sets.
+    std::string& message() { return _message; }
+    bool utf8() const { return _utf8; }
+
+private:
+    using Root = typename Flavour::WorkbookRoot;
+
+    void newPackage();
+    void clearPackage();
+    void applyLocale(const char* name);
+    XFile* registerPart(const std::u16string& name, std::unique_ptr<XFile> part);
+
+    // Loading (XMLBookLoad.cpp).
+    bool loadFrom(const std::function<std::unique_ptr<ZipPackageReader>()>& open, int sheetIndex,
+                  const C* tempPath, bool infoOnly, int firstRow = -1, int lastRow = -1);
+    void loadPackage(ZipPackageReader& zip, int sheetIndex, const std::string& tempPath, bool infoOnly,
+                     int firstRow, int lastRow);
+    void keepOnlySheet(int sheetIndex, const std::set<std::u16string, NoCaseLess>& dropped);
+
+    // Saving (XMLBookSave.cpp).
+    void prepareSave();
+    void removeCalcChain();
+    void forceFullCalcOnLoad();
+    void writePackage(class ZipPackageWriter& writer);
+
+    PartMap _parts;
+    Relationships* _workbookRels = nullptr;
+    std::u16string _workbookDir;
+    SharedStrings<Flavour>* _sharedStrings = nullptr;
+    Styles<Flavour>* _styles = nullptr;
+    ContentTypes* _contentTypes = nullptr;
+    std::vector<XMLPicture> _pictures;
+    std::string _rawSave;
+    std::string _message = "ok";
+    bool _utf8 = false;
+    StrConv _nameBuffer;
+    char16_t _separator = u';';
+    bool _refR1C1 = false;
+    ProcessLocale::Holder _localeHolder;
+};
+
+using XMLBook = XMLBookImplT<char16_t, excelNormal_tag>;
+
+}  // namespace tabulix

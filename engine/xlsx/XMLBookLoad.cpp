@@ -1,0 +1,276 @@
+// XMLBookImplT loading: a package's entries become the book's parts. The
+// content types come first, then the workbook part and its relationships,
+// wherever they stand in the archive, so that a read of one sheet knows from
+// the start which parts belong to the sheets it leaves out.
+#include "engine/xlsx/XMLBookImplT.h"
+
+#include "engine/PartPath.h"
+#include "engine/StatusMessage.h"
+#include "engine/xlerror.h"
+#include "engine/xlsx/BinaryFile.h"
+#include "engine/xlsx/PartFactory.h"
+#include "engine/xlsx/PartName.h"
+#include "engine/xlsx/RelationshipTypes.h"
+#include "engine/xlsx/ZipPackageReader.h"
+
+#include <cstdio>
+#include <deque>
+
+namespace tabulix {
+
+namespace {
+
+bool isWorkbookType(const std::u16string& ct) {
+    return ct == contentType::workbook || ct == contentType::workbookMacro || ct == contentType::workbookTemplate ||
+           ct == contentType::workbookTemplateMacro;
+}
+
+// The index of the entry whose part name is name (letter case ignored), or -1.
+int findEntry(const ZipPackageReader& zip, std::u16string_view name) {
+    for (int i = 0; i < zip.entryCount(); ++i)
+        if (equalNoCase(zip.entryName(i), name)) return i;
+    return -1;
+}
+
+// The caller's temporary file goes once the read is over, however it ends.
+class TempFileRemover {
+public:
+    explicit TempFileRemover(std::string path) : _path(std::move(path)) {}
+    ~TempFileRemover() {
+        if (!_path.empty()) std::remove(_path.c_str());
+    }
+    TempFileRemover(const TempFileRemover&) = delete;
+    TempFileRemover& operator=(const TempFileRemover&) = delete;
+
+private:
+    std::string _path;
+};
+
+std::unique_ptr<ZipPackageReader> openPackageFile(const char16_t* filename) {
+    if (filename == nullptr) throw xlerror("file name can't be 0");
+    return std::make_unique<ZipPackageReader>(std::u16string(filename));
+}
+
+}  // namespace
+
+template <class C, class F>
+bool XMLBookImplT<C, F>::loadFrom(const std::function<std::unique_ptr<ZipPackageReader>()>& open, int sheetIndex,
+                                  const C* tempPath, bool infoOnly, int firstRow, int lastRow) {
+    std::string temp = tempPath && *tempPath ? utf8Name(tempPath) : std::string();
+    TempFileRemover remover(temp);
+    bool ok = guarded(_message, [&] {
+        clearPackage();
+        std::unique_ptr<ZipPackageReader> zip = open();
+        loadPackage(*zip, sheetIndex, temp, infoOnly, firstRow, lastRow);
+        return true;
+    });
+    // A failed read leaves an empty package, which no save writes out.
+    if (!ok) clearPackage();
+    return ok;
+}
+
+template <class C, class F>
+void XMLBookImplT<C, F>::loadPackage(ZipPackageReader& zip, int sheetIndex, const std::string& tempPath,
+                                     bool infoOnly, int firstRow, int lastRow) {
+    // Content types, read from memory in both forms.
+    int typesEntry = findEntry(zip, u"/[Content_Types].xml");
+    if (typesEntry < 0) throw xlerror("load error: workbook content types are not found");
+    {
+        std::vector<char> bytes = zip.extractToMemory(typesEntry);
+        _contentTypes = static_cast<ContentTypes*>(
+            registerPart(zip.entryName(typesEntry), std::make_unique<ContentTypes>(bytes.data(), bytes.size())));
+    }
+
+    // Every entry's content type; exactly one workbook part.
+    std::vector<std::u16string> types(size_t(zip.entryCount()));
+    int workbookEntry = -1;
+    for (int i = 0; i < zip.entryCount(); ++i) {
+        if (i == typesEntry || zip.entryName(i).empty()) continue;
+        types[size_t(i)] = _contentTypes->contentType(zip.entryName(i));
+        if (!isWorkbookType(types[size_t(i)])) continue;
+        if (workbookEntry >= 0)
+            throw xlerror("load error: package holds two workbook parts, " + utf8Name(zip.entryName(workbookEntry)) +
+                          " and " + utf8Name(zip.entryName(i)));
+        workbookEntry = i;
+    }
+    if (workbookEntry < 0) throw xlerror("workbook main xml file is not found");
+
+    // An entry, read from memory or through the temporary file.
+    auto build = [&](int i) -> std::unique_ptr<XFile> {
+        const std::u16string& ct = types[size_t(i)];
+        bool isWorksheet = ct == contentType::worksheet;
+        if (!isWorksheet && ct == contentType::xml) {
+            std::vector<char> head = zip.extractHead(i, 100);
+            isWorksheet = hasPlainWorksheetRoot(head.data(), head.size());
+        }
+        PartOptions options{isWorksheet, _utf8, firstRow, lastRow};
+        if (tempPath.empty()) return createPartByContentType<F>(zip.extractToMemory(i), ct, options);
+        zip.extractToFile(i, tempPath);
+        return createPartByContentType<F>(utf16Name(tempPath), ct, options);
+    };
+
+    const std::u16string workbookPath = zip.entryName(workbookEntry);
+    if (tempPath.empty()) {
+        std::vector<char> bytes = zip.extractToMemory(workbookEntry);
+        XmlFile<Root>::load(bytes.data(), bytes.size());
+    } else {
+        zip.extractToFile(workbookEntry, tempPath);
+        this->loadFile(utf16Name(tempPath));
+    }
+    _parts.try_emplace(workbookPath, PartPtr(this, PartDeleter{false}));
+    _workbookDir = dirOfPartPath(workbookPath);
+    if (infoOnly) return;
+
+    // The workbook's relationships.
+    int relsEntry = findEntry(zip, relsPartName(workbookPath));
+    if (relsEntry < 0) throw xlerror("workbook relationships not found");
+    if (types[size_t(relsEntry)] != contentType::relationships)
+        throw xlerror("load error: workbook relationships are not found");
+    _workbookRels = static_cast<Relationships*>(registerPart(zip.entryName(relsEntry), build(relsEntry)));
+
+    // Relationship parts of every part, read up front: they say which parts
+    // only the sheets a partial read leaves out refer to.
+    std::map<std::u16string, std::unique_ptr<XFile>, NoCaseLess> relsParts;
+    std::set<std::u16string, NoCaseLess> dropped;
+    if (sheetIndex >= 0) {
+        std::u16string keptSheet = sheetPath(sheetIndex);
+        std::set<std::u16string, NoCaseLess> cut;
+        for (int s = 0; s < sheetCount(); ++s)
+            if (s != sheetIndex) {
+                std::u16string path = sheetPath(s);
+                if (!path.empty() && !equalNoCase(path, keptSheet)) cut.insert(path);
+            }
+        for (int i = 0; i < zip.entryCount(); ++i)
+            if (i != relsEntry && types[size_t(i)] == contentType::relationships)
+                relsParts.emplace(zip.entryName(i), build(i));
+        auto reachable = [&](bool throughCut) {
+            std::set<std::u16string, NoCaseLess> seen;
+            std::deque<std::u16string> queue{u"/", workbookPath};
+            while (!queue.empty()) {
+                std::u16string part = queue.front();
+                queue.pop_front();
+                if (!seen.insert(part).second || (!throughCut && cut.count(part))) continue;
+                std::u16string rels = part == u"/" ? u"/_rels/.rels" : relsPartName(part);
+                Relationships* r = equalNoCase(rels, zip.entryName(relsEntry)) ? _workbookRels : nullptr;
+                if (!r)
+                    if (auto it = relsParts.find(rels); it != relsParts.end())
+                        r = dynamic_cast<Relationships*>(it->second.get());
+                if (!r) continue;
+                for (int k = 0; k < r->size(); ++k)
+                    if (!r->externalAt(k)) {
+                        std::u16string target = resolveRelationshipTarget(part == u"/" ? u"/x" : part, r->targetAt(k));
+                        if (!target.empty()) queue.push_back(target);
+                    }
+            }
+            return seen;
+        };
+        std::set<std::u16string, NoCaseLess> all = reachable(true), kept = reachable(false);
+        for (const auto& part : all)
+            if (!kept.count(part) || cut.count(part)) {
+                dropped.insert(part);
+                dropped.insert(relsPartName(part));
+            }
+        keepOnlySheet(sheetIndex, dropped);
+    }
+
+    // Every other entry, in archive order.
+    for (int i = 0; i < zip.entryCount(); ++i) {
+        const std::u16string& name = zip.entryName(i);
+        const std::u16string& ct = types[size_t(i)];
+        if (i == typesEntry || i == workbookEntry || i == relsEntry || name.empty() || ct.empty() ||
+            dropped.count(name))
+            continue;
+        std::unique_ptr<XFile> part;
+        if (auto it = relsParts.find(name); it != relsParts.end())
+            part = std::move(it->second);
+        else
+            part = build(i);
+        XFile* registered = registerPart(name, std::move(part));
+        // Image parts are the book's pictures; a damaged image stays in the
+        // package as it is, recorded with an unknown type and no size.
+        auto* bytes = dynamic_cast<BinaryFile*>(registered);
+        if (bytes && ct.size() > 5 && ct.compare(0, 5, u"image") == 0)
+            _pictures.emplace_back(&bytes->bytes(), bytes->extension(), name, u"", true);
+    }
+
+    // The shared strings and the style sheet the workbook names.
+    auto partOfType = [&]<class Part>(Part*& member, const char16_t* type, const char16_t* strictType) {
+        for (const char16_t* t : {type, strictType}) {
+            std::u16string target = _workbookRels->targetByType(t);
+            if (!target.empty() && (member = findPart<Part>(resolveTarget(target)))) return;
+        }
+    };
+    partOfType(_sharedStrings, relType::sharedStrings, relType::sharedStringsStrict);
+    partOfType(_styles, relType::styles, relType::stylesStrict);
+}
+
+template <class C, class F>
+void XMLBookImplT<C, F>::keepOnlySheet(int sheetIndex, const std::set<std::u16string, NoCaseLess>& dropped) {
+    auto& sheets = this->_root.get_sheets();
+    // The cut sheets' workbook relationships go with them.
+    for (size_t s = sheets.size_sheet(); s-- > 0;)
+        if (s != size_t(sheetIndex)) {
+            _workbookRels->remove(sheets.get_sheet(s).get_id());
+            sheets.erase_sheet(s);
+        }
+    // So do the names scoped to them; the kept sheet's names now scope sheet 0.
+    if (this->_root.has_definedNames()) {
+        auto& names = this->_root.get_definedNames();
+        for (size_t n = names.size_definedName(); n-- > 0;) {
+            auto& name = names.get_definedName(n);
+            if (!name.isset_localSheetId()) continue;
+            if (name.get_localSheetId() == unsigned(sheetIndex))
+                name.set_localSheetId(0);
+            else
+                names.erase_definedName(n);
+        }
+    }
+    if (this->_root.has_bookViews()) {
+        auto& views = this->_root.get_bookViews();
+        for (size_t v = 0; v < views.size_workbookView(); ++v) {
+            auto& view = views.get_workbookView(v);
+            view.set_activeTab(0);
+            if (view.isset_firstSheet()) view.set_firstSheet(0);
+        }
+    }
+    for (const auto& part : dropped) _contentTypes->removeOverride(part, true);
+}
+
+// ---------------------------------------------------------------- the load slots
+
+template <class C, class F>
+bool XMLBookImplT<C, F>::load(const C* filename, const C* tempPath) {
+    return loadPartially(filename, -1, -1, -1, tempPath);
+}
+
+template <class C, class F>
+bool XMLBookImplT<C, F>::loadSheet(const C* filename, int sheetIndex, const C* tempPath) {
+    return loadPartially(filename, sheetIndex, -1, -1, tempPath);
+}
+
+template <class C, class F>
+bool XMLBookImplT<C, F>::loadPartially(const C* filename, int sheetIndex, int firstRow, int lastRow,
+                                       const C* tempPath) {
+    return loadFrom([&] { return openPackageFile(filename); }, sheetIndex, tempPath, false, firstRow, lastRow);
+}
+
+template <class C, class F>
+bool XMLBookImplT<C, F>::loadInfo(const C* filename) {
+    return loadFrom([&] { return openPackageFile(filename); }, -1, nullptr, true);
+}
+
+template <class C, class F>
+bool XMLBookImplT<C, F>::loadRaw(const char* data, unsigned size, int sheetIndex, int firstRow, int lastRow) {
+    return loadFrom([&] { return std::make_unique<ZipPackageReader>(data, data ? size : 0); }, sheetIndex, nullptr,
+                    false, firstRow, lastRow);
+}
+
+template <class C, class F>
+bool XMLBookImplT<C, F>::loadWithoutEmptyCells(const C*) {
+    recordMessage(_message, "Book::loadWithoutEmptyCells() is not supported for xlsx files");
+    return false;
+}
+
+template class XMLBookImplT<char16_t, excelNormal_tag>;
+
+}  // namespace tabulix

@@ -1,0 +1,92 @@
+// XMLBookProxy: the book createXlsxBook hands out. It passes every operation
+// to an inner Open XML book of one flavour, so that holders never see which
+// flavour reads their package; transitional books are the one flavour built
+// today, so a failed read keeps its book and its message.
+#pragma once
+
+#include "engine/IBookT.h"
+
+#include <memory>
+
+namespace tabulix {
+
+template <class C>
+class XMLBookProxy final : public IBookT<C> {
+public:
+    explicit XMLBookProxy(IBookT<C>* inner) : _inner(inner) {}
+
+    bool load(const C* filename, const C* tempPath) override { return _inner->load(filename, tempPath); }
+    bool loadSheet(const C* filename, int sheetIndex, const C* tempPath) override {
+        return _inner->loadSheet(filename, sheetIndex, tempPath);
+    }
+    bool loadPartially(const C* filename, int sheetIndex, int firstRow, int lastRow, const C* tempPath) override {
+        return _inner->loadPartially(filename, sheetIndex, firstRow, lastRow, tempPath);
+    }
+    bool loadWithoutEmptyCells(const C* filename) override { return _inner->loadWithoutEmptyCells(filename); }
+    bool loadInfo(const C* filename) override { return _inner->loadInfo(filename); }
+    bool save(const C* filename, bool useTempFile) override { return _inner->save(filename, useTempFile); }
+    bool loadRaw(const char* data, unsigned size, int sheetIndex, int firstRow, int lastRow) override {
+        return _inner->loadRaw(data, size, sheetIndex, firstRow, lastRow);
+    }
+    bool saveRaw(const char** data, unsigned* size) override { return _inner->saveRaw(data, size); }
+    ISheetT<C>* addSheet(const C* name, ISheetT<C>* initSheet) override { return _inner->addSheet(name, initSheet); }
+    ISheetT<C>* insertSheet(int index, const C* name, ISheetT<C>* initSheet) override {
+        return _inner->insertSheet(index, name, initSheet);
+    }
+    ISheetT<C>* getSheet(int index) override { return _inner->getSheet(index); }
+    const C* getSheetName(int index) override { return _inner->getSheetName(index); }
+    SheetType sheetType(int index) override { return _inner->sheetType(index); }
+    bool moveSheet(int srcIndex, int dstIndex) override { return _inner->moveSheet(srcIndex, dstIndex); }
+    bool delSheet(int index) override { return _inner->delSheet(index); }
+    int sheetCount() override { return _inner->sheetCount(); }
+    IFormatT<C>* addFormat(IFormatT<C>* initFormat) override { return _inner->addFormat(initFormat); }
+    IFontT<C>* addFont(IFontT<C>* initFont) override { return _inner->addFont(initFont); }
+    int addCustomNumFormat(const C* customNumFormat) override { return _inner->addCustomNumFormat(customNumFormat); }
+    const C* customNumFormat(int fmt) override { return _inner->customNumFormat(fmt); }
+    IFormatT<C>* format(int index) override { return _inner->format(index); }
+    int formatSize() override { return _inner->formatSize(); }
+    IFontT<C>* font(int index) override { return _inner->font(index); }
+    int fontSize() override { return _inner->fontSize(); }
+    double datePack(int year, int month, int day, int hour, int min, int sec, int msec) override {
+        return _inner->datePack(year, month, day, hour, min, sec, msec);
+    }
+    bool dateUnpack(double value, int* year, int* month, int* day, int* hour, int* min, int* sec, int* msec) override {
+        return _inner->dateUnpack(value, year, month, day, hour, min, sec, msec);
+    }
+    Color colorPack(int red, int green, int blue) override { return _inner->colorPack(red, green, blue); }
+    void colorUnpack(Color color, int* red, int* green, int* blue) override {
+        _inner->colorUnpack(color, red, green, blue);
+    }
+    int activeSheet() override { return _inner->activeSheet(); }
+    void setActiveSheet(int index) override { _inner->setActiveSheet(index); }
+    int pictureSize() override { return _inner->pictureSize(); }
+    PictureType getPicture(int index, const char** data, unsigned* size) override {
+        return _inner->getPicture(index, data, size);
+    }
+    int addPicture(const C* filename) override { return _inner->addPicture(filename); }
+    int addPictureRaw(const char* data, unsigned size) override { return _inner->addPictureRaw(data, size); }
+    int addPictureAsLink(const C* filename, bool insert) override { return _inner->addPictureAsLink(filename, insert); }
+    const C* defaultFont(int* fontSize) override { return _inner->defaultFont(fontSize); }
+    void setDefaultFont(const C* fontName, int fontSize) override { _inner->setDefaultFont(fontName, fontSize); }
+    bool refR1C1() override { return _inner->refR1C1(); }
+    void setRefR1C1(bool refR1C1) override { _inner->setRefR1C1(refR1C1); }
+    bool rgbMode() override { return _inner->rgbMode(); }
+    void setRgbMode(bool rgbMode) override { _inner->setRgbMode(rgbMode); }
+    int version() override { return _inner->version(); }
+    int biffVersion() override { return _inner->biffVersion(); }
+    bool isDate1904() override { return _inner->isDate1904(); }
+    void setDate1904(bool date1904) override { _inner->setDate1904(date1904); }
+    bool isTemplate() override { return _inner->isTemplate(); }
+    void setTemplate(bool tmpl) override { _inner->setTemplate(tmpl); }
+    bool setLocale(const char* locale) override { return _inner->setLocale(locale); }
+    const char* errorMessage() override { return _inner->errorMessage(); }
+    void release() override { delete this; }
+
+private:
+    struct Releaser {
+        void operator()(IBookT<C>* book) const { book->release(); }
+    };
+    std::unique_ptr<IBookT<C>, Releaser> _inner;
+};
+
+}  // namespace tabulix

@@ -1,0 +1,102 @@
+// XMLBookImplT saving: every registered part, in registry order, becomes one
+// entry of a new package, written to a file (through a unique file beside it,
+// renamed over it when complete) or into memory.
+#include "engine/xlsx/XMLBookImplT.h"
+
+#include "engine/NoCase.h"
+#include "engine/PartPath.h"
+#include "engine/StatusMessage.h"
+#include "engine/xlerror.h"
+#include "engine/xlsx/PartName.h"
+#include "engine/xlsx/RelationshipTypes.h"
+#include "engine/xlsx/ZipPackageWriter.h"
+
+namespace tabulix {
+
+namespace {
+
+// The workbook's content type a file name's ending asks for, or null.
+const char16_t* workbookTypeOfName(std::u16string_view name) {
+    if (name.size() <= 5) return nullptr;
+    std::u16string_view ending = name.substr(name.size() - 5);
+    if (equalNoCase(ending, u".xlsx")) return contentType::workbook;
+    if (equalNoCase(ending, u".xltx")) return contentType::workbookTemplate;
+    if (equalNoCase(ending, u".xlsm")) return contentType::workbookMacro;
+    if (equalNoCase(ending, u".xltm")) return contentType::workbookTemplateMacro;
+    return nullptr;
+}
+
+}  // namespace
+
+template <class C, class F>
+void XMLBookImplT<C, F>::removeCalcChain() {
+    std::vector<std::u16string> names{u"/xl/calcChain.xml"};
+    if (_workbookRels) {
+        for (int n = 0;; ++n) {
+            std::u16string target = _workbookRels->targetByTypeAt(n, relType::calcChain);
+            if (target.empty()) break;
+            names.push_back(resolveTarget(target));
+        }
+        _workbookRels->removeByType(relType::calcChain);
+    }
+    for (const std::u16string& name : names) {
+        if (_contentTypes) _contentTypes->removeOverride(name, true);
+        if (auto it = _parts.find(name); it != _parts.end() && it->second.get() != this) _parts.erase(it);
+    }
+}
+
+template <class C, class F>
+void XMLBookImplT<C, F>::forceFullCalcOnLoad() {
+    bool fresh = !this->_root.has_calcPr();
+    auto& calcPr = this->_root.get_calcPr();
+    if (fresh) calcPr.set_calcId(125725);
+    calcPr.set_fullCalcOnLoad(true);
+}
+
+template <class C, class F>
+void XMLBookImplT<C, F>::prepareSave() {
+    if (!_contentTypes) throw xlerror("workbook content types are not found");
+    // Readers refuse a workbook whose sheet list is empty.
+    if (sheetCount() == 0) throw xlerror("a workbook must contain at least one sheet");
+    removeCalcChain();
+    forceFullCalcOnLoad();
+}
+
+template <class C, class F>
+void XMLBookImplT<C, F>::writePackage(ZipPackageWriter& writer) {
+    for (const auto& [name, part] : _parts) writer.addPart(name, *part);
+    writer.close();
+}
+
+template <class C, class F>
+bool XMLBookImplT<C, F>::save(const C* filename, bool useTempFile) {
+    return guarded(_message, [&] {
+        if (filename == nullptr) throw xlerror("file name can't be 0");
+        prepareSave();
+        if (const char16_t* type = workbookTypeOfName(filename)) _contentTypes->setOverride(partPath(this), type);
+        std::string path = utf8Name(filename);
+        ZipPackageWriter writer(path);
+        if (useTempFile) writer.useTempDir(utf8Name(dirOfPath(filename)));
+        writePackage(writer);
+        return true;
+    });
+}
+
+template <class C, class F>
+bool XMLBookImplT<C, F>::saveRaw(const char** data, unsigned* size) {
+    return guarded(_message, [&] {
+        prepareSave();
+        ZipPackageWriter writer;
+        writePackage(writer);
+        std::string bytes = writer.takeBuffer();
+        if (bytes.size() > 0xFFFFFFFFu) throw xlerror("package is too large for memory");
+        _rawSave = std::move(bytes);
+        if (data) *data = _rawSave.data();
+        if (size) *size = unsigned(_rawSave.size());
+        return true;
+    });
+}
+
+template class XMLBookImplT<char16_t, excelNormal_tag>;
+
+}  // namespace tabulix

@@ -1,0 +1,629 @@
+// XMLSheetImplT cells: finding and making rows and cells in sorted place, the
+// used area computed from the bound rows, and the typed values and formats
+// of cells.
+#include "engine/xlsx/XMLSheetImplT.h"
+
+#include "engine/CellRef.h"
+#include "engine/LibraryErrors.h"
+#include "engine/NumberText.h"
+#include "engine/StatusMessage.h"
+#include "engine/XmlEscape.h"
+#include "engine/xlerror.h"
+#include "engine/xls/sheet/DateFormatText.h"
+#include "engine/xlsx/XMLBookImplT.h"
+#include "engine/xlsx/XMLFormatImplT.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tabulix {
+
+namespace {
+
+struct ErrorText {
+    CellError code;
+    const char16_t* text;
+};
+constexpr ErrorText errorTexts[] = {{TypeErrorNull, u"#NULL!"}, {TypeErrorDivByZero, u"#DIV/0!"}, {TypeErrorValue, u"#VALUE!"},
+                                    {TypeErrorRef, u"#REF!"},   {TypeErrorName, u"#NAME?"},  {TypeErrorNum, u"#NUM!"},
+                                    {TypeErrorNA, u"#N/A"}};
+
+const char16_t* errorText(CellError code) {
+    for (const auto& e : errorTexts)
+        if (e.code == code) return e.text;
+    return nullptr;
+}
+
+// The last index whose key is at most target (-1 for none), and the first
+// whose key is above it; key(i) may stop the search by answering nullopt.
+template <class Key>
+bool searchLast(int n, int64_t target, Key key, int& lo, int& hi) {
+    lo = -1;
+    hi = n;
+    while (lo < hi - 1) {
+        int mid = lo + (hi - lo) / 2;
+        int64_t k;
+        if (!key(mid, k)) return false;
+        if (target >= k)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- look-up
+
+template <class C, class F>
+typename XMLSheetImplT<C, F>::Row* XMLSheetImplT<C, F>::findRow(int row) {
+    auto& data = this->_root.get_sheetData();
+    int n = int(data.size_row());
+    if (n == 0) return nullptr;
+    // Reads walk the rows in order: the row found last or the one after it
+    // answers without a search when it holds the number and the next does not.
+    auto numbered = [&](int i) {
+        const Row& r = std::as_const(data).get_row(size_t(i));
+        return r.isset_r() && int64_t(r.get_r()) - 1 == row;
+    };
+    for (int i : {_rowHint, _rowHint + 1})
+        if (i >= 0 && i < n && numbered(i) && (i + 1 == n || !numbered(i + 1))) {
+            _rowHint = i;
+            return &data.get_row(size_t(i));
+        }
+    int lo, hi;
+    bool searched = searchLast(n, row, [&](int i, int64_t& k) {
+        const Row& r = std::as_const(data).get_row(size_t(i));
+        if (!r.isset_r()) return false;
+        k = int64_t(r.get_r()) - 1;
+        return true;
+    }, lo, hi);
+    if (!searched) return row >= 0 && row < n ? &data.get_row(size_t(row)) : nullptr;
+    if (lo < 0) return nullptr;
+    Row& found = data.get_row(size_t(lo));
+    if (!found.isset_r() || int64_t(found.get_r()) - 1 != row) return nullptr;
+    _rowHint = lo;
+    return &found;
+}
+
+template <class C, class F>
+typename XMLSheetImplT<C, F>::Cell* XMLSheetImplT<C, F>::findCellInRow(Row& row, int col) {
+    auto& cells = row.m_c;
+    int n = int(cells.size());
+    if (n == 0) return nullptr;
+    int lo, hi;
+    bool searched = searchLast(n, col, [&](int i, int64_t& k) {
+        if (!cells[size_t(i)].has_r()) return false;
+        k = cells[size_t(i)].column;
+        return true;
+    }, lo, hi);
+    if (!searched) {
+        int c = 0;
+        for (auto& cell : cells) {
+            if (cell.has_r()) c = cell.column;
+            if (c == col) return &cell;
+            ++c;
+        }
+        return nullptr;
+    }
+    if (lo < 0 || cells[size_t(lo)].column != col) return nullptr;
+    return &cells[size_t(lo)];
+}
+
+template <class C, class F>
+typename XMLSheetImplT<C, F>::Cell* XMLSheetImplT<C, F>::findCell(int row, int col) {
+    auto& data = this->_root.get_sheetData();
+    for (size_t i = 0; i < data.size_row(); ++i) {
+        Row& r = data.get_row(i);
+        if (!r.isset_r() || r.get_r() != 0) break;
+        for (auto& cell : r.m_c)
+            if (cell.has_r() && int(cell.row()) == row && cell.column == col) return &cell;
+    }
+    Row* r = findRow(row);
+    return r ? findCellInRow(*r, col) : nullptr;
+}
+
+template <class C, class F>
+typename XMLSheetImplT<C, F>::Cell* XMLSheetImplT<C, F>::cellToRead(int row, int col) {
+    Cell* cell = findCell(row, col);
+    if (!cell) recordMessage(message(), "cell is not found");
+    return cell;
+}
+
+template <class C, class F>
+typename XMLSheetImplT<C, F>::Row& XMLSheetImplT<C, F>::rowForWrite(int row) {
+    auto& data = this->_root.get_sheetData();
+    int n = int(data.size_row());
+    int lo, hi;
+    searchLast(n, row, [&](int i, int64_t& k) {
+        const Row& r = std::as_const(data).get_row(size_t(i));
+        k = r.isset_r() ? int64_t(r.get_r()) - 1 : -1;
+        return true;
+    }, lo, hi);
+    if (lo >= 0) {
+        Row& found = data.get_row(size_t(lo));
+        if (found.isset_r() && int64_t(found.get_r()) - 1 == row) return found;
+    }
+    auto fresh = std::make_unique<Row>();
+    fresh->set_r(unsigned(row) + 1);
+    Row* made = fresh.get();
+    if (hi >= n)
+        data.append_row(fresh.release());
+    else
+        data.insert_row(size_t(hi), fresh.release());
+    return *made;
+}
+
+template <class C, class F>
+typename XMLSheetImplT<C, F>::Cell& XMLSheetImplT<C, F>::insertCellInRow(Row& row, int rowNumber, int col) {
+    auto& cells = row.m_c;
+    int lo, hi;
+    searchLast(int(cells.size()), col, [&](int i, int64_t& k) {
+        k = cells[size_t(i)].column;
+        return true;
+    }, lo, hi);
+    if (lo >= 0 && cells[size_t(lo)].column == col) {
+        cells[size_t(lo)].set_position(uint32_t(rowNumber), uint16_t(col));
+        return cells[size_t(lo)];
+    }
+    Cell& cell = *cells.emplace(cells.begin() + hi);
+    cell.set_position(uint32_t(rowNumber), uint16_t(col));
+    return cell;
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::checkCell(int row, int col) {
+    if (unsigned(col) > unsigned(maxCol)) throw xlerror("col must be in range 0-16383");
+    if (unsigned(row) > unsigned(maxRow)) throw xlerror("row must be in range 0-1048575");
+}
+
+template <class C, class F>
+typename XMLSheetImplT<C, F>::Cell& XMLSheetImplT<C, F>::cellForWrite(int row, int col, int xf, bool clearValue) {
+    checkCell(row, col);
+    Cell* cell = nullptr;
+    if (Row* r = findRow(row)) {
+        cell = findCellInRow(*r, col);
+        if (cell) {
+            handOverSharedFormula(*cell, row, col);
+            if (clearValue) clearCellValue(*cell);
+        } else {
+            cell = &insertCellInRow(*r, row, col);
+        }
+    } else {
+        cell = &insertCellInRow(rowForWrite(row), row, col);
+    }
+    if (xf >= 0)
+        cell->set_s(uint32_t(xf));
+    else if (!cell->isset_s() && (*_columnFormats)[size_t(col)] != 0)
+        cell->set_s((*_columnFormats)[size_t(col)]);
+    _usedRange.add(row, col);
+    return *cell;
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::clearCellValue(Cell& cell) {
+    bool hasStyle = cell.isset_s();
+    uint32_t style = cell.get_s();
+    bool hasAddress = cell.has_r();
+    uint32_t row = cell.row();
+    uint16_t col = cell.column;
+    cell.reset();
+    if (hasStyle) cell.set_s(style);
+    if (hasAddress) cell.set_position(row, col);
+}
+
+// ---------------------------------------------------------------- used area
+
+template <class C, class F>
+bool XMLSheetImplT<C, F>::parseRange(const std::u16string& ref, int& rowFirst, int& colFirst, int& rowLast,
+                                     int& colLast) {
+    size_t colon = ref.find(u':');
+    std::u16string_view text(ref);
+    std::u16string_view first = text.substr(0, colon);
+    std::u16string_view last = colon == std::u16string::npos ? first : text.substr(colon + 1);
+    parseCellRef(first, &rowFirst, &colFirst);
+    parseCellRef(last, &rowLast, &colLast);
+    auto inside = [](int r, int c) { return r >= 0 && r <= maxRow && c >= 0 && c <= maxCol; };
+    return inside(rowFirst, colFirst) && inside(rowLast, colLast);
+}
+
+template <class C, class F>
+UsedRange XMLSheetImplT<C, F>::computeUsedRange() const {
+    UsedRange range;
+    const auto* data = this->_root.get_sheetData();
+    size_t n = data ? data->size_row() : 0;
+    // Rows at the start that carry r = 0 hold cells placed by their own references.
+    size_t leading = 0;
+    while (leading < n && data->get_row(leading).isset_r() && data->get_row(leading).get_r() == 0) ++leading;
+    int minRow = -1, maxRowEnd = -1, minCol = -1, maxColumn = -1;
+    for (size_t i = 0; i < leading; ++i)
+        for (const auto& cell : data->get_row(i).m_c) {
+            if (!cell.has_r()) continue;
+            int r = int(cell.row()), c = cell.column;
+            if (minRow == -1 || r < minRow) minRow = r;
+            if (maxRowEnd == -1 || r + 1 > maxRowEnd) maxRowEnd = r + 1;
+            if (minCol == -1 || c < minCol) minCol = c;
+            if (maxColumn == -1 || c > maxColumn) maxColumn = c;
+        }
+
+    // First row.
+    range.rowFirst = minRow == -1 ? 0 : minRow;
+    if (leading < n) {
+        const Row& first = data->get_row(leading);
+        if (!first.isset_r()) {
+            range.rowFirst = _firstLoadedRow;
+        } else {
+            int64_t v = int64_t(first.get_r()) - 1;
+            range.rowFirst = minRow != -1 && v >= minRow ? minRow : int(std::clamp<int64_t>(v, 0, maxRow));
+        }
+    }
+    // Last row.
+    range.rowLast = maxRowEnd == -1 ? 0 : maxRowEnd;
+    if (n > 0) {
+        const Row& last = data->get_row(n - 1);
+        if (!last.isset_r()) {
+            int64_t k = 0, numbered = 0;
+            for (size_t i = n; i-- > 0;) {
+                if (data->get_row(i).isset_r()) {
+                    numbered = data->get_row(i).get_r();
+                    break;
+                }
+                ++k;
+            }
+            int64_t v = std::max<int64_t>(maxRowEnd, numbered + _firstLoadedRow + k);
+            range.rowLast = int(std::min<int64_t>(std::max<int64_t>(v, 0), maxRow + 1));
+        } else if (int64_t(last.get_r()) > maxRowEnd) {
+            range.rowLast = int(std::min<int64_t>(last.get_r(), int64_t(maxRow) + 1));
+        }
+    }
+    // Columns: the first and the last cell of every row.
+    int m = minCol;
+    for (size_t i = 0; i < n; ++i) {
+        const auto& cells = data->get_row(i).m_c;
+        if (cells.empty()) continue;
+        int c = cells.front().column;
+        if (m == -1 || c < m) m = c;
+    }
+    range.colFirst = m == -1 ? 0 : m;
+    m = maxColumn;
+    for (size_t i = 0; i < n; ++i) {
+        const auto& cells = data->get_row(i).m_c;
+        if (cells.empty()) continue;
+        int c;
+        if (cells.back().has_r()) {
+            c = cells.back().column;
+        } else {
+            int k = 0;
+            size_t j = cells.size();
+            while (j > 0 && !cells[j - 1].has_r()) --j, ++k;
+            c = j == 0 ? int(cells.size()) - 1 : cells[j - 1].column + k;
+        }
+        if (m == -1 || c > m) m = c;
+    }
+    range.colLast = m == -1 ? 0 : m + 1;
+    // Merged areas widen the range, even an empty one.
+    if (const auto* merges = this->_root.get_mergeCells()) {
+        for (size_t i = 0; i < merges->size_mergeCell(); ++i) {
+            int rowFirst, colFirst, rowLast, colLast;
+            if (!parseRange(merges->get_mergeCell(i).get_ref(), rowFirst, colFirst, rowLast, colLast)) continue;
+            range.rowFirst = std::min({range.rowFirst, rowFirst, rowLast});
+            range.rowLast = std::max({range.rowLast, rowFirst + 1, rowLast + 1});
+            range.colFirst = std::min({range.colFirst, colFirst, colLast});
+            range.colLast = std::max({range.colLast, colFirst + 1, colLast + 1});
+        }
+    }
+    return range;
+}
+
+// ---------------------------------------------------------------- formats
+
+template <class C, class F>
+int XMLSheetImplT<C, F>::formatIndex(IFormatT<C>* format) {
+    return format ? styles().formatIndex(format) : -1;
+}
+
+template <class C, class F>
+IFormatT<C>* XMLSheetImplT<C, F>::formatAt(unsigned xf) {
+    Styles<F>& s = styles();
+    if (xf >= unsigned(s.formatSize())) throwInvalidVectorSubscript();
+    return s.format(int(xf));
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::setFormatOut(IFormatT<C>** format, const Cell& cell) {
+    if (format) *format = formatAt(cell.get_s());
+}
+
+template <class C, class F>
+IFormatT<C>* XMLSheetImplT<C, F>::cellFormat(int row, int col) {
+    return guarded(message(), [&]() -> IFormatT<C>* {
+        if (Cell* cell = findCell(row, col)) return formatAt(cell->get_s());
+        if (Row* r = findRow(row); r && r->isset_s()) return formatAt(r->get_s());
+        const Root& root = this->_root;
+        for (size_t i = 0; i < root.size_cols(); ++i)
+            for (size_t j = 0; j < root.get_cols(i).size_col(); ++j) {
+                const auto& c = root.get_cols(i).get_col(j);
+                if (int64_t(c.get_min()) - 1 <= col && col <= int64_t(c.get_max()) - 1 && c.isset_style())
+                    return formatAt(c.get_style());
+            }
+        if (styles().formatSize() > 0) return styles().format(0);
+        recordMessage(message(), "formats are not found");
+        return nullptr;
+    });
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::setCellFormat(int row, int col, IFormatT<C>* format) {
+    guarded(message(), [&] {
+        if (format) {
+            cellForWrite(row, col, formatIndex(format), false);
+        } else if (Cell* cell = findCell(row, col)) {
+            cell->clear_s();
+        }
+    });
+}
+
+// ---------------------------------------------------------------- kinds
+
+template <class C, class F>
+CellType XMLSheetImplT<C, F>::cellType(int row, int col) {
+    return guarded(message(), TypeEmpty, [&] {
+        const Cell* cell = findCell(row, col);
+        if (!cell) return TypeEmpty;
+        bool value = cell->isset_v() && !cell->get_v_utf8().empty();
+        bool content = value || cell->has_is() || cell->has_f();
+        if (!content) return cell->isset_s() ? TypeBlank : TypeEmpty;
+        switch (cell->type_code()) {
+        case ooxml_cells::T_NONE:
+        case ooxml_cells::T_N: return TypeNumber;
+        case ooxml_cells::T_S:
+        case ooxml_cells::T_INLINESTR:
+        case ooxml_cells::T_STR: return TypeString;
+        case ooxml_cells::T_B: return TypeBoolean;
+        case ooxml_cells::T_E: return TypeError;
+        default: return TypeEmpty;
+        }
+    });
+}
+
+template <class C, class F>
+bool XMLSheetImplT<C, F>::isFormula(int row, int col) {
+    return guarded(message(), [&] {
+        const Cell* cell = findCell(row, col);
+        return cell && cell->has_f();
+    });
+}
+
+template <class C, class F>
+bool XMLSheetImplT<C, F>::isDate(int row, int col) {
+    if (cellType(row, col) != TypeNumber) return false;
+    IFormatT<C>* format = cellFormat(row, col);
+    if (!format) return false;
+    int id = format->numFormat();
+    const C* text = _book->customNumFormat(id);
+    if (text) return isDateFormatText(text);
+    return (id >= 14 && id <= 22) || (id >= 45 && id <= 47);
+}
+
+// ---------------------------------------------------------------- texts
+
+template <class C, class F>
+const C* XMLSheetImplT<C, F>::returnText(const std::u16string& text) {
+    _text.assign(text.c_str());
+    const C* held = _text.wstr(_book->utf8());
+    recordMessage(message(), _text.conversionError() ? "warning: some characters have not been converted properly"
+                                                     : "ok");
+    return held;
+}
+
+template <class C, class F>
+std::u16string XMLSheetImplT<C, F>::inlineText(const Cell& cell) const {
+    const auto* is = cell.inline_string();
+    if (!is) return {};
+    if (const auto* t = is->get_t()) return t->get_value();
+    std::u16string text;
+    for (size_t i = 0; i < is->size_r(); ++i)
+        if (const auto* t = is->get_r(i).get_t()) text += t->get_value();
+    return text;
+}
+
+template <class C, class F>
+const C* XMLSheetImplT<C, F>::readString(int row, int col, IFormatT<C>** format) {
+    if (format) *format = nullptr;
+    return guarded(message(), [&]() -> const C* {
+        Cell* cell = cellToRead(row, col);
+        if (!cell) return nullptr;
+        uint32_t type = cell->type_code();
+        if (type == ooxml_cells::T_S && cell->isset_v()) {
+            setFormatOut(format, *cell);
+            auto* strings = _book->existingSharedStrings();
+            if (!strings) {
+                recordMessage(message(), "sharedStrings not found");
+                return nullptr;
+            }
+            std::u16string v = cell->get_v();
+            if (v.empty()) return returnText(v);
+            int index = wstrToInt(v);
+            if (index < 0) throw xlerror("index is out of range or no value");
+            return returnText(unescapeXString(strings->sharedString(unsigned(index))));
+        }
+        if (type == ooxml_cells::T_STR && cell->isset_v()) {
+            setFormatOut(format, *cell);
+            return returnText(unescapeXString(cell->get_v()));
+        }
+        if (type == ooxml_cells::T_INLINESTR && cell->has_is()) {
+            const auto* is = cell->inline_string();
+            if (is->get_t() || is->size_r() > 0) {
+                setFormatOut(format, *cell);
+                return returnText(unescapeXString(inlineText(*cell)));
+            }
+        }
+        if ((type == ooxml_cells::T_NONE || type == ooxml_cells::T_N) && cell->isset_v()) {
+            setFormatOut(format, *cell);
+            return returnText(unescapeXString(cell->get_v()));
+        }
+        recordMessage(message(), "this cell doesn't contain a string");
+        return nullptr;
+    });
+}
+
+template <class C, class F>
+bool XMLSheetImplT<C, F>::writeString(int row, int col, const C* value, IFormatT<C>* format, CellType type) {
+    return guarded(message(), [&] {
+        checkCell(row, col);
+        int xf = formatIndex(format);
+        std::u16string text = value ? value : u"";
+        if (type == TypeString) {
+            auto* strings = _book->sharedStrings();
+            if (!strings) throw xlerror("sharedStrings not found");
+            std::u16string index = intToWstr(int(strings->addSharedString(text)));
+            Cell& cell = cellForWrite(row, col, xf, true);
+            cell.set_t(u"s");
+            cell.set_v(index);
+        } else if (type == TypeNumber) {
+            if (!isNumber(text) || text.empty()) throw xlerror("value is not a number");
+            if (!std::isfinite(wstrToDouble(text))) throw xlerror("value is not a finite number");
+            Cell& cell = cellForWrite(row, col, xf, true);
+            cell.clear_t();
+            cell.set_v(text);
+        } else {
+            cellForWrite(row, col, xf, true);
+        }
+        return true;
+    });
+}
+
+// ---------------------------------------------------------------- numbers, booleans, errors, blanks
+
+template <class C, class F>
+double XMLSheetImplT<C, F>::readNumber(int row, int col, IFormatT<C>** format) {
+    if (format) *format = nullptr;
+    return guarded(message(), [&] {
+        Cell* cell = cellToRead(row, col);
+        if (!cell) return 0.0;
+        uint32_t type = cell->type_code();
+        if ((type == ooxml_cells::T_NONE || type == ooxml_cells::T_N) && cell->isset_v()) {
+            setFormatOut(format, *cell);
+            return wstrToDouble(cell->get_v());
+        }
+        if (type == ooxml_cells::T_STR && cell->isset_v()) {
+            std::u16string v = cell->get_v();
+            if (!v.empty() && isNumber(v)) {
+                setFormatOut(format, *cell);
+                return wstrToDouble(v);
+            }
+        }
+        recordMessage(message(), "this cell doesn't contain a number");
+        return 0.0;
+    });
+}
+
+template <class C, class F>
+bool XMLSheetImplT<C, F>::writeNumber(int row, int col, double value, IFormatT<C>* format) {
+    return guarded(message(), [&] {
+        checkCell(row, col);
+        if (!std::isfinite(value)) throw xlerror("value is not a finite number");
+        int xf = formatIndex(format);
+        Cell& cell = cellForWrite(row, col, xf, true);
+        cell.clear_t();
+        cell.set_v(doubleToWstr(value));
+        return true;
+    });
+}
+
+template <class C, class F>
+bool XMLSheetImplT<C, F>::readBool(int row, int col, IFormatT<C>** format) {
+    if (format) *format = nullptr;
+    return guarded(message(), [&] {
+        Cell* cell = cellToRead(row, col);
+        if (!cell) return false;
+        if (cell->type_code() != ooxml_cells::T_B) {
+            recordMessage(message(), "this cell doesn't contain a bool");
+            return false;
+        }
+        setFormatOut(format, *cell);
+        return wstrToInt(cell->get_v()) != 0;
+    });
+}
+
+template <class C, class F>
+bool XMLSheetImplT<C, F>::writeBool(int row, int col, bool value, IFormatT<C>* format, CellError error) {
+    return guarded(message(), [&] {
+        checkCell(row, col);
+        int xf = formatIndex(format);
+        Cell& cell = cellForWrite(row, col, xf, true);
+        if (error == TypeErrorNone) {
+            cell.set_t(u"b");
+            cell.set_v(value ? u"1" : u"0");
+        } else {
+            cell.set_t(u"e");
+            if (const char16_t* text = errorText(error)) cell.set_v(text);
+        }
+        return true;
+    });
+}
+
+template <class C, class F>
+bool XMLSheetImplT<C, F>::writeError(int row, int col, CellError error, IFormatT<C>* format) {
+    return writeBool(row, col, false, format, error);
+}
+
+template <class C, class F>
+CellError XMLSheetImplT<C, F>::readError(int row, int col) {
+    return quietly(message(), TypeErrorNone, [&] {
+        Cell* cell = cellToRead(row, col);
+        if (!cell) return TypeErrorNone;
+        if (cell->type_code() != ooxml_cells::T_E) {
+            recordMessage(message(), "this cell doesn't contain an error");
+            return TypeErrorNone;
+        }
+        std::u16string v = cell->get_v();
+        for (const auto& e : errorTexts)
+            if (v == e.text) return e.code;
+        recordMessage(message(), "unknown error value");
+        return TypeErrorNone;
+    });
+}
+
+template <class C, class F>
+bool XMLSheetImplT<C, F>::readBlank(int row, int col, IFormatT<C>** format) {
+    if (format) *format = nullptr;
+    return guarded(message(), [&] {
+        Cell* cell = cellToRead(row, col);
+        if (!cell) return false;
+        if (cell->isset_v()) {
+            recordMessage(message(), "cell is not blank");
+            return false;
+        }
+        setFormatOut(format, *cell);
+        return true;
+    });
+}
+
+template <class C, class F>
+bool XMLSheetImplT<C, F>::writeBlank(int row, int col, IFormatT<C>* format) {
+    return guarded(message(), [&] {
+        checkCell(row, col);
+        cellForWrite(row, col, formatIndex(format), true);
+        return true;
+    });
+}
+
+// ---------------------------------------------------------------- addresses
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::addrToRowCol(const C* addr, int* row, int* col, bool* rowRelative, bool* colRelative) {
+    guarded(message(), [&] { parseCellRef(addr ? addr : u"", row, col, rowRelative, colRelative); });
+}
+
+template <class C, class F>
+const C* XMLSheetImplT<C, F>::rowColToAddr(int row, int col, bool rowRelative, bool colRelative) {
+    return guarded(message(), [&]() -> const C* {
+        return returnText(makeCellRef(row, col, rowRelative, colRelative));
+    });
+}
+
+template class XMLSheetImplT<char16_t, excelNormal_tag>;
+
+}  // namespace tabulix

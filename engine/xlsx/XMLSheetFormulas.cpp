@@ -1,0 +1,258 @@
+// XMLSheetImplT formulas: formula texts kept in the cells' f elements, shared
+// groups (a master holding the text, members pointing to it by si), the
+// shift of relative references, the list separator and the R1C1 style.
+#include "engine/xlsx/XMLSheetImplT.h"
+
+#include "engine/CellRef.h"
+#include "engine/NumberText.h"
+#include "engine/StatusMessage.h"
+#include "engine/XmlEscape.h"
+#include "engine/formula/ReferenceStyle.h"
+#include "engine/xlerror.h"
+#include "engine/xlsx/XMLBookImplT.h"
+
+#include <cmath>
+
+namespace tabulix {
+
+namespace {
+
+bool isShared(const auto& f) {
+    return f.isset_t() && f.get_t() == u"shared";
+}
+
+}  // namespace
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::replaceOutsideQuotes(std::u16string& text, char16_t from, char16_t to) {
+    bool inDouble = false, inApostrophe = false, inBraces = false;
+    for (char16_t& ch : text) {
+        if (ch == u'"' && !inApostrophe)
+            inDouble = !inDouble;
+        else if (ch == u'\'' && !inDouble)
+            inApostrophe = !inApostrophe;
+        else if (ch == u'{' && !inDouble && !inApostrophe)
+            inBraces = true;
+        else if (ch == u'}' && !inDouble && !inApostrophe)
+            inBraces = false;
+        else if (ch == from && !inDouble && !inApostrophe && !inBraces)
+            ch = to;
+    }
+}
+
+template <class C, class F>
+std::u16string XMLSheetImplT<C, F>::shiftFormula(const std::u16string& text, int dRow, int dCol) {
+    std::u16string out, token;
+    out.reserve(text.size());
+    bool inString = false;
+    auto flush = [&](char16_t ending) {
+        if (token.empty()) return;
+        bool reference = ending != u'(' &&
+                         ((token.front() >= u'A' && token.front() <= u'Z' && token.back() >= u'0' &&
+                           token.back() <= u'9') ||
+                          token.front() == u'$');
+        // A token without a row number ($A of $A:$B) keeps its meaning as it is.
+        if (reference && token.back() >= u'0' && token.back() <= u'9') {
+            int row, col;
+            bool rowRelative, colRelative;
+            parseCellRef(token, &row, &col, &rowRelative, &colRelative);
+            if (row >= 0 && col >= 0 && col <= 16383 && row <= 1048575) {
+                if (rowRelative) row += dRow;
+                if (colRelative) col += dCol;
+                // A part moved off the sheet has no reference to stand for.
+                if (row < 0) throw xlerror("row must be in range 0-1048575");
+                if (col < 0) throw xlerror("col must be in range 0-16383");
+                out += makeCellRef(row, col, rowRelative, colRelative);
+            } else {
+                out += token;
+            }
+        } else {
+            out += token;
+        }
+        token.clear();
+    };
+    for (char16_t ch : text) {
+        if (ch == u'"') {
+            if (!inString) flush(ch);
+            inString = !inString;
+            out += ch;
+            continue;
+        }
+        if (inString) {
+            out += ch;
+            continue;
+        }
+        if ((ch >= u'A' && ch <= u'Z') || (ch >= u'0' && ch <= u'9') || ch == u'$') {
+            token += ch;
+            continue;
+        }
+        flush(ch);
+        out += ch;
+    }
+    flush(u'\0');
+    return out;
+}
+
+template <class C, class F>
+bool XMLSheetImplT<C, F>::isMasterOf(const Cell* cell, unsigned si) const {
+    if (!cell || !cell->has_f()) return false;
+    const auto& f = *cell->formula();
+    return isShared(f) && f.isset_si() && f.get_si() == si && !f.get_value().empty();
+}
+
+template <class C, class F>
+std::u16string XMLSheetImplT<C, F>::sharedFormulaText(int row, int col, unsigned si) {
+    const Cell* master = nullptr;
+    if (auto it = _sharedFormulaMasters.find(si); it != _sharedFormulaMasters.end()) {
+        const Cell* known = findCell(it->second.first, it->second.second);
+        if (isMasterOf(known, si)) master = known;
+    }
+    if (!master) {
+        auto& data = this->_root.get_sheetData();
+        for (size_t i = 0; i < data.size_row() && !master; ++i)
+            for (const auto& cell : std::as_const(data).get_row(i).m_c)
+                if (cell.has_f() && cell.formula()->isset_t() && isMasterOf(&cell, si)) {
+                    master = &cell;
+                    break;
+                }
+        if (!master) {
+            _sharedFormulaMasters.erase(si);
+            return {};
+        }
+        _sharedFormulaMasters[si] = {int(master->row()), int(master->column)};
+    }
+    return shiftFormula(master->formula()->get_value(), row - int(master->row()), col - int(master->column));
+}
+
+template <class C, class F>
+const C* XMLSheetImplT<C, F>::readFormula(int row, int col, IFormatT<C>** format) {
+    if (format) *format = nullptr;
+    return guarded(message(), [&]() -> const C* {
+        Cell* cell = cellToRead(row, col);
+        if (!cell) return nullptr;
+        if (!cell->has_f()) {
+            recordMessage(message(), "this cell doesn't contain a formula");
+            return nullptr;
+        }
+        setFormatOut(format, *cell);
+        const auto& f = *cell->formula();
+        std::u16string text = f.isset_t() && f.get_value().empty() && isShared(f)
+                                  ? sharedFormulaText(row, col, f.get_si())
+                                  : f.get_value();
+        if (_book->refR1C1()) formulaA1ToR1C1(text, row, col);
+        if (_book->separator() == u';') replaceOutsideQuotes(text, u',', u';');
+        return returnText(text);
+    });
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::moveSharedFormula(int row, int col) {
+    Cell* master = findCell(row, col);
+    if (!master || !master->has_f() || !master->formula()->isset_si()) return;
+    const auto& mf = *master->formula();
+    unsigned si = mf.get_si();
+    auto& data = this->_root.get_sheetData();
+    for (size_t i = 0; i < data.size_row(); ++i)
+        for (auto& cell : data.get_row(i).m_c) {
+            if (&cell == master || !cell.has_f()) continue;
+            const auto& f = *cell.formula();
+            if (!f.isset_si() || f.get_si() != si) continue;
+            auto copy = mf;
+            copy.set_value(shiftFormula(mf.get_value(), int(cell.row()) - row, int(cell.column) - col));
+            cell.get_f() = std::move(copy);
+            _sharedFormulaMasters[si] = {int(cell.row()), int(cell.column)};
+            return;
+        }
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::handOverSharedFormula(Cell& cell, int row, int col) {
+    if (!cell.has_f()) return;
+    const auto& cf = *cell.formula();
+    if (!cf.isset_ref() || !isShared(cf) || !cf.isset_si()) return;
+    int rowFirst, colFirst, rowLast, colLast;
+    if (!parseRange(cf.get_ref(), rowFirst, colFirst, rowLast, colLast)) return;
+    unsigned si = cf.get_si();
+    // The group's cells are looked up through its rows, never cell by cell
+    // over an area a file may make huge.
+    auto& data = this->_root.get_sheetData();
+    for (size_t i = 0; i < data.size_row(); ++i) {
+        Row& r = data.get_row(i);
+        for (auto& other : r.m_c) {
+            if (&other == &cell || !other.has_f() || !other.has_r()) continue;
+            int orow = int(other.row()), ocol = other.column;
+            if (orow < rowFirst || orow > rowLast || ocol < colFirst || ocol > colLast) continue;
+            auto& f = other.get_f();
+            if (!isShared(f) || !f.isset_si() || f.get_si() != si) continue;
+            f.set_ref(cf.get_ref());
+            f.set_value(shiftFormula(cf.get_value(), orow - row, ocol - col));
+            _sharedFormulaMasters[si] = {orow, ocol};
+            return;
+        }
+    }
+}
+
+template <class C, class F>
+typename XMLSheetImplT<C, F>::Cell& XMLSheetImplT<C, F>::writeFormulaCell(int row, int col, const C* expr,
+                                                                          IFormatT<C>* format) {
+    checkCell(row, col);
+    int xf = formatIndex(format);
+    std::u16string text = expr ? expr : u"";
+    if (!text.empty() && text.front() == u'=') text.erase(0, 1);
+    replaceOutsideQuotes(text, u';', u',');
+    if (_book->refR1C1()) formulaR1C1ToA1(text, row, col, false);
+    if (Cell* existing = findCell(row, col); existing && existing->has_f()) {
+        const auto& f = *existing->formula();
+        if (f.isset_t() && !f.get_value().empty() && isShared(f)) moveSharedFormula(row, col);
+    }
+    Cell& cell = cellForWrite(row, col, xf, true);
+    typename Cell::formula_type formula;
+    formula.set_value(text);
+    cell.get_f() = std::move(formula);
+    return cell;
+}
+
+template <class C, class F>
+bool XMLSheetImplT<C, F>::writeFormula(int row, int col, const C* expr, IFormatT<C>* format) {
+    return guarded(message(), [&] {
+        writeFormulaCell(row, col, expr, format);
+        return true;
+    });
+}
+
+template <class C, class F>
+bool XMLSheetImplT<C, F>::writeFormulaNumber(int row, int col, const C* expr, double value, IFormatT<C>* format) {
+    return guarded(message(), [&] {
+        if (!std::isfinite(value)) throw xlerror("value is not a finite number");
+        Cell& cell = writeFormulaCell(row, col, expr, format);
+        cell.clear_t();
+        cell.set_v(doubleToWstr(value));
+        return true;
+    });
+}
+
+template <class C, class F>
+bool XMLSheetImplT<C, F>::writeFormulaString(int row, int col, const C* expr, const C* value, IFormatT<C>* format) {
+    return guarded(message(), [&] {
+        std::u16string text = value ? value : u"";
+        escapeXString(text);
+        Cell& cell = writeFormulaCell(row, col, expr, format);
+        cell.set_t(u"str");
+        cell.set_v(text);
+        return true;
+    });
+}
+
+template <class C, class F>
+bool XMLSheetImplT<C, F>::writeFormulaBool(int row, int col, const C* expr, bool value, IFormatT<C>* format) {
+    return guarded(message(), [&] {
+        Cell& cell = writeFormulaCell(row, col, expr, format);
+        cell.set_t(u"b");
+        cell.set_v(value ? u"1" : u"0");
+        return true;
+    });
+}
+
+template class XMLSheetImplT<char16_t, excelNormal_tag>;
+
+}  // namespace tabulix

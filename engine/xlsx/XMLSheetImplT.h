@@ -1,0 +1,286 @@
+// XMLSheetImplT: a worksheet of an Open XML book, at once the package part
+// that holds the bound worksheet element (the sheet's only cell store) and the
+// book's ISheetT. Rows ascend by their number and the cells of a row by their
+// column; look-ups are binary searches over the bound lists, with positional
+// fall-backs for rows and cells read without a reference. Beside the root the
+// sheet keeps its used area, the default cell format of each column and the
+// positions of shared-formula masters it has met.
+#pragma once
+
+#include "engine/ISheetT.h"
+#include "engine/StrConv.h"
+#include "engine/xlsx/Flavour.h"
+#include "engine/xlsx/XFile.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace tabulix {
+
+template <class C, class Flavour>
+class XMLBookImplT;
+template <class Flavour>
+class Styles;
+
+// The used area: rows [rowFirst, rowLast) and columns [colFirst, colLast).
+struct UsedRange {
+    int rowFirst = 0;
+    int rowLast = 0;
+    int colFirst = 0;
+    int colLast = 0;
+    void add(int row, int col) {
+        addRow(row);
+        widen(colFirst, colLast, col);
+    }
+    void addRow(int row) { widen(rowFirst, rowLast, row); }
+
+private:
+    // An empty half becomes [value, value + 1); a used one only grows.
+    static void widen(int& first, int& last, int value) {
+        if (first == last) {
+            first = value;
+            last = value + 1;
+        } else {
+            if (value < first) first = value;
+            if (value >= last) last = value + 1;
+        }
+    }
+};
+
+template <class C, class Flavour>
+class XMLSheetImplT : public XmlFile<typename Flavour::SheetRoot>, public ISheetT<C> {
+public:
+    using Root = typename Flavour::SheetRoot;
+    using Row = std::remove_reference_t<decltype(std::declval<Root&>().get_sheetData().get_row(0))>;
+    using Cell = std::remove_reference_t<decltype(std::declval<Row&>().get_c(0))>;
+    using Book = XMLBookImplT<C, Flavour>;
+
+    static constexpr int maxRow = 1048575;
+    static constexpr int maxCol = 16383;
+
+    // A new empty sheet.
+    XMLSheetImplT();
+    // A copy of another sheet's content; its book and index are taken over.
+    XMLSheetImplT(const XMLSheetImplT& other);
+    // A worksheet part from its bytes or an extracted file, keeping the rows
+    // firstRow to lastRow (zero-based, -1 open).
+    XMLSheetImplT(const void* data, size_t size, int firstRow, int lastRow);
+    XMLSheetImplT(const std::u16string& path, int firstRow, int lastRow);
+    XMLSheetImplT& operator=(const XMLSheetImplT&) = delete;
+    ~XMLSheetImplT() override;
+
+    void setBook(Book* book) { _book = book; }
+    int index() const { return _index; }
+    void setIndex(int index) { _index = index; }
+    void setTabSelected(bool selected);
+    // Drops row spans, adds a missing sheetFormatPr, sets the dimension, writes.
+    void save(std::string& dest) override;
+
+    // ---- cells
+    CellType cellType(int row, int col) override;
+    bool isFormula(int row, int col) override;
+    IFormatT<C>* cellFormat(int row, int col) override;
+    void setCellFormat(int row, int col, IFormatT<C>* format) override;
+    const C* readString(int row, int col, IFormatT<C>** format) override;
+    bool writeString(int row, int col, const C* value, IFormatT<C>* format, CellType type) override;
+    double readNumber(int row, int col, IFormatT<C>** format) override;
+    bool writeNumber(int row, int col, double value, IFormatT<C>* format) override;
+    bool readBool(int row, int col, IFormatT<C>** format) override;
+    bool writeBool(int row, int col, bool value, IFormatT<C>* format, CellError error) override;
+    bool readBlank(int row, int col, IFormatT<C>** format) override;
+    bool writeBlank(int row, int col, IFormatT<C>* format) override;
+    const C* readFormula(int row, int col, IFormatT<C>** format) override;
+    bool writeFormula(int row, int col, const C* expr, IFormatT<C>* format) override;
+    bool writeFormulaNumber(int row, int col, const C* expr, double value, IFormatT<C>* format) override;
+    bool writeFormulaString(int row, int col, const C* expr, const C* value, IFormatT<C>* format) override;
+    bool writeFormulaBool(int row, int col, const C* expr, bool value, IFormatT<C>* format) override;
+    const C* readComment(int row, int col) override;
+    void writeComment(int row, int col, const C* value, const C* author, int width, int height) override;
+    void removeComment(int row, int col) override;
+    bool isDate(int row, int col) override;
+    CellError readError(int row, int col) override;
+    bool writeError(int row, int col, CellError error, IFormatT<C>* format) override;
+
+    // ---- operations still to come: each answers "... is not supported yet".
+    double colWidth(int col) override;
+    double rowHeight(int row) override;
+    bool setCol(int colFirst, int colLast, double width, IFormatT<C>* format, bool hidden) override;
+    bool setRow(int row, double height, IFormatT<C>* format, bool hidden) override;
+    bool rowHidden(int row) override;
+    bool setRowHidden(int row, bool hidden) override;
+    bool colHidden(int col) override;
+    bool setColHidden(int col, bool hidden) override;
+    bool getMerge(int row, int col, int* rowFirst, int* rowLast, int* colFirst, int* colLast) override;
+    bool setMerge(int rowFirst, int rowLast, int colFirst, int colLast) override;
+    bool delMerge(int row, int col) override;
+    int mergeSize() override;
+    bool merge(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast) override;
+    bool delMergeByIndex(int index) override;
+    int pictureSize() override;
+    int getPicture(int index, int* rowTop, int* colLeft, int* rowBottom, int* colRight, int* width, int* height, int* offset_x, int* offset_y, PicturePosition* position) override;
+    void setPicture(int row, int col, int pictureId, double scale, int offset_x, int offset_y, PicturePosition position) override;
+    void setPicture2(int row, int col, int pictureId, int width, int height, int offset_x, int offset_y, PicturePosition position) override;
+    int getHorzPageBreak(int index) override;
+    int getHorzPageBreakSize() override;
+    int getVertPageBreak(int index) override;
+    int getVertPageBreakSize() override;
+    bool setHorzPageBreak(int row, bool pageBreak) override;
+    bool setVertPageBreak(int col, bool pageBreak) override;
+    void split(int row, int col) override;
+    bool splitInfo(int* row, int* col) override;
+    bool groupRows(int rowFirst, int rowLast, bool collapsed) override;
+    bool groupCols(int colFirst, int colLast, bool collapsed) override;
+    bool groupSummaryBelow() override;
+    void setGroupSummaryBelow(bool below) override;
+    bool groupSummaryRight() override;
+    void setGroupSummaryRight(bool right) override;
+    bool clear(int rowFirst, int rowLast, int colFirst, int colLast) override;
+    bool insertCol(int colFirst, int colLast, bool updateNamedRanges) override;
+    bool insertRow(int rowFirst, int rowLast, bool updateNamedRanges) override;
+    bool removeCol(int colFirst, int colLast, bool updateNamedRanges) override;
+    bool removeRow(int rowFirst, int rowLast, bool updateNamedRanges) override;
+    bool copyCell(int rowSrc, int colSrc, int rowDst, int colDst) override;
+    bool displayGridlines() override;
+    void setDisplayGridlines(bool show) override;
+    bool printGridlines() override;
+    void setPrintGridlines(bool print) override;
+    int zoom() override;
+    void setZoom(int zoom) override;
+    int printZoom() override;
+    void setPrintZoom(int zoom) override;
+    bool getPrintFit(int* wPages, int* hPages) override;
+    void setPrintFit(int wPages, int hPages) override;
+    bool landscape() override;
+    void setLandscape(bool landscape) override;
+    Paper paper() override;
+    void setPaper(Paper paper) override;
+    const C* header() override;
+    bool setHeader(const C* header, double margin) override;
+    double headerMargin() override;
+    const C* footer() override;
+    bool setFooter(const C* footer, double margin) override;
+    double footerMargin() override;
+    bool hCenter() override;
+    void setHCenter(bool hCenter) override;
+    bool vCenter() override;
+    void setVCenter(bool vCenter) override;
+    double marginLeft() override;
+    void setMarginLeft(double margin) override;
+    double marginRight() override;
+    void setMarginRight(double margin) override;
+    double marginTop() override;
+    void setMarginTop(double margin) override;
+    double marginBottom() override;
+    void setMarginBottom(double margin) override;
+    bool printRowCol() override;
+    void setPrintRowCol(bool print) override;
+    bool printRepeatRows(int* rowFirst, int* rowLast) override;
+    void setPrintRepeatRows(int rowFirst, int rowLast) override;
+    bool printRepeatCols(int* colFirst, int* colLast) override;
+    void setPrintRepeatCols(int colFirst, int colLast) override;
+    bool printArea(int* rowFirst, int* rowLast, int* colFirst, int* colLast) override;
+    void setPrintArea(int rowFirst, int rowLast, int colFirst, int colLast) override;
+    void clearPrintRepeats() override;
+    void clearPrintArea() override;
+    bool getNamedRange(const C* name, int* rowFirst, int* rowLast, int* colFirst, int* colLast, int scopeId, bool* hidden) override;
+    bool setNamedRange(const C* name, int rowFirst, int rowLast, int colFirst, int colLast, int scopeId, bool hidden) override;
+    bool delNamedRange(const C* name, int scopeId) override;
+    int namedRangeSize() override;
+    const C* namedRange(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast, int* scopeId, bool* hidden) override;
+    int tableSize() override;
+    const C* table(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast, int* headerRowCount, int* totalsRowCount) override;
+    int hyperlinkSize() override;
+    const C* hyperlink(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast) override;
+    bool delHyperlink(int index) override;
+    void addHyperlink(const C* hyperlink, int rowFirst, int rowLast, int colFirst, int colLast) override;
+    IAutoFilterT<C>* autoFilter() override;
+    void applyFilter() override;
+    void removeFilter() override;
+    const C* name() override;
+    void setName(const C* name) override;
+    bool protect() override;
+    void setProtect(bool protect, const C* password, EnhancedProtection prot) override;
+    SheetState hidden() override;
+    bool setHidden(SheetState state) override;
+    void getTopLeftView(int* row, int* col) override;
+    void setTopLeftView(int row, int col) override;
+    bool rightToLeft() override;
+    void setRightToLeft(bool rightToLeft) override;
+    void setAutoFitArea(int rowFirst, int colFirst, int rowLast, int colLast) override;
+    void setTabColor(int red, int green, int blue) override;
+    void setTabColor(Color color) override;
+    bool addIgnoredError(int rowFirst, int colFirst, int rowLast, int colLast, IgnoredError iError) override;
+    void addDataValidation(ValidationType type, ValidationOperator op, int rowFirst, int rowLast, int colFirst, int colLast, const C* value1, const C* value2, bool allowBlank, bool showDropDown, bool showInputMessage, bool showErrorMessage, const C* promptTitle, const C* prompt, const C* errorTitle, const C* error, ValidationErrorStyle errorStyle) override;
+    void addDataValidationDouble(ValidationType type, ValidationOperator op, int rowFirst, int rowLast, int colFirst, int colLast, double value1, double value2, bool allowBlank, bool showDropDown, bool showInputMessage, bool showErrorMessage, const C* promptTitle, const C* prompt, const C* errorTitle, const C* error, ValidationErrorStyle errorStyle) override;
+    void removeDataValidations() override;
+
+    int firstRow() override;
+    int lastRow() override;
+    int firstCol() override;
+    int lastCol() override;
+
+    void addrToRowCol(const C* addr, int* row, int* col, bool* rowRelative, bool* colRelative) override;
+    const C* rowColToAddr(int row, int col, bool rowRelative, bool colRelative) override;
+
+    // ---- the cell store
+    Row* findRow(int row);
+    Cell* findCellInRow(Row& row, int col);
+    Cell* findCell(int row, int col);
+    // findCell for a reader: "cell is not found" when there is none.
+    Cell* cellToRead(int row, int col);
+    Row& rowForWrite(int row);
+    Cell& insertCellInRow(Row& row, int rowNumber, int col);
+    // Prepares the cell for a new value. Limits and the format are checked
+    // before anything changes; xf -1 keeps the cell's style (or takes the
+    // column's default for a cell without one).
+    Cell& cellForWrite(int row, int col, int xf, bool clearValue);
+    static void clearCellValue(Cell& cell);
+    UsedRange computeUsedRange() const;
+
+    // Text through the sheet's holder ("ok", or a conversion warning).
+    const C* returnText(const std::u16string& text);
+    std::u16string inlineText(const Cell& cell) const;
+    // Formula text of a shared group's member at (row, col).
+    std::u16string sharedFormulaText(int row, int col, unsigned si);
+    static std::u16string shiftFormula(const std::u16string& text, int dRow, int dCol);
+    // Exchanges one separator for another outside quotes, apostrophes and braces.
+    static void replaceOutsideQuotes(std::u16string& text, char16_t from, char16_t to);
+    // "A1:B3" (or one cell) into its corners; false for anything off the sheet.
+    static bool parseRange(const std::u16string& ref, int& rowFirst, int& colFirst, int& rowLast, int& colLast);
+
+private:
+    void initialise();
+    void sortIfDisordered();
+    std::string& message();
+    Styles<Flavour>& styles();
+    // The xf index of a caller's format ("unknown format"), -1 for none.
+    int formatIndex(IFormatT<C>* format);
+    IFormatT<C>* formatAt(unsigned xf);
+    void setFormatOut(IFormatT<C>** format, const Cell& cell);
+    static void checkCell(int row, int col);
+    // Formula writers' common body; the cell written.
+    Cell& writeFormulaCell(int row, int col, const C* expr, IFormatT<C>* format);
+    void moveSharedFormula(int row, int col);
+    void handOverSharedFormula(Cell& cell, int row, int col);
+    bool isMasterOf(const Cell* cell, unsigned si) const;
+
+    Book* _book = nullptr;
+    StrConv _text;
+    int _index = -1;
+    UsedRange _usedRange;
+    bool _usedRangeStale = false;
+    std::unique_ptr<std::array<uint32_t, maxCol + 2>> _columnFormats;
+    // si -> position of the master last found for the group; checked before use.
+    std::map<unsigned, std::pair<int, int>> _sharedFormulaMasters;
+    int _firstLoadedRow = 0;
+    // The index of the row findRow found last; checked before each use.
+    int _rowHint = -1;
+};
+
+using XMLSheet = XMLSheetImplT<char16_t, excelNormal_tag>;
+
+}  // namespace tabulix

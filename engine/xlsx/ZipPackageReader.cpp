@@ -1,0 +1,164 @@
+// ZipPackageReader over libzip.
+#include "engine/xlsx/ZipPackageReader.h"
+
+#include "engine/NoCase.h"
+#include "engine/xlerror.h"
+#include "engine/xlsx/PartName.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <unistd.h>
+
+namespace tabulix {
+
+namespace {
+
+std::string libzipText(zip_error_t* error) {
+    std::string text = zip_error_strerror(error);
+    zip_error_fini(error);
+    return text;
+}
+
+[[noreturn]] void throwOpenError(int code) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    throw xlerror(libzipText(&error));
+}
+
+// libzip reports some damaged directories (a ZIP64 size escape without its
+// extra field) as a missing file; the package is there, it is inconsistent.
+[[noreturn]] void throwDamaged(zip_error_t* error) {
+    int code = zip_error_code_zip(error);
+    zip_error_fini(error);
+    throwOpenError(code == ZIP_ER_NOENT ? ZIP_ER_INCONS : code);
+}
+
+struct EntryCloser {
+    void operator()(zip_file_t* f) const { zip_fclose(f); }
+};
+
+}  // namespace
+
+ZipPackageReader::ZipPackageReader(const void* data, size_t size) {
+    // libzip takes no bytes at all for a new, empty archive.
+    if (data == nullptr || size == 0) throwOpenError(ZIP_ER_NOZIP);
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(size ? data : nullptr, size, 0, &error);
+    if (!source) throw xlerror(libzipText(&error));
+    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
+    if (!archive) {
+        zip_source_free(source);
+        throwDamaged(&error);
+    }
+    zip_error_fini(&error);
+    open(archive);
+}
+
+ZipPackageReader::ZipPackageReader(const std::u16string& path) {
+    std::string name = utf8Name(path);
+    int code = 0;
+    zip_t* archive = zip_open(name.c_str(), ZIP_RDONLY, &code);
+    if (!archive) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, code);
+        if (code == ZIP_ER_NOENT && ::access(name.c_str(), F_OK) != 0) throw xlerror(libzipText(&error));
+        throwDamaged(&error);
+    }
+    open(archive);
+}
+
+void ZipPackageReader::ArchiveCloser::operator()(zip_t* archive) const {
+    zip_discard(archive);
+}
+
+void ZipPackageReader::open(zip_t* archive) {
+    _archive.reset(archive);
+    zip_int64_t count = zip_get_num_entries(archive, 0);
+    _names.reserve(size_t(std::max<zip_int64_t>(count, 0)));
+    std::map<std::u16string, std::u16string, NoCaseLess> seen;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* raw = zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        std::u16string name;
+        if (raw) {
+            name = utf16Name(raw);
+            normalizePartName(name);
+            if (!isSafePartName(name)) name.clear();
+        }
+        if (!name.empty()) {
+            auto [it, fresh] = seen.emplace(name, name);
+            if (!fresh) {
+                // Case-insensitive names: two entries would be one part.
+                std::string first = utf8Name(it->second), second = utf8Name(name);
+                throw xlerror(first == second ? "package holds two entries named " + first
+                                              : "package holds entries whose names differ only in letter case: " +
+                                                    first + " and " + second);
+            }
+        }
+        _names.push_back(std::move(name));
+    }
+}
+
+uint64_t ZipPackageReader::checkedSize(int index) const {
+    zip_stat_t st;
+    if (index < 0 || size_t(index) >= _names.size() || zip_stat_index(_archive.get(), zip_uint64_t(index), 0, &st) != 0)
+        throw xlerror("index is out of range");
+    constexpr zip_uint64_t needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD;
+    if ((st.valid & needed) != needed || st.size == 0xFFFFFFFFu) throw xlerror("incorrect file size in archive");
+    bool stored = st.comp_method == ZIP_CM_STORE;
+    bool possible = stored ? st.size == st.comp_size
+                           : st.comp_size < UINT64_MAX / maxRatio && st.size <= st.comp_size * maxRatio + 64;
+    if (!possible) throw xlerror("incorrect file size in archive: " + utf8Name(_names[size_t(index)]));
+    return st.size;
+}
+
+template <class Sink>
+uint64_t ZipPackageReader::read(int index, uint64_t limit, Sink&& sink) const {
+    std::unique_ptr<zip_file_t, EntryCloser> file(zip_fopen_index(_archive.get(), zip_uint64_t(index), 0));
+    if (!file) throw xlerror(zip_strerror(_archive.get()));
+    std::vector<char> buffer(size_t(std::min<uint64_t>(limit + 1, 65536)));
+    uint64_t total = 0;
+    for (;;) {
+        zip_int64_t n = zip_fread(file.get(), buffer.data(), buffer.size());
+        if (n < 0) throw xlerror(zip_file_strerror(file.get()));
+        if (n == 0) break;
+        uint64_t take = std::min<uint64_t>(uint64_t(n), limit - std::min(limit, total));
+        if (take) sink(buffer.data(), size_t(take));
+        total += uint64_t(n);
+        if (total > limit) break;  // more than the limit: a head is complete, a whole entry too long
+    }
+    return total;
+}
+
+std::vector<char> ZipPackageReader::extractToMemory(int index) const {
+    uint64_t size = checkedSize(index);
+    std::vector<char> bytes;
+    bytes.reserve(size_t(std::min<uint64_t>(size, 64u << 20)));  // grows with what really inflates
+    uint64_t total = read(index, size, [&](const char* p, size_t n) { bytes.insert(bytes.end(), p, p + n); });
+    if (total != size) throw xlerror("entry is damaged: " + utf8Name(_names[size_t(index)]));
+    return bytes;
+}
+
+std::vector<char> ZipPackageReader::extractHead(int index, size_t n) const {
+    checkedSize(index);
+    std::vector<char> bytes;
+    read(index, n, [&](const char* p, size_t k) { bytes.insert(bytes.end(), p, p + k); });
+    return bytes;
+}
+
+void ZipPackageReader::extractToFile(int index, const std::string& path) const {
+    uint64_t size = checkedSize(index);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(path.c_str(), "wb"), std::fclose);
+    if (!out) throw xlerror("can't open temporary file for writing");
+    uint64_t total = read(index, size, [&](const char* p, size_t n) {
+        if (std::fwrite(p, 1, n, out.get()) != n) throw xlerror("can't write temporary file");
+    });
+    if (std::fclose(out.release()) != 0) throw xlerror("can't write temporary file");
+    if (total != size) throw xlerror("entry is damaged: " + utf8Name(_names[size_t(index)]));
+}
+
+}  // namespace tabulix

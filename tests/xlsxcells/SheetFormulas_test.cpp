@@ -1,0 +1,158 @@
+// Formulas of the Open XML sheet: texts kept with "," and A1 references,
+// separators exchanged outside quotes and braces, the R1C1 style, shifted
+// references and shared groups.
+#include "SheetTestSupport.h"
+
+using namespace tabulix;
+using namespace ledgerline::test;
+
+namespace {
+
+TEST(SheetFormulas, ShiftFormula) {
+    struct Case {
+        const char16_t* text;
+        int dRow, dCol;
+        const char16_t* shifted;
+    } cases[] = {
+        {u"A1*$C$1+C$3", 3, 2, u"C4*$C$1+E$3"},
+        {u"LOG10(A1)", 1, 1, u"LOG10(B2)"},
+        {u"SUM(A1:B2)", 1, 0, u"SUM(A2:B3)"},
+        {u"a1+A1", 0, 1, u"a1+B1"},
+        {u"\"A1\"&A1", 1, 0, u"\"A1\"&A2"},
+        {u"SUM(A:A)+SUM($1:$3)", 2, 2, u"SUM(A:A)+SUM($1:$3)"},
+        {u"$A2+A$2", 1, 1, u"$A3+B$2"},
+        {u"'My Sheet'!B2", 1, 0, u"'My Sheet'!B3"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(XMLSheet::shiftFormula(c.text, c.dRow, c.dCol), c.shifted) << std::string(c.text, c.text + 0);
+    EXPECT_THROW(XMLSheet::shiftFormula(u"A1", -1, 0), xlerror);
+}
+
+TEST(SheetFormulas, SeparatorsAndReferenceStyles) {
+    struct Case {
+        const char16_t* written;
+        const char16_t* stored;
+        const char16_t* readSemicolon;
+        const char16_t* readComma;
+    } cases[] = {
+        {u"=SUM(A1;B1)", u"SUM(A1,B1)", u"SUM(A1;B1)", u"SUM(A1,B1)"},
+        {u"IF(A1;\"a;b\";\"c,d\")", u"IF(A1,\"a;b\",\"c,d\")", u"IF(A1;\"a;b\";\"c,d\")", u"IF(A1,\"a;b\",\"c,d\")"},
+        {u"SUM({1,2;3,4})", u"SUM({1,2;3,4})", u"SUM({1,2;3,4})", u"SUM({1,2;3,4})"},
+        {u"'a;b'!A1+1", u"'a;b'!A1+1", u"'a;b'!A1+1", u"'a;b'!A1+1"},
+    };
+    for (const auto& c : cases) {
+        XMLBook book;
+        auto* sheet = static_cast<XMLSheet*>(book.addSheet(u"S", nullptr));
+        ASSERT_TRUE(book.setLocale("de_DE.UTF-8") || book.separator() == u';');
+        ASSERT_TRUE(sheet->writeFormula(0, 0, c.written, nullptr)) << book.errorMessage();
+        EXPECT_NE(savedText(*sheet).find(std::string("<f>")), std::string::npos);
+        const char16_t* stored = nullptr;
+        {
+            // The stored text is what a comma book reads.
+            XMLBook comma;
+            ASSERT_TRUE(comma.setLocale("C"));
+            sheet->setBook(&comma);
+            comma.styles();
+            stored = sheet->readFormula(0, 0, nullptr);
+            ASSERT_NE(stored, nullptr);
+            EXPECT_EQ(std::u16string(stored), c.readComma);
+            EXPECT_EQ(std::u16string(stored), c.stored);
+            sheet->setBook(&book);
+        }
+        if (book.separator() == u';') {
+            EXPECT_EQ(std::u16string(sheet->readFormula(0, 0, nullptr)), c.readSemicolon);
+        }
+    }
+
+    XMLBook book;
+    ISheet* sheet = book.addSheet(u"S", nullptr);
+    book.setLocale("C");
+    book.setRefR1C1(true);
+    ASSERT_TRUE(sheet->writeFormula(4, 2, u"SUM(R[-1]C:R1C1)", nullptr));
+    EXPECT_EQ(std::u16string(sheet->readFormula(4, 2, nullptr)), u"SUM(R[-1]C:R1C1)");
+    book.setRefR1C1(false);
+    EXPECT_EQ(std::u16string(sheet->readFormula(4, 2, nullptr)), u"SUM(C4:$A$1)");
+}
+
+TEST(SheetFormulas, CachedResults) {
+    XMLBook book;
+    auto* sheet = static_cast<XMLSheet*>(book.addSheet(u"S", nullptr));
+    ASSERT_TRUE(sheet->writeFormulaBool(0, 0, u"1=1", true, nullptr));
+    ASSERT_TRUE(sheet->writeFormulaNumber(0, 1, u"0.1", 0.1, nullptr));
+    ASSERT_TRUE(sheet->writeFormulaString(0, 2, u"\"a\"&\"b\"", u"ab", nullptr));
+    std::string xml = savedText(*sheet);
+    EXPECT_NE(xml.find("<c r=\"A1\" t=\"b\"><f>1=1</f><v>1</v></c>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<v>0.10000000000000001</v>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<c r=\"C1\" t=\"str\"><f>&quot;a&quot;&amp;&quot;b&quot;</f><v>ab</v></c>"), std::string::npos) << xml;
+    EXPECT_TRUE(sheet->readBool(0, 0, nullptr));
+    EXPECT_EQ(std::u16string(sheet->readString(0, 2, nullptr)), u"ab");
+    EXPECT_EQ(sheet->readFormula(3, 3, nullptr), nullptr);
+    EXPECT_STREQ(book.errorMessage(), "cell is not found");
+    sheet->writeNumber(3, 3, 1, nullptr);
+    EXPECT_EQ(sheet->readFormula(3, 3, nullptr), nullptr);
+    EXPECT_STREQ(book.errorMessage(), "this cell doesn't contain a formula");
+}
+
+const char* sharedGroup =
+    "<sheetData>"
+    "<row r=\"1\"><c r=\"A1\"><f t=\"shared\" ref=\"A1:A3\" si=\"0\">B1*2</f><v>2</v></c></row>"
+    "<row r=\"2\"><c r=\"A2\"><f t=\"shared\" si=\"0\"/><v>4</v></c></row>"
+    "<row r=\"3\"><c r=\"A3\"><f t=\"shared\" si=\"0\"/><v>6</v></c>"
+    "<c r=\"B3\"><f t=\"shared\" si=\"7\"/></c></row>"
+    "<row r=\"5\"><c r=\"D5\"><f t=\"shared\" ref=\"D5:D6\" si=\"1\">A1*$C$1+C$3</f></c>"
+    "<c r=\"E5\"><f t=\"shared\" si=\"1\"/></c></row>"
+    "</sheetData>";
+
+TEST(SheetFormulas, SharedGroups) {
+    struct Case {
+        const char* what;
+        std::function<void(XMLSheet&)> change;
+        int row, col;
+        const char16_t* text;  // null: the read fails with the message
+        const char* message;
+    } cases[] = {
+        {"member", [](XMLSheet&) {}, 2, 0, u"B3*2", "ok"},
+        {"member moved by a row and a column", [](XMLSheet&) {}, 4, 4, u"B1*$C$1+D$3", "ok"},
+        {"group without master", [](XMLSheet&) {}, 2, 1, u"", "ok"},
+        {"master overwritten by a formula",
+         [](XMLSheet& s) { s.writeFormula(0, 0, u"7", nullptr); }, 1, 0, u"B2*2", "ok"},
+        {"master overwritten, last member", [](XMLSheet& s) { s.writeFormula(0, 0, u"7", nullptr); }, 2, 0,
+         u"B3*2", "ok"},
+        {"master overwritten by a number", [](XMLSheet& s) { s.writeNumber(0, 0, 7, nullptr); }, 2, 0, u"B3*2",
+         "ok"},
+        {"master read, then overwritten",
+         [](XMLSheet& s) {
+             s.readFormula(2, 0, nullptr);
+             s.writeNumber(0, 0, 7, nullptr);
+             s.writeNumber(1, 0, 7, nullptr);
+         },
+         2, 0, u"B3*2", "ok"},
+    };
+    for (const auto& c : cases) {
+        XMLBook book;
+        book.setLocale("C");
+        auto sheet = sheetOf(book, sharedGroup);
+        c.change(*sheet);
+        const char16_t* text = sheet->readFormula(c.row, c.col, nullptr);
+        if (c.text) {
+            ASSERT_NE(text, nullptr) << c.what << ": " << book.errorMessage();
+            EXPECT_EQ(std::u16string(text), c.text) << c.what;
+        } else {
+            EXPECT_EQ(text, nullptr) << c.what;
+        }
+        EXPECT_STREQ(book.errorMessage(), c.message) << c.what;
+    }
+    XMLBook book;
+    auto sheet = sheetOf(book, sharedGroup);
+    sheet->writeFormula(0, 0, u"7", nullptr);
+    std::string xml = savedText(*sheet);
+    EXPECT_NE(xml.find("<c r=\"A2\"><f t=\"shared\" ref=\"A1:A3\" si=\"0\">B2*2</f>"), std::string::npos) << xml;
+    // A member above its master cannot be rebuilt.
+    auto above = sheetOf(book, "<sheetData><row r=\"1\"><c r=\"A1\"><f t=\"shared\" si=\"3\"/></c></row>"
+                               "<row r=\"2\"><c r=\"A2\"><f t=\"shared\" ref=\"A1:A2\" si=\"3\">A1</f></c></row>"
+                               "</sheetData>");
+    EXPECT_EQ(above->readFormula(0, 0, nullptr), nullptr);
+    EXPECT_STREQ(book.errorMessage(), "row must be in range 0-1048575");
+}
+
+}  // namespace
