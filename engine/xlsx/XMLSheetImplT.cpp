@@ -193,23 +193,6 @@ int XMLSheetImplT<C, F>::lastCol() {
     return _usedRange.colLast;
 }
 
-// ---------------------------------------------------------------- comments
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::writeComment(int, int, const C*, const C*, int, int) {
-    recordMessage(message(), "not supported");
-}
-
-template <class C, class F>
-const C* XMLSheetImplT<C, F>::readComment(int, int) {
-    return notYet<const C*>(message(), "comments are not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::removeComment(int, int) {
-    notYet<void>(message(), "comments are not supported yet");
-}
-
 // ---------------------------------------------------------------- still to come
 
 template <class C, class F>
@@ -635,16 +618,6 @@ int XMLSheetImplT<C, F>::namedRangeSize() {
 template <class C, class F>
 const C* XMLSheetImplT<C, F>::namedRange(int, int*, int*, int*, int*, int*, bool*) {
     return notYet<const C*>(message(), "named ranges are not supported yet");
-}
-
-template <class C, class F>
-int XMLSheetImplT<C, F>::tableSize() {
-    return notYet<int>(message(), "tables are not supported yet");
-}
-
-template <class C, class F>
-const C* XMLSheetImplT<C, F>::table(int, int*, int*, int*, int*, int*, int*) {
-    return notYet<const C*>(message(), "tables are not supported yet");
 }
 
 template <class C, class F>
