@@ -125,6 +125,13 @@ typename XMLSheetImplT<C, F>::Cell* XMLSheetImplT<C, F>::findCell(int row, int c
 }
 
 template <class C, class F>
+typename XMLSheetImplT<C, F>::Cell* XMLSheetImplT<C, F>::cellToRead(int row, int col) {
+    Cell* cell = findCell(row, col);
+    if (!cell) recordMessage(message(), "cell is not found");
+    return cell;
+}
+
+template <class C, class F>
 typename XMLSheetImplT<C, F>::Row& XMLSheetImplT<C, F>::rowForWrite(int row) {
     auto& data = this->_root.get_sheetData();
     int n = int(data.size_row());
@@ -248,7 +255,7 @@ UsedRange XMLSheetImplT<C, F>::computeUsedRange() const {
             range.rowFirst = _firstLoadedRow;
         } else {
             int64_t v = int64_t(first.get_r()) - 1;
-            range.rowFirst = minRow != -1 && v >= minRow ? minRow : int(std::max<int64_t>(v, 0));
+            range.rowFirst = minRow != -1 && v >= minRow ? minRow : int(std::clamp<int64_t>(v, 0, maxRow));
         }
     }
     // Last row.
@@ -425,11 +432,8 @@ template <class C, class F>
 const C* XMLSheetImplT<C, F>::readString(int row, int col, IFormatT<C>** format) {
     if (format) *format = nullptr;
     return guarded(message(), [&]() -> const C* {
-        Cell* cell = findCell(row, col);
-        if (!cell) {
-            recordMessage(message(), "cell is not found");
-            return nullptr;
-        }
+        Cell* cell = cellToRead(row, col);
+        if (!cell) return nullptr;
         uint32_t type = cell->type_code();
         if (type == ooxml_cells::T_S && cell->isset_v()) {
             setFormatOut(format, *cell);
@@ -496,11 +500,8 @@ template <class C, class F>
 double XMLSheetImplT<C, F>::readNumber(int row, int col, IFormatT<C>** format) {
     if (format) *format = nullptr;
     return guarded(message(), [&] {
-        Cell* cell = findCell(row, col);
-        if (!cell) {
-            recordMessage(message(), "cell is not found");
-            return 0.0;
-        }
+        Cell* cell = cellToRead(row, col);
+        if (!cell) return 0.0;
         uint32_t type = cell->type_code();
         if ((type == ooxml_cells::T_NONE || type == ooxml_cells::T_N) && cell->isset_v()) {
             setFormatOut(format, *cell);
@@ -535,11 +536,8 @@ template <class C, class F>
 bool XMLSheetImplT<C, F>::readBool(int row, int col, IFormatT<C>** format) {
     if (format) *format = nullptr;
     return guarded(message(), [&] {
-        Cell* cell = findCell(row, col);
-        if (!cell) {
-            recordMessage(message(), "cell is not found");
-            return false;
-        }
+        Cell* cell = cellToRead(row, col);
+        if (!cell) return false;
         if (cell->type_code() != ooxml_cells::T_B) {
             recordMessage(message(), "this cell doesn't contain a bool");
             return false;
@@ -574,11 +572,8 @@ bool XMLSheetImplT<C, F>::writeError(int row, int col, CellError error, IFormatT
 template <class C, class F>
 CellError XMLSheetImplT<C, F>::readError(int row, int col) {
     return quietly(message(), TypeErrorNone, [&] {
-        Cell* cell = findCell(row, col);
-        if (!cell) {
-            recordMessage(message(), "cell is not found");
-            return TypeErrorNone;
-        }
+        Cell* cell = cellToRead(row, col);
+        if (!cell) return TypeErrorNone;
         if (cell->type_code() != ooxml_cells::T_E) {
             recordMessage(message(), "this cell doesn't contain an error");
             return TypeErrorNone;
@@ -595,11 +590,8 @@ template <class C, class F>
 bool XMLSheetImplT<C, F>::readBlank(int row, int col, IFormatT<C>** format) {
     if (format) *format = nullptr;
     return guarded(message(), [&] {
-        Cell* cell = findCell(row, col);
-        if (!cell) {
-            recordMessage(message(), "cell is not found");
-            return false;
-        }
+        Cell* cell = cellToRead(row, col);
+        if (!cell) return false;
         if (cell->isset_v()) {
             recordMessage(message(), "cell is not blank");
             return false;

@@ -128,11 +128,8 @@ template <class C, class F>
 const C* XMLSheetImplT<C, F>::readFormula(int row, int col, IFormatT<C>** format) {
     if (format) *format = nullptr;
     return guarded(message(), [&]() -> const C* {
-        Cell* cell = findCell(row, col);
-        if (!cell) {
-            recordMessage(message(), "cell is not found");
-            return nullptr;
-        }
+        Cell* cell = cellToRead(row, col);
+        if (!cell) return nullptr;
         if (!cell->has_f()) {
             recordMessage(message(), "this cell doesn't contain a formula");
             return nullptr;

@@ -230,6 +230,8 @@ public:
     Row* findRow(int row);
     Cell* findCellInRow(Row& row, int col);
     Cell* findCell(int row, int col);
+    // findCell for a reader: "cell is not found" when there is none.
+    Cell* cellToRead(int row, int col);
     Row& rowForWrite(int row);
     Cell& insertCellInRow(Row& row, int rowNumber, int col);
     // Prepares the cell for a new value. Limits and the format are checked
