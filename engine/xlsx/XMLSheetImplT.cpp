@@ -656,16 +656,6 @@ void XMLSheetImplT<C, F>::removeFilter() {
 }
 
 template <class C, class F>
-const C* XMLSheetImplT<C, F>::name() {
-    return notYet<const C*>(message(), "sheet names, visibility and protection are not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::setName(const C*) {
-    notYet<void>(message(), "sheet names, visibility and protection are not supported yet");
-}
-
-template <class C, class F>
 bool XMLSheetImplT<C, F>::protect() {
     return notYet<bool>(message(), "sheet names, visibility and protection are not supported yet");
 }
@@ -673,16 +663,6 @@ bool XMLSheetImplT<C, F>::protect() {
 template <class C, class F>
 void XMLSheetImplT<C, F>::setProtect(bool, const C*, EnhancedProtection) {
     notYet<void>(message(), "sheet names, visibility and protection are not supported yet");
-}
-
-template <class C, class F>
-SheetState XMLSheetImplT<C, F>::hidden() {
-    return notYet<SheetState>(message(), "sheet names, visibility and protection are not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::setHidden(SheetState) {
-    return notYet<bool>(message(), "sheet names, visibility and protection are not supported yet");
 }
 
 template <class C, class F>
