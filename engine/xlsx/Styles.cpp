@@ -24,6 +24,12 @@ uint32_t defaultIndexedColor(unsigned index) {
 
 }  // namespace
 
+int pointsOf(double size) {
+    // Sizes are cut to 16 bits as they were read; a size beyond them (or none) is 0.
+    if (!std::isfinite(size) || std::fabs(size) >= 32768.0) return 0;
+    return int(std::trunc(size));
+}
+
 template <class F>
 Styles<F>::Styles(bool utf8) : _utf8(utf8) {
     auto& root = this->_root;
@@ -217,7 +223,7 @@ const char16_t* Styles<F>::defaultFont(int* size) {
         const auto& font = fonts->get_font(0);
         for (size_t i = 0; i < font.size_choice_entry(); ++i) {
             const auto& property = font.get_choice_entry(i);
-            if (const auto* sz = property.get_sz(); sz && size) *size = int(int16_t(int(std::trunc(sz->get_val()))));
+            if (const auto* sz = property.get_sz(); sz && size) *size = pointsOf(sz->get_val());
             if (const auto* name = property.get_name()) _text.assign(name->get_val().c_str());
         }
     }

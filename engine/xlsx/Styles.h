@@ -104,6 +104,9 @@ private:
     std::string* _message = &_ownMessage;
 };
 
+// A font size in points as fonts report it: truncated, 0 when it does not fit 16 bits.
+int pointsOf(double size);
+
 // The .xlsx book's colour packing: (r << 16) | (g << 8) | b, and back.
 int rgbPack(int red, int green, int blue);
 void rgbUnpack(int color, int* red, int* green, int* blue);

@@ -85,8 +85,7 @@ int XMLFontImplT<F>::size() {
             _styles->defaultFont(&size);
             return size;
         }
-        double v = std::as_const(*_font).get_choice_entry(size_t(i)).get_sz()->get_val();
-        return std::isfinite(v) && std::fabs(v) < 2e9 ? int(std::trunc(v)) : 0;
+        return pointsOf(std::as_const(*_font).get_choice_entry(size_t(i)).get_sz()->get_val());
     });
 }
 

@@ -13,6 +13,7 @@
 #include "engine/xlsx/XMLBookImplT.h"
 #include "engine/xlsx/XMLFormatImplT.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tabulix {
@@ -124,6 +125,13 @@ typename XMLSheetImplT<C, F>::Cell* XMLSheetImplT<C, F>::findCell(int row, int c
 }
 
 template <class C, class F>
+typename XMLSheetImplT<C, F>::Cell* XMLSheetImplT<C, F>::cellToRead(int row, int col) {
+    Cell* cell = findCell(row, col);
+    if (!cell) recordMessage(message(), "cell is not found");
+    return cell;
+}
+
+template <class C, class F>
 typename XMLSheetImplT<C, F>::Row& XMLSheetImplT<C, F>::rowForWrite(int row) {
     auto& data = this->_root.get_sheetData();
     int n = int(data.size_row());
@@ -208,6 +216,19 @@ void XMLSheetImplT<C, F>::clearCellValue(Cell& cell) {
 // ---------------------------------------------------------------- used area
 
 template <class C, class F>
+bool XMLSheetImplT<C, F>::parseRange(const std::u16string& ref, int& rowFirst, int& colFirst, int& rowLast,
+                                     int& colLast) {
+    size_t colon = ref.find(u':');
+    std::u16string_view text(ref);
+    std::u16string_view first = text.substr(0, colon);
+    std::u16string_view last = colon == std::u16string::npos ? first : text.substr(colon + 1);
+    parseCellRef(first, &rowFirst, &colFirst);
+    parseCellRef(last, &rowLast, &colLast);
+    auto inside = [](int r, int c) { return r >= 0 && r <= maxRow && c >= 0 && c <= maxCol; };
+    return inside(rowFirst, colFirst) && inside(rowLast, colLast);
+}
+
+template <class C, class F>
 UsedRange XMLSheetImplT<C, F>::computeUsedRange() const {
     UsedRange range;
     const auto* data = this->_root.get_sheetData();
@@ -234,7 +255,7 @@ UsedRange XMLSheetImplT<C, F>::computeUsedRange() const {
             range.rowFirst = _firstLoadedRow;
         } else {
             int64_t v = int64_t(first.get_r()) - 1;
-            range.rowFirst = minRow != -1 && v >= minRow ? minRow : int(std::max<int64_t>(v, 0));
+            range.rowFirst = minRow != -1 && v >= minRow ? minRow : int(std::clamp<int64_t>(v, 0, maxRow));
         }
     }
     // Last row.
@@ -281,6 +302,17 @@ UsedRange XMLSheetImplT<C, F>::computeUsedRange() const {
         if (m == -1 || c > m) m = c;
     }
     range.colLast = m == -1 ? 0 : m + 1;
+    // Merged areas widen the range, even an empty one.
+    if (const auto* merges = this->_root.get_mergeCells()) {
+        for (size_t i = 0; i < merges->size_mergeCell(); ++i) {
+            int rowFirst, colFirst, rowLast, colLast;
+            if (!parseRange(merges->get_mergeCell(i).get_ref(), rowFirst, colFirst, rowLast, colLast)) continue;
+            range.rowFirst = std::min({range.rowFirst, rowFirst, rowLast});
+            range.rowLast = std::max({range.rowLast, rowFirst + 1, rowLast + 1});
+            range.colFirst = std::min({range.colFirst, colFirst, colLast});
+            range.colLast = std::max({range.colLast, colFirst + 1, colLast + 1});
+        }
+    }
     return range;
 }
 
@@ -400,11 +432,8 @@ template <class C, class F>
 const C* XMLSheetImplT<C, F>::readString(int row, int col, IFormatT<C>** format) {
     if (format) *format = nullptr;
     return guarded(message(), [&]() -> const C* {
-        Cell* cell = findCell(row, col);
-        if (!cell) {
-            recordMessage(message(), "cell is not found");
-            return nullptr;
-        }
+        Cell* cell = cellToRead(row, col);
+        if (!cell) return nullptr;
         uint32_t type = cell->type_code();
         if (type == ooxml_cells::T_S && cell->isset_v()) {
             setFormatOut(format, *cell);
@@ -471,11 +500,8 @@ template <class C, class F>
 double XMLSheetImplT<C, F>::readNumber(int row, int col, IFormatT<C>** format) {
     if (format) *format = nullptr;
     return guarded(message(), [&] {
-        Cell* cell = findCell(row, col);
-        if (!cell) {
-            recordMessage(message(), "cell is not found");
-            return 0.0;
-        }
+        Cell* cell = cellToRead(row, col);
+        if (!cell) return 0.0;
         uint32_t type = cell->type_code();
         if ((type == ooxml_cells::T_NONE || type == ooxml_cells::T_N) && cell->isset_v()) {
             setFormatOut(format, *cell);
@@ -510,11 +536,8 @@ template <class C, class F>
 bool XMLSheetImplT<C, F>::readBool(int row, int col, IFormatT<C>** format) {
     if (format) *format = nullptr;
     return guarded(message(), [&] {
-        Cell* cell = findCell(row, col);
-        if (!cell) {
-            recordMessage(message(), "cell is not found");
-            return false;
-        }
+        Cell* cell = cellToRead(row, col);
+        if (!cell) return false;
         if (cell->type_code() != ooxml_cells::T_B) {
             recordMessage(message(), "this cell doesn't contain a bool");
             return false;
@@ -549,11 +572,8 @@ bool XMLSheetImplT<C, F>::writeError(int row, int col, CellError error, IFormatT
 template <class C, class F>
 CellError XMLSheetImplT<C, F>::readError(int row, int col) {
     return quietly(message(), TypeErrorNone, [&] {
-        Cell* cell = findCell(row, col);
-        if (!cell) {
-            recordMessage(message(), "cell is not found");
-            return TypeErrorNone;
-        }
+        Cell* cell = cellToRead(row, col);
+        if (!cell) return TypeErrorNone;
         if (cell->type_code() != ooxml_cells::T_E) {
             recordMessage(message(), "this cell doesn't contain an error");
             return TypeErrorNone;
@@ -570,11 +590,8 @@ template <class C, class F>
 bool XMLSheetImplT<C, F>::readBlank(int row, int col, IFormatT<C>** format) {
     if (format) *format = nullptr;
     return guarded(message(), [&] {
-        Cell* cell = findCell(row, col);
-        if (!cell) {
-            recordMessage(message(), "cell is not found");
-            return false;
-        }
+        Cell* cell = cellToRead(row, col);
+        if (!cell) return false;
         if (cell->isset_v()) {
             recordMessage(message(), "cell is not blank");
             return false;

@@ -21,17 +21,6 @@ bool isShared(const auto& f) {
     return f.isset_t() && f.get_t() == u"shared";
 }
 
-// "A1:B3" (or one cell) into its corners; false for anything else.
-bool parseArea(const std::u16string& ref, int& rowFirst, int& colFirst, int& rowLast, int& colLast) {
-    size_t colon = ref.find(u':');
-    std::u16string first = ref.substr(0, colon);
-    std::u16string last = colon == std::u16string::npos ? first : ref.substr(colon + 1);
-    parseCellRef(first, &rowFirst, &colFirst);
-    parseCellRef(last, &rowLast, &colLast);
-    auto inside = [](int r, int c) { return r >= 0 && r <= 1048575 && c >= 0 && c <= 16383; };
-    return inside(rowFirst, colFirst) && inside(rowLast, colLast);
-}
-
 }  // namespace
 
 template <class C, class F>
@@ -139,11 +128,8 @@ template <class C, class F>
 const C* XMLSheetImplT<C, F>::readFormula(int row, int col, IFormatT<C>** format) {
     if (format) *format = nullptr;
     return guarded(message(), [&]() -> const C* {
-        Cell* cell = findCell(row, col);
-        if (!cell) {
-            recordMessage(message(), "cell is not found");
-            return nullptr;
-        }
+        Cell* cell = cellToRead(row, col);
+        if (!cell) return nullptr;
         if (!cell->has_f()) {
             recordMessage(message(), "this cell doesn't contain a formula");
             return nullptr;
@@ -185,7 +171,7 @@ void XMLSheetImplT<C, F>::handOverSharedFormula(Cell& cell, int row, int col) {
     const auto& cf = *cell.formula();
     if (!cf.isset_ref() || !isShared(cf) || !cf.isset_si()) return;
     int rowFirst, colFirst, rowLast, colLast;
-    if (!parseArea(cf.get_ref(), rowFirst, colFirst, rowLast, colLast)) return;
+    if (!parseRange(cf.get_ref(), rowFirst, colFirst, rowLast, colLast)) return;
     unsigned si = cf.get_si();
     // The group's cells are looked up through its rows, never cell by cell
     // over an area a file may make huge.

@@ -135,11 +135,24 @@ void XMLSheetImplT<C, F>::save(std::string& dest) {
     XmlFile<Root>::save(dest);
 }
 
-// The sheet views are kept as read until their binding lands; selection
-// changes nothing yet.
 template <class C, class F>
-void XMLSheetImplT<C, F>::setTabSelected(bool) {
-    recordMessage(message(), "ok");
+void XMLSheetImplT<C, F>::setTabSelected(bool selected) {
+    guarded(message(), [&] {
+        auto& root = this->_root;
+        if (selected) {
+            auto& views = root.get_sheetViews();
+            if (views.size_sheetView() == 0) {
+                views.append_sheetView();
+                views.get_sheetView(0).set_workbookViewId(0);
+            }
+            views.get_sheetView(0).set_tabSelected(true);
+            return;
+        }
+        if (!std::as_const(root).get_sheetViews()) return;
+        auto& views = root.get_sheetViews();
+        for (size_t i = 0; i < views.size_sheetView(); ++i)
+            if (views.get_sheetView(i).isset_tabSelected()) views.get_sheetView(i).set_tabSelected(false);
+    });
 }
 
 // ---------------------------------------------------------------- used area

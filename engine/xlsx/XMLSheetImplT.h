@@ -235,6 +235,8 @@ public:
     Row* findRow(int row);
     Cell* findCellInRow(Row& row, int col);
     Cell* findCell(int row, int col);
+    // findCell for a reader: "cell is not found" when there is none.
+    Cell* cellToRead(int row, int col);
     Row& rowForWrite(int row);
     Cell& insertCellInRow(Row& row, int rowNumber, int col);
     // Prepares the cell for a new value. Limits and the format are checked
@@ -252,6 +254,8 @@ public:
     static std::u16string shiftFormula(const std::u16string& text, int dRow, int dCol);
     // Exchanges one separator for another outside quotes, apostrophes and braces.
     static void replaceOutsideQuotes(std::u16string& text, char16_t from, char16_t to);
+    // "A1:B3" (or one cell) into its corners; false for anything off the sheet.
+    static bool parseRange(const std::u16string& ref, int& rowFirst, int& colFirst, int& rowLast, int& colLast);
 
     // ---- layout of rows and columns
     int colPixelWidth(int col);

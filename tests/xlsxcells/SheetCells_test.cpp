@@ -190,6 +190,8 @@ TEST(SheetCells, UsedAreaAndDimension) {
          "B2:D7"},
         {"rows without r", "<sheetData><row><c/><c/></row><row><c/></row></sheetData>", 0, 2, 0, 2, "A1:B2"},
         {"empty row counts", "<sheetData><row r=\"3\"/></sheetData>", 2, 3, 0, 0, "A3"},
+        {"merged area only", "<sheetData/><mergeCells count=\"1\"><mergeCell ref=\"D4:E6\"/></mergeCells>", 0, 6,
+         0, 5, "A1:E6"},
     };
     for (const auto& c : cases) {
         XMLBook book;
@@ -227,6 +229,61 @@ TEST(SheetCells, SaveFixUps) {
     EXPECT_FALSE(contains(xml, "spans")) << xml;
     std::string empty;
     EXPECT_THROW(XMLSheet(empty.data(), 0, -1, -1), xlerror);
+}
+
+TEST(SheetCells, CopiesAndNames) {
+    XMLBook book;
+    ISheet* first = book.addSheet(u"First", nullptr);
+    first->writeNumber(2, 3, 7, nullptr);
+    ISheet* copy = book.addSheet(u"Copy", first);
+    ASSERT_NE(copy, nullptr) << book.errorMessage();
+    EXPECT_EQ(copy->readNumber(2, 3, nullptr), 7);
+    copy->writeNumber(9, 9, 1, nullptr);
+    EXPECT_EQ(copy->lastRow(), 10);
+    EXPECT_EQ(first->lastRow(), 3);
+    EXPECT_EQ(first->cellType(9, 9), TypeEmpty);
+    EXPECT_EQ(book.addSheet(u"copy", nullptr), nullptr);
+    EXPECT_STREQ(book.errorMessage(), "book already contains such sheet name");
+    EXPECT_EQ(book.addSheet(u"a:b", nullptr), nullptr);
+    EXPECT_STREQ(book.errorMessage(), "sheet name has an invalid character");
+    EXPECT_EQ(book.getSheet(1), copy);
+    EXPECT_EQ(book.sheetType(1), SheetTypeSheet);
+    auto again = reloaded(book);
+    EXPECT_EQ(again->sheetCount(), 2);
+    EXPECT_EQ(std::u16string(again->getSheetName(1)), u"Copy");
+    EXPECT_EQ(again->getSheet(1)->readNumber(9, 9, nullptr), 1);
+}
+
+TEST(SheetCells, LoadsKeepTheRowsAskedFor) {
+    XMLBook book;
+    ISheet* sheet = book.addSheet(u"S", nullptr);
+    for (int r = 0; r < 10; ++r) sheet->writeNumber(r, 0, r, nullptr);
+    const char* data = nullptr;
+    unsigned size = 0;
+    ASSERT_TRUE(book.saveRaw(&data, &size));
+    XMLBook part;
+    ASSERT_TRUE(part.loadRaw(data, size, -1, 3, 5)) << part.errorMessage();
+    ISheet* kept = part.getSheet(0);
+    EXPECT_EQ(kept->firstRow(), 3);
+    EXPECT_EQ(kept->lastRow(), 6);
+    EXPECT_EQ(kept->readNumber(4, 0, nullptr), 4);
+    EXPECT_EQ(kept->cellType(6, 0), TypeEmpty);
+}
+
+TEST(SheetCells, TabSelection) {
+    XMLBook book;
+    auto plain = sheetOf(book, "<sheetViews><sheetView workbookViewId=\"0\"/></sheetViews><sheetData/>");
+    plain->setTabSelected(false);
+    EXPECT_FALSE(contains(savedText(*plain), "tabSelected")) << savedText(*plain);
+    auto selected = sheetOf(book, "<sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/></sheetViews>"
+                                  "<sheetData/>");
+    selected->setTabSelected(false);
+    EXPECT_TRUE(contains(savedText(*selected), "tabSelected=\"false\"")) << savedText(*selected);
+    auto bare = sheetOf(book, "<sheetData/>");
+    bare->setTabSelected(true);
+    EXPECT_TRUE(contains(savedText(*bare), "<sheetView tabSelected=\"true\" workbookViewId=\"0\"/>"))
+        << savedText(*bare);
+    EXPECT_STREQ(book.errorMessage(), "ok");
 }
 
 TEST(SheetCells, LookUpFallBacksAndDisorder) {
