@@ -66,19 +66,7 @@ void XMLSheetImplT<C, F>::initialise() {
     sortIfDisordered();
     _usedRange = computeUsedRange();
     _columnFormats = std::make_unique<std::array<uint32_t, maxCol + 2>>();
-    _columnFormats->fill(0);
-    const Root& root = this->_root;
-    for (size_t i = 0; i < root.size_cols(); ++i) {
-        const auto& cols = root.get_cols(i);
-        for (size_t j = 0; j < cols.size_col(); ++j) {
-            const auto& col = cols.get_col(j);
-            if (!col.isset_style()) continue;
-            // Bounds read from a file are cut to the sheet's columns.
-            int64_t first = std::max<int64_t>(int64_t(col.get_min()) - 1, 0);
-            int64_t last = std::min<int64_t>(std::max<int64_t>(int64_t(col.get_max()) - 1, 0), maxCol);
-            for (int64_t c = first; c <= last; ++c) (*_columnFormats)[size_t(c)] = col.get_style();
-        }
-    }
+    rebuildColumnFormats();
 }
 
 // Rows out of order, or cells out of order within a row, are sorted once;
@@ -196,76 +184,6 @@ int XMLSheetImplT<C, F>::lastCol() {
 // ---------------------------------------------------------------- still to come
 
 template <class C, class F>
-double XMLSheetImplT<C, F>::colWidth(int) {
-    return notYet<double>(message(), "row and column layout is not supported yet");
-}
-
-template <class C, class F>
-double XMLSheetImplT<C, F>::rowHeight(int) {
-    return notYet<double>(message(), "row and column layout is not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::setCol(int, int, double, IFormatT<C>*, bool) {
-    return notYet<bool>(message(), "row and column layout is not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::setRow(int, double, IFormatT<C>*, bool) {
-    return notYet<bool>(message(), "row and column layout is not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::rowHidden(int) {
-    return notYet<bool>(message(), "row and column layout is not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::setRowHidden(int, bool) {
-    return notYet<bool>(message(), "row and column layout is not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::colHidden(int) {
-    return notYet<bool>(message(), "row and column layout is not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::setColHidden(int, bool) {
-    return notYet<bool>(message(), "row and column layout is not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::getMerge(int, int, int*, int*, int*, int*) {
-    return notYet<bool>(message(), "merged areas are not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::setMerge(int, int, int, int) {
-    return notYet<bool>(message(), "merged areas are not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::delMerge(int, int) {
-    return notYet<bool>(message(), "merged areas are not supported yet");
-}
-
-template <class C, class F>
-int XMLSheetImplT<C, F>::mergeSize() {
-    return notYet<int>(message(), "merged areas are not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::merge(int, int*, int*, int*, int*) {
-    return notYet<bool>(message(), "merged areas are not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::delMergeByIndex(int) {
-    return notYet<bool>(message(), "merged areas are not supported yet");
-}
-
-template <class C, class F>
 int XMLSheetImplT<C, F>::pictureSize() {
     return notYet<int>(message(), "pictures are not supported yet");
 }
@@ -323,66 +241,6 @@ void XMLSheetImplT<C, F>::split(int, int) {
 template <class C, class F>
 bool XMLSheetImplT<C, F>::splitInfo(int*, int*) {
     return notYet<bool>(message(), "sheet views are not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::groupRows(int, int, bool) {
-    return notYet<bool>(message(), "outline groups are not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::groupCols(int, int, bool) {
-    return notYet<bool>(message(), "outline groups are not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::groupSummaryBelow() {
-    return notYet<bool>(message(), "outline groups are not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::setGroupSummaryBelow(bool) {
-    notYet<void>(message(), "outline groups are not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::groupSummaryRight() {
-    return notYet<bool>(message(), "outline groups are not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::setGroupSummaryRight(bool) {
-    notYet<void>(message(), "outline groups are not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::clear(int, int, int, int) {
-    return notYet<bool>(message(), "clearing and copying cells is not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::insertCol(int, int, bool) {
-    return notYet<bool>(message(), "inserting and removing rows and columns is not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::insertRow(int, int, bool) {
-    return notYet<bool>(message(), "inserting and removing rows and columns is not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::removeCol(int, int, bool) {
-    return notYet<bool>(message(), "inserting and removing rows and columns is not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::removeRow(int, int, bool) {
-    return notYet<bool>(message(), "inserting and removing rows and columns is not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::copyCell(int, int, int, int) {
-    return notYet<bool>(message(), "clearing and copying cells is not supported yet");
 }
 
 template <class C, class F>
@@ -683,11 +541,6 @@ bool XMLSheetImplT<C, F>::rightToLeft() {
 template <class C, class F>
 void XMLSheetImplT<C, F>::setRightToLeft(bool) {
     notYet<void>(message(), "sheet views are not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::setAutoFitArea(int, int, int, int) {
-    notYet<void>(message(), "row and column layout is not supported yet");
 }
 
 template <class C, class F>

@@ -17,7 +17,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace tabulix {
 
@@ -57,6 +59,7 @@ public:
     using Root = typename Flavour::SheetRoot;
     using Row = std::remove_reference_t<decltype(std::declval<Root&>().get_sheetData().get_row(0))>;
     using Cell = std::remove_reference_t<decltype(std::declval<Row&>().get_c(0))>;
+    using ColEntry = std::remove_reference_t<decltype(std::declval<Root&>().get_cols(0).get_col(0))>;
     using Book = XMLBookImplT<C, Flavour>;
 
     static constexpr int maxRow = 1048575;
@@ -105,7 +108,8 @@ public:
     CellError readError(int row, int col) override;
     bool writeError(int row, int col, CellError error, IFormatT<C>* format) override;
 
-    // ---- operations still to come: each answers "... is not supported yet".
+    // ---- rows and columns, merged areas, clearing, copying, inserting,
+    // removing and grouping
     double colWidth(int col) override;
     double rowHeight(int row) override;
     bool setCol(int colFirst, int colLast, double width, IFormatT<C>* format, bool hidden) override;
@@ -120,6 +124,7 @@ public:
     int mergeSize() override;
     bool merge(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast) override;
     bool delMergeByIndex(int index) override;
+    // ---- operations still to come: each answers "... is not supported yet".
     int pictureSize() override;
     int getPicture(int index, int* rowTop, int* colLeft, int* rowBottom, int* colRight, int* width, int* height, int* offset_x, int* offset_y, PicturePosition* position) override;
     void setPicture(int row, int col, int pictureId, double scale, int offset_x, int offset_y, PicturePosition position) override;
@@ -252,8 +257,46 @@ public:
     // "A1:B3" (or one cell) into its corners; false for anything off the sheet.
     static bool parseRange(const std::u16string& ref, int& rowFirst, int& colFirst, int& rowLast, int& colLast);
 
+    // ---- layout of rows and columns
+    int colPixelWidth(int col);
+    int rowPixelHeight(int row);
+    // setCol's body: a negative width fits the columns to their cells; the
+    // hidden flag is written only when setHidden is true.
+    void setColRange(int colFirst, int colLast, double width, IFormatT<C>* format, bool hidden, bool setHidden);
+    // The col entries covering colFirst to colLast exactly, in column order:
+    // entries reaching past either end are cut there, and each run of columns
+    // without an entry gets a new one of the default width.
+    std::vector<ColEntry*> colsForRange(int colFirst, int colLast);
+    double defaultNewColWidth() const;
+
+    // ---- merged areas: "A1:C3" (or one cell) into its corners, and back.
+    static void parseRange(std::u16string_view text, int& rowFirst, int& colFirst, int& rowLast, int& colLast);
+    static std::u16string makeRangeRef(int rowFirst, int colFirst, int rowLast, int colLast);
+
 private:
     void initialise();
+    // Col entries into one cols element, sorted by min, without overlaps and
+    // within the sheet; a list already so is left as it is.
+    void normalizeCols();
+    // The default style of each column, from the col entries.
+    void rebuildColumnFormats();
+    // The widest cell of a column over rows rowFirst up to rowEnd (-1: all).
+    double fitWidth(class TextMetrics& metrics, int col, int rowFirst, int rowEnd);
+    // Sets count after a change, or drops mergeCells once it holds no entry.
+    void mergeCellsChanged();
+    // Merged areas: the index of the first holding the cell, or -1.
+    int mergeIndexOf(int row, int col) const;
+    // Every row and cell gets an explicit number, in ascending order.
+    void addressAll();
+    // Shared groups whose cells a band cut, or that lose their master, become
+    // plain formulas with the texts they read; keep(row, col) tells whether a
+    // cell stays, moved(row, col) whether it moves with the band.
+    template <class Keep, class Moved>
+    void unshareGroupsCutBy(Keep keep, Moved moved, int dRow, int dCol);
+    // Shifts every defined name's references to this sheet.
+    void shiftNames(int first, int last, bool rows, bool insert);
+    bool groupSummary(bool below);
+    void setGroupSummary(bool below, bool value);
     void sortIfDisordered();
     std::string& message();
     Styles<Flavour>& styles();
