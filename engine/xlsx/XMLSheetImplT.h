@@ -27,6 +27,7 @@ template <class C, class Flavour>
 class XMLBookImplT;
 template <class Flavour>
 class Styles;
+class Relationships;
 
 // The used area: rows [rowFirst, rowLast) and columns [colFirst, colLast).
 struct UsedRange {
@@ -61,6 +62,7 @@ public:
     using Cell = std::remove_reference_t<decltype(std::declval<Row&>().get_c(0))>;
     using ColEntry = std::remove_reference_t<decltype(std::declval<Root&>().get_cols(0).get_col(0))>;
     using Book = XMLBookImplT<C, Flavour>;
+    using View = std::remove_reference_t<decltype(std::declval<Root&>().get_sheetViews().get_sheetView(0))>;
 
     static constexpr int maxRow = 1048575;
     static constexpr int maxCol = 16383;
@@ -297,6 +299,38 @@ private:
     void shiftNames(int first, int last, bool rows, bool insert);
     bool groupSummary(bool below);
     void setGroupSummary(bool below, bool value);
+    // Print scaling: fit to pages (true) or the zoom percentage (false).
+    void setFitToPage(bool fit);
+    // The first sheet view, null when there is none; the setters' one made on demand.
+    const View* firstView() const;
+    View& firstViewForWrite();
+
+    // ---- defined names of this sheet
+    // The sheet's name in the book, null while it has no place there.
+    const std::u16string* ownName() const;
+    // Whether a formula's first area names this sheet (letter case counts).
+    bool namesThisSheet(std::u16string_view formula) const;
+    // Whether a name's scope fits the caller's: -2 this sheet's own scope (any
+    // scope when anyScope), -1 the workbook, n the sheet at position n.
+    bool scopeFits(bool hasLocal, unsigned local, int scopeId, bool anyScope) const;
+    // The corners of a formula's first area; true when later areas were skipped.
+    static bool readFirstArea(std::u16string_view formula, int* rowFirst, int* rowLast, int* colFirst, int* colLast);
+    // The sheet's print titles: the defined name's position (-1 for none), its
+    // rows area and its columns area.
+    struct PrintTitles {
+        int index = -1;
+        std::u16string rows;
+        std::u16string cols;
+    };
+    PrintTitles findPrintTitles() const;
+    // Replaces the rows or the columns area of the print titles, making the name.
+    void setRepeat(bool rows, const std::u16string& text);
+
+    // The A1 text of a rectangle ("B2", "A1:C3"), corners in the order given;
+    // limits checked, -1 included.
+    static std::u16string rangeText(int rowFirst, int colFirst, int rowLast, int colLast);
+    // The sheet's relationships part, made and registered on first need.
+    Relationships& relationshipsForWrite();
     void sortIfDisordered();
     std::string& message();
     Styles<Flavour>& styles();

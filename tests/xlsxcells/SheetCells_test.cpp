@@ -380,10 +380,8 @@ TEST(SheetCells, Addresses) {
 TEST(SheetCells, LaterOperationsSayNotYet) {
     XMLBook book;
     ISheet* sheet = book.addSheet(u"S", nullptr);
-    EXPECT_FALSE(sheet->setHorzPageBreak(0, true));
-    EXPECT_STREQ(book.errorMessage(), "page breaks are not supported yet");
-    EXPECT_EQ(sheet->zoom(), 0);
-    EXPECT_STREQ(book.errorMessage(), "sheet views are not supported yet");
+    EXPECT_EQ(sheet->autoFilter(), nullptr);
+    EXPECT_STREQ(book.errorMessage(), "filters are not supported yet");
     sheet->writeComment(0, 0, u"x", u"y", 1, 1);
     EXPECT_STREQ(book.errorMessage(), "not supported");
 }
