@@ -18,15 +18,12 @@ namespace {
 
 class PartsInterop : public ::testing::Test {
 protected:
-    // Fixtures made once for the binary: openpyxl books, a libxlsxwriter book
-    // and LibreOffice's re-export of the openpyxl book.
-    static void SetUpTestSuite() {
-        dir = scratchDir() / "xlsxparts";
-        fs::create_directories(dir);
+    // The openpyxl books and the libxlsxwriter book, in the test's own
+    // scratch folder (cheap to make; LibreOffice runs in one test only).
+    void SetUp() override {
+        dir = scratchDir();
         made = runPython(readFile(fs::path(PARTS_SCRIPTS) / "make_parts_books.py"), {dir.string()}).output;
         made += run({PARTS_FIXTURE_WRITER, (dir / "libxlsxwriter.xlsx").string()}).output;
-        fs::create_directories(dir / "lo");
-        sofficeConvertAll({dir / "openpyxl.xlsx"}, "xlsx", dir / "lo");
     }
 
     static std::unique_ptr<XMLBook> open(const fs::path& file) {
@@ -60,6 +57,39 @@ std::vector<TableSeen> tablesOf(ISheet& sheet) {
 std::u16string commentOf(ISheet& sheet, int row, int col) {
     const char16_t* text = sheet.readComment(row, col);
     return text ? text : u"<null>";
+}
+
+// Comments, tables and drawings of a book we read and save unchanged are
+// equal to the source's under canonical XML (booleans written "true" and
+// "false" where the source wrote "1" and "0").
+void expectPartsKept(XMLBook& book, const fs::path& source, const fs::path& saved) {
+    static const char* compare = R"PY(
+import sys, zipfile, xml.etree.ElementTree as ET
+BOOL = {'1': 'true', '0': 'false'}
+def canonical(data):
+    root = ET.fromstring(data)
+    for e in root.iter():
+        for k, v in e.attrib.items():
+            e.attrib[k] = BOOL.get(v, v)
+    return ET.canonicalize(ET.tostring(root), strip_text=True)
+def parts(path):
+    with zipfile.ZipFile(path) as z:
+        return {n.lstrip('/'): z.read(n) for n in z.namelist()
+                if n.startswith(('xl/comments', 'xl/tables/', 'xl/drawings/')) and not n.endswith('/')}
+a, b = parts(sys.argv[1]), parts(sys.argv[2])
+bad = []
+if sorted(a) != sorted(b):
+    bad.append('names %s %s' % (sorted(a), sorted(b)))
+for n in a:
+    if n in b and n.endswith('.xml') and canonical(a[n]) != canonical(b[n]):
+        bad.append(n)
+    if n in b and not n.endswith('.xml') and a[n] != b[n]:
+        bad.append(n)
+print('ok' if a and not bad else 'differ: %s %d' % (bad, len(a)))
+)PY";
+    ASSERT_TRUE(book.save(saved.u16string().c_str(), false)) << book.errorMessage();
+    auto result = runPython(compare, {source.string(), saved.string()});
+    EXPECT_EQ(result.output, "ok\n") << source;
 }
 
 TEST_F(PartsInterop, OpenpyxlBooks) {
@@ -105,7 +135,8 @@ TEST_F(PartsInterop, LibxlsxwriterBook) {
 }
 
 TEST_F(PartsInterop, LibreOfficeReExport) {
-    fs::path file = dir / "lo" / "openpyxl.xlsx";
+    fs::create_directories(dir / "lo");
+    fs::path file = sofficeConvertAll({dir / "openpyxl.xlsx"}, "xlsx", dir / "lo").at(0);
     ASSERT_TRUE(fs::exists(file)) << "LibreOffice did not convert";
     auto book = open(file);
     ISheet* data = book->getSheet(0);
@@ -114,46 +145,12 @@ TEST_F(PartsInterop, LibreOfficeReExport) {
     EXPECT_EQ(commentOf(*data, 4, 2), u"check total");
     std::vector<TableSeen> want = {{u"Sales", 1, 9, 1, 3, 1, 0}, {u"Sums", 1, 5, 5, 6, 1, 1}};
     EXPECT_EQ(tablesOf(*data), want);
+    expectPartsKept(*book, file, dir / "saved-lo.xlsx");
 }
 
-// Comments, tables and drawings of a book we read and save unchanged are
-// equal to the source's under canonical XML (booleans written "true" and
-// "false" where the source wrote "1" and "0").
 TEST_F(PartsInterop, SavedUnchangedKeepsTheParts) {
-    const char* compare = R"PY(
-import sys, zipfile, xml.etree.ElementTree as ET
-BOOL = {'1': 'true', '0': 'false'}
-def canonical(data):
-    root = ET.fromstring(data)
-    for e in root.iter():
-        for k, v in e.attrib.items():
-            e.attrib[k] = BOOL.get(v, v)
-    return ET.canonicalize(ET.tostring(root), strip_text=True)
-def parts(path):
-    with zipfile.ZipFile(path) as z:
-        return {n.lstrip('/'): z.read(n) for n in z.namelist()
-                if n.startswith(('xl/comments', 'xl/tables/', 'xl/drawings/')) and not n.endswith('/')}
-a, b = parts(sys.argv[1]), parts(sys.argv[2])
-bad = []
-if sorted(a) != sorted(b):
-    bad.append('names %s %s' % (sorted(a), sorted(b)))
-for n in a:
-    if n in b and n.endswith('.xml') and canonical(a[n]) != canonical(b[n]):
-        bad.append(n)
-    if n in b and not n.endswith('.xml') and a[n] != b[n]:
-        bad.append(n)
-print('ok' if a and not bad else 'differ: %s %d' % (bad, len(a)))
-)PY";
-    for (const char* file : {"openpyxl.xlsx", "libxlsxwriter.xlsx", "lo/openpyxl.xlsx"}) {
-        auto book = open(dir / file);
-        std::string name = file;
-        std::replace(name.begin(), name.end(), '/', '-');
-        fs::path saved = dir / ("saved-" + name);
-        if (!fs::exists(dir / file)) continue;
-        ASSERT_TRUE(book->save(saved.u16string().c_str(), false)) << book->errorMessage();
-        auto result = runPython(compare, {(dir / file).string(), saved.string()});
-        EXPECT_EQ(result.output, "ok\n") << file;
-    }
+    for (const char* file : {"openpyxl.xlsx", "libxlsxwriter.xlsx"})
+        expectPartsKept(*open(dir / file), dir / file, dir / (std::string("saved-") + file));
 }
 
 }  // namespace
