@@ -3,6 +3,7 @@
 
 #include "engine/xlsx/BinaryFile.h"
 #include "engine/xlsx/Comments.h"
+#include "engine/xlsx/Drawing.h"
 #include "engine/xlsx/Relationships.h"
 #include "engine/xlsx/RelationshipTypes.h"
 #include "engine/xlsx/SharedStrings.h"
@@ -25,6 +26,7 @@ std::unique_ptr<XFile> boundPart(const std::u16string& contentType, const PartOp
     if (contentType == contentType::sharedStrings) return std::make_unique<SharedStrings<Flavour>>(source...);
     if (contentType == contentType::comments) return std::make_unique<Comments>(source...);
     if (contentType == contentType::table) return std::make_unique<Table>(source...);
+    if (contentType == contentType::drawing) return std::make_unique<Drawing>(source...);
     return nullptr;
 }
 

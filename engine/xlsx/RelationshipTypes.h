@@ -20,6 +20,8 @@ inline constexpr char16_t hyperlink[] =
     u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink";
 inline constexpr char16_t comments[] =
     u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/comments";
+inline constexpr char16_t drawing[] = u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/drawing";
+inline constexpr char16_t image[] = u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
 inline constexpr char16_t commentsStrict[] = u"http://purl.oclc.org/ooxml/officeDocument/relationships/comments";
 }  // namespace relType
 
@@ -39,6 +41,7 @@ inline constexpr char16_t sharedStrings[] =
     u"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml";
 inline constexpr char16_t calcChain[] = u"application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml";
 inline constexpr char16_t comments[] = u"application/vnd.openxmlformats-officedocument.spreadsheetml.comments+xml";
+inline constexpr char16_t drawing[] = u"application/vnd.openxmlformats-officedocument.drawing+xml";
 inline constexpr char16_t table[] = u"application/vnd.openxmlformats-officedocument.spreadsheetml.table+xml";
 }  // namespace contentType
 

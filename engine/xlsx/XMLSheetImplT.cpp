@@ -183,26 +183,6 @@ int XMLSheetImplT<C, F>::lastCol() {
 
 // ---------------------------------------------------------------- still to come
 
-template <class C, class F>
-int XMLSheetImplT<C, F>::pictureSize() {
-    return notYet<int>(message(), "pictures are not supported yet");
-}
-
-template <class C, class F>
-int XMLSheetImplT<C, F>::getPicture(int, int*, int*, int*, int*, int*, int*, int*, int*, PicturePosition*) {
-    return notYet<int>(message(), "pictures are not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::setPicture(int, int, int, double, int, int, PicturePosition) {
-    notYet<void>(message(), "pictures are not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::setPicture2(int, int, int, int, int, int, int, PicturePosition) {
-    notYet<void>(message(), "pictures are not supported yet");
-}
-
 
 template <class C, class F>
 IAutoFilterT<C>* XMLSheetImplT<C, F>::autoFilter() {

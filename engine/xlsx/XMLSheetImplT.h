@@ -28,6 +28,7 @@ class XMLBookImplT;
 template <class Flavour>
 class Styles;
 class Relationships;
+class Drawing;
 
 // The used area: rows [rowFirst, rowLast) and columns [colFirst, colLast).
 struct UsedRange {
@@ -331,6 +332,11 @@ private:
     static std::u16string rangeText(int rowFirst, int colFirst, int rowLast, int colLast);
     // The sheet's relationships part, made and registered on first need.
     Relationships& relationshipsForWrite();
+
+    // ---- pictures
+    // The drawing part the sheet's relationship id names; null when any step
+    // finds nothing.
+    Drawing* findDrawing(const std::u16string& id) const;
     void sortIfDisordered();
     std::string& message();
     Styles<Flavour>& styles();
