@@ -258,6 +258,7 @@ bool XMLBookImplT<C, F>::delSheet(int index) {
             }
         }
         _parts.erase(relsPartName(registered));
+        _contentTypes->removeOverride(relsPartName(registered), true);
         sheets.erase_sheet(size_t(index));
         _contentTypes->removeOverride(registered, true);
         _workbookRels->remove(rId);
@@ -291,7 +292,10 @@ void XMLBookImplT<C, F>::setActiveTab(int index) {
     if (views.size_workbookView() == 0) views.append_workbookView();
     views.get_workbookView(0).set_activeTab(unsigned(index));
     for (int i = 0, n = sheetCount(); i < n; ++i)
-        if (auto* sheet = findPart<XMLSheetImplT<C, F>>(sheetPath(i))) sheet->setTabSelected(false);
+        if (auto* sheet = findPart<XMLSheetImplT<C, F>>(sheetPath(i))) {
+            sheet->setBook(this);
+            sheet->setTabSelected(false);
+        }
 }
 
 template <class C, class F>

@@ -129,6 +129,7 @@ void XMLBookImplT<C, F>::dropUnreachableParts(const std::set<std::u16string, NoC
             it->second.get() == _styles || it->second.get() == _sharedStrings || it->second.get() == _workbookRels)
             continue;
         _parts.erase(relsPartName(path));
+        _contentTypes->removeOverride(relsPartName(path), true);
         _parts.erase(it);
         _contentTypes->removeOverride(path, true);
     }
