@@ -30,11 +30,6 @@ bool isSharedFormula(const Formula& f) {
 }
 
 // The number of a row element (every row is addressed before an edit).
-// A merged area whose text names cells of the sheet; others are left alone.
-bool onSheet(int r1, int c1, int r2, int c2) {
-    return r1 >= 0 && c1 >= 0 && r1 <= r2 && c1 <= c2 && r2 <= 1048575 && c2 <= 16383;
-}
-
 template <class Row>
 int64_t rowNumber(const Row& row) {
     return int64_t(row.get_r()) - 1;
@@ -99,9 +94,8 @@ void XMLSheetImplT<C, F>::unshareGroupsCutBy(Keep keep, Moved moved, int dRow, i
             if (fates[si] == Moves && f.isset_ref() && !f.get_value().empty()) {
                 // A group that moves whole keeps its members; its area moves with it.
                 int r1, c1, r2, c2;
-                parseRange(f.get_ref(), r1, c1, r2, c2);
-                if (r1 >= 0 && c1 >= 0 && r2 + dRow <= maxRow && c2 + dCol <= maxCol && r1 + dRow >= 0 &&
-                    c1 + dCol >= 0 && r2 <= maxRow && c2 <= maxCol)
+                if (parseRange(f.get_ref(), r1, c1, r2, c2) && r2 + dRow <= maxRow && c2 + dCol <= maxCol &&
+                    r1 + dRow >= 0 && c1 + dCol >= 0)
                     cell.get_f().set_ref(makeRangeRef(r1 + dRow, c1 + dCol, r2 + dRow, c2 + dCol));
                 continue;
             }
@@ -223,8 +217,8 @@ bool XMLSheetImplT<C, F>::insertRow(int rowFirst, int rowLast, bool updateNamedR
         if (const auto* merges = std::as_const(root).get_mergeCells())
             for (size_t i = 0; i < merges->size_mergeCell(); ++i) {
                 int r1, c1, r2, c2;
-                parseRange(merges->get_mergeCell(i).get_ref(), r1, c1, r2, c2);
-                if (!onSheet(r1, c1, r2, c2)) continue;
+                bool valid = parseRange(merges->get_mergeCell(i).get_ref(), r1, c1, r2, c2);
+                if (!valid || r1 > r2 || c1 > c2) continue;
                 if (r2 >= rowFirst && int64_t(r2) + n > maxRow) throw xlerror(rowLimit);
             }
         unshareGroupsCutBy([](int, int) { return true; }, [&](int row, int) { return row >= rowFirst; }, n, 0);
@@ -245,8 +239,8 @@ bool XMLSheetImplT<C, F>::insertRow(int rowFirst, int rowLast, bool updateNamedR
             for (size_t i = 0; i < merges.size_mergeCell(); ++i) {
                 auto& entry = merges.get_mergeCell(i);
                 int r1, c1, r2, c2;
-                parseRange(entry.get_ref(), r1, c1, r2, c2);
-                if (!onSheet(r1, c1, r2, c2)) continue;
+                bool valid = parseRange(entry.get_ref(), r1, c1, r2, c2);
+                if (!valid || r1 > r2 || c1 > c2) continue;
                 if (r1 >= rowFirst) {
                     entry.set_ref(makeRangeRef(r1 + n, c1, r2 + n, c2));
                 } else if (r2 >= rowFirst) {
@@ -283,8 +277,8 @@ bool XMLSheetImplT<C, F>::insertCol(int colFirst, int colLast, bool updateNamedR
         if (const auto* merges = std::as_const(root).get_mergeCells())
             for (size_t i = 0; i < merges->size_mergeCell(); ++i) {
                 int r1, c1, r2, c2;
-                parseRange(merges->get_mergeCell(i).get_ref(), r1, c1, r2, c2);
-                if (!onSheet(r1, c1, r2, c2)) continue;
+                bool valid = parseRange(merges->get_mergeCell(i).get_ref(), r1, c1, r2, c2);
+                if (!valid || r1 > r2 || c1 > c2) continue;
                 if (c2 >= colFirst && int64_t(c2) + n > maxCol) throw xlerror(colLimit);
             }
         unshareGroupsCutBy([](int, int) { return true; }, [&](int, int col) { return col >= colFirst; }, 0, n);
@@ -302,8 +296,8 @@ bool XMLSheetImplT<C, F>::insertCol(int colFirst, int colLast, bool updateNamedR
             for (size_t i = 0; i < merges.size_mergeCell(); ++i) {
                 auto& entry = merges.get_mergeCell(i);
                 int r1, c1, r2, c2;
-                parseRange(entry.get_ref(), r1, c1, r2, c2);
-                if (!onSheet(r1, c1, r2, c2)) continue;
+                bool valid = parseRange(entry.get_ref(), r1, c1, r2, c2);
+                if (!valid || r1 > r2 || c1 > c2) continue;
                 if (c1 >= colFirst) {
                     entry.set_ref(makeRangeRef(r1, c1 + n, r2, c2 + n));
                 } else if (c2 >= colFirst) {
@@ -407,8 +401,8 @@ bool XMLSheetImplT<C, F>::removeRow(int rowFirst, int rowLast, bool updateNamedR
             for (size_t i = 0; i < merges.size_mergeCell();) {
                 auto& entry = merges.get_mergeCell(i);
                 int r1, c1, r2, c2;
-                parseRange(entry.get_ref(), r1, c1, r2, c2);
-                if (!onSheet(r1, c1, r2, c2)) {
+                bool valid = parseRange(entry.get_ref(), r1, c1, r2, c2);
+                if (!valid || r1 > r2 || c1 > c2) {
                     ++i;
                     continue;
                 }
@@ -471,8 +465,8 @@ bool XMLSheetImplT<C, F>::removeCol(int colFirst, int colLast, bool updateNamedR
             for (size_t i = 0; i < merges.size_mergeCell();) {
                 auto& entry = merges.get_mergeCell(i);
                 int r1, c1, r2, c2;
-                parseRange(entry.get_ref(), r1, c1, r2, c2);
-                if (!onSheet(r1, c1, r2, c2)) {
+                bool valid = parseRange(entry.get_ref(), r1, c1, r2, c2);
+                if (!valid || r1 > r2 || c1 > c2) {
                     ++i;
                     continue;
                 }

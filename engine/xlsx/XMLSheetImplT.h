@@ -269,8 +269,7 @@ public:
     std::vector<ColEntry*> colsForRange(int colFirst, int colLast);
     double defaultNewColWidth() const;
 
-    // ---- merged areas: "A1:C3" (or one cell) into its corners, and back.
-    static void parseRange(std::u16string_view text, int& rowFirst, int& colFirst, int& rowLast, int& colLast);
+    // ---- merged areas: corners into "A1:C3" (with "C3:C3" for one cell).
     static std::u16string makeRangeRef(int rowFirst, int colFirst, int rowLast, int colLast);
 
 private:

@@ -12,16 +12,6 @@
 namespace tabulix {
 
 template <class C, class F>
-void XMLSheetImplT<C, F>::parseRange(std::u16string_view text, int& rowFirst, int& colFirst, int& rowLast,
-                                     int& colLast) {
-    size_t colon = text.find(u':');
-    std::u16string_view first = text.substr(0, colon);
-    std::u16string_view last = colon == std::u16string_view::npos ? first : text.substr(colon + 1);
-    parseCellRef(first, &rowFirst, &colFirst);
-    parseCellRef(last, &rowLast, &colLast);
-}
-
-template <class C, class F>
 std::u16string XMLSheetImplT<C, F>::makeRangeRef(int rowFirst, int colFirst, int rowLast, int colLast) {
     std::u16string text = makeCellRef(rowFirst, colFirst);
     text += u':';
