@@ -94,9 +94,8 @@ struct NVObjWorkbook::StyleKind<tabulix::IFont> {
 
 namespace {
 
-std::string withError(const char* text, const tabulix::IBook& book) {
-    return std::string(text) + const_cast<tabulix::IBook&>(book).errorMessage();
-}
+// A long text followed by the engine's message.
+std::string withError(std::string text, tabulix::IBook& book) { return text.append(book.errorMessage()); }
 
 }  // namespace
 
@@ -336,7 +335,7 @@ template <class Engine>
 int NVObjWorkbook::returnStyle(CallContext& context, Engine* engine) {
     using Kind = StyleKind<Engine>;
     if (!engine) {
-        context.longErrorText = withError((std::string(Kind::name) + " object returned empty. Error: ").c_str(), *_book);
+        context.longErrorText = withError(std::string(Kind::name) + " object returned empty. Error: ", *_book);
         return CodeFailed;
     }
     const NVObjBase* object = Kind::newObject(context, _book, engine, objectKey());

@@ -114,8 +114,9 @@ public:
             return 0;
         }
         const std::int32_t column = parseColumnParam(value);
-        if (column < 1) fail(unknown(number, named ? name : nullptr));
-        return column - 1;
+        if (column >= 1) return column - 1;
+        fail(unknown(number, named ? name : nullptr));
+        return 0;
     }
 
     double number(std::uint8_t number, const char* name) {

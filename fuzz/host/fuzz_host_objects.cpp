@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -79,12 +80,18 @@ public:
     }
 
     void check() {
-        if (!_sim.misuse().empty()) __builtin_trap();
+        if (_sim.misuse().empty()) return;
+        std::fprintf(stderr, "host misuse: %s\n", _sim.misuse().front().c_str());
+        __builtin_trap();
     }
     void finish() {
         for (auto* instance : _instances)
             if (instance->alive) _sim.destruct(instance);
-        if (_sim.liveComponentValues() != 0 || _sim.liveListObjects() != 0) __builtin_trap();
+        if (_sim.liveComponentValues() != 0 || _sim.liveListObjects() != 0) {
+            std::fprintf(stderr, "left alive: %zu values, %zu lists\n", _sim.liveComponentValues(),
+                         _sim.liveListObjects());
+            __builtin_trap();
+        }
         check();
     }
 

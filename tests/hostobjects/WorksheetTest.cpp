@@ -31,6 +31,7 @@ TEST_F(WorksheetTest, CellColumnsByNumberOrCapitalLetters) {
         {[](WorksheetTest& w) { return w.t("ZZ"); }, 702}, {[](WorksheetTest& w) { return w.t("b"); }, 0},
         {[](WorksheetTest& w) { return w.t("AAA"); }, 0}, {[](WorksheetTest& w) { return w.t(""); }, 0},
         {[](WorksheetTest& w) { return w.i(0); }, 0},     {[](WorksheetTest& w) { return w.i(-5); }, 0},
+        {[](WorksheetTest& w) { return w.i(INT32_MIN); }, 0},
         {[](WorksheetTest& w) { return w.n(3.0); }, 0},   {[](WorksheetTest& w) { return w.b(true); }, 0},
     };
     for (const auto& c : cases) {

@@ -322,15 +322,23 @@ void lAddColumn(ListObject list, std::int32_t, std::int32_t type, std::int32_t s
     list->data->columns.push_back(std::move(column));
 }
 
+std::int32_t lColumnCount(ListObject list) {
+    if (!checkList(list, "listColumnCount")) return 0;
+    std::size_t columns = list->data->columns.size();
+    for (const auto& r : list->data->rows) columns = std::max(columns, r.size());
+    return static_cast<std::int32_t>(columns);
+}
+
 void lColumnDefinition(ListObject list, std::int32_t column, std::int32_t* type, std::int32_t* subtype,
                        std::int32_t* length) {
     if (!checkList(list, "listColumnDefinition")) return;
     const auto& columns = list->data->columns;
-    if (column < 1 || static_cast<std::size_t>(column) > columns.size()) {
+    if (column < 1 || column > lColumnCount(list)) {
         sim().note("listColumnDefinition of an undefined column");
         return;
     }
-    const ListColumn& c = columns[column - 1];
+    // Cells beyond the defined columns (a test's shortcut) count as Character columns.
+    const ListColumn c = static_cast<std::size_t>(column) <= columns.size() ? columns[column - 1] : ListColumn{};
     if (type) *type = c.type;
     if (subtype) *subtype = c.subtype;
     if (length) *length = c.length;
@@ -340,13 +348,6 @@ std::int32_t lAddRow(ListObject list, std::int32_t, std::int32_t, std::int32_t) 
     if (!checkList(list, "listAddRow") || sim().refuseRows) return 0;
     list->data->rows.emplace_back();
     return static_cast<std::int32_t>(list->data->rows.size());
-}
-
-std::int32_t lColumnCount(ListObject list) {
-    if (!checkList(list, "listColumnCount")) return 0;
-    std::size_t columns = list->data->columns.size();
-    for (const auto& r : list->data->rows) columns = std::max(columns, r.size());
-    return static_cast<std::int32_t>(columns);
 }
 
 std::int32_t lRowCount(ListObject list) {

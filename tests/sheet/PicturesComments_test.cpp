@@ -389,3 +389,30 @@ TEST(SheetDrawingIds, UniqueAcrossTheBookAndCopies) {
     for (int i = 0; i < back->sheetCount(); ++i)
         expectConsistentDrawing(static_cast<SheetImpl&>(*back->getSheet(i)), "loaded and changed");
 }
+
+TEST(SheetComments, ClearAndRemoveRowTakeTheWholeComment) {
+    PictureFixture f;
+    ISheet& s = *f.sheet;
+    s.setPicture2(0, 8, 0, 20, 20, 0, 0, PositionMoveAndSize);
+    for (int cell : {1, 2, 3, 5}) s.writeComment(cell, cell, (u"c" + std::u16string(1, char16_t(u'0' + cell))).c_str(), nullptr, 60, 40);
+    struct Step {
+        const char* what;
+        std::function<void()> edit;
+        std::vector<std::pair<std::pair<int, int>, std::u16string>> comments;  // u"": none
+    };
+    const std::vector<Step> steps = {
+        {"clear", [&] { s.clear(2, 3, 0, 10); }, {{{1, 1}, u"c1"}, {{2, 2}, u""}, {{3, 3}, u""}, {{5, 5}, u"c5"}}},
+        {"remove row", [&] { s.removeRow(1, 1, false); }, {{{1, 1}, u""}, {{4, 5}, u"c5"}, {{5, 5}, u""}}},
+        {"insert row", [&] { s.insertRow(0, 1, false); }, {{{6, 5}, u"c5"}, {{4, 5}, u""}}},
+    };
+    for (const Step& step : steps) {
+        step.edit();
+        for (const auto& [cell, text] : step.comments) {
+            const char16_t* read = s.readComment(cell.first, cell.second);
+            EXPECT_EQ(read ? std::u16string(read) : u"", text) << step.what << " at " << cell.first << "," << cell.second;
+        }
+        expectConsistentDrawing(f.impl(), step.what);
+        EXPECT_EQ(s.pictureSize(), 1) << step.what;
+    }
+    EXPECT_EQ(f.impl().notes().size(), 1u);
+}

@@ -97,8 +97,32 @@ void makePrint(const fs::path& path) {
     save(*book, path);
 }
 
+// Raster pictures printed where their cells are: no margins, rows of 20
+// points and columns of 60 points (80 pixels), each picture covering whole
+// cells (check_ours.py samples LibreOffice's PDF at their centres).
+void makePrintedPictures(const fs::path& path, const fs::path& images) {
+    BookPtr book(createXlsBook());
+    ISheet& s = *book->addSheet(u"Shown", nullptr);
+    s.setMarginLeft(0), s.setMarginRight(0), s.setMarginTop(0), s.setMarginBottom(0);
+    s.setHeader(nullptr, 0), s.setFooter(nullptr, 0);
+    s.setCol(0, 20, 10.71, nullptr, false);
+    for (int r = 0; r < 40; ++r) s.setRow(r, 20, nullptr, false);
+    ASSERT_EQ(static_cast<SheetImpl&>(s).columnPixelWidth(0), 80);
+    ASSERT_EQ(static_cast<SheetImpl&>(s).rowPixelHeight(0), 26);
+    s.writeString(30, 6, u"end", nullptr, TypeString);
+    const char* exts[] = {"png", "jpg", "bmp"};
+    const int cells[3][2] = {{2, 1}, {6, 3}, {12, 0}};  // row, column of the top-left cell
+    for (int i = 0; i < 3; ++i) {
+        const int id = book->addPicture((images / (std::string("picture.") + exts[i])).u16string().c_str());
+        ASSERT_EQ(id, i) << book->errorMessage();
+        s.setPicture2(cells[i][0], cells[i][1], id, 160, 52, 0, 0, PositionMoveAndSize);  // 2 x 2 cells
+    }
+    save(*book, path);
+}
+
 // Pictures of five formats by both setters on uneven rows and columns, and
-// comments on three sheets with removals, an overwrite and a copied sheet.
+// comments on three sheets with removals (also by clearing cells and
+// removing a row), an overwrite and a copied sheet.
 void makeDrawings(const fs::path& path, const fs::path& images) {
     BookPtr book(createXlsBook());
     ISheet& pics = *book->addSheet(u"Pics", nullptr);
@@ -132,6 +156,10 @@ void makeDrawings(const fs::path& path, const fs::path& images) {
     c3.writeComment(2, 2, u"Third sheet", u"Cy", 100, 50);
     c3.writeComment(5, 5, u"Removed", u"Cy", 100, 50);
     c3.removeComment(5, 5);
+    c3.writeComment(10, 1, u"Cleared", u"Cy", 100, 50);
+    c3.clear(10, 10, 0, 3);
+    c3.writeComment(12, 0, u"Row removed", u"Cy", 100, 50);
+    c3.removeRow(12, 12, false);
 
     ISheet* copy = book->addSheet(u"Copy", &c2);
     ASSERT_NE(copy, nullptr) << book->errorMessage();
@@ -163,6 +191,7 @@ TEST(OursReadByOthers, SettingsPicturesAndComments) {
     makeSettings(dir / "settings.xls");
     makePrint(dir / "print.xls");
     makeDrawings(dir / "drawings.xls", dir);
+    makePrintedPictures(dir / "shown.xls", dir);
     const std::string script = (sourceDir() / "tests/sheetinterop/check_ours.py").string();
 
     // Our files as they are: xlrd and the record walker.
@@ -174,8 +203,8 @@ TEST(OursReadByOthers, SettingsPicturesAndComments) {
     fs::create_directories(out);
     auto converted = sofficeConvertAll({dir / "settings.xls", dir / "drawings.xls"}, "xlsx", out);
     ASSERT_FALSE(converted[0].empty() || converted[1].empty()) << "LibreOffice did not convert the books";
-    auto printed = sofficeConvertAll({dir / "print.xls"}, "pdf", out);
-    ASSERT_FALSE(printed[0].empty()) << "LibreOffice did not print the book";
+    auto printed = sofficeConvertAll({dir / "print.xls", dir / "shown.xls"}, "pdf", out);
+    ASSERT_FALSE(printed[0].empty() || printed[1].empty()) << "LibreOffice did not print the books";
     auto others = run({systemPython(), script, "converted", dir.string()});
     EXPECT_EQ(others.status, 0) << others.output;
 }

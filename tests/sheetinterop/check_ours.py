@@ -1,8 +1,9 @@
 # What other programs read from the books of OursReadByOthers_test.cpp.
 #   check_ours.py direct DIR     xlrd on our .xls files, and a record walker
 #                                over their drawing ids
-#   check_ours.py converted DIR  openpyxl on LibreOffice's .xlsx of them, and
-#                                pdftotext on LibreOffice's PDF of print.xls
+#   check_ours.py converted DIR  openpyxl on LibreOffice's .xlsx of them,
+#                                pdftotext on LibreOffice's PDF of print.xls,
+#                                and the colours of its PDF of shown.xls
 #   check_ours.py walk FILE N    the record walker alone, over a book whose
 #                                drawings are N
 # Every finding is printed; the exit status is 1 when there was one.
@@ -292,6 +293,22 @@ def check_pdf(d):
         expect('Outside' not in page, f'page {i + 1} prints outside the print area')
 
 
+def check_pictures_printed(d):
+    # shown.xls: no margins, rows of 20 points, columns of 60 points; each
+    # picture covers 2 x 2 cells from its top-left cell. At 72 dpi a pixel is
+    # a point.
+    prefix = os.path.join(d, 'converted', 'shown')
+    subprocess.run(['pdftoppm', '-r', '72', '-png', '-f', '1', '-l', '1', '-singlefile',
+                    os.path.join(d, 'converted', 'shown.pdf'), prefix], check=True)
+    from PIL import Image
+    page = Image.open(prefix + '.png').convert('RGB')
+    for (row, col), colour in [((2, 1), (220, 30, 30)), ((6, 3), (30, 170, 40)), ((12, 0), (30, 60, 220))]:
+        centre = (col * 60 + 60, row * 20 + 20)
+        got = page.getpixel(centre)
+        expect(all(abs(a - b) <= 16 for a, b in zip(got, colour)),
+               f'printed picture at row {row}, col {col}: {got} at {centre}, expected {colour}')
+
+
 def main():
     mode, d = sys.argv[1], sys.argv[2]
     if mode == 'walk':
@@ -302,6 +319,7 @@ def main():
     else:
         check_openpyxl(d)
         check_pdf(d)
+        check_pictures_printed(d)
     for p in problems:
         print(p)
     sys.exit(1 if problems else 0)

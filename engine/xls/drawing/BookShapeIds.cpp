@@ -15,8 +15,10 @@ constexpr uint32_t maxShapeId = 0x03FFD7FF;
 
 }  // namespace
 
-BookShapeIds::BookShapeIds(const std::vector<const SheetDrawingList*>& drawings) {
-    for (const SheetDrawingList* d : drawings) {
+void BookShapeIds::survey() {
+    if (_surveyed) return;
+    _surveyed = true;
+    for (const SheetDrawingList* d : _drawings) {
         if (!d) continue;
         if (uint32_t id = d->drawingId()) _drawingIds.insert(id);
         for (uint32_t spid : d->shapeIds())
@@ -30,6 +32,7 @@ BookShapeIds::BookShapeIds(const std::vector<const SheetDrawingList*>& drawings)
 }
 
 uint32_t BookShapeIds::newDrawingId() {
+    survey();
     uint32_t id = 1;
     while (_drawingIds.count(id)) ++id;
     // Drawing ids are the FDG's 12-bit recInstance.
@@ -39,6 +42,7 @@ uint32_t BookShapeIds::newDrawingId() {
 }
 
 uint32_t BookShapeIds::newCluster() {
+    survey();
     if (_nextCluster + clusterSize > maxShapeId) throw xlerror("too many shapes");
     const uint32_t cluster = _nextCluster;
     _nextCluster += clusterSize;

@@ -8,19 +8,25 @@
 #include "engine/xls/officeart/OfficeArtAtoms.h"
 
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace tabulix {
 
 class BookShapeIds : public ShapeIdSource {
 public:
-    // The book's drawings (null entries are skipped).
-    explicit BookShapeIds(const std::vector<const SheetDrawingList*>& drawings);
+    // The book's drawings (null entries are skipped), looked at only when
+    // an id is first asked for.
+    explicit BookShapeIds(std::vector<const SheetDrawingList*> drawings) : _drawings(std::move(drawings)) {}
 
     uint32_t newDrawingId() override;
     uint32_t newCluster() override;
 
 private:
+    void survey();
+
+    std::vector<const SheetDrawingList*> _drawings;
+    bool _surveyed = false;
     std::set<uint32_t> _drawingIds;
     uint32_t _nextCluster = clusterSize;
 };

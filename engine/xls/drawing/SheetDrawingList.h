@@ -90,6 +90,8 @@ public:
     const TextObject* commentText(uint16_t idObj) const;
 
     std::list<SheetDrawing> drawings;
+    // The largest shape id of the drawing once known (0: to be found).
+    uint32_t lastShapeId = 0;
     OfficeArtFDGSL selection;
     bool noSelection = true;
     bool noDrawing = true;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <typeinfo>
 
 namespace tabulix {
 
@@ -18,10 +19,17 @@ namespace {
 // FSP's shape type (its recInstance) of a comment's text box.
 constexpr uint16_t commentShapeType = 202;
 
-// Marks every piece's container dirty: the first one's lengths are computed
-// again when the drawing is written.
+// The object as an OBJ record, or null (a type check cheaper than a cast
+// through the hierarchy: drawings are searched object by object).
+const Obj* asObj(const ObjBase* object) {
+    return object && typeid(*object) == typeid(Obj) ? static_cast<const Obj*>(object) : nullptr;
+}
+
+// The first piece's container and group lengths span the whole drawing:
+// they are computed again when the drawing is written. (The other pieces'
+// containers hold no header of their own.)
 void markDirty(std::list<SheetDrawing>& drawings) {
-    for (SheetDrawing& d : drawings) d.dgContainer.dirty = 1;
+    if (!drawings.empty()) drawings.front().dgContainer.dirty = 1;
 }
 
 const OfficeArtFOPTE* property(const OfficeArtFOPT& fopt, uint16_t propertyId) {
@@ -34,6 +42,7 @@ const OfficeArtFOPTE* property(const OfficeArtFOPT& fopt, uint16_t propertyId) {
 
 void SheetDrawingList::clear() {
     drawings.clear();
+    lastShapeId = 0;
     selection = OfficeArtFDGSL();
     noSelection = true;
     noDrawing = true;
@@ -61,17 +70,19 @@ SheetDrawingList::NewShape SheetDrawingList::nextShapeId(ShapeIdSource* ids, siz
         // first id, the new shape the next.
         const uint32_t drawingId = ids ? ids->newDrawingId() : 1;
         const uint32_t cluster = ids ? ids->newCluster() : ShapeIdSource::clusterSize;
+        lastShapeId = cluster + 1;
         return {cluster + 1, drawingId};
     }
     OfficeArtFDG& fdg = drawings.front().dgContainer.fdg;
-    uint32_t last = fdg.spidCur;
-    for (uint32_t spid : shapeIds()) last = std::max(last, spid);
-    uint32_t spid = last + 1;
+    if (lastShapeId == 0)
+        for (uint32_t spid : shapeIds()) lastShapeId = std::max(lastShapeId, spid);
+    uint32_t spid = std::max(lastShapeId, fdg.spidCur) + 1;
     // A full cluster: the book gives another (a lone drawing goes on into
     // the next, which no one else uses).
     if (spid % ShapeIdSource::clusterSize == 0 && ids) spid = ids->newCluster();
     fdg.csp += 1;
     fdg.spidCur = spid;
+    lastShapeId = spid;
     return {spid, 0};
 }
 
@@ -120,7 +131,7 @@ void SheetDrawingList::addComment(const OfficeArtClientAnchorSheet& anchor, uint
 
 bool SheetDrawingList::removeComment(uint16_t idObj) {
     auto isNote = [idObj](const std::unique_ptr<ObjBase>& object) {
-        auto* obj = dynamic_cast<const Obj*>(object.get());
+        const Obj* obj = asObj(object.get());
         return obj && obj->cmo.id == idObj && obj->cmo.ot == Obj::otNote;
     };
     auto isTextBox = [](const OfficeArtRecordBase& record) {
@@ -147,6 +158,9 @@ bool SheetDrawingList::removeComment(uint16_t idObj) {
         if (hasText) drawings.erase(text);
         OfficeArtFDG& fdg = drawings.front().dgContainer.fdg;
         if (fdg.csp > 0) fdg.csp -= 1;
+        const uint32_t removedSpid = inGroup ? static_cast<const OfficeArtSpContainer&>(
+                                                   dg.spgr.children[dg.spgr.children.size() - 1]).fsp.spid
+                                             : dg.sp.fsp.spid;
         if (inGroup) {
             dg.spgr.children.pop_back();
             it->drawingObjects.erase(object);
@@ -155,9 +169,11 @@ bool SheetDrawingList::removeComment(uint16_t idObj) {
         }
         markDirty(drawings);
         // The FDG names the drawing's last shape id still in use.
-        uint32_t last = 0;
-        for (uint32_t spid : shapeIds()) last = std::max(last, spid);
-        if (last != 0) fdg.spidCur = last;
+        if (removedSpid >= fdg.spidCur || removedSpid == lastShapeId) {
+            lastShapeId = 0;
+            for (uint32_t spid : shapeIds()) lastShapeId = std::max(lastShapeId, spid);
+            if (lastShapeId != 0) fdg.spidCur = lastShapeId;
+        }
         const OfficeArtDgContainer& start = drawings.front().dgContainer;
         if (drawings.size() == 1 && start.spgr.children.size() <= 1 && start.further.empty() &&
             drawings.front().drawingObjects.empty() && drawings.front().tail.empty())
@@ -171,7 +187,7 @@ uint16_t SheetDrawingList::freeObjectId(uint16_t from) const {
     std::vector<bool> used(0x10000);
     for (const SheetDrawing& d : drawings)
         for (const auto& object : d.drawingObjects)
-            if (auto* obj = dynamic_cast<const Obj*>(object.get())) used[obj->cmo.id] = true;
+            if (const Obj* obj = asObj(object.get())) used[obj->cmo.id] = true;
     for (uint32_t id = from; id < used.size(); ++id)
         if (!used[id]) return uint16_t(id);
     throw xlerror("too many objects");
@@ -198,7 +214,7 @@ std::vector<SheetDrawingList::Picture> SheetDrawingList::pictures() const {
 const TextObject* SheetDrawingList::commentText(uint16_t idObj) const {
     for (auto it = drawings.begin(); it != drawings.end(); ++it) {
         if (it->drawingObjects.empty()) continue;
-        auto* obj = dynamic_cast<const Obj*>(it->drawingObjects.front().get());
+        const Obj* obj = asObj(it->drawingObjects.front().get());
         if (!obj || obj->cmo.id != idObj || obj->cmo.ot != Obj::otNote) continue;
         auto next = std::next(it);
         if (next == drawings.end() || next->drawingObjects.empty()) return nullptr;
@@ -258,6 +274,7 @@ void SheetDrawingList::renumber(ShapeIdSource& ids) {
         if (!sp.fsp.absent) sp.fsp.spid = moved(sp.fsp.spid);
     });
     if (!dg.fdg.absent) dg.fdg.spidCur = moved(dg.fdg.spidCur);
+    lastShapeId = 0;
     selection = OfficeArtFDGSL();
     noSelection = true;
 }

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace tabulix {
@@ -431,15 +432,26 @@ bool SheetImplT<C>::clear(int rowFirst, int rowLast, int colFirst, int colLast) 
     });
 }
 
+namespace {
+
+// The checks of a band of rows or columns, in the order the edits give them.
+void checkBand(bool rows, int first, int last, int limit) {
+    const std::string line = rows ? "row" : "col";
+    const std::string range = " must be in range 0-" + std::to_string(limit);
+    if (first < 0 || first > limit)
+        throw xlerror(line + "First" + range);
+    if (last < 0 || last > limit)
+        throw xlerror(line + "Last" + range);
+    if (last < first)
+        throw xlerror(line + "Last must be greater than or equal to " + line + "First");
+}
+
+}  // namespace
+
 template <class C>
 bool SheetImplT<C>::insertRow(int rowFirst, int rowLast, bool updateNamedRanges) {
     return guarded(message(), [&] {
-        if (unsigned(rowFirst) > unsigned(maxRow))
-            throw xlerror("rowFirst must be in range 0-65535");
-        if (unsigned(rowLast) > unsigned(maxRow))
-            throw xlerror("rowLast must be in range 0-65535");
-        if (rowLast < rowFirst)
-            throw xlerror("rowLast must be greater than or equal to rowFirst");
+        checkBand(true, rowFirst, rowLast, maxRow);
         shiftLines(LineShift{true, true, rowFirst, rowLast, maxRow}, updateNamedRanges);
         return true;
     });
@@ -448,12 +460,7 @@ bool SheetImplT<C>::insertRow(int rowFirst, int rowLast, bool updateNamedRanges)
 template <class C>
 bool SheetImplT<C>::removeRow(int rowFirst, int rowLast, bool updateNamedRanges) {
     return guarded(message(), [&] {
-        if (unsigned(rowFirst) > unsigned(maxRow))
-            throw xlerror("rowFirst must be in range 0-65535");
-        if (unsigned(rowLast) > unsigned(maxRow))
-            throw xlerror("rowLast must be in range 0-65535");
-        if (rowLast < rowFirst)
-            throw xlerror("rowLast must be greater than or equal to rowFirst");
+        checkBand(true, rowFirst, rowLast, maxRow);
         shiftLines(LineShift{true, false, rowFirst, rowLast, maxRow}, updateNamedRanges);
         return true;
     });
@@ -462,12 +469,7 @@ bool SheetImplT<C>::removeRow(int rowFirst, int rowLast, bool updateNamedRanges)
 template <class C>
 bool SheetImplT<C>::insertCol(int colFirst, int colLast, bool updateNamedRanges) {
     return guarded(message(), [&] {
-        if (colFirst < 0 || colFirst > maxCol)
-            throw xlerror("colFirst must be in range 0-255");
-        if (colLast < 0 || colLast > maxCol)
-            throw xlerror("colLast must be in range 0-255");
-        if (colLast < colFirst)
-            throw xlerror("colLast must be greater than or equal to colFirst");
+        checkBand(false, colFirst, colLast, maxCol);
         shiftLines(LineShift{false, true, colFirst, colLast, maxCol}, updateNamedRanges);
         return true;
     });
@@ -476,12 +478,7 @@ bool SheetImplT<C>::insertCol(int colFirst, int colLast, bool updateNamedRanges)
 template <class C>
 bool SheetImplT<C>::removeCol(int colFirst, int colLast, bool updateNamedRanges) {
     return guarded(message(), [&] {
-        if (colFirst < 0 || colFirst > maxCol)
-            throw xlerror("colFirst must be in range 0-255");
-        if (colLast < 0 || colLast > maxCol)
-            throw xlerror("colLast must be in range 0-255");
-        if (colLast < colFirst)
-            throw xlerror("colLast must be greater than or equal to colFirst");
+        checkBand(false, colFirst, colLast, maxCol);
         shiftLines(LineShift{false, false, colFirst, colLast, maxCol}, updateNamedRanges);
         return true;
     });

@@ -360,7 +360,7 @@ private:
     // cell's merged area whole. Sizes below -1 and negative offsets fail.
     OfficeArtClientAnchorSheet anchorOf(int row, int col, int width, int height, int offsetX, int offsetY);
     // An object id no OBJ of the sheet has and no NOTE names.
-    uint16_t newObjectId() const;
+    uint16_t newObjectId();
     // The book's format at a record's XF index ("invalid vector<T> subscript").
     IFormatT<C>* formatAt(uint16_t xf) const;
     // The format's position in the book's list; "specified format not found".
@@ -457,6 +457,9 @@ private:
     std::vector<Note> _notes;
     std::vector<FeatGroup> _feats;
     std::vector<TableGroup> _tables;
+    // Above every object id of the sheet's OBJ and NOTE records once known
+    // (0: to be found).
+    uint32_t _nextObjId = 0;
     Pane _pane;
     SheetIndex _cells;
     std::u16string _formulaText;

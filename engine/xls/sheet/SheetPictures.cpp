@@ -6,8 +6,10 @@
 #include "engine/StatusMessage.h"
 #include "engine/xls/BookImplT.h"
 #include "engine/xls/drawing/BookShapeIds.h"
+#include "engine/xls/drawing/Obj.h"
 #include "engine/xlerror.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -96,7 +98,19 @@ OfficeArtClientAnchorSheet SheetImplT<C>::anchorOf(int row, int col, int width, 
 }
 
 template <class C>
-uint16_t SheetImplT<C>::newObjectId() const {
+uint16_t SheetImplT<C>::newObjectId() {
+    if (_nextObjId == 0) {
+        _nextObjId = 1;
+        for (const SheetDrawing& piece : _drawing.drawings)
+            for (const auto& object : piece.drawingObjects)
+                if (auto* obj = dynamic_cast<const Obj*>(object.get()))
+                    _nextObjId = std::max<uint32_t>(_nextObjId, obj->cmo.id + 1u);
+        for (const Note& note : _notes)
+            _nextObjId = std::max<uint32_t>(_nextObjId, note.idObj + 1u);
+    }
+    if (_nextObjId <= 0xFFFF)
+        return uint16_t(_nextObjId++);
+    // Every id above the largest is taken: the smallest free one.
     for (uint32_t from = 1; from <= 0xFFFF;) {
         const uint16_t id = _drawing.freeObjectId(uint16_t(from));
         bool named = false;

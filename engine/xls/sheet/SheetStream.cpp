@@ -40,6 +40,7 @@ void SheetImplT<C>::load(Xls& xls, int firstRow, int lastRow, bool skipBlanks) {
     _formulas.clear(), _rows.clear(), _colInfos.clear(), _mergeCells.clear(), _selections.clear();
     _records.clear();
     _hyperlinks.clear(), _feats.clear(), _tables.clear(), _notes.clear();
+    _nextObjId = 0;
     _colXf.fill(-1);
     _standardWidth = StandardWidth{};
 
