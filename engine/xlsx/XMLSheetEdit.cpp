@@ -30,11 +30,6 @@ bool isSharedFormula(const Formula& f) {
 }
 
 // The number of a row element (every row is addressed before an edit).
-// A merged area whose text names cells of the sheet; others are left alone.
-bool onSheet(int r1, int c1, int r2, int c2) {
-    return r1 >= 0 && c1 >= 0 && r1 <= r2 && c1 <= c2 && r2 <= 1048575 && c2 <= 16383;
-}
-
 template <class Row>
 int64_t rowNumber(const Row& row) {
     return int64_t(row.get_r()) - 1;
@@ -99,9 +94,8 @@ void XMLSheetImplT<C, F>::unshareGroupsCutBy(Keep keep, Moved moved, int dRow, i
             if (fates[si] == Moves && f.isset_ref() && !f.get_value().empty()) {
                 // A group that moves whole keeps its members; its area moves with it.
                 int r1, c1, r2, c2;
-                parseRange(f.get_ref(), r1, c1, r2, c2);
-                if (r1 >= 0 && c1 >= 0 && r2 + dRow <= maxRow && c2 + dCol <= maxCol && r1 + dRow >= 0 &&
-                    c1 + dCol >= 0 && r2 <= maxRow && c2 <= maxCol)
+                if (parseRange(f.get_ref(), r1, c1, r2, c2) && r2 + dRow <= maxRow && c2 + dCol <= maxCol &&
+                    r1 + dRow >= 0 && c1 + dCol >= 0)
                     cell.get_f().set_ref(makeRangeRef(r1 + dRow, c1 + dCol, r2 + dRow, c2 + dCol));
                 continue;
             }
@@ -219,14 +213,7 @@ bool XMLSheetImplT<C, F>::insertRow(int rowFirst, int rowLast, bool updateNamedR
             if (rowNumber(r) < rowFirst) break;
             if (!r.m_c.empty() && rowNumber(r) + n > maxRow) throw xlerror(rowLimit);
         }
-        Root& root = this->_root;
-        if (const auto* merges = std::as_const(root).get_mergeCells())
-            for (size_t i = 0; i < merges->size_mergeCell(); ++i) {
-                int r1, c1, r2, c2;
-                parseRange(merges->get_mergeCell(i).get_ref(), r1, c1, r2, c2);
-                if (!onSheet(r1, c1, r2, c2)) continue;
-                if (r2 >= rowFirst && int64_t(r2) + n > maxRow) throw xlerror(rowLimit);
-            }
+        openMergedBand(true, rowFirst, rowLast, false);
         unshareGroupsCutBy([](int, int) { return true; }, [&](int row, int) { return row >= rowFirst; }, n, 0);
         for (size_t i = data.size_row(); i-- > 0;) {
             Row& r = data.get_row(i);
@@ -239,27 +226,7 @@ bool XMLSheetImplT<C, F>::insertRow(int rowFirst, int rowLast, bool updateNamedR
             r.set_r(unsigned(number + n + 1));
             for (Cell& cell : r.m_c) cell.set_position(uint32_t(number + n), cell.column);
         }
-        if (root.has_mergeCells()) {
-            auto& merges = root.get_mergeCells();
-            std::vector<std::u16string> split;
-            for (size_t i = 0; i < merges.size_mergeCell(); ++i) {
-                auto& entry = merges.get_mergeCell(i);
-                int r1, c1, r2, c2;
-                parseRange(entry.get_ref(), r1, c1, r2, c2);
-                if (!onSheet(r1, c1, r2, c2)) continue;
-                if (r1 >= rowFirst) {
-                    entry.set_ref(makeRangeRef(r1 + n, c1, r2 + n, c2));
-                } else if (r2 >= rowFirst) {
-                    entry.set_ref(makeRangeRef(r1, c1, rowFirst - 1, c2));
-                    split.push_back(makeRangeRef(rowLast + 1, c1, r2 + n, c2));
-                }
-            }
-            for (auto& ref : split) {
-                merges.append_mergeCell();
-                merges.back_mergeCell().set_ref(ref);
-            }
-            mergeCellsChanged();
-        }
+        openMergedBand(true, rowFirst, rowLast, true);
         if (updateNamedRanges) shiftNames(rowFirst, rowLast, true, true);
         _usedRangeStale = true;
         return true;
@@ -279,14 +246,7 @@ bool XMLSheetImplT<C, F>::insertCol(int colFirst, int colLast, bool updateNamedR
             if (!cells.empty() && cells.back().column >= colFirst && cells.back().column + n > maxCol)
                 throw xlerror(colLimit);
         }
-        Root& root = this->_root;
-        if (const auto* merges = std::as_const(root).get_mergeCells())
-            for (size_t i = 0; i < merges->size_mergeCell(); ++i) {
-                int r1, c1, r2, c2;
-                parseRange(merges->get_mergeCell(i).get_ref(), r1, c1, r2, c2);
-                if (!onSheet(r1, c1, r2, c2)) continue;
-                if (c2 >= colFirst && int64_t(c2) + n > maxCol) throw xlerror(colLimit);
-            }
+        openMergedBand(false, colFirst, colLast, false);
         unshareGroupsCutBy([](int, int) { return true; }, [&](int, int col) { return col >= colFirst; }, 0, n);
         for (size_t i = 0; i < data.size_row(); ++i) {
             Row& r = data.get_row(i);
@@ -296,27 +256,8 @@ bool XMLSheetImplT<C, F>::insertCol(int colFirst, int colLast, bool updateNamedR
                 cell.set_position(cell.row(), uint16_t(cell.column + n));
             }
         }
-        if (root.has_mergeCells()) {
-            auto& merges = root.get_mergeCells();
-            std::vector<std::u16string> split;
-            for (size_t i = 0; i < merges.size_mergeCell(); ++i) {
-                auto& entry = merges.get_mergeCell(i);
-                int r1, c1, r2, c2;
-                parseRange(entry.get_ref(), r1, c1, r2, c2);
-                if (!onSheet(r1, c1, r2, c2)) continue;
-                if (c1 >= colFirst) {
-                    entry.set_ref(makeRangeRef(r1, c1 + n, r2, c2 + n));
-                } else if (c2 >= colFirst) {
-                    entry.set_ref(makeRangeRef(r1, c1, r2, colFirst - 1));
-                    split.push_back(makeRangeRef(r1, colLast + 1, r2, c2 + n));
-                }
-            }
-            for (auto& ref : split) {
-                merges.append_mergeCell();
-                merges.back_mergeCell().set_ref(ref);
-            }
-            mergeCellsChanged();
-        }
+        openMergedBand(false, colFirst, colLast, true);
+        Root& root = this->_root;
         // Column entries: those behind the band move, one across it is split
         // around it, and what is pushed past the last column is cut or dropped.
         normalizeCols();
@@ -355,27 +296,6 @@ bool XMLSheetImplT<C, F>::insertCol(int colFirst, int colLast, bool updateNamedR
 
 // ---------------------------------------------------------------- remove
 
-namespace {
-
-// What remains of a span when a band is cut out and what lies behind it moves
-// back by the band's width; false when nothing remains.
-bool cutSpan(int64_t& first, int64_t& last, int64_t bandFirst, int64_t bandLast) {
-    int64_t n = bandLast - bandFirst + 1;
-    if (last < bandFirst) return true;
-    if (first > bandLast) {
-        first -= n;
-        last -= n;
-        return true;
-    }
-    if (first >= bandFirst && last <= bandLast) return false;
-    int64_t newFirst = first < bandFirst ? first : bandFirst;
-    int64_t newLast = last > bandLast ? last - n : bandFirst - 1;
-    first = newFirst;
-    last = newLast;
-    return true;
-}
-
-}  // namespace
 
 template <class C, class F>
 bool XMLSheetImplT<C, F>::removeRow(int rowFirst, int rowLast, bool updateNamedRanges) {
@@ -401,27 +321,7 @@ bool XMLSheetImplT<C, F>::removeRow(int rowFirst, int rowLast, bool updateNamedR
                 ++i;
             }
         }
-        Root& root = this->_root;
-        if (root.has_mergeCells()) {
-            auto& merges = root.get_mergeCells();
-            for (size_t i = 0; i < merges.size_mergeCell();) {
-                auto& entry = merges.get_mergeCell(i);
-                int r1, c1, r2, c2;
-                parseRange(entry.get_ref(), r1, c1, r2, c2);
-                if (!onSheet(r1, c1, r2, c2)) {
-                    ++i;
-                    continue;
-                }
-                int64_t first = r1, last = r2;
-                if (!cutSpan(first, last, rowFirst, rowLast)) {
-                    merges.erase_mergeCell(i);
-                    continue;
-                }
-                if (first != r1 || last != r2) entry.set_ref(makeRangeRef(int(first), c1, int(last), c2));
-                ++i;
-            }
-            mergeCellsChanged();
-        }
+        cutMergedBand(true, rowFirst, rowLast);
         if (updateNamedRanges) shiftNames(rowFirst, rowLast, true, false);
         _usedRangeStale = true;
         _rowHint = -1;
@@ -466,26 +366,7 @@ bool XMLSheetImplT<C, F>::removeCol(int colFirst, int colLast, bool updateNamedR
             auto rest = cells.erase(from, to);
             for (; rest != cells.end(); ++rest) rest->set_position(rest->row(), uint16_t(rest->column - n));
         }
-        if (root.has_mergeCells()) {
-            auto& merges = root.get_mergeCells();
-            for (size_t i = 0; i < merges.size_mergeCell();) {
-                auto& entry = merges.get_mergeCell(i);
-                int r1, c1, r2, c2;
-                parseRange(entry.get_ref(), r1, c1, r2, c2);
-                if (!onSheet(r1, c1, r2, c2)) {
-                    ++i;
-                    continue;
-                }
-                int64_t first = c1, last = c2;
-                if (!cutSpan(first, last, colFirst, colLast)) {
-                    merges.erase_mergeCell(i);
-                    continue;
-                }
-                if (first != c1 || last != c2) entry.set_ref(makeRangeRef(r1, int(first), r2, int(last)));
-                ++i;
-            }
-            mergeCellsChanged();
-        }
+        cutMergedBand(false, colFirst, colLast);
         rebuildColumnFormats();
         if (updateNamedRanges) shiftNames(colFirst, colLast, false, false);
         _usedRangeStale = true;

@@ -272,9 +272,11 @@ public:
     std::vector<ColEntry*> colsForRange(int colFirst, int colLast);
     double defaultNewColWidth() const;
 
-    // ---- merged areas: "A1:C3" (or one cell) into its corners, and back.
-    static void parseRange(std::u16string_view text, int& rowFirst, int& colFirst, int& rowLast, int& colLast);
+    // ---- merged areas: corners into "A1:C3" (with "C3:C3" for one cell).
     static std::u16string makeRangeRef(int rowFirst, int colFirst, int rowLast, int colLast);
+    // What remains of a span of rows or columns when a band is cut out and
+    // what lies behind it moves back by the band's width; false for nothing.
+    static bool cutSpan(int64_t& first, int64_t& last, int64_t bandFirst, int64_t bandLast);
 
 private:
     void initialise();
@@ -287,6 +289,12 @@ private:
     double fitWidth(class TextMetrics& metrics, int col, int rowFirst, int rowEnd);
     // Sets count after a change, or drops mergeCells once it holds no entry.
     void mergeCellsChanged();
+    // Merged areas after a band of rows (rows) or columns was opened: moved
+    // behind it or split around it; with apply false only the check that
+    // none would pass the sheet's last row or column.
+    void openMergedBand(bool rows, int first, int last, bool apply);
+    // Merged areas after a band was cut out: shrunk, moved back or removed.
+    void cutMergedBand(bool rows, int first, int last);
     // Merged areas: the index of the first holding the cell, or -1.
     int mergeIndexOf(int row, int col) const;
     // Every row and cell gets an explicit number, in ascending order.

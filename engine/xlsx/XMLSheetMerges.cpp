@@ -12,16 +12,6 @@
 namespace tabulix {
 
 template <class C, class F>
-void XMLSheetImplT<C, F>::parseRange(std::u16string_view text, int& rowFirst, int& colFirst, int& rowLast,
-                                     int& colLast) {
-    size_t colon = text.find(u':');
-    std::u16string_view first = text.substr(0, colon);
-    std::u16string_view last = colon == std::u16string_view::npos ? first : text.substr(colon + 1);
-    parseCellRef(first, &rowFirst, &colFirst);
-    parseCellRef(last, &rowLast, &colLast);
-}
-
-template <class C, class F>
 std::u16string XMLSheetImplT<C, F>::makeRangeRef(int rowFirst, int colFirst, int rowLast, int colLast) {
     std::u16string text = makeCellRef(rowFirst, colFirst);
     text += u':';
@@ -162,6 +152,97 @@ bool XMLSheetImplT<C, F>::delMergeByIndex(int index) {
         mergeCellsChanged();
         return true;
     });
+}
+
+// ---------------------------------------------------------------- bands
+
+// What remains of a span when a band is cut out and what lies behind it moves
+// back by the band's width; false when nothing remains.
+template <class C, class F>
+bool XMLSheetImplT<C, F>::cutSpan(int64_t& first, int64_t& last, int64_t bandFirst, int64_t bandLast) {
+    int64_t n = bandLast - bandFirst + 1;
+    if (last < bandFirst) return true;
+    if (first > bandLast) {
+        first -= n;
+        last -= n;
+        return true;
+    }
+    if (first >= bandFirst && last <= bandLast) return false;
+    int64_t newFirst = first < bandFirst ? first : bandFirst;
+    int64_t newLast = last > bandLast ? last - n : bandFirst - 1;
+    first = newFirst;
+    last = newLast;
+    return true;
+}
+
+// Areas are read as [first, last] along the band's dimension: rows or columns.
+template <class C, class F>
+void XMLSheetImplT<C, F>::openMergedBand(bool rows, int first, int last, bool apply) {
+    Root& root = this->_root;
+    if (!root.has_mergeCells()) return;
+    auto& merges = root.get_mergeCells();
+    const int n = last - first + 1, limit = rows ? maxRow : maxCol;
+    std::vector<std::u16string> split;
+    for (size_t i = 0; i < merges.size_mergeCell(); ++i) {
+        auto& entry = merges.get_mergeCell(i);
+        int area[4];  // r1, c1, r2, c2
+        bool valid = parseRange(entry.get_ref(), area[0], area[1], area[2], area[3]);
+        if (!valid || area[0] > area[2] || area[1] > area[3]) continue;  // left as read
+        int &lo = area[rows ? 0 : 1], &hi = area[rows ? 2 : 3];
+        if (hi < first) continue;
+        if (!apply) {
+            if (int64_t(hi) + n > limit)
+                throw xlerror(rows ? "row must be in range 0-1048575" : "col must be in range 0-16383");
+            continue;
+        }
+        if (lo >= first) {
+            lo += n;
+            hi += n;
+        } else {
+            // Split around the new band: the part behind it becomes an area of its own.
+            int oldLo = lo, oldHi = hi;
+            lo = last + 1;
+            hi = oldHi + n;
+            split.push_back(makeRangeRef(area[0], area[1], area[2], area[3]));
+            lo = oldLo;
+            hi = first - 1;
+        }
+        entry.set_ref(makeRangeRef(area[0], area[1], area[2], area[3]));
+    }
+    for (auto& ref : split) {
+        merges.append_mergeCell();
+        merges.back_mergeCell().set_ref(ref);
+    }
+    if (apply) mergeCellsChanged();
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::cutMergedBand(bool rows, int first, int last) {
+    Root& root = this->_root;
+    if (!root.has_mergeCells()) return;
+    auto& merges = root.get_mergeCells();
+    for (size_t i = 0; i < merges.size_mergeCell();) {
+        auto& entry = merges.get_mergeCell(i);
+        int area[4];
+        bool valid = parseRange(entry.get_ref(), area[0], area[1], area[2], area[3]);
+        if (!valid || area[0] > area[2] || area[1] > area[3]) {
+            ++i;
+            continue;
+        }
+        int &lo = area[rows ? 0 : 1], &hi = area[rows ? 2 : 3];
+        int64_t newLo = lo, newHi = hi;
+        if (!cutSpan(newLo, newHi, first, last)) {
+            merges.erase_mergeCell(i);
+            continue;
+        }
+        if (newLo != lo || newHi != hi) {
+            lo = int(newLo);
+            hi = int(newHi);
+            entry.set_ref(makeRangeRef(area[0], area[1], area[2], area[3]));
+        }
+        ++i;
+    }
+    mergeCellsChanged();
 }
 
 template class XMLSheetImplT<char16_t, excelNormal_tag>;

@@ -51,8 +51,7 @@ TEST(DefinedNameShift, Pieces) {
         {"x!y", u"'x!y'!$A$2", 0, 0, true, true, u"'x!y'!$A$3"},
     };
     for (const auto& c : cases) {
-        std::u16string sheet(c.sheet, c.sheet + std::string(c.sheet).size());
-        EXPECT_EQ(narrow(shiftReference(c.piece, c.first, c.last, sheet, c.insert, c.rows)), narrow(c.expected))
+        EXPECT_EQ(narrow(shiftReference(c.piece, c.first, c.last, wide(c.sheet), c.insert, c.rows)), narrow(c.expected))
             << narrow(c.piece);
     }
 }
@@ -78,12 +77,11 @@ TEST(DefinedNameShift, ListsOfNames) {
         workbook::c_CT_DefinedNames names;
         names.append_definedName();
         names.back_definedName().set_name(u"n");
-        names.back_definedName().set_value(std::u16string(c.text, c.text + std::string(c.text).size()));
+        names.back_definedName().set_value(wide(c.text));
         names.append_definedName();
         names.back_definedName().set_name(u"other");
         names.back_definedName().set_value(u"Other!$A$1");
-        std::u16string sheet(c.sheet, c.sheet + std::string(c.sheet).size());
-        shiftDefinedNames(names, sheet, c.first, c.last, c.rows, c.insert);
+        shiftDefinedNames(names, wide(c.sheet), c.first, c.last, c.rows, c.insert);
         if (*c.expected) {
             ASSERT_EQ(names.size_definedName(), 2u) << c.text;
             EXPECT_EQ(narrow(names.get_definedName(0).get_value()), c.expected) << c.text;

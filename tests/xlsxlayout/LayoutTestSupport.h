@@ -16,6 +16,20 @@ inline std::string narrow(const std::u16string& text) {
     return std::string(text.begin(), text.end());
 }
 
+// An ASCII text as a wide one.
+inline std::u16string wide(const char* text) {
+    return std::u16string(text, text + std::char_traits<char>::length(text));
+}
+
+// A new format of the book with a bold font.
+inline tabulix::IFormat* boldFormat(tabulix::XMLBook& book) {
+    tabulix::IFormat* format = book.addFormat(nullptr);
+    tabulix::IFont* font = book.addFont(nullptr);
+    font->setBold(true);
+    format->setFont(font);
+    return format;
+}
+
 // "min-max" per col entry, with ":w=" width, ":s=" style, ":h" hidden,
 // ":l=" outline level and ":c" collapsed when present, entries joined by " ".
 inline std::string colsOf(tabulix::XMLSheet& sheet, bool details = true) {

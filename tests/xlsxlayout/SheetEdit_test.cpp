@@ -253,10 +253,7 @@ TEST(SheetEdit, SharedFormulasKeepTheirTexts) {
 TEST(SheetEdit, CopyCarriesValueAndStyle) {
     XMLBook book;
     auto* sheet = static_cast<XMLSheet*>(book.addSheet(u"S", nullptr));
-    IFormat* bold = book.addFormat(nullptr);
-    IFont* font = book.addFont(nullptr);
-    font->setBold(true);
-    bold->setFont(font);
+    IFormat* bold = boldFormat(book);
     sheet->writeNumber(0, 0, 42, bold);
     sheet->writeFormula(3, 1, u"SUM(A1:A3)", nullptr);
     sheet->writeNumber(5, 5, 7, bold);

@@ -113,10 +113,7 @@ TEST(SheetLayout, WidthsHeightsHiddenAndFormats) {
     EXPECT_FALSE(sheet->rowHidden(2));
     EXPECT_DOUBLE_EQ(sheet->rowHeight(2), 30);
 
-    IFormat* bold = book.addFormat(nullptr);
-    IFont* font = book.addFont(nullptr);
-    font->setBold(true);
-    bold->setFont(font);
+    IFormat* bold = boldFormat(book);
     ASSERT_TRUE(sheet->setCol(5, 6, -0.0, bold, false));
     ASSERT_TRUE(sheet->writeNumber(9, 6, 1, nullptr));
     EXPECT_TRUE(sheet->cellFormat(9, 6)->font()->bold());
@@ -241,10 +238,7 @@ TEST(SheetMerges, RefusedBeforeAnythingIsAdded) {
 TEST(SheetMerges, AreaTakesTheTopLeftFormat) {
     XMLBook book;
     auto* sheet = static_cast<XMLSheet*>(book.addSheet(u"S", nullptr));
-    IFormat* bold = book.addFormat(nullptr);
-    IFont* font = book.addFont(nullptr);
-    font->setBold(true);
-    bold->setFont(font);
+    IFormat* bold = boldFormat(book);
     sheet->writeString(1, 1, u"title", bold, TypeString);
     ASSERT_TRUE(sheet->setMerge(1, 2, 1, 3));
     EXPECT_EQ(rowsOf(*sheet), "2[B2 C2 D2] 3[B3 C3 D3]");
