@@ -332,8 +332,9 @@ private:
         std::u16string cols;
     };
     PrintTitles findPrintTitles() const;
-    // Replaces the rows or the columns area of the print titles, making the name.
-    void setRepeat(bool rows, const std::u16string& text);
+    // Replaces the rows or the columns area of the print titles with first
+    // to last (both on the sheet), making the name when the sheet has none.
+    void setRepeat(bool rows, int first, int last);
 
     // The A1 text of a rectangle ("B2", "A1:C3"), corners in the order given;
     // limits checked, -1 included.

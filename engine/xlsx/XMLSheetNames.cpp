@@ -137,17 +137,17 @@ bool XMLSheetImplT<C, F>::setNamedRange(const C* name, int rowFirst, int rowLast
         const std::u16string wanted = name ? name : u"";
         if (wanted.empty()) throw xlerror("named range name can't be empty");
         if (wanted.find(u' ') != std::u16string::npos) throw xlerror("space symbol isn't allowed");
-        if (scopeId < -2) throw xlerror("scope is out of range");
+        // A scope names this sheet's book: the workbook or one of its sheets.
+        if (scopeId < -2 || scopeId >= _book->sheetCount()) throw xlerror("scope is out of range");
         checkPair(rowFirst, rowLast, maxRow, "row must be in range 0-1048575");
         checkPair(colFirst, colLast, maxCol, "col must be in range 0-16383");
         if (rowFirst == -1 && colFirst == -1) throw xlerror("row must be in range 0-1048575");
-        std::u16string formula;
-        if (const std::u16string* own = ownName()) {
-            formula = quoteSheetName(*own) + u"!" + makeCellRef(rowFirst, colFirst, false, false);
-            if (rowFirst != rowLast || colFirst != colLast) {
-                formula += u':';
-                formula += makeCellRef(rowLast, colLast, false, false);
-            }
+        const std::u16string* own = ownName();
+        if (!own) throw xlerror("sheet doen't have relationship with book");
+        std::u16string formula = quoteSheetName(*own) + u"!" + makeCellRef(rowFirst, colFirst, false, false);
+        if (rowFirst != rowLast || colFirst != colLast) {
+            formula += u':';
+            formula += makeCellRef(rowLast, colLast, false, false);
         }
         auto& names = _book->root().get_definedNames();
         size_t at = 0;
@@ -234,9 +234,21 @@ typename XMLSheetImplT<C, F>::PrintTitles XMLSheetImplT<C, F>::findPrintTitles()
 }
 
 template <class C, class F>
-void XMLSheetImplT<C, F>::setRepeat(bool rows, const std::u16string& text) {
+void XMLSheetImplT<C, F>::setRepeat(bool rows, int first, int last) {
+    const int limit = rows ? maxRow : maxCol;
+    if (first < 0 || first > limit || last < 0 || last > limit)
+        throw xlerror(rows ? "row must be in range 0-1048575" : "col must be in range 0-16383");
+    const std::u16string* own = ownName();
+    if (!own) throw xlerror("sheet doen't have relationship with book");
+    auto ref = [rows](int at) { return rows ? makeCellRef(at, -1, false, false) : makeCellRef(-1, at, false, false); };
+    std::u16string area = quoteSheetName(*own);
+    area += u'!';
+    area += ref(first);
+    area += u':';
+    area += ref(last);
+
     PrintTitles titles = findPrintTitles();
-    (rows ? titles.rows : titles.cols) = text;
+    (rows ? titles.rows : titles.cols) = area;
     auto& names = _book->root().get_definedNames();
     size_t at = titles.index >= 0 ? size_t(titles.index) : names.size_definedName();
     if (titles.index < 0) names.append_definedName();
@@ -276,28 +288,12 @@ bool XMLSheetImplT<C, F>::printRepeatCols(int* colFirst, int* colLast) {
 
 template <class C, class F>
 void XMLSheetImplT<C, F>::setPrintRepeatRows(int rowFirst, int rowLast) {
-    guarded(message(), [&] {
-        checkPair(rowFirst, rowLast, maxRow, "row must be in range 0-1048575");
-        if (rowFirst < 0) throw xlerror("row must be in range 0-1048575");
-        const std::u16string* own = ownName();
-        if (!own) throw xlerror("sheet is not in the book");
-        std::u16string sheet = quoteSheetName(*own);
-        setRepeat(true, sheet + u"!" + makeCellRef(rowFirst, -1, false, false) + u":" +
-                            makeCellRef(rowLast, -1, false, false));
-    });
+    guarded(message(), [&] { setRepeat(true, rowFirst, rowLast); });
 }
 
 template <class C, class F>
 void XMLSheetImplT<C, F>::setPrintRepeatCols(int colFirst, int colLast) {
-    guarded(message(), [&] {
-        checkPair(colFirst, colLast, maxCol, "col must be in range 0-16383");
-        if (colFirst < 0) throw xlerror("col must be in range 0-16383");
-        const std::u16string* own = ownName();
-        if (!own) throw xlerror("sheet is not in the book");
-        std::u16string sheet = quoteSheetName(*own);
-        setRepeat(false, sheet + u"!" + makeCellRef(-1, colFirst, false, false) + u":" +
-                             makeCellRef(-1, colLast, false, false));
-    });
+    guarded(message(), [&] { setRepeat(false, colFirst, colLast); });
 }
 
 template <class C, class F>

@@ -1,5 +1,6 @@
 // The Open XML sheet's hyperlinks (target classes, the relationships part
 // made on demand), validation rules and ignored errors.
+#include "SettingsTestSupport.h"
 #include "SheetTestSupport.h"
 
 #include "engine/xlsx/PartName.h"
@@ -13,10 +14,6 @@ using namespace tabulix;
 using namespace ledgerline::test;
 
 namespace {
-
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 struct BookSheet : ::testing::Test {
     XMLBook book;

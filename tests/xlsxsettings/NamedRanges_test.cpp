@@ -1,6 +1,7 @@
 // The Open XML sheet's named ranges, print area and print titles: scopes,
 // the areas' forms, the titles read in either order, refusals that leave no
 // entry behind.
+#include "SettingsTestSupport.h"
 #include "SheetTestSupport.h"
 
 #include <functional>
@@ -9,10 +10,6 @@ using namespace tabulix;
 using namespace ledgerline::test;
 
 namespace {
-
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 struct Book : ::testing::Test {
     XMLBook book;
@@ -119,6 +116,15 @@ TEST_F(Book, NamedRangeWritesWholeRowsAndColumnsAndRefusesTheRest) {
         {u"", 0, 0, 0, 0, "named range name can't be empty"},
         {nullptr, 0, 0, 0, 0, "named range name can't be empty"},
     };
+    const std::pair<int, const char*> scopes[] = {{-3, "scope is out of range"}, {2, "scope is out of range"}};
+    for (const auto& [scope, message] : scopes) {
+        EXPECT_FALSE(second->setNamedRange(u"Scoped", 0, 0, 0, 0, scope, false));
+        EXPECT_EQ(book.errorMessage(), std::string(message));
+    }
+    XMLBook loose;
+    auto alone = sheetOf(loose, "<sheetData/>");
+    EXPECT_FALSE(alone->setNamedRange(u"Name", 0, 0, 0, 0, -2, false));
+    EXPECT_EQ(loose.errorMessage(), std::string("sheet doen't have relationship with book"));
     for (const Case& c : cases) {
         EXPECT_FALSE(second->setNamedRange(c.name, c.rowFirst, c.rowLast, c.colFirst, c.colLast, -1, false));
         EXPECT_EQ(book.errorMessage(), std::string(c.message));

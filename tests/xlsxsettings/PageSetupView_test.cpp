@@ -1,6 +1,7 @@
 // The Open XML sheet's print settings, page breaks and view: defaults that
 // create nothing, the elements the setters make, the break lists' counts and
 // the refusals of rows and columns off the sheet.
+#include "SettingsTestSupport.h"
 #include "SheetTestSupport.h"
 
 #include <functional>
@@ -9,10 +10,6 @@ using namespace tabulix;
 using namespace ledgerline::test;
 
 namespace {
-
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 struct NewSheet : ::testing::Test {
     XMLBook book;

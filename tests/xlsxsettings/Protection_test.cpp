@@ -1,5 +1,6 @@
 // The Open XML sheet's protection: locked actions by their bits, the legacy
 // password verifier, and the salted SHA-512 hash checked against Python.
+#include "SettingsTestSupport.h"
 #include "SheetTestSupport.h"
 
 #include "engine/PasswordHash.h"
@@ -12,10 +13,6 @@ using namespace tabulix;
 using namespace ledgerline::test;
 
 namespace {
-
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 TEST(SheetProtection, FlagsByTheirBits) {
     struct Case {
