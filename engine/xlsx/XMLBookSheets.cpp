@@ -19,21 +19,6 @@
 
 namespace tabulix {
 
-namespace {
-
-constexpr size_t maxSheetName = 31;
-
-// The first 31 units of a name, never half a surrogate pair; true when cut.
-bool cutSheetName(std::u16string& name) {
-    if (name.size() <= maxSheetName) return false;
-    size_t keep = maxSheetName;
-    if (name[keep - 1] >= 0xD800 && name[keep - 1] <= 0xDBFF) --keep;
-    name.resize(keep);
-    return true;
-}
-
-}  // namespace
-
 template <class C, class F>
 ISheetT<C>* XMLBookImplT<C, F>::getSheet(int index) {
     return guarded(_message, [&]() -> ISheetT<C>* {

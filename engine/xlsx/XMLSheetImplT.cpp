@@ -123,12 +123,17 @@ Styles<F>& XMLSheetImplT<C, F>::styles() {
 template <class C, class F>
 void XMLSheetImplT<C, F>::save(std::string& dest) {
     auto& data = this->_root.get_sheetData();
+    size_t cells = 0;
     for (size_t i = 0; i < data.size_row(); ++i) {
         Row& row = data.get_row(i);
         row.unset_spans();
         // Rows grown cell by cell give back their spare room before the text is made.
         row.m_c.shrink_to_fit();
+        cells += row.m_c.size();
     }
+    // Room for the text up front (pages never written cost nothing), so that
+    // the part's text is not copied at each doubling while the cells are held.
+    if (dest.empty()) dest.reserve(cells * 48 + data.size_row() * 64 + 65536);
     if (!this->_root.has_sheetFormatPr()) this->_root.get_sheetFormatPr().set_defaultRowHeight(15.0);
     int r0 = firstRow(), c0 = firstCol(), r1 = lastRow() - 1, c1 = lastCol() - 1;
     std::u16string ref = makeCellRef(r0, c0);

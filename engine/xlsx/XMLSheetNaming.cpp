@@ -25,8 +25,7 @@ void XMLSheetImplT<C, F>::setName(const C* name) {
     guarded(message(), [&] {
         if (_index < 0 || _index >= _book->sheetCount()) throw xlerror("sheet doen't have relationship with book");
         std::u16string text = name ? name : u"";
-        bool cut = text.size() > 31;
-        if (cut) text.resize(text[30] >= 0xD800 && text[30] <= 0xDBFF ? 30 : 31);
+        bool cut = cutSheetName(text);
         checkSheetName(text);
         for (int i = 0, n = _book->sheetCount(); i < n; ++i)
             if (i != _index && equalNoCase(_book->getSheetName(i), text))

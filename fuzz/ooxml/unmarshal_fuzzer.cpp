@@ -1,30 +1,12 @@
 // Fuzz target: unmarshal_from_memory of the content-types, relationships and
 // workbook roots. The first byte picks the root, the rest is the document.
-// Whatever reads must write, read back and write again to the same bytes.
-#include <cstddef>
-#include <cstdint>
-#include <cstdlib>
-#include <string>
-
+// Then the round trip of RoundTrip.h.
+#include "fuzz/ooxml/RoundTrip.h"
 #include "ooxml/opc-contentTypes.h"
 #include "ooxml/opc-relationships.h"
 #include "ooxml/sml-workbook.h"
 
-namespace {
-
-template <class Root>
-void roundTrip(const uint8_t* data, size_t size) {
-    Root root;
-    if (root.unmarshal(data, size) != 0) return;
-    std::string first;
-    if (root.marshal(first) != 0) return;  // e.g. an entry whose required alternative was never read
-    Root again;
-    if (again.unmarshal(first.data(), first.size()) != 0) std::abort();
-    std::string second;
-    if (again.marshal(second) != 0 || second != first) std::abort();
-}
-
-}  // namespace
+using ledgerline::fuzz::roundTrip;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

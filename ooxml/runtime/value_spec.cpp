@@ -353,6 +353,15 @@ elmx_error c_value_spec::value_check(const void* value) const {
         length = static_cast<int64_t>(static_cast<const c_item_list*>(value)->size());
         break;
     default:
+        // A set of allowed numbers (a pitch family, ...) is compared as decimal text.
+        if (is_integer(_type) && !_enumeration.empty() && _check_enumeration) {
+            std::string text;
+            write(text, value);
+            const std::u16string s = utf8_to_utf16(text);
+            bool found = false;
+            for (const auto& e : _enumeration) found = found || e == s;
+            if (!found) return ELMX_VALUE_NOT_ENUMERATED;
+        }
         break;
     }
     if (length >= 0 && _min_length >= 0 && length < _min_length) return ELMX_LENGTH_TOO_SHORT;

@@ -1,51 +1,31 @@
 // Drawing parts written by libxlsxwriter, openpyxl and LibreOffice read and
 // write back equal under canonical XML (with rewritten prefixes), apart from
-// documented drops; what the binding writes is well-formed for xmllint.
+// documented drops, in the part's edition and moved into the strict one; what
+// the bindings write is well-formed for xmllint.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
 #include "ooxml/dml-spreadsheetDrawing.h"
-#include "tests/support/TestSupport.h"
+#include "tests/ooxml/DrawingInterop.h"
 
 namespace fs = std::filesystem;
 using namespace ledgerline::test;
 
 namespace {
 
-CommandResult helper(const std::vector<std::string>& args) {
-    std::vector<std::string> argv{systemPython(), (sourceDir() / "tests/ooxml/interop.py").string()};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return run(argv);
-}
-
-// Reads a drawing part, writes it to out and checks the result: well-formed,
-// equal to the input under canonical XML, and written the same once more.
+// The part's round trip, and that of the same part moved into the strict edition.
 void checkPart(const fs::path& in, const fs::path& out) {
-    std::string bytes = readFile(in);
-    drawing::c_wsDr root;
-    lmx::c_error_report report;
-    ASSERT_EQ(root.unmarshal(bytes.data(), bytes.size(), &report), 0)
-        << lmx::error_text(report.code) << " at " << report.item << " line " << report.xml_line;
-    ASSERT_EQ(root.marshal(out.string().c_str(), &report), 0) << report.item;
-    CommandResult lint = run({"xmllint", "--noout", out.string()});
-    EXPECT_EQ(lint.status, 0) << lint.output;
-    CommandResult same = helper({"compare-drawing", in.string(), out.string()});
-    EXPECT_EQ(same.status, 0) << same.output;
-    // A second pass gives the same bytes.
-    drawing::c_wsDr again;
-    std::string first = readFile(out), second;
-    ASSERT_EQ(again.unmarshal(first.data(), first.size()), 0);
-    ASSERT_EQ(again.marshal(second), 0);
-    EXPECT_EQ(second, first);
+    checkDrawingRoundTrip<drawing::c_wsDr>(in, out, "compare-drawing");
+    checkStrictEdition(in, out.parent_path());
 }
 
 // The same for the first drawing part of a package.
 void checkDrawing(const fs::path& xlsx) {
     ASSERT_TRUE(fs::exists(xlsx)) << xlsx;
     fs::path in = xlsx.parent_path() / (xlsx.stem().string() + "-drawing.xml");
-    CommandResult extracted = helper({"drawing-extract", xlsx.string(), in.string()});
+    CommandResult extracted = interopHelper({"drawing-extract", xlsx.string(), in.string()});
     ASSERT_EQ(extracted.status, 0) << extracted.output;
     checkPart(in, xlsx.parent_path() / (xlsx.stem().string() + "-written.xml"));
 }
@@ -63,7 +43,7 @@ TEST(DrawingInterop, LibxlsxwriterPicturesAndChart) {
 
 TEST(DrawingInterop, OpenpyxlPictureAndCharts) {
     fs::path dir = scratchDir();
-    CommandResult made = helper({"drawing-openpyxl", (dir / "op.xlsx").string()});
+    CommandResult made = interopHelper({"drawing-openpyxl", (dir / "op.xlsx").string()});
     if (made.status == 77) GTEST_SKIP() << "openpyxl is not available";
     ASSERT_EQ(made.status, 0) << made.output;
     checkDrawing(dir / "op.xlsx");
@@ -72,7 +52,7 @@ TEST(DrawingInterop, OpenpyxlPictureAndCharts) {
 TEST(DrawingInterop, LibreOfficePictureAndChart) {
     if (!haveProgram("soffice")) GTEST_SKIP() << "LibreOffice is not installed";
     fs::path dir = scratchDir();
-    CommandResult made = helper({"drawing-fods", (dir / "lo.fods").string()});
+    CommandResult made = interopHelper({"drawing-fods", (dir / "lo.fods").string()});
     ASSERT_EQ(made.status, 0) << made.output;
     fs::path xlsx = sofficeConvert(dir / "lo.fods", "xlsx", dir / "lo");
     ASSERT_FALSE(xlsx.empty());
@@ -102,21 +82,21 @@ TEST(DrawingInterop, HandWrittenPartWithEveryClass) {
 TEST(DrawingInterop, LibreOfficeShapesTextAndGroups) {
     if (!haveProgram("soffice")) GTEST_SKIP() << "LibreOffice is not installed";
     fs::path dir = scratchDir();
-    CommandResult made = helper({"drawing-shapes-fods", (dir / "shapes.fods").string()});
+    CommandResult made = interopHelper({"drawing-shapes-fods", (dir / "shapes.fods").string()});
     ASSERT_EQ(made.status, 0) << made.output;
     fs::path xlsx = sofficeConvert(dir / "shapes.fods", "xlsx", dir / "lo");
     ASSERT_FALSE(xlsx.empty());
     checkDrawing(xlsx);
     fs::path repacked = dir / "repacked.xlsx";
-    CommandResult packed = helper({"drawing-repack", xlsx.string(), (dir / "lo" / "shapes-written.xml").string(),
+    CommandResult packed = interopHelper({"drawing-repack", xlsx.string(), (dir / "lo" / "shapes-written.xml").string(),
                                    repacked.string()});
     ASSERT_EQ(packed.status, 0) << packed.output;
     fs::path before = sofficeConvert(xlsx, "fods", dir / "before");
     fs::path after = sofficeConvert(repacked, "fods", dir / "after");
     ASSERT_FALSE(before.empty());
     ASSERT_FALSE(after.empty()) << "LibreOffice could not open the package with the rewritten drawing";
-    CommandResult want = helper({"drawing-summary", before.string()});
-    CommandResult have = helper({"drawing-summary", after.string()});
+    CommandResult want = interopHelper({"drawing-summary", before.string()});
+    CommandResult have = interopHelper({"drawing-summary", after.string()});
     ASSERT_EQ(want.status, 0) << want.output;
     EXPECT_NE(want.output.find("bold blue"), std::string::npos) << want.output;
     EXPECT_NE(want.output.find("Shadowed"), std::string::npos) << want.output;

@@ -9,6 +9,7 @@
 
 #include "engine/xlerror.h"
 #include "ooxml/dml-spreadsheetDrawing.h"
+#include "tests/ooxml/EnginePicture.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -536,73 +537,13 @@ TEST(DrawingBinding, ErrorsNameTheSourceOfTheFailingClass) {
 TEST(DrawingBinding, PictureRoadOfTheEngine) {
     drawing::c_wsDr root;
     auto addPicture = [&](const std::u16string& embed, int position) {
-        drawing::c_CT_TwoCellAnchor a;
-        drawing::c_CT_Marker from;
-        from.set_col(1);
-        from.set_colOff(2 * 9525);
-        from.set_row(3);
-        from.set_rowOff(4 * 9525);
-        a.get_from() = from;
-        drawing::c_CT_Marker to;
-        to.set_col(5);
-        to.set_colOff(0);
-        to.set_row(6);
-        to.set_rowOff(0);
-        a.get_to() = to;
-        drawing::c_EG_ObjectChoices object;
-        drawing::c_EG_ObjectChoices::c_EG_ObjectChoices_anon_sp inner;
-        drawing::c_CT_Picture pic;
-        drawing::c_CT_PictureNonVisual nv;
-        drawing::c_CT_NonVisualDrawingProps props;
         std::u16string digits;
         for (char16_t ch : embed)
             if (ch >= u'0' && ch <= u'9') digits += ch;
-        props.set_id(std::stoul(std::string(digits.begin(), digits.end())) + 1);
-        props.set_name(u"Picture " + digits);
-        nv.get_cNvPr() = props;
-        drawing::c_CT_NonVisualPictureProperties picPr;
-        drawing::c_CT_PictureLocking locks;
-        locks.set_noChangeAspect(true);
-        picPr.get_picLocks() = locks;
-        nv.get_cNvPicPr() = picPr;
-        pic.get_nvPicPr() = nv;
-        drawing::c_CT_BlipFillProperties fill;
-        drawing::c_CT_Blip blip;
-        blip.set_embed(embed);
-        drawing::c_EG_FillModeProperties mode;
-        drawing::c_CT_StretchInfoProperties stretch;
-        stretch.get_fillRect() = drawing::c_CT_RelativeRect();
-        mode.set_stretch(stretch);
-        fill.set_blip(blip);
-        fill.get_srcRect() = drawing::c_CT_RelativeRect();
-        fill.get_EG_FillModeProperties() = mode;
-        pic.get_blipFill() = fill;
-        drawing::c_CT_ShapeProperties spPr;
-        drawing::c_CT_Transform2D xfrm;
-        drawing::c_CT_Point2D off;
-        off.set_x(685800);
-        off.set_y(904875);
-        drawing::c_CT_PositiveSize2D ext;
-        ext.set_cx(1219370);
-        ext.set_cy(1219370);
-        xfrm.get_off() = off;
-        xfrm.get_ext() = ext;
-        spPr.get_xfrm() = xfrm;
-        drawing::c_CT_PresetGeometry2D preset;
-        preset.set_prst(u"rect");
-        preset.get_avLst() = drawing::c_CT_GeomGuideList();
-        drawing::c_EG_Geometry geometry;
-        geometry.set_prstGeom(preset);
-        spPr.get_geometry() = geometry;
-        pic.get_spPr() = spPr;
-        inner.set_pic(pic);
-        object.set_choice(inner);
-        a.get_object() = object;
-        a.get_clientData() = drawing::c_CT_AnchorClientData();
-        if (position == 1) a.set_editAs(2);
-        if (position == 2) a.set_editAs(3);
         root.append_anchor();
-        root.back_anchor().set_twoCellAnchor(a);
+        root.back_anchor().set_twoCellAnchor(ledgerline::test::enginePicture<drawing::c_CT_TwoCellAnchor>(
+            embed, std::stoul(std::string(digits.begin(), digits.end())) + 1, u"Picture " + digits,
+            position == 1 ? 2 : position == 2 ? 3 : 0, [](long long v) { return v; }));
     };
     addPicture(u"rId1", 1);
     addPicture(u"rId7", 0);

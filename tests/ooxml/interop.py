@@ -19,6 +19,14 @@
   interop.py repack-parts X.xlsx DIR OUT   X.xlsx with those parts replaced by DIR/<n>.out.xml
   interop.py strict-comments IN OUT        a comments part moved into the strict namespace
 
+  interop.py drawing-strict IN OUT         a transitional drawing part as a strict one (strict
+                                           namespaces, the SpreadsheetML drawing names unprefixed)
+  interop.py picture-book OUT.xlsx         a workbook with one picture (openpyxl)
+  interop.py strict-package X.xlsx D OUT   X.xlsx moved into the strict namespaces, its first
+                                           drawing part replaced by the strict part D
+  interop.py compare-strict-drawing IN OUT compares two strict drawing parts under canonical XML
+  interop.py image-frames X.fods           the number of frames holding an image
+
 The comparison canonicalizes both documents (C14N 2.0, whitespace-only text
 stripped) and then walks them together. What the bindings change on purpose
 is accepted: boolean attributes written "true"/"false" for "1"/"0", numbers
@@ -118,7 +126,7 @@ PNG = bytes.fromhex('89504e470d0a1a0a0000000d494844520000000100000001080600'
                     '993d1d0000000049454e44ae426082')
 
 
-def openpyxl_drawing(path):
+def openpyxl_drawing(path, charts=True):
     try:
         import openpyxl
         from openpyxl.chart import BarChart, LineChart, Reference
@@ -133,6 +141,9 @@ def openpyxl_drawing(path):
     image = Image(io.BytesIO(PNG))
     image.width, image.height = 40, 30
     ws.add_image(image, 'D2')
+    if not charts:
+        wb.save(path)
+        return
     bars = BarChart()
     bars.add_data(Reference(ws, min_col=2, min_row=1, max_row=5))
     ws.add_chart(bars, 'D8')
@@ -412,6 +423,96 @@ def strict_comments(source, out):
         f.write(text)
 
 
+# Transitional namespaces and relationship types and their strict counterparts.
+STRICT_URIS = [
+    (b'http://schemas.openxmlformats.org/spreadsheetml/2006/main', b'http://purl.oclc.org/ooxml/spreadsheetml/main'),
+    (b'http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing',
+     b'http://purl.oclc.org/ooxml/drawingml/spreadsheetDrawing'),
+    (b'http://schemas.openxmlformats.org/drawingml/2006/main', b'http://purl.oclc.org/ooxml/drawingml/main'),
+    (b'http://schemas.openxmlformats.org/drawingml/2006/chart', b'http://purl.oclc.org/ooxml/drawingml/chart'),
+    (b'http://schemas.openxmlformats.org/officeDocument/2006/relationships',
+     b'http://purl.oclc.org/ooxml/officeDocument/relationships'),
+    (b'http://schemas.openxmlformats.org/officeDocument/2006/extended-properties',
+     b'http://purl.oclc.org/ooxml/officeDocument/extendedProperties'),
+]
+STRICT_XDR = b'http://purl.oclc.org/ooxml/drawingml/spreadsheetDrawing'
+
+
+def strict_uris(data):
+    for old, new in STRICT_URIS:
+        data = data.replace(old, new)
+    return data
+
+
+def strict_drawing_text(data):
+    """A transitional drawing part in the strict namespaces, its SpreadsheetML
+    drawing names in the default namespace. Values that the strict edition
+    writes as text with a unit (bullet sizes) get their percent form."""
+    data = strict_uris(data)
+    m = re.search(rb'xmlns:(\w+)="' + re.escape(STRICT_XDR) + b'"', data)
+    if m:
+        prefix = m.group(1)
+        data = data.replace(m.group(0), b'xmlns="' + STRICT_XDR + b'"')
+        data = re.sub(rb'<(/?)' + prefix + rb':', rb'<\1', data)
+
+    def percent(match):
+        thousandths = int(match.group(2))
+        text = b'%d' % (thousandths // 1000)
+        if thousandths % 1000:
+            text += b'.' + (b'%03d' % (thousandths % 1000)).rstrip(b'0')
+        return match.group(1) + text + b'%"'
+    return re.sub(rb'(<a:buSzPct val=")([0-9]+)"', percent, data)
+
+
+def drawing_strict(source, out):
+    with open(source, 'rb') as f:
+        data = f.read()
+    with open(out, 'wb') as f:
+        f.write(strict_drawing_text(data))
+
+
+def picture_book(path):
+    openpyxl_drawing(path, charts=False)
+
+
+def strict_package(path, drawing, out):
+    """Every XML entry of the package moved into the strict namespaces and
+    relationship types; the first drawing part becomes the file drawing."""
+    with zipfile.ZipFile(path) as z, zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as w:
+        names = sorted(n for n in z.namelist() if n.startswith('xl/drawings/drawing') and n.endswith('.xml'))
+        for info in z.infolist():
+            data = z.read(info.filename)
+            if names and info.filename == names[0]:
+                with open(drawing, 'rb') as f:
+                    data = f.read()
+            elif info.filename.endswith('.xml') or info.filename.endswith('.rels'):
+                data = strict_uris(data)
+                if info.filename == 'xl/workbook.xml':
+                    data = re.sub(rb'<workbook ', b'<workbook conformance="strict" ', data, count=1)
+            w.writestr(info, data)
+
+
+def image_frames(path):
+    draw = '{urn:oasis:names:tc:opendocument:xmlns:drawing:1.0}'
+    root = ET.parse(path).getroot()
+    print(sum(1 for frame in root.iter(draw + 'frame') if frame.find(draw + 'image') is not None))
+
+
+STRICT_BOUND = ('{http://purl.oclc.org/ooxml/officeDocument/relationships}',)
+
+
+def dropped_in_strict_drawing(element, name):
+    """Attributes the strict drawing binding documents as not kept: those of
+    other namespaces anywhere (no element keeps them), the root's, and the
+    built-in flag of a sound."""
+    if element.tag == '{' + STRICT_XDR.decode() + '}wsDr':
+        return True
+    # The strict sound element has no built-in flag.
+    if element.tag == '{http://purl.oclc.org/ooxml/drawingml/main}snd' and name == 'builtIn':
+        return True
+    return name.startswith('{') and not name.startswith(STRICT_BOUND)
+
+
 def main():
     command = sys.argv[1]
     if command == 'openpyxl':
@@ -450,6 +551,19 @@ def main():
         repack_drawing(sys.argv[2], sys.argv[3], sys.argv[4])
     elif command == 'drawing-extract':
         extract_drawing(sys.argv[2], sys.argv[3])
+    elif command == 'drawing-strict':
+        drawing_strict(sys.argv[2], sys.argv[3])
+    elif command == 'picture-book':
+        picture_book(sys.argv[2])
+    elif command == 'strict-package':
+        strict_package(sys.argv[2], sys.argv[3], sys.argv[4])
+    elif command == 'image-frames':
+        image_frames(sys.argv[2])
+    elif command == 'compare-strict-drawing':
+        problems = []
+        compare(canonical(sys.argv[2], True), canonical(sys.argv[3], True), '', problems, dropped_in_strict_drawing)
+        print('\n'.join(problems))
+        sys.exit(1 if problems else 0)
     elif command == 'compare-drawing':
         problems = []
         compare(canonical(sys.argv[2], True), canonical(sys.argv[3], True), '', problems, dropped_in_drawing)

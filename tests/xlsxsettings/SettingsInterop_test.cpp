@@ -118,9 +118,10 @@ void makeOurBook(XMLBook& book) {
     ISheet* other = book.addSheet(u"Other Data", nullptr);
     for (int r = 0; r < 40; ++r)
         for (int c = 0; c < 4; ++c) {
+            const std::string digits = std::to_string(r);
             std::u16string text = r == 0 ? std::u16string(u"head") + char16_t(u'A' + c)
-                                         : std::u16string(1, char16_t(u'a' + c)) + u"x" + std::u16string(
-                                               std::to_string(r).begin(), std::to_string(r).end());
+                                         : std::u16string(1, char16_t(u'a' + c)) + u"x" +
+                                               std::u16string(digits.begin(), digits.end());
             report->writeString(r, c, text.c_str(), nullptr, TypeString);
         }
     report->setLandscape(true);
@@ -269,6 +270,19 @@ TEST(SettingsInterop, OpenpyxlBooksReadHereAsOpenpyxlReadsThem) {
         EXPECT_TRUE(std::binary_search(theirs.begin(), theirs.end(), "Sheet One|titlerows|0 2")) << joined(theirs);
         EXPECT_TRUE(std::binary_search(theirs.begin(), theirs.end(), "Sheet One|titlecols|0 1")) << joined(theirs);
     }
+
+    // A link added to a loaded sheet joins the relationships its comments use.
+    XMLBook book;
+    ASSERT_TRUE(book.load((dir / "openpyxl.xlsx").u16string().c_str(), nullptr)) << book.errorMessage();
+    book.getSheet(0)->addHyperlink(u"https://example.net/added", 5, 5, 0, 0);
+    const fs::path changed = dir / "changed.xlsx";
+    ASSERT_TRUE(book.save(changed.u16string().c_str(), false)) << book.errorMessage();
+    CommandResult read = runPython(R"(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+print(ws["A1"].comment.text, ws["A6"].hyperlink.target, ws["B2"].hyperlink.target)
+)", {changed.string()});
+    EXPECT_EQ(read.output, "a note https://example.net/added https://example.org/x\n") << read.output;
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 """Writes openpyxl.xlsx, a book with page setup, print titles and area, breaks,
-panes, view settings, protection, validation, hyperlinks and defined names,
+panes, view settings, protection, validation, hyperlinks, a comment and defined names,
 and columns-first.xlsx, the same package with its print titles rewritten
 columns first. Usage: make_settings_books.py DIR"""
 import os
@@ -8,6 +8,7 @@ import sys
 import zipfile
 
 import openpyxl
+import openpyxl.comments
 from openpyxl.workbook.defined_name import DefinedName
 from openpyxl.worksheet.datavalidation import DataValidation
 from openpyxl.worksheet.pagebreak import Break, ColBreak, RowBreak
@@ -49,6 +50,7 @@ ws.protection.password = "pass"
 ws.protection.formatColumns = False
 ws["B2"].hyperlink = "https://example.org/x"
 ws["C3"].hyperlink = "#Second!B2"
+ws["A1"].comment = openpyxl.comments.Comment("a note", "tester")
 dv = DataValidation(type="whole", operator="between", formula1="1", formula2="9", showErrorMessage=True)
 dv.add("D2:D8")
 ws.add_data_validation(dv)
