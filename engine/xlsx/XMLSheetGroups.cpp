@@ -26,6 +26,17 @@ int commonLevel(const std::set<int>& levels) {
 
 }  // namespace
 
+// The sheet's highest outline level of rows or columns, which readers size
+// the outline's margin by, grows with the groups.
+template <class C, class F>
+void XMLSheetImplT<C, F>::raiseOutlineLevel(bool rows, unsigned char level) {
+    Root& root = this->_root;
+    if (!root.has_sheetFormatPr()) root.get_sheetFormatPr().set_defaultRowHeight(15.0);
+    auto& format = root.get_sheetFormatPr();
+    if (rows && format.get_outlineLevelRow() < level) format.set_outlineLevelRow(level);
+    if (!rows && format.get_outlineLevelCol() < level) format.set_outlineLevelCol(level);
+}
+
 template <class C, class F>
 bool XMLSheetImplT<C, F>::groupRows(int rowFirst, int rowLast, bool collapsed) {
     return guarded(message(), [&] {
@@ -54,6 +65,7 @@ bool XMLSheetImplT<C, F>::groupRows(int rowFirst, int rowLast, bool collapsed) {
         }
         // The flag goes on the row after the group, when the sheet has one.
         if (collapsed && rowLast < maxRow) rowForWrite(rowLast + 1).set_collapsed(true);
+        raiseOutlineLevel(true, level);
         return true;
     });
 }
@@ -87,6 +99,7 @@ bool XMLSheetImplT<C, F>::groupCols(int colFirst, int colLast, bool collapsed) {
             if (collapsed) e->set_hidden(true);
         }
         if (collapsed && colLast < maxCol) colsForRange(colLast + 1, colLast + 1).front()->set_collapsed(true);
+        raiseOutlineLevel(false, level);
         return true;
     });
 }

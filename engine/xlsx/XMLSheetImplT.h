@@ -306,6 +306,7 @@ private:
     void unshareGroupsCutBy(Keep keep, Moved moved, int dRow, int dCol);
     // Shifts every defined name's references to this sheet.
     void shiftNames(int first, int last, bool rows, bool insert);
+    void raiseOutlineLevel(bool rows, unsigned char level);
     bool groupSummary(bool below);
     void setGroupSummary(bool below, bool value);
     // Print scaling: fit to pages (true) or the zoom percentage (false).

@@ -270,6 +270,7 @@ TEST(SheetGroups, RowsNestAndFold) {
     EXPECT_EQ(levels(), "..221...");
     ASSERT_TRUE(sheet->groupRows(4, 4, true));
     EXPECT_EQ(levels(), "..222h0c..");
+    EXPECT_NE(savedText(*sheet).find("outlineLevelRow=\"2\""), std::string::npos);
     EXPECT_FALSE(sheet->groupRows(5, 2, false));
     EXPECT_STREQ(book.errorMessage(), "must be rowFirst <= rowLast");
     for (int i = 0; i < 7; ++i) ASSERT_TRUE(sheet->groupRows(10, 11, false)) << i;
@@ -307,7 +308,9 @@ TEST(SheetGroups, ColumnsThroughTheirEntries) {
         expectSortedAndDisjoint(*sheet);
     }
     XMLBook book;
-    ISheet* sheet = book.addSheet(u"S", nullptr);
+    auto* sheet = static_cast<XMLSheet*>(book.addSheet(u"S", nullptr));
+    ASSERT_TRUE(sheet->groupCols(3, 4, false));
+    EXPECT_NE(savedText(*sheet).find("outlineLevelCol=\"1\""), std::string::npos);
     EXPECT_FALSE(sheet->groupCols(3, 2, false));
     EXPECT_STREQ(book.errorMessage(), "must be colFirst <= colLast");
 }
