@@ -123,7 +123,12 @@ Styles<F>& XMLSheetImplT<C, F>::styles() {
 template <class C, class F>
 void XMLSheetImplT<C, F>::save(std::string& dest) {
     auto& data = this->_root.get_sheetData();
-    for (size_t i = 0; i < data.size_row(); ++i) data.get_row(i).unset_spans();
+    for (size_t i = 0; i < data.size_row(); ++i) {
+        Row& row = data.get_row(i);
+        row.unset_spans();
+        // Rows grown cell by cell give back their spare room before the text is made.
+        row.m_c.shrink_to_fit();
+    }
     if (!this->_root.has_sheetFormatPr()) this->_root.get_sheetFormatPr().set_defaultRowHeight(15.0);
     int r0 = firstRow(), c0 = firstCol(), r1 = lastRow() - 1, c1 = lastCol() - 1;
     std::u16string ref = makeCellRef(r0, c0);
