@@ -7,6 +7,7 @@
 #include "engine/StatusMessage.h"
 #include "engine/xlerror.h"
 #include "engine/xlsx/BinaryFile.h"
+#include "engine/xlsx/Comments.h"
 #include "engine/xlsx/PartName.h"
 #include "engine/xlsx/RelationshipTypes.h"
 
@@ -82,6 +83,15 @@ template <class C, class F>
 Relationships* XMLBookImplT<C, F>::relationshipsOf(const XFile* part) const {
     std::u16string path = partPath(part);
     return path.empty() ? nullptr : findPart<Relationships>(relsPartName(path));
+}
+
+template <class C, class F>
+Comments* XMLBookImplT<C, F>::comments(const std::u16string& sheetPartPath) const {
+    Relationships* rels = sheetPartPath.empty() ? nullptr : findPart<Relationships>(relsPartName(sheetPartPath));
+    if (!rels) return nullptr;
+    std::u16string target = rels->targetByType(relType::comments);
+    if (target.empty()) target = rels->targetByType(relType::commentsStrict);
+    return target.empty() ? nullptr : findPart<Comments>(resolveRelationshipTarget(sheetPartPath, target));
 }
 
 template <class C, class F>

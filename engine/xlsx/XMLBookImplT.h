@@ -26,6 +26,7 @@
 
 namespace tabulix {
 
+class Comments;
 class ZipPackageReader;
 
 // Registered parts are owned by the registry, except the book itself.
@@ -115,6 +116,9 @@ public:
     // The name the part is registered under; empty when it is not.
     std::u16string partPath(const XFile* part) const;
     Relationships* relationshipsOf(const XFile* part) const;
+    // The comments part of the worksheet part registered under sheetPartPath,
+    // reached through that sheet's relationships; null when it has none.
+    Comments* comments(const std::u16string& sheetPartPath) const;
     // A new part under prefix + the lowest free number + "." + extension.
     std::u16string addPart(std::unique_ptr<XFile> part, const std::u16string& prefix, const std::u16string& extension);
     // Registers a part under a name no part holds ("part ... already exists").

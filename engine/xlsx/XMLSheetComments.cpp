@@ -4,8 +4,6 @@
 
 #include "engine/StatusMessage.h"
 #include "engine/xlsx/Comments.h"
-#include "engine/xlsx/PartName.h"
-#include "engine/xlsx/RelationshipTypes.h"
 #include "engine/xlsx/XMLBookImplT.h"
 
 #include <utility>
@@ -15,13 +13,7 @@ namespace tabulix {
 template <class C, class F>
 const C* XMLSheetImplT<C, F>::readComment(int row, int col) {
     return guarded(message(), [&]() -> const C* {
-        const Comments* comments = nullptr;
-        std::u16string path = _book->partPath(this);
-        if (Relationships* rels = path.empty() ? nullptr : _book->relationshipsOf(this)) {
-            std::u16string target = rels->targetByType(relType::comments);
-            if (target.empty()) target = rels->targetByType(relType::commentsStrict);
-            if (!target.empty()) comments = _book->template findPart<Comments>(resolveRelationshipTarget(path, target));
-        }
+        const Comments* comments = _book->comments(_book->partPath(this));
         if (!comments) {
             recordMessage(message(), "error in readComment");
             return nullptr;
