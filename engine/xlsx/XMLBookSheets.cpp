@@ -52,8 +52,11 @@ ISheetT<C>* XMLBookImplT<C, F>::addSheet(const C* name, ISheetT<C>* initSheet) {
         }
         std::unique_ptr<XMLSheetImplT<C, F>> sheet;
         if (initSheet) {
+            // A copy keeps the shared-string and style indexes of its source,
+            // which mean something only in the source's own book.
             auto* other = dynamic_cast<XMLSheetImplT<C, F>*>(initSheet);
             if (!other) throw xlerror("init sheet is not a sheet of this kind of book");
+            if (other->book() != this) throw xlerror("initial sheet belongs to another book");
             sheet = std::make_unique<XMLSheetImplT<C, F>>(*other);
         } else {
             sheet = std::make_unique<XMLSheetImplT<C, F>>();

@@ -74,6 +74,7 @@ public:
     ~XMLSheetImplT() override;
 
     void setBook(Book* book) { _book = book; }
+    const Book* book() const { return _book; }
     int index() const { return _index; }
     void setIndex(int index) { _index = index; }
     void setTabSelected(bool selected);
