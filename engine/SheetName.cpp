@@ -102,4 +102,11 @@ std::u16string unquoteSheetName(std::u16string_view text) {
     return name;
 }
 
+bool cutSheetName(std::u16string& name) {
+    constexpr size_t most = 31;
+    if (name.size() <= most) return false;
+    name.resize(name[most - 1] >= 0xD800 && name[most - 1] <= 0xDBFF ? most - 1 : most);
+    return true;
+}
+
 }  // namespace tabulix

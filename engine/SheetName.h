@@ -12,6 +12,10 @@ namespace tabulix {
 // apostrophe or holds any of : \ * ? / [ ]. Length is the books' concern.
 void checkSheetName(std::u16string_view name);
 
+// Cuts a name to the 31 UTF-16 units a book keeps, never inside a surrogate
+// pair; true when it was cut.
+bool cutSheetName(std::u16string& name);
+
 // The name as it must stand before "!" in formula text. A plain identifier
 // (a letter or "_" followed by letters, digits, "_" and ".") that cannot be
 // read as a cell reference comes back unchanged; every other name is put in

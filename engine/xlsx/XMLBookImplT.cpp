@@ -1,5 +1,5 @@
 // XMLBookImplT: the new package, the part registry, the sheet list, pictures,
-// locale, and the operations that wait for later work.
+// locale and dates.
 #include "engine/xlsx/XMLBookImplT.h"
 
 #include "engine/DateSerial.h"
@@ -13,14 +13,6 @@
 #include <cstdio>
 
 namespace tabulix {
-
-namespace {
-
-constexpr const char* sheetsNotYet = "adding, moving and removing sheets is not supported yet";
-constexpr const char* activeNotYet = "choosing the active sheet is not supported yet";
-constexpr const char* settingsNotYet = "book settings are not supported yet";
-
-}  // namespace
 
 // ---------------------------------------------------------------- life
 
@@ -167,28 +159,6 @@ const C* XMLBookImplT<C, F>::getSheetName(int index) {
     });
 }
 
-template <class C, class F>
-bool XMLBookImplT<C, F>::moveSheet(int, int) {
-    return guarded(_message, [&]() -> bool { throw xlerror(sheetsNotYet); });
-}
-
-template <class C, class F>
-bool XMLBookImplT<C, F>::delSheet(int) {
-    return guarded(_message, [&]() -> bool { throw xlerror(sheetsNotYet); });
-}
-
-template <class C, class F>
-int XMLBookImplT<C, F>::activeSheet() {
-    const auto* views = std::as_const(this->_root).get_bookViews();
-    if (!views || views->size_workbookView() == 0) return 0;
-    return int(views->get_workbookView(0).get_activeTab());
-}
-
-template <class C, class F>
-void XMLBookImplT<C, F>::setActiveSheet(int) {
-    recordMessage(_message, activeNotYet);
-}
-
 // ---------------------------------------------------------------- formats, fonts, dates, settings
 
 template <class C, class F>
@@ -206,27 +176,6 @@ bool XMLBookImplT<C, F>::dateUnpack(double value, int* year, int* month, int* da
         return false;
     recordMessage(_message, "ok");
     return true;
-}
-
-template <class C, class F>
-bool XMLBookImplT<C, F>::isDate1904() {
-    const auto* pr = std::as_const(this->_root).get_workbookPr();
-    return pr && pr->get_date1904();
-}
-
-template <class C, class F>
-void XMLBookImplT<C, F>::setDate1904(bool) {
-    recordMessage(_message, settingsNotYet);
-}
-
-template <class C, class F>
-bool XMLBookImplT<C, F>::isTemplate() {
-    return guarded(_message, [&]() -> bool { throw xlerror(settingsNotYet); });
-}
-
-template <class C, class F>
-void XMLBookImplT<C, F>::setTemplate(bool) {
-    recordMessage(_message, settingsNotYet);
 }
 
 // ---------------------------------------------------------------- locale

@@ -139,7 +139,45 @@ public:
     std::string& message() { return _message; }
     bool utf8() const { return _utf8; }
 
+    // ---- sheet entries (XMLBookSheets.cpp, XMLBookNames.cpp)
+    // Gives the entry at index the name (checked by the caller) and rewrites
+    // the sheet references of the defined names that named it before.
+    void renameSheet(int index, const std::u16string& name);
+    // Visibility as the entry's state says ("index is out of range").
+    SheetState sheetState(int index) const;
+    void setSheetState(int index, SheetState state);
+    // Entries whose state is absent or "visible".
+    int visibleSheetCount() const;
+    // The next visible worksheet after index (wrapping), or index itself.
+    int nextVisibleSheet(int index);
+    // Moves the active sheet off a hidden one.
+    void activateVisibleSheet();
+    // Removes the names of the given name that refer to the sheet at
+    // sheetIndex, of any scope (-2), of the workbook (-1) or scoped to scope.
+    bool delDefinedName(int sheetIndex, const std::u16string& name, int scope);
+
 private:
+    // Sheets (XMLBookSheets.cpp).
+    std::u16string makeSheetPath() const;
+    unsigned nextSheetId() const;
+    void refreshSheetIndexes(int index);
+    // The index of the entry whose part is the part, or -1.
+    int sheetIndexOf(const XFile* part) const;
+    void setActiveTab(int index);
+    // A new format's or font's properties taken from another book's or this
+    // one's (XMLBookFormats.cpp); colours pass as values between books of
+    // this flavour, as palette indexes from any other.
+    void copyFormat(IFormatT<C>& from, IFormatT<C>& to);
+    void copyFont(IFontT<C>& from, IFontT<C>& to);
+    // Copies of the source sheet's relationships, its drawings and what they
+    // hold, for the sheet at newSheetPath (XMLPartCopy.cpp).
+    void copySheetParts(const std::u16string& newSheetPath, const std::u16string& sourcePath);
+    // The parts reached through relationships from the part (not itself).
+    std::set<std::u16string, NoCaseLess> partsReachedFrom(const std::u16string& part) const;
+    // Drops those of the parts that nothing reaches from the package root,
+    // with their relationships and content types; the book's pictures stay.
+    void dropUnreachableParts(const std::set<std::u16string, NoCaseLess>& candidates);
+
     using Root = typename Flavour::WorkbookRoot;
 
     void newPackage();
@@ -172,7 +210,6 @@ private:
     bool _utf8 = false;
     StrConv _nameBuffer;
     char16_t _separator = u';';
-    bool _refR1C1 = false;
     ProcessLocale::Holder _localeHolder;
 };
 

@@ -1,16 +1,21 @@
-// XMLBookImplT sheets: handing out the worksheets of the package and adding
-// new ones at the end of the book.
+// XMLBookImplT sheets: handing out the worksheets of the package; adding,
+// inserting, moving and removing sheet entries with their parts, defined
+// names and the active tab; the active sheet and visibility.
 #include "engine/xlsx/XMLBookImplT.h"
 
 #include "engine/NoCase.h"
 #include "engine/SheetName.h"
+#include "engine/SheetReferences.h"
 #include "engine/StatusMessage.h"
 #include "engine/xlerror.h"
 #include "engine/xlsx/BinaryFile.h"
+#include "engine/xlsx/PartName.h"
 #include "engine/xlsx/RelationshipTypes.h"
 #include "engine/xlsx/XMLSheetImplT.h"
 
 #include <algorithm>
+#include <charconv>
+#include <vector>
 
 namespace tabulix {
 
@@ -39,49 +44,297 @@ SheetType XMLBookImplT<C, F>::sheetType(int index) {
 
 template <class C, class F>
 ISheetT<C>* XMLBookImplT<C, F>::addSheet(const C* name, ISheetT<C>* initSheet) {
+    return insertSheet(sheetCount(), name, initSheet);
+}
+
+template <class C, class F>
+int XMLBookImplT<C, F>::sheetIndexOf(const XFile* part) const {
+    std::u16string path = partPath(part);
+    if (path.empty() || !_workbookRels) return -1;
+    for (int i = 0, n = const_cast<XMLBookImplT*>(this)->sheetCount(); i < n; ++i)
+        if (equalNoCase(sheetPath(i), path)) return i;
+    return -1;
+}
+
+template <class C, class F>
+std::u16string XMLBookImplT<C, F>::makeSheetPath() const {
+    if (!_workbookRels) throw xlerror("makeSheetPath error: workbook relationships are not found");
+    uint64_t next = 1;
+    Relationships& rels = *_workbookRels;
+    for (std::u16string t = rels.targetByType(relType::worksheet); !t.empty(); t = rels.nextTarget()) {
+        if (t.size() <= 4) continue;
+        t.resize(t.size() - 4);
+        size_t digits = t.size();
+        while (digits > 0 && t[digits - 1] >= u'0' && t[digits - 1] <= u'9') --digits;
+        if (digits == t.size() || t.size() - digits > 9) continue;
+        uint64_t v = 0;
+        for (size_t i = digits; i < t.size(); ++i) v = v * 10 + unsigned(t[i] - u'0');
+        next = std::max(next, v + 1);
+    }
+    // A part of that name registered without a worksheet relationship is not
+    // overwritten.
+    for (;; ++next) {
+        std::u16string path = u"/xl/worksheets/sheet" + decimalText(next) + u".xml";
+        if (!_parts.count(path)) return path;
+    }
+}
+
+template <class C, class F>
+unsigned XMLBookImplT<C, F>::nextSheetId() const {
+    const auto* sheets = std::as_const(this->_root).get_sheets();
+    uint64_t v = 1;
+    for (size_t i = 0; sheets && i < sheets->size_sheet(); ++i)
+        v = std::max<uint64_t>(v, uint64_t(sheets->get_sheet(i).get_sheetId()) + 1);
+    if (v > 0xFFFFFFFFu) throw xlerror("sheet ids are exhausted");
+    return unsigned(v);
+}
+
+template <class C, class F>
+void XMLBookImplT<C, F>::refreshSheetIndexes(int index) {
+    for (int i = std::max(index, 0), n = sheetCount(); i < n; ++i)
+        if (auto* sheet = findPart<XMLSheetImplT<C, F>>(sheetPath(i))) {
+            sheet->setBook(this);
+            sheet->setIndex(i);
+        }
+}
+
+template <class C, class F>
+ISheetT<C>* XMLBookImplT<C, F>::insertSheet(int index, const C* name, ISheetT<C>* initSheet) {
     return guarded(_message, [&]() -> ISheetT<C>* {
-        std::u16string text = name ? name : u"";
-        checkSheetName(text);
-        if (text.size() > 31) text.resize(31);
-        if (!_contentTypes || !_workbookRels) throw xlerror("workbook content types are not found");
         auto& sheets = this->_root.get_sheets();
-        unsigned sheetId = 0;
-        for (size_t i = 0; i < sheets.size_sheet(); ++i) {
-            if (equalNoCase(sheets.get_sheet(i).get_name(), text)) throw xlerror("book already contains such sheet name");
-            sheetId = std::max(sheetId, sheets.get_sheet(i).get_sheetId());
-        }
-        std::unique_ptr<XMLSheetImplT<C, F>> sheet;
+        if (index < 0 || size_t(index) > sheets.size_sheet()) throw xlerror("index is out of range");
+        if (!name) throw xlerror("sheet name can't be 0");
+        std::u16string text = name;
+        bool cut = cutSheetName(text);
+        for (size_t i = 0; i < sheets.size_sheet(); ++i)
+            if (equalNoCase(sheets.get_sheet(i).get_name(), text))
+                throw xlerror("book already contains such sheet name");
+        checkSheetName(text);
+
+        XMLSheetImplT<C, F>* source = nullptr;
+        int sourceIndex = -1;
         if (initSheet) {
-            // A copy keeps the shared-string and style indexes of its source,
-            // which mean something only in the source's own book.
-            auto* other = dynamic_cast<XMLSheetImplT<C, F>*>(initSheet);
-            if (!other) throw xlerror("init sheet is not a sheet of this kind of book");
-            if (other->book() != this) throw xlerror("initial sheet belongs to another book");
-            sheet = std::make_unique<XMLSheetImplT<C, F>>(*other);
-        } else {
-            sheet = std::make_unique<XMLSheetImplT<C, F>>();
+            source = dynamic_cast<XMLSheetImplT<C, F>*>(initSheet);
+            sourceIndex = source ? sheetIndexOf(source) : -1;
+            if (sourceIndex < 0) throw xlerror("initial sheet belongs to another book");
         }
+        // Everything the book needs is checked before it changes.
+        if (!_workbookRels) throw xlerror("makeSheetPath error: workbook relationships are not found");
+        if (!_contentTypes) throw xlerror("workbook content types are not found");
+        std::u16string path = makeSheetPath();
+        unsigned sheetId = nextSheetId();
+        std::u16string sourcePath = source ? sheetPath(sourceIndex) : std::u16string();
+        auto sheet = source ? std::make_unique<XMLSheetImplT<C, F>>(*source) : std::make_unique<XMLSheetImplT<C, F>>();
         XMLSheetImplT<C, F>* made = sheet.get();
-        std::u16string path = addPart(std::move(sheet), _workbookDir + u"/worksheets/sheet", u"xml");
+        auto entry = std::make_unique<typename std::remove_reference_t<decltype(sheets.get_sheet(0))>>();
+        entry->set_name(text);
+        entry->set_sheetId(sheetId);
+
+        setPart(std::move(sheet), path);
         _contentTypes->setOverride(path, contentType::worksheet);
-        std::u16string target = path.substr(_workbookDir.size() + 1);
-        std::u16string id = _workbookRels->add(relType::worksheet, target, false);
-        sheets.append_sheet();
-        auto& entry = sheets.back_sheet();
-        entry.set_name(text);
-        entry.set_sheetId(sheetId + 1);
-        entry.set_id(id);
-        made->setBook(this);
-        made->setIndex(int(sheets.size_sheet()) - 1);
+        entry->set_id(_workbookRels->add(relType::worksheet, path.substr(_workbookDir.size() + 1), false));
+        sheets.insert_sheet(size_t(index), entry.release());
+        refreshSheetIndexes(index);
+        if (source) copySheetParts(path, sourcePath);
         made->setTabSelected(false);
-        recordMessage(_message, "ok");
+
+        int count = int(sheets.size_sheet());
+        if (count == 1) {
+            setActiveTab(0);
+        } else if (index <= activeSheet()) {
+            setActiveTab(std::min(activeSheet() + 1, count - 1));
+        }
+
+        if (this->_root.has_definedNames()) {
+            auto& names = this->_root.get_definedNames();
+            size_t before = names.size_definedName();
+            for (size_t i = 0; i < before; ++i) {
+                auto& n = names.get_definedName(i);
+                if (n.isset_localSheetId() && n.get_localSheetId() >= unsigned(index))
+                    n.set_localSheetId(n.get_localSheetId() + 1);
+            }
+            if (source) {
+                unsigned s = unsigned(sourceIndex + (sourceIndex >= index ? 1 : 0));
+                std::u16string sourceName = sheets.get_sheet(s).get_name();
+                for (size_t i = 0; i < before; ++i) {
+                    const auto& n = names.get_definedName(i);
+                    if (!n.isset_localSheetId() || n.get_localSheetId() != s) continue;
+                    auto copy = std::make_unique<std::remove_cvref_t<decltype(n)>>(n);
+                    copy->set_localSheetId(unsigned(index));
+                    std::u16string formula = copy->get_value();
+                    if (renameSheetReferences(formula, sourceName, text)) copy->set_value(formula);
+                    names.append_definedName(copy.release());
+                }
+            }
+        }
+        recordMessage(_message, cut ? "warning: sheet's name is cut to 31 characters" : "ok");
         return made;
     });
 }
 
 template <class C, class F>
-ISheetT<C>* XMLBookImplT<C, F>::insertSheet(int, const C*, ISheetT<C>*) {
-    return guarded(_message, [&]() -> ISheetT<C>* { throw xlerror("inserting sheets is not supported yet"); });
+bool XMLBookImplT<C, F>::moveSheet(int srcIndex, int dstIndex) {
+    return guarded(_message, [&] {
+        int n = sheetCount();
+        if (srcIndex < 0 || srcIndex >= n) throw xlerror("srcIndex is out of range");
+        if (dstIndex < 0 || dstIndex > n) throw xlerror("dstIndex is out of range");
+        if (srcIndex == dstIndex) throw xlerror("there is no sense: srcIndex is equal to dstIndex");
+        if (srcIndex == dstIndex - 1) throw xlerror("there is no sense: srcIndex is equal to dstIndex - 1");
+        std::vector<int> order(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) order[size_t(i)] = i;
+        int moved = order[size_t(srcIndex)];
+        order.erase(order.begin() + srcIndex);
+        order.insert(order.begin() + (dstIndex < srcIndex ? dstIndex : dstIndex - 1), moved);
+        std::vector<unsigned> newPosition(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) newPosition[size_t(order[size_t(i)])] = unsigned(i);
+        int active = activeSheet();
+
+        auto& sheets = this->_root.get_sheets();
+        auto entry = std::make_unique<std::remove_cvref_t<decltype(sheets.get_sheet(0))>>(sheets.get_sheet(size_t(srcIndex)));
+        int shift = dstIndex < srcIndex ? 1 : 0;
+        sheets.insert_sheet(size_t(dstIndex), entry.release());
+        sheets.erase_sheet(size_t(srcIndex + shift));
+
+        // Names scoped to a sheet the book does not have are left as they are.
+        if (this->_root.has_definedNames()) {
+            auto& names = this->_root.get_definedNames();
+            for (size_t i = 0; i < names.size_definedName(); ++i) {
+                auto& name = names.get_definedName(i);
+                if (name.isset_localSheetId() && name.get_localSheetId() < unsigned(n))
+                    name.set_localSheetId(newPosition[name.get_localSheetId()]);
+            }
+        }
+        if (active >= 0 && active < n) setActiveTab(int(newPosition[size_t(active)]));
+        refreshSheetIndexes(0);
+        recordMessage(_message, "ok");
+        return true;
+    });
+}
+
+template <class C, class F>
+bool XMLBookImplT<C, F>::delSheet(int index) {
+    return guarded(_message, [&] {
+        int n = sheetCount();
+        if (index < 0 || index >= n) throw xlerror("index is out of range");
+        if (n == 1) throw xlerror("can't remove the last sheet in workbook");
+        if (!_contentTypes) throw xlerror("workbook content types are not found");
+        auto& sheets = this->_root.get_sheets();
+        std::u16string rId = sheets.get_sheet(size_t(index)).get_id();
+        std::u16string path = sheetPath(index);
+        auto part = _parts.find(path);
+        if (part == _parts.end()) throw xlerror("sheet not found");
+        std::u16string registered = part->first;
+        std::u16string sheetName = sheets.get_sheet(size_t(index)).get_name();
+        int active = activeSheet();
+        auto reached = partsReachedFrom(registered);
+
+        if (this->_root.has_definedNames()) {
+            auto& names = this->_root.get_definedNames();
+            for (size_t i = 0; i < names.size_definedName();) {
+                auto& name = names.get_definedName(i);
+                bool scoped = name.isset_localSheetId() && name.get_localSheetId() == unsigned(index);
+                if (scoped || refersToSheet(name.get_value(), sheetName)) {
+                    names.erase_definedName(i);
+                    continue;
+                }
+                if (name.isset_localSheetId() && name.get_localSheetId() > unsigned(index))
+                    name.set_localSheetId(name.get_localSheetId() - 1);
+                ++i;
+            }
+        }
+        _parts.erase(relsPartName(registered));
+        _contentTypes->removeOverride(relsPartName(registered), true);
+        sheets.erase_sheet(size_t(index));
+        _contentTypes->removeOverride(registered, true);
+        _workbookRels->remove(rId);
+        _parts.erase(part);
+        dropUnreachableParts(reached);
+
+        // The active sheet stays the same sheet; when it was the removed one,
+        // the visible sheet that takes its place (or the one before) does.
+        int count = n - 1;
+        int next = std::clamp(active > index ? active - 1 : active, 0, count - 1);
+        if (active == index && sheetState(next) != SheetStateVisible) next = nextVisibleSheet(next);
+        setActiveTab(next);
+        refreshSheetIndexes(index);
+        recordMessage(_message, "ok");
+        return true;
+    });
+}
+
+// ---------------------------------------------------------------- active sheet and visibility
+
+template <class C, class F>
+int XMLBookImplT<C, F>::activeSheet() {
+    const auto* views = std::as_const(this->_root).get_bookViews();
+    if (!views || views->size_workbookView() == 0) return 0;
+    return int(views->get_workbookView(0).get_activeTab());
+}
+
+template <class C, class F>
+void XMLBookImplT<C, F>::setActiveTab(int index) {
+    auto& views = this->_root.get_bookViews();
+    if (views.size_workbookView() == 0) views.append_workbookView();
+    views.get_workbookView(0).set_activeTab(unsigned(index));
+    for (int i = 0, n = sheetCount(); i < n; ++i)
+        if (auto* sheet = findPart<XMLSheetImplT<C, F>>(sheetPath(i))) {
+            sheet->setBook(this);
+            sheet->setTabSelected(false);
+        }
+}
+
+template <class C, class F>
+void XMLBookImplT<C, F>::setActiveSheet(int index) {
+    guarded(_message, [&] {
+        if (index < 0 || index >= sheetCount()) throw xlerror("index is out of range");
+        setActiveTab(index);
+    });
+}
+
+template <class C, class F>
+SheetState XMLBookImplT<C, F>::sheetState(int index) const {
+    const auto* sheets = std::as_const(this->_root).get_sheets();
+    if (index < 0 || !sheets || size_t(index) >= sheets->size_sheet()) throw xlerror("index is out of range");
+    const auto& entry = sheets->get_sheet(size_t(index));
+    if (!entry.isset_state()) return SheetStateVisible;
+    if (entry.get_state() == u"hidden") return SheetStateHidden;
+    if (entry.get_state() == u"veryHidden") return SheetStateVeryHidden;
+    return SheetStateVisible;
+}
+
+template <class C, class F>
+void XMLBookImplT<C, F>::setSheetState(int index, SheetState state) {
+    sheetState(index);  // the range check
+    static const char16_t* const texts[] = {u"visible", u"hidden", u"veryHidden"};
+    this->_root.get_sheets().get_sheet(size_t(index)).set_state(texts[state]);
+}
+
+template <class C, class F>
+int XMLBookImplT<C, F>::visibleSheetCount() const {
+    const auto* sheets = std::as_const(this->_root).get_sheets();
+    int count = 0;
+    for (size_t i = 0; sheets && i < sheets->size_sheet(); ++i) {
+        const auto& entry = sheets->get_sheet(i);
+        if (!entry.isset_state() || entry.get_state() == u"visible") ++count;
+    }
+    return count;
+}
+
+template <class C, class F>
+int XMLBookImplT<C, F>::nextVisibleSheet(int index) {
+    int n = sheetCount();
+    if (index < 0 || index >= n) return index;
+    for (int j = (index + 1) % n; j != index; j = (j + 1) % n)
+        if (findPart<XMLSheetImplT<C, F>>(sheetPath(j)) && sheetState(j) == SheetStateVisible) return j;
+    return index;
+}
+
+template <class C, class F>
+void XMLBookImplT<C, F>::activateVisibleSheet() {
+    int active = activeSheet();
+    if (active < 0 || active >= sheetCount() || sheetState(active) == SheetStateVisible) return;
+    int next = nextVisibleSheet(active);
+    if (next != active) setActiveTab(next);
 }
 
 template class XMLBookImplT<char16_t, excelNormal_tag>;

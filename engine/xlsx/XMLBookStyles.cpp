@@ -22,22 +22,29 @@ Styles<F>& existing(Styles<F>* styles) {
 template <class C, class F>
 IFormatT<C>* XMLBookImplT<C, F>::addFormat(IFormatT<C>* initFormat) {
     return guarded(_message, [&]() -> IFormatT<C>* {
-        if (initFormat) throw xlerror("copying formats is not supported yet");
-        return existing(styles()).addFormat();
+        IFormatT<C>* made = existing(styles()).addFormat();
+        if (initFormat) copyFormat(*initFormat, *made);
+        return made;
     });
 }
 
 template <class C, class F>
 IFontT<C>* XMLBookImplT<C, F>::addFont(IFontT<C>* initFont) {
     return guarded(_message, [&]() -> IFontT<C>* {
-        if (initFont) throw xlerror("copying fonts is not supported yet");
-        return existing(styles()).addFont();
+        IFontT<C>* made = existing(styles()).addFont();
+        if (initFont) copyFont(*initFont, *made);
+        return made;
     });
 }
 
 template <class C, class F>
 int XMLBookImplT<C, F>::addCustomNumFormat(const C* customNumFormat) {
-    return guarded(_message, -1, [&] { return existing(styles()).addCustomNumFormat(customNumFormat); });
+    return guarded(_message, 0, [&] {
+        if (!customNumFormat) throw xlerror("custom number format can't be 0");
+        int id = existing(styles()).addCustomNumFormat(customNumFormat);
+        if (id == 0) throw xlerror("maximum number of custom formats is exceeded");
+        return id;
+    });
 }
 
 template <class C, class F>
@@ -89,18 +96,10 @@ const C* XMLBookImplT<C, F>::defaultFont(int* fontSize) {
 
 template <class C, class F>
 void XMLBookImplT<C, F>::setDefaultFont(const C* fontName, int fontSize) {
-    guarded(_message, [&] { existing(styles()).setDefaultFont(fontName, fontSize); });
-}
-
-template <class C, class F>
-bool XMLBookImplT<C, F>::refR1C1() {
-    return _refR1C1;
-}
-
-template <class C, class F>
-void XMLBookImplT<C, F>::setRefR1C1(bool refR1C1) {
-    recordMessage(_message, "ok");
-    _refR1C1 = refR1C1;
+    guarded(_message, [&] {
+        if (!fontName) throw xlerror("font name can't be 0");
+        existing(styles()).setDefaultFont(fontName, fontSize);
+    });
 }
 
 template <class C, class F>

@@ -147,6 +147,9 @@ typename XMLSheetImplT<C, F>::Row& XMLSheetImplT<C, F>::rowForWrite(int row) {
     }
     auto fresh = std::make_unique<Row>();
     fresh->set_r(unsigned(row) + 1);
+    // Sheets are mostly as wide row after row: a new row takes room for as
+    // many cells as its neighbour holds, so filling it leaves no spare room.
+    if (n > 0) fresh->m_c.reserve(std::as_const(data).get_row(size_t(std::min(std::max(lo, 0), n - 1))).m_c.size());
     Row* made = fresh.get();
     if (hi >= n)
         data.append_row(fresh.release());

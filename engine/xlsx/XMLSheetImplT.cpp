@@ -135,7 +135,17 @@ Styles<F>& XMLSheetImplT<C, F>::styles() {
 template <class C, class F>
 void XMLSheetImplT<C, F>::save(std::string& dest) {
     auto& data = this->_root.get_sheetData();
-    for (size_t i = 0; i < data.size_row(); ++i) data.get_row(i).unset_spans();
+    size_t cells = 0;
+    for (size_t i = 0; i < data.size_row(); ++i) {
+        Row& row = data.get_row(i);
+        row.unset_spans();
+        // Rows grown cell by cell give back their spare room before the text is made.
+        row.m_c.shrink_to_fit();
+        cells += row.m_c.size();
+    }
+    // Room for the text up front (pages never written cost nothing), so that
+    // the part's text is not copied at each doubling while the cells are held.
+    if (dest.empty()) dest.reserve(cells * 48 + data.size_row() * 64 + 65536);
     if (!this->_root.has_sheetFormatPr()) this->_root.get_sheetFormatPr().set_defaultRowHeight(15.0);
     int r0 = firstRow(), c0 = firstCol(), r1 = lastRow() - 1, c1 = lastCol() - 1;
     std::u16string ref = makeCellRef(r0, c0);
@@ -303,46 +313,6 @@ void XMLSheetImplT<C, F>::setPicture2(int, int, int, int, int, int, int, Picture
 }
 
 template <class C, class F>
-int XMLSheetImplT<C, F>::getHorzPageBreak(int) {
-    return notYet<int>(message(), "page breaks are not supported yet");
-}
-
-template <class C, class F>
-int XMLSheetImplT<C, F>::getHorzPageBreakSize() {
-    return notYet<int>(message(), "page breaks are not supported yet");
-}
-
-template <class C, class F>
-int XMLSheetImplT<C, F>::getVertPageBreak(int) {
-    return notYet<int>(message(), "page breaks are not supported yet");
-}
-
-template <class C, class F>
-int XMLSheetImplT<C, F>::getVertPageBreakSize() {
-    return notYet<int>(message(), "page breaks are not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::setHorzPageBreak(int, bool) {
-    return notYet<bool>(message(), "page breaks are not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::setVertPageBreak(int, bool) {
-    return notYet<bool>(message(), "page breaks are not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::split(int, int) {
-    notYet<void>(message(), "sheet views are not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::splitInfo(int*, int*) {
-    return notYet<bool>(message(), "sheet views are not supported yet");
-}
-
-template <class C, class F>
 bool XMLSheetImplT<C, F>::groupRows(int, int, bool) {
     return notYet<bool>(message(), "outline groups are not supported yet");
 }
@@ -403,241 +373,6 @@ bool XMLSheetImplT<C, F>::copyCell(int, int, int, int) {
 }
 
 template <class C, class F>
-bool XMLSheetImplT<C, F>::displayGridlines() {
-    return notYet<bool>(message(), "sheet views are not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::setDisplayGridlines(bool) {
-    notYet<void>(message(), "sheet views are not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::printGridlines() {
-    return notYet<bool>(message(), "page setup is not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::setPrintGridlines(bool) {
-    notYet<void>(message(), "page setup is not supported yet");
-}
-
-template <class C, class F>
-int XMLSheetImplT<C, F>::zoom() {
-    return notYet<int>(message(), "sheet views are not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::setZoom(int) {
-    notYet<void>(message(), "sheet views are not supported yet");
-}
-
-template <class C, class F>
-int XMLSheetImplT<C, F>::printZoom() {
-    return notYet<int>(message(), "page setup is not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::setPrintZoom(int) {
-    notYet<void>(message(), "page setup is not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::getPrintFit(int*, int*) {
-    return notYet<bool>(message(), "page setup is not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::setPrintFit(int, int) {
-    notYet<void>(message(), "page setup is not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::landscape() {
-    return notYet<bool>(message(), "page setup is not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::setLandscape(bool) {
-    notYet<void>(message(), "page setup is not supported yet");
-}
-
-template <class C, class F>
-Paper XMLSheetImplT<C, F>::paper() {
-    return notYet<Paper>(message(), "page setup is not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::setPaper(Paper) {
-    notYet<void>(message(), "page setup is not supported yet");
-}
-
-template <class C, class F>
-const C* XMLSheetImplT<C, F>::header() {
-    return notYet<const C*>(message(), "page setup is not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::setHeader(const C*, double) {
-    return notYet<bool>(message(), "page setup is not supported yet");
-}
-
-template <class C, class F>
-double XMLSheetImplT<C, F>::headerMargin() {
-    return notYet<double>(message(), "page setup is not supported yet");
-}
-
-template <class C, class F>
-const C* XMLSheetImplT<C, F>::footer() {
-    return notYet<const C*>(message(), "page setup is not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::setFooter(const C*, double) {
-    return notYet<bool>(message(), "page setup is not supported yet");
-}
-
-template <class C, class F>
-double XMLSheetImplT<C, F>::footerMargin() {
-    return notYet<double>(message(), "page setup is not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::hCenter() {
-    return notYet<bool>(message(), "page setup is not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::setHCenter(bool) {
-    notYet<void>(message(), "page setup is not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::vCenter() {
-    return notYet<bool>(message(), "page setup is not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::setVCenter(bool) {
-    notYet<void>(message(), "page setup is not supported yet");
-}
-
-template <class C, class F>
-double XMLSheetImplT<C, F>::marginLeft() {
-    return notYet<double>(message(), "page setup is not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::setMarginLeft(double) {
-    notYet<void>(message(), "page setup is not supported yet");
-}
-
-template <class C, class F>
-double XMLSheetImplT<C, F>::marginRight() {
-    return notYet<double>(message(), "page setup is not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::setMarginRight(double) {
-    notYet<void>(message(), "page setup is not supported yet");
-}
-
-template <class C, class F>
-double XMLSheetImplT<C, F>::marginTop() {
-    return notYet<double>(message(), "page setup is not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::setMarginTop(double) {
-    notYet<void>(message(), "page setup is not supported yet");
-}
-
-template <class C, class F>
-double XMLSheetImplT<C, F>::marginBottom() {
-    return notYet<double>(message(), "page setup is not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::setMarginBottom(double) {
-    notYet<void>(message(), "page setup is not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::printRowCol() {
-    return notYet<bool>(message(), "page setup is not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::setPrintRowCol(bool) {
-    notYet<void>(message(), "page setup is not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::printRepeatRows(int*, int*) {
-    return notYet<bool>(message(), "print areas and titles are not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::setPrintRepeatRows(int, int) {
-    notYet<void>(message(), "print areas and titles are not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::printRepeatCols(int*, int*) {
-    return notYet<bool>(message(), "print areas and titles are not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::setPrintRepeatCols(int, int) {
-    notYet<void>(message(), "print areas and titles are not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::printArea(int*, int*, int*, int*) {
-    return notYet<bool>(message(), "print areas and titles are not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::setPrintArea(int, int, int, int) {
-    notYet<void>(message(), "print areas and titles are not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::clearPrintRepeats() {
-    notYet<void>(message(), "print areas and titles are not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::clearPrintArea() {
-    notYet<void>(message(), "print areas and titles are not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::getNamedRange(const C*, int*, int*, int*, int*, int, bool*) {
-    return notYet<bool>(message(), "named ranges are not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::setNamedRange(const C*, int, int, int, int, int, bool) {
-    return notYet<bool>(message(), "named ranges are not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::delNamedRange(const C*, int) {
-    return notYet<bool>(message(), "named ranges are not supported yet");
-}
-
-template <class C, class F>
-int XMLSheetImplT<C, F>::namedRangeSize() {
-    return notYet<int>(message(), "named ranges are not supported yet");
-}
-
-template <class C, class F>
-const C* XMLSheetImplT<C, F>::namedRange(int, int*, int*, int*, int*, int*, bool*) {
-    return notYet<const C*>(message(), "named ranges are not supported yet");
-}
-
-template <class C, class F>
 int XMLSheetImplT<C, F>::tableSize() {
     return notYet<int>(message(), "tables are not supported yet");
 }
@@ -645,26 +380,6 @@ int XMLSheetImplT<C, F>::tableSize() {
 template <class C, class F>
 const C* XMLSheetImplT<C, F>::table(int, int*, int*, int*, int*, int*, int*) {
     return notYet<const C*>(message(), "tables are not supported yet");
-}
-
-template <class C, class F>
-int XMLSheetImplT<C, F>::hyperlinkSize() {
-    return notYet<int>(message(), "hyperlinks are not supported yet");
-}
-
-template <class C, class F>
-const C* XMLSheetImplT<C, F>::hyperlink(int, int*, int*, int*, int*) {
-    return notYet<const C*>(message(), "hyperlinks are not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::delHyperlink(int) {
-    return notYet<bool>(message(), "hyperlinks are not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::addHyperlink(const C*, int, int, int, int) {
-    notYet<void>(message(), "hyperlinks are not supported yet");
 }
 
 template <class C, class F>
@@ -683,88 +398,8 @@ void XMLSheetImplT<C, F>::removeFilter() {
 }
 
 template <class C, class F>
-const C* XMLSheetImplT<C, F>::name() {
-    return notYet<const C*>(message(), "sheet names, visibility and protection are not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::setName(const C*) {
-    notYet<void>(message(), "sheet names, visibility and protection are not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::protect() {
-    return notYet<bool>(message(), "sheet names, visibility and protection are not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::setProtect(bool, const C*, EnhancedProtection) {
-    notYet<void>(message(), "sheet names, visibility and protection are not supported yet");
-}
-
-template <class C, class F>
-SheetState XMLSheetImplT<C, F>::hidden() {
-    return notYet<SheetState>(message(), "sheet names, visibility and protection are not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::setHidden(SheetState) {
-    return notYet<bool>(message(), "sheet names, visibility and protection are not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::getTopLeftView(int*, int*) {
-    notYet<void>(message(), "sheet views are not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::setTopLeftView(int, int) {
-    notYet<void>(message(), "sheet views are not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::rightToLeft() {
-    return notYet<bool>(message(), "sheet views are not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::setRightToLeft(bool) {
-    notYet<void>(message(), "sheet views are not supported yet");
-}
-
-template <class C, class F>
 void XMLSheetImplT<C, F>::setAutoFitArea(int, int, int, int) {
     notYet<void>(message(), "row and column layout is not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::setTabColor(int, int, int) {
-    notYet<void>(message(), "sheet views are not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::setTabColor(Color) {
-    notYet<void>(message(), "sheet views are not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::addIgnoredError(int, int, int, int, IgnoredError) {
-    return notYet<bool>(message(), "data validation and ignored errors are not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::addDataValidation(ValidationType, ValidationOperator, int, int, int, int, const C*, const C*, bool, bool, bool, bool, const C*, const C*, const C*, const C*, ValidationErrorStyle) {
-    notYet<void>(message(), "data validation and ignored errors are not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::addDataValidationDouble(ValidationType, ValidationOperator, int, int, int, int, double, double, bool, bool, bool, bool, const C*, const C*, const C*, const C*, ValidationErrorStyle) {
-    notYet<void>(message(), "data validation and ignored errors are not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::removeDataValidations() {
-    notYet<void>(message(), "data validation and ignored errors are not supported yet");
 }
 
 template class XMLSheetImplT<char16_t, excelNormal_tag>;

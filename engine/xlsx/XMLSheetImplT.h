@@ -25,6 +25,7 @@ template <class C, class Flavour>
 class XMLBookImplT;
 template <class Flavour>
 class Styles;
+class Relationships;
 
 // The used area: rows [rowFirst, rowLast) and columns [colFirst, colLast).
 struct UsedRange {
@@ -58,6 +59,7 @@ public:
     using Row = std::remove_reference_t<decltype(std::declval<Root&>().get_sheetData().get_row(0))>;
     using Cell = std::remove_reference_t<decltype(std::declval<Row&>().get_c(0))>;
     using Book = XMLBookImplT<C, Flavour>;
+    using View = std::remove_reference_t<decltype(std::declval<Root&>().get_sheetViews().get_sheetView(0))>;
 
     static constexpr int maxRow = 1048575;
     static constexpr int maxCol = 16383;
@@ -74,7 +76,6 @@ public:
     ~XMLSheetImplT() override;
 
     void setBook(Book* book) { _book = book; }
-    const Book* book() const { return _book; }
     int index() const { return _index; }
     void setIndex(int index) { _index = index; }
     void setTabSelected(bool selected);
@@ -255,6 +256,39 @@ public:
 
 private:
     void initialise();
+    // Print scaling: fit to pages (true) or the zoom percentage (false).
+    void setFitToPage(bool fit);
+    // The first sheet view, null when there is none; the setters' one made on demand.
+    const View* firstView() const;
+    View& firstViewForWrite();
+
+    // ---- defined names of this sheet
+    // The sheet's name in the book, null while it has no place there.
+    const std::u16string* ownName() const;
+    // Whether a formula's first area names this sheet (letter case counts).
+    bool namesThisSheet(std::u16string_view formula) const;
+    // Whether a name's scope fits the caller's: -2 this sheet's own scope (any
+    // scope when anyScope), -1 the workbook, n the sheet at position n.
+    bool scopeFits(bool hasLocal, unsigned local, int scopeId, bool anyScope) const;
+    // The corners of a formula's first area; true when later areas were skipped.
+    static bool readFirstArea(std::u16string_view formula, int* rowFirst, int* rowLast, int* colFirst, int* colLast);
+    // The sheet's print titles: the defined name's position (-1 for none), its
+    // rows area and its columns area.
+    struct PrintTitles {
+        int index = -1;
+        std::u16string rows;
+        std::u16string cols;
+    };
+    PrintTitles findPrintTitles() const;
+    // Replaces the rows or the columns area of the print titles with first
+    // to last (both on the sheet), making the name when the sheet has none.
+    void setRepeat(bool rows, int first, int last);
+
+    // The A1 text of a rectangle ("B2", "A1:C3"), corners in the order given;
+    // limits checked, -1 included.
+    static std::u16string rangeText(int rowFirst, int colFirst, int rowLast, int colLast);
+    // The sheet's relationships part, made and registered on first need.
+    Relationships& relationshipsForWrite();
     void sortIfDisordered();
     std::string& message();
     Styles<Flavour>& styles();

@@ -61,6 +61,9 @@ elmx_error read_document(const c_unit_info& unit, c_binding& root, c_xml_reader&
 elmx_error marshal_to_string(const c_unit_info& unit, const c_binding& root, std::string& out,
                              c_error_report* report) {
     std::string text;
+    // An empty string the caller reserved room in lends that room to the
+    // writer, so a large part is not copied again and again as it grows.
+    if (out.empty()) text.swap(out);
     elmx_error e;
     c_xml_writer w(text, true);
     w.set_program_file(unit.program_file);

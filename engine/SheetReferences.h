@@ -1,0 +1,21 @@
+// Sheet references in formula text: finding the "Name!" and "'My Name'!"
+// prefixes of references, so that renaming or removing a sheet touches whole
+// sheet references only, never a cell address or a text that merely holds the
+// name.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tabulix {
+
+// Replaces every reference to the sheet oldName (letter case ignored, quoted
+// or not) by a reference to newName, quoted as formula text needs it. Texts in
+// double quotes and references into other workbooks ("[1]Name!") are left
+// alone. True when anything was replaced.
+bool renameSheetReferences(std::u16string& formula, std::u16string_view oldName, std::u16string_view newName);
+
+// True when the formula holds a reference to the sheet (letter case ignored).
+bool refersToSheet(std::u16string_view formula, std::u16string_view sheetName);
+
+}  // namespace tabulix

@@ -1,0 +1,48 @@
+// XMLBookImplT defined names: a sheet's rename carried into the names that
+// refer to it, and the removal of a sheet's names by name and scope.
+#include "engine/xlsx/XMLBookImplT.h"
+
+#include "engine/SheetReferences.h"
+#include "engine/xlerror.h"
+
+namespace tabulix {
+
+template <class C, class F>
+void XMLBookImplT<C, F>::renameSheet(int index, const std::u16string& name) {
+    sheetState(index);  // the range check
+    auto& entry = this->_root.get_sheets().get_sheet(size_t(index));
+    std::u16string old = entry.get_name();
+    if (this->_root.has_definedNames()) {
+        auto& names = this->_root.get_definedNames();
+        for (size_t i = 0; i < names.size_definedName(); ++i) {
+            auto& n = names.get_definedName(i);
+            std::u16string formula = n.get_value();
+            if (renameSheetReferences(formula, old, name)) n.set_value(formula);
+        }
+    }
+    entry.set_name(name);
+}
+
+template <class C, class F>
+bool XMLBookImplT<C, F>::delDefinedName(int sheetIndex, const std::u16string& name, int scope) {
+    if (!this->_root.has_definedNames() || sheetIndex < 0 || sheetIndex >= sheetCount()) return false;
+    std::u16string sheetName = this->_root.get_sheets().get_sheet(size_t(sheetIndex)).get_name();
+    auto& names = this->_root.get_definedNames();
+    bool removed = false;
+    for (size_t i = 0; i < names.size_definedName();) {
+        const auto& n = names.get_definedName(i);
+        bool inScope = scope == -2 || (scope == -1 && !n.isset_localSheetId()) ||
+                       (scope >= 0 && n.isset_localSheetId() && n.get_localSheetId() == unsigned(scope));
+        if (inScope && n.get_name() == name && refersToSheet(n.get_value(), sheetName)) {
+            names.erase_definedName(i);
+            removed = true;
+        } else {
+            ++i;
+        }
+    }
+    return removed;
+}
+
+template class XMLBookImplT<char16_t, excelNormal_tag>;
+
+}  // namespace tabulix

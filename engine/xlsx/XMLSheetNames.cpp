@@ -1,0 +1,322 @@
+// XMLSheetImplT: the sheet's named ranges, print area and print titles, all
+// defined names of the workbook part whose formula names this sheet.
+#include "engine/xlsx/XMLSheetImplT.h"
+
+#include "engine/CellRef.h"
+#include "engine/NoCase.h"
+#include "engine/SheetName.h"
+#include "engine/StatusMessage.h"
+#include "engine/xlerror.h"
+#include "engine/xlsx/XMLBookImplT.h"
+
+#include <vector>
+
+namespace tabulix {
+
+namespace {
+
+constexpr std::u16string_view printAreaName = u"_xlnm.Print_Area";
+constexpr std::u16string_view printTitlesName = u"_xlnm.Print_Titles";
+
+// The position of the first `mark` outside apostrophes, or npos.
+size_t findOutsideQuotes(std::u16string_view text, char16_t mark) {
+    bool quoted = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\'') quoted = !quoted;
+        else if (text[i] == mark && !quoted) return i;
+    }
+    return std::u16string_view::npos;
+}
+
+// The areas of a formula split at its commas outside apostrophes.
+std::vector<std::u16string_view> splitAreas(std::u16string_view text) {
+    std::vector<std::u16string_view> areas;
+    for (;;) {
+        size_t comma = findOutsideQuotes(text, u',');
+        areas.push_back(text.substr(0, comma));
+        if (comma == std::u16string_view::npos) return areas;
+        text.remove_prefix(comma + 1);
+    }
+}
+
+// The sheet an area names (unquoted), empty when it names none.
+std::u16string areaSheet(std::u16string_view area) {
+    size_t bang = findOutsideQuotes(area, u'!');
+    return bang == std::u16string_view::npos ? std::u16string() : unquoteSheetName(area.substr(0, bang));
+}
+
+std::u16string_view areaRange(std::u16string_view area) {
+    size_t bang = findOutsideQuotes(area, u'!');
+    return bang == std::u16string_view::npos ? std::u16string_view() : area.substr(bang + 1);
+}
+
+// Whether an area of print titles names whole rows ($1:$3) rather than columns.
+bool isRowsArea(std::u16string_view area) {
+    std::u16string_view range = areaRange(area);
+    while (!range.empty() && range.front() == u'$') range.remove_prefix(1);
+    return !range.empty() && range.front() >= u'0' && range.front() <= u'9';
+}
+
+// The corners of a range; whole columns span every row and whole rows every column.
+void readRange(std::u16string_view range, int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
+    size_t colon = range.find(u':');
+    parseCellRef(range.substr(0, colon), rowFirst, colFirst);
+    if (colon != std::u16string_view::npos) {
+        parseCellRef(range.substr(colon + 1), rowLast, colLast);
+        if (rowFirst && rowLast && *rowFirst == -1 && *rowLast == -1) *rowFirst = 0, *rowLast = 1048575;
+        if (colFirst && colLast && *colFirst == -1 && *colLast == -1) *colFirst = 0, *colLast = 16383;
+    } else {
+        if (rowFirst && rowLast) *rowLast = *rowFirst;
+        if (colFirst && colLast) *colLast = *colFirst;
+    }
+}
+
+// A row or column pair of a named range: both -1 (the whole other dimension)
+// or both on the sheet.
+void checkPair(int first, int last, int limit, const char* message) {
+    if (first == -1 && last == -1) return;
+    if (first < 0 || first > limit || last < 0 || last > limit) throw xlerror(message);
+}
+
+}  // namespace
+
+template <class C, class F>
+const std::u16string* XMLSheetImplT<C, F>::ownName() const {
+    const auto* sheets = std::as_const(_book->root()).get_sheets();
+    if (!sheets || _index < 0 || size_t(_index) >= sheets->size_sheet()) return nullptr;
+    return &sheets->get_sheet(size_t(_index)).get_name();
+}
+
+template <class C, class F>
+bool XMLSheetImplT<C, F>::namesThisSheet(std::u16string_view formula) const {
+    const std::u16string* own = ownName();
+    return own && findOutsideQuotes(formula, u'!') != std::u16string_view::npos && areaSheet(formula) == *own;
+}
+
+template <class C, class F>
+bool XMLSheetImplT<C, F>::scopeFits(bool hasLocal, unsigned local, int scopeId, bool anyScope) const {
+    if (scopeId == -2) return anyScope || (hasLocal && int64_t(local) == _index);
+    if (scopeId == -1) return !hasLocal;
+    return hasLocal && int64_t(local) == scopeId;
+}
+
+template <class C, class F>
+bool XMLSheetImplT<C, F>::readFirstArea(std::u16string_view formula, int* rowFirst, int* rowLast, int* colFirst,
+                                        int* colLast) {
+    std::vector<std::u16string_view> areas = splitAreas(formula);
+    readRange(areaRange(areas.front()), rowFirst, rowLast, colFirst, colLast);
+    return areas.size() > 1;
+}
+
+template <class C, class F>
+bool XMLSheetImplT<C, F>::getNamedRange(const C* name, int* rowFirst, int* rowLast, int* colFirst, int* colLast,
+                                        int scopeId, bool* hidden) {
+    return guarded(message(), [&] {
+        const std::u16string_view wanted = name ? name : u"";
+        if (const auto* names = std::as_const(_book->root()).get_definedNames()) {
+            for (size_t i = 0; i < names->size_definedName(); ++i) {
+                const auto& entry = names->get_definedName(i);
+                if (!scopeFits(entry.isset_localSheetId(), entry.get_localSheetId(), scopeId, true) ||
+                    !equalNoCase(entry.get_name(), wanted) || !namesThisSheet(entry.get_value()))
+                    continue;
+                if (hidden) *hidden = entry.get_hidden();
+                if (readFirstArea(entry.get_value(), rowFirst, rowLast, colFirst, colLast))
+                    recordMessage(message(), "warning: some parts were skipped");
+                return true;
+            }
+        }
+        recordMessage(message(), "named range is not found");
+        return false;
+    });
+}
+
+template <class C, class F>
+bool XMLSheetImplT<C, F>::setNamedRange(const C* name, int rowFirst, int rowLast, int colFirst, int colLast,
+                                        int scopeId, bool hidden) {
+    return guarded(message(), [&] {
+        const std::u16string wanted = name ? name : u"";
+        if (wanted.empty()) throw xlerror("named range name can't be empty");
+        if (wanted.find(u' ') != std::u16string::npos) throw xlerror("space symbol isn't allowed");
+        // A scope names this sheet's book: the workbook or one of its sheets.
+        if (scopeId < -2 || scopeId >= _book->sheetCount()) throw xlerror("scope is out of range");
+        checkPair(rowFirst, rowLast, maxRow, "row must be in range 0-1048575");
+        checkPair(colFirst, colLast, maxCol, "col must be in range 0-16383");
+        if (rowFirst == -1 && colFirst == -1) throw xlerror("row must be in range 0-1048575");
+        const std::u16string* own = ownName();
+        if (!own) throw xlerror("sheet doen't have relationship with book");
+        std::u16string formula = quoteSheetName(*own) + u"!" + makeCellRef(rowFirst, colFirst, false, false);
+        if (rowFirst != rowLast || colFirst != colLast) {
+            formula += u':';
+            formula += makeCellRef(rowLast, colLast, false, false);
+        }
+        auto& names = _book->root().get_definedNames();
+        size_t at = 0;
+        while (at < names.size_definedName() &&
+               !(names.get_definedName(at).get_name() == wanted &&
+                 scopeFits(names.get_definedName(at).isset_localSheetId(), names.get_definedName(at).get_localSheetId(),
+                           scopeId, false)))
+            ++at;
+        if (at == names.size_definedName()) names.append_definedName();
+        auto& entry = names.get_definedName(at);
+        entry.set_name(wanted);
+        if (scopeId == -1) entry.unset_localSheetId();
+        else entry.set_localSheetId(unsigned(scopeId == -2 ? _index : scopeId));
+        entry.set_value(formula);
+        if (hidden) entry.set_hidden(true);
+        else entry.unset_hidden();
+        return true;
+    });
+}
+
+template <class C, class F>
+bool XMLSheetImplT<C, F>::delNamedRange(const C* name, int scopeId) {
+    return guarded(message(), [&] {
+        if (_book->delDefinedName(_index, name ? name : u"", scopeId)) return true;
+        recordMessage(message(), "named range not found");
+        return false;
+    });
+}
+
+template <class C, class F>
+int XMLSheetImplT<C, F>::namedRangeSize() {
+    return guarded(message(), -1, [&] {
+        int count = 0;
+        if (const auto* names = std::as_const(_book->root()).get_definedNames())
+            for (size_t i = 0; i < names->size_definedName(); ++i)
+                if (namesThisSheet(names->get_definedName(i).get_value())) ++count;
+        return count;
+    });
+}
+
+template <class C, class F>
+const C* XMLSheetImplT<C, F>::namedRange(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast,
+                                         int* scopeId, bool* hidden) {
+    return guarded(message(), [&]() -> const C* {
+        if (const auto* names = std::as_const(_book->root()).get_definedNames()) {
+            int seen = 0;
+            for (size_t i = 0; i < names->size_definedName(); ++i) {
+                const auto& entry = names->get_definedName(i);
+                if (!namesThisSheet(entry.get_value()) || seen++ != index) continue;
+                const C* text = returnText(entry.get_name());
+                if (readFirstArea(entry.get_value(), rowFirst, rowLast, colFirst, colLast))
+                    recordMessage(message(), "warning: some parts were skipped");
+                if (scopeId) *scopeId = entry.isset_localSheetId() ? int(entry.get_localSheetId()) : -1;
+                if (hidden) *hidden = entry.get_hidden();
+                return text;
+            }
+        }
+        recordMessage(message(), "index is out of range");
+        return nullptr;
+    });
+}
+
+// ---------------------------------------------------------------- print area and titles
+
+template <class C, class F>
+typename XMLSheetImplT<C, F>::PrintTitles XMLSheetImplT<C, F>::findPrintTitles() const {
+    PrintTitles found;
+    const auto* names = std::as_const(_book->root()).get_definedNames();
+    if (!names) return found;
+    for (size_t i = 0; i < names->size_definedName(); ++i) {
+        const auto& entry = names->get_definedName(i);
+        if (!entry.isset_localSheetId() || int64_t(entry.get_localSheetId()) != _index ||
+            entry.get_name() != printTitlesName)
+            continue;
+        // Each area is told by its references, whichever order it was written in.
+        found.index = int(i);
+        for (std::u16string_view area : splitAreas(entry.get_value())) {
+            if (area.empty()) continue;
+            (isRowsArea(area) ? found.rows : found.cols) = std::u16string(area);
+        }
+        if (!found.rows.empty()) break;
+    }
+    return found;
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::setRepeat(bool rows, int first, int last) {
+    const int limit = rows ? maxRow : maxCol;
+    if (first < 0 || first > limit || last < 0 || last > limit)
+        throw xlerror(rows ? "row must be in range 0-1048575" : "col must be in range 0-16383");
+    const std::u16string* own = ownName();
+    if (!own) throw xlerror("sheet doen't have relationship with book");
+    auto ref = [rows](int at) { return rows ? makeCellRef(at, -1, false, false) : makeCellRef(-1, at, false, false); };
+    std::u16string area = quoteSheetName(*own);
+    area += u'!';
+    area += ref(first);
+    area += u':';
+    area += ref(last);
+
+    PrintTitles titles = findPrintTitles();
+    (rows ? titles.rows : titles.cols) = area;
+    auto& names = _book->root().get_definedNames();
+    size_t at = titles.index >= 0 ? size_t(titles.index) : names.size_definedName();
+    if (titles.index < 0) names.append_definedName();
+    auto& entry = names.get_definedName(at);
+    entry.set_name(std::u16string(printTitlesName));
+    entry.set_localSheetId(unsigned(_index));
+    std::u16string formula = titles.rows;
+    if (!titles.cols.empty()) formula += (formula.empty() ? u"" : u",") + titles.cols;
+    entry.set_value(formula);
+}
+
+template <class C, class F>
+bool XMLSheetImplT<C, F>::printRepeatRows(int* rowFirst, int* rowLast) {
+    return guarded(message(), [&] {
+        PrintTitles titles = findPrintTitles();
+        if (titles.rows.empty()) {
+            recordMessage(message(), "not found");
+            return false;
+        }
+        readRange(areaRange(titles.rows), rowFirst, rowLast, nullptr, nullptr);
+        return true;
+    });
+}
+
+template <class C, class F>
+bool XMLSheetImplT<C, F>::printRepeatCols(int* colFirst, int* colLast) {
+    return guarded(message(), [&] {
+        PrintTitles titles = findPrintTitles();
+        if (titles.cols.empty()) {
+            recordMessage(message(), "print repeat columns are not found");
+            return false;
+        }
+        readRange(areaRange(titles.cols), nullptr, nullptr, colFirst, colLast);
+        return true;
+    });
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::setPrintRepeatRows(int rowFirst, int rowLast) {
+    guarded(message(), [&] { setRepeat(true, rowFirst, rowLast); });
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::setPrintRepeatCols(int colFirst, int colLast) {
+    guarded(message(), [&] { setRepeat(false, colFirst, colLast); });
+}
+
+template <class C, class F>
+bool XMLSheetImplT<C, F>::printArea(int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
+    return getNamedRange(printAreaName.data(), rowFirst, rowLast, colFirst, colLast, -2, nullptr);
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::setPrintArea(int rowFirst, int rowLast, int colFirst, int colLast) {
+    if (setNamedRange(printAreaName.data(), rowFirst, rowLast, colFirst, colLast, -2, false))
+        recordMessage(message(), "ok");
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::clearPrintRepeats() {
+    guarded(message(), [&] { _book->delDefinedName(_index, std::u16string(printTitlesName), -2); });
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::clearPrintArea() {
+    guarded(message(), [&] { _book->delDefinedName(_index, std::u16string(printAreaName), -2); });
+}
+
+template class XMLSheetImplT<char16_t, excelNormal_tag>;
+
+}  // namespace tabulix

@@ -1,0 +1,156 @@
+// XMLSheetImplT: how the sheet is shown (gridlines, zoom, frozen panes, the
+// first visible cell, right-to-left) on its first sheet view, and the colour
+// of its tab. Getters never add an element.
+#include "engine/xlsx/XMLSheetImplT.h"
+
+#include "engine/CellRef.h"
+#include "engine/StatusMessage.h"
+#include "engine/xlerror.h"
+#include "engine/xlsx/XMLBookImplT.h"
+
+#include <cmath>
+
+namespace tabulix {
+
+template <class C, class F>
+const typename XMLSheetImplT<C, F>::View* XMLSheetImplT<C, F>::firstView() const {
+    const auto* views = this->_root.get_sheetViews();
+    return views && views->size_sheetView() > 0 ? &views->get_sheetView(0) : nullptr;
+}
+
+template <class C, class F>
+typename XMLSheetImplT<C, F>::View& XMLSheetImplT<C, F>::firstViewForWrite() {
+    auto& views = this->_root.get_sheetViews();
+    if (views.size_sheetView() == 0) {
+        views.append_sheetView();
+        views.get_sheetView(0).set_workbookViewId(0);
+    }
+    return views.get_sheetView(0);
+}
+
+template <class C, class F>
+bool XMLSheetImplT<C, F>::displayGridlines() {
+    return guarded(message(), [&] {
+        const View* view = firstView();
+        return !view || !view->isset_showGridLines() || view->get_showGridLines();
+    });
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::setDisplayGridlines(bool show) {
+    guarded(message(), [&] {
+        if (!show) {
+            firstViewForWrite().set_showGridLines(false);
+        } else if (firstView()) {
+            firstViewForWrite().unset_showGridLines();
+        }
+    });
+}
+
+template <class C, class F>
+int XMLSheetImplT<C, F>::zoom() {
+    return guarded(message(), [&] {
+        const View* view = firstView();
+        return view && view->isset_zoomScale() ? int(view->get_zoomScale()) : 100;
+    });
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::setZoom(int zoom) {
+    guarded(message(), [&] {
+        View& view = firstViewForWrite();
+        view.set_zoomScale(unsigned(zoom));
+        view.set_zoomScaleNormal(unsigned(zoom));
+    });
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::getTopLeftView(int* row, int* col) {
+    guarded(message(), [&] {
+        if (row) *row = 0;
+        if (col) *col = 0;
+        const View* view = firstView();
+        if (view && view->isset_topLeftCell()) parseCellRef(view->get_topLeftCell(), row, col);
+    });
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::setTopLeftView(int row, int col) {
+    guarded(message(), [&] {
+        checkCell(row, col);
+        firstViewForWrite().set_topLeftCell(makeCellRef(row, col));
+    });
+}
+
+template <class C, class F>
+bool XMLSheetImplT<C, F>::rightToLeft() {
+    return guarded(message(), [&] {
+        const View* view = firstView();
+        return view && view->isset_rightToLeft() && view->get_rightToLeft();
+    });
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::setRightToLeft(bool rightToLeft) {
+    guarded(message(), [&] { firstViewForWrite().set_rightToLeft(rightToLeft); });
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::split(int row, int col) {
+    guarded(message(), [&] {
+        checkCell(row, col);
+        View& view = firstViewForWrite();
+        view.set_workbookViewId(0);
+        auto& pane = view.get_pane();
+        pane.set_topLeftCell(makeCellRef(row, col));
+        pane.set_activePane(u"bottomRight");
+        pane.set_xSplit(double(col));
+        pane.set_ySplit(double(row));
+        pane.set_state(u"frozenSplit");
+    });
+}
+
+template <class C, class F>
+bool XMLSheetImplT<C, F>::splitInfo(int* row, int* col) {
+    return guarded(message(), [&] {
+        const View* view = firstView();
+        const auto* pane = view ? view->get_pane() : nullptr;
+        if (!pane) {
+            recordMessage(message(), "worksheet is not splitted");
+            return false;
+        }
+        // Values read from a file are cut to the sheet before the truncation.
+        auto whole = [](double v, int limit) {
+            return std::isnan(v) ? 0 : int(std::trunc(std::clamp(v, 0.0, double(limit))));
+        };
+        if (row) *row = whole(pane->get_ySplit(), maxRow + 1);
+        if (col) *col = whole(pane->get_xSplit(), maxCol + 1);
+        return true;
+    });
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::setTabColor(int red, int green, int blue) {
+    guarded(message(), [&] {
+        this->_root.get_sheetPr().get_tabColor().set_rgb(
+            {0xFF, (unsigned char)red, (unsigned char)green, (unsigned char)blue});
+    });
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::setTabColor(Color color) {
+    guarded(message(), [&] {
+        auto& tab = this->_root.get_sheetPr().get_tabColor();
+        if (_book->rgbMode()) {
+            int red = 0, green = 0, blue = 0;
+            _book->colorUnpack(color, &red, &green, &blue);
+            tab.set_rgb({0xFF, (unsigned char)red, (unsigned char)green, (unsigned char)blue});
+        } else {
+            tab.set_indexed(unsigned(color));
+        }
+    });
+}
+
+template class XMLSheetImplT<char16_t, excelNormal_tag>;
+
+}  // namespace tabulix

@@ -1,0 +1,61 @@
+// Sheet references in formula text: renaming replaces whole references only,
+// and a formula refers to a sheet only through a reference.
+#include "engine/SheetReferences.h"
+
+#include <gtest/gtest.h>
+
+namespace tabulix {
+namespace {
+
+struct RenameCase {
+    const char16_t* formula;
+    const char16_t* oldName;
+    const char16_t* newName;
+    const char16_t* expected;
+};
+
+TEST(SheetReferences, RenameReplacesReferencesOnly) {
+    const RenameCase cases[] = {
+        {u"A!$A$1", u"A", u"Copy", u"Copy!$A$1"},
+        {u"A!$A$1:$A$9", u"A", u"My Copy", u"'My Copy'!$A$1:$A$9"},
+        {u"'My Data'!$A$1", u"My Data", u"Copy 1", u"'Copy 1'!$A$1"},
+        {u"'My Data'!$A$1", u"my data", u"Plain", u"Plain!$A$1"},
+        {u"SUM(A!A1,BA!A1,A!B2)", u"A", u"X", u"SUM(X!A1,BA!A1,X!B2)"},
+        {u"Data!A1&\"Data!\"", u"Data", u"New", u"New!A1&\"Data!\""},
+        {u"[1]Data!A1+Data!A1", u"Data", u"New", u"[1]Data!A1+New!A1"},
+        {u"'[1]Data'!A1", u"Data", u"New", u"'[1]Data'!A1"},
+        {u"'Bob''s'!A1", u"Bob's", u"Ann's", u"'Ann''s'!A1"},
+        {u"Sheet1!A1:Sheet1!B2", u"Sheet1", u"S", u"S!A1:S!B2"},
+        {u"DataX!A1", u"Data", u"New", u"DataX!A1"},
+        {u"'unclosed", u"unclosed", u"x", u"'unclosed"},
+        {u"", u"A", u"B", u""},
+    };
+    for (const auto& c : cases) {
+        std::u16string formula = c.formula;
+        bool changed = renameSheetReferences(formula, c.oldName, c.newName);
+        EXPECT_EQ(formula, std::u16string(c.expected)) << std::string(formula.begin(), formula.end());
+        EXPECT_EQ(changed, formula != c.formula);
+    }
+}
+
+TEST(SheetReferences, EmptyOldNameChangesNothing) {
+    std::u16string formula = u"!A1";
+    EXPECT_FALSE(renameSheetReferences(formula, u"", u"X"));
+    EXPECT_EQ(formula, u"!A1");
+}
+
+TEST(SheetReferences, RefersToSheet) {
+    struct Case {
+        const char16_t* formula;
+        const char16_t* sheet;
+        bool refers;
+    } cases[] = {
+        {u"A!$A$1", u"A", true},      {u"a!$A$1", u"A", true},         {u"SUM(A!A1)", u"A", true},
+        {u"'C'!$B$2", u"C", true},    {u"B!A1", u"A", false},          {u"\"A!A1\"", u"A", false},
+        {u"A1+1", u"A", false},       {u"'A B'!A1", u"A B", true},      {u"[2]A!A1", u"A", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(refersToSheet(c.formula, c.sheet), c.refers) << int(&c - cases);
+}
+
+}  // namespace
+}  // namespace tabulix

@@ -1,0 +1,243 @@
+// The Open XML sheet's print settings, page breaks and view: defaults that
+// create nothing, the elements the setters make, the break lists' counts and
+// the refusals of rows and columns off the sheet.
+#include "SettingsTestSupport.h"
+#include "SheetTestSupport.h"
+
+#include <functional>
+
+using namespace tabulix;
+using namespace ledgerline::test;
+
+namespace {
+
+struct NewSheet : ::testing::Test {
+    XMLBook book;
+    std::unique_ptr<XMLSheet> sheet = sheetOf(book, "<sheetData/>");
+    std::string saved() { return savedText(*sheet); }
+};
+
+TEST_F(NewSheet, GettersGiveDefaultsAndAddNothing) {
+    const std::string before = saved();
+    EXPECT_FALSE(sheet->landscape());
+    EXPECT_EQ(sheet->paper(), Paper(0));
+    EXPECT_EQ(sheet->printZoom(), 100);
+    int w = 7, h = 7;
+    EXPECT_FALSE(sheet->getPrintFit(&w, &h));
+    EXPECT_EQ(w, 1);
+    EXPECT_EQ(h, 1);
+    EXPECT_EQ(sheet->header(), nullptr);
+    EXPECT_EQ(sheet->footer(), nullptr);
+    EXPECT_DOUBLE_EQ(sheet->marginLeft(), 0.7);
+    EXPECT_DOUBLE_EQ(sheet->marginRight(), 0.7);
+    EXPECT_DOUBLE_EQ(sheet->marginTop(), 0.75);
+    EXPECT_DOUBLE_EQ(sheet->marginBottom(), 0.75);
+    EXPECT_DOUBLE_EQ(sheet->headerMargin(), 0.3);
+    EXPECT_DOUBLE_EQ(sheet->footerMargin(), 0.3);
+    EXPECT_FALSE(sheet->hCenter() || sheet->vCenter() || sheet->printGridlines() || sheet->printRowCol());
+    EXPECT_TRUE(sheet->displayGridlines());
+    EXPECT_EQ(sheet->zoom(), 100);
+    EXPECT_FALSE(sheet->rightToLeft());
+    int row = 5, col = 5;
+    sheet->getTopLeftView(&row, &col);
+    EXPECT_EQ(row, 0);
+    EXPECT_EQ(col, 0);
+    EXPECT_FALSE(sheet->splitInfo(&row, &col));
+    EXPECT_EQ(book.errorMessage(), std::string("worksheet is not splitted"));
+    EXPECT_EQ(sheet->getHorzPageBreakSize(), 0);
+    EXPECT_EQ(sheet->getHorzPageBreak(0), -1);
+    EXPECT_EQ(book.errorMessage(), std::string("index is out of range"));
+    EXPECT_EQ(saved(), before);
+}
+
+// Each margin setter on a new sheet writes all six margins, the others at their defaults.
+TEST_F(NewSheet, OneMarginWritesAllSix) {
+    struct Case {
+        std::function<void(XMLSheet&)> set;
+        const char* margins;
+    };
+    const Case cases[] = {
+        {[](XMLSheet& s) { s.setMarginTop(1.0); },
+         "left=\"0.7\" right=\"0.7\" top=\"1\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\""},
+        {[](XMLSheet& s) { s.setMarginLeft(0.25); },
+         "left=\"0.25\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\""},
+        {[](XMLSheet& s) { s.setHeader(u"&LLeft&CPage &P of &N", 0.5); },
+         "left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.5\" footer=\"0.3\""},
+        {[](XMLSheet& s) { s.setFooter(nullptr, 0.4); },
+         "left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.4\""},
+    };
+    for (const Case& c : cases) {
+        XMLBook b;
+        auto s = sheetOf(b, "<sheetData/>");
+        c.set(*s);
+        EXPECT_EQ(b.errorMessage(), std::string("ok"));
+        EXPECT_TRUE(contains(savedText(*s), std::string("<pageMargins ") + c.margins + "/>")) << savedText(*s);
+    }
+}
+
+TEST_F(NewSheet, HeaderAndFooterKeepTheirText) {
+    EXPECT_TRUE(sheet->setHeader(u"&LLeft&CPage &P of &N", 0.5));
+    EXPECT_EQ(std::u16string(sheet->header()), u"&LLeft&CPage &P of &N");
+    EXPECT_DOUBLE_EQ(sheet->headerMargin(), 0.5);
+    EXPECT_TRUE(sheet->setFooter(nullptr, 0.3));
+    ASSERT_NE(sheet->footer(), nullptr);
+    EXPECT_EQ(std::u16string(sheet->footer()), u"");
+    const std::string text = saved();
+    EXPECT_TRUE(contains(text, "<headerFooter><oddHeader>&amp;LLeft&amp;CPage &amp;P of &amp;N</oddHeader>"))
+        << text;
+}
+
+TEST_F(NewSheet, ScalingSwitchesBetweenFitAndZoom) {
+    sheet->setPrintZoom(80);
+    EXPECT_FALSE(contains(saved(), "<sheetPr")) << "a zoom alone makes no sheet properties";
+    sheet->setPrintFit(1, 0);
+    int w = 0, h = 0;
+    EXPECT_TRUE(sheet->getPrintFit(&w, &h));
+    EXPECT_EQ(w, 1);
+    EXPECT_EQ(h, 0);
+    EXPECT_TRUE(contains(saved(), "<sheetPr><pageSetUpPr fitToPage=\"true\"/></sheetPr>")) << saved();
+    sheet->setPrintZoom(75);
+    EXPECT_EQ(sheet->printZoom(), 75);
+    EXPECT_FALSE(sheet->getPrintFit(&w, &h));
+    EXPECT_TRUE(contains(saved(), "fitToPage=\"false\"")) << saved();
+    sheet->setLandscape(false);
+    EXPECT_FALSE(sheet->landscape());
+    EXPECT_TRUE(contains(saved(), "orientation=\"portrait\""));
+    sheet->setLandscape(true);
+    EXPECT_TRUE(sheet->landscape());
+    sheet->setPaper(Paper(9));
+    EXPECT_EQ(sheet->paper(), Paper(9));
+}
+
+TEST_F(NewSheet, PrintOptionsAppearWhenSetAndClearToAnEmptyElement) {
+    sheet->setHCenter(false);
+    EXPECT_FALSE(contains(saved(), "printOptions"));
+    sheet->setHCenter(true);
+    sheet->setPrintGridlines(true);
+    EXPECT_TRUE(contains(saved(), "<printOptions horizontalCentered=\"true\" gridLines=\"true\"/>")) << saved();
+    sheet->setHCenter(false);
+    sheet->setPrintGridlines(false);
+    EXPECT_TRUE(contains(saved(), "<printOptions/>")) << saved();
+}
+
+TEST_F(NewSheet, BreakListsKeepOrderAndCounts) {
+    EXPECT_TRUE(sheet->setHorzPageBreak(10, true));
+    EXPECT_TRUE(sheet->setHorzPageBreak(5, true));
+    EXPECT_TRUE(sheet->setHorzPageBreak(10, true));
+    EXPECT_EQ(sheet->getHorzPageBreakSize(), 2);
+    EXPECT_EQ(sheet->getHorzPageBreak(0), 10);
+    EXPECT_EQ(sheet->getHorzPageBreak(1), 5);
+    EXPECT_TRUE(contains(saved(), "<rowBreaks count=\"2\" manualBreakCount=\"2\"><brk id=\"10\" max=\"16383\" "
+                                  "man=\"true\"/><brk id=\"5\" max=\"16383\" man=\"true\"/></rowBreaks>"))
+        << saved();
+    EXPECT_TRUE(sheet->setVertPageBreak(3, true));
+    EXPECT_TRUE(contains(saved(), "<colBreaks count=\"1\" manualBreakCount=\"1\"><brk id=\"3\" max=\"1048575\" "
+                                  "man=\"true\"/></colBreaks>"));
+    EXPECT_FALSE(sheet->setHorzPageBreak(7, false));
+    EXPECT_EQ(book.errorMessage(), std::string("pagebreak not found"));
+    EXPECT_TRUE(sheet->setHorzPageBreak(10, false));
+    EXPECT_TRUE(sheet->setHorzPageBreak(5, false));
+    EXPECT_FALSE(contains(saved(), "rowBreaks"));
+    EXPECT_TRUE(sheet->setHorzPageBreak(5, false)) << "no list: nothing to remove";
+}
+
+TEST(PageBreaks, LoadedBreaksKeepTheirFlagsAndMissingIdsShow) {
+    XMLBook book;
+    auto sheet = sheetOf(book, "<sheetData/><rowBreaks count=\"2\" manualBreakCount=\"0\"><brk id=\"4\" min=\"2\" "
+                               "max=\"9\"/><brk max=\"5\"/></rowBreaks>");
+    EXPECT_EQ(sheet->getHorzPageBreakSize(), 2);
+    EXPECT_EQ(sheet->getHorzPageBreak(1), -1);
+    EXPECT_EQ(book.errorMessage(), std::string("c_CT_Break without id"));
+    EXPECT_TRUE(sheet->setHorzPageBreak(8, true));
+    EXPECT_TRUE(contains(savedText(*sheet), "<rowBreaks count=\"3\" manualBreakCount=\"3\"><brk id=\"4\" min=\"2\" "
+                                            "max=\"9\"/><brk max=\"5\"/><brk id=\"8\""))
+        << savedText(*sheet);
+}
+
+TEST_F(NewSheet, ViewSettingsLiveOnTheFirstView) {
+    sheet->setDisplayGridlines(true);
+    EXPECT_FALSE(contains(saved(), "sheetViews"));
+    sheet->setDisplayGridlines(false);
+    EXPECT_FALSE(sheet->displayGridlines());
+    EXPECT_TRUE(contains(saved(), "<sheetView showGridLines=\"false\" workbookViewId=\"0\"/>")) << saved();
+    sheet->setDisplayGridlines(true);
+    EXPECT_TRUE(contains(saved(), "<sheetView workbookViewId=\"0\"/>")) << saved();
+    sheet->setZoom(1000);
+    EXPECT_EQ(sheet->zoom(), 1000);
+    EXPECT_TRUE(contains(saved(), "zoomScale=\"1000\" zoomScaleNormal=\"1000\""));
+    sheet->setTopLeftView(4, 2);
+    int row = 0, col = 0;
+    sheet->getTopLeftView(&row, &col);
+    EXPECT_EQ(row, 4);
+    EXPECT_EQ(col, 2);
+    EXPECT_TRUE(contains(saved(), "topLeftCell=\"C5\""));
+    sheet->setRightToLeft(false);
+    EXPECT_TRUE(contains(saved(), "rightToLeft=\"false\""));
+    sheet->split(3, 2);
+    EXPECT_TRUE(sheet->splitInfo(&row, &col));
+    EXPECT_EQ(row, 3);
+    EXPECT_EQ(col, 2);
+    EXPECT_TRUE(contains(saved(), "<pane xSplit=\"2\" ySplit=\"3\" topLeftCell=\"C4\" activePane=\"bottomRight\" "
+                                  "state=\"frozenSplit\"/>"))
+        << saved();
+}
+
+TEST(SheetView, OnlyTheFirstViewIsReadAndPanesKeepSelections) {
+    XMLBook book;
+    auto sheet = sheetOf(book, "<sheetViews><sheetView workbookViewId=\"0\"><pane ySplit=\"2.9\" state=\"split\"/>"
+                               "<selection pane=\"bottomLeft\" activeCell=\"A5\" sqref=\"A5\"/></sheetView>"
+                               "<sheetView zoomScale=\"50\" workbookViewId=\"1\"/></sheetViews><sheetData/>");
+    EXPECT_EQ(sheet->zoom(), 100);
+    int row = -1, col = -1;
+    EXPECT_TRUE(sheet->splitInfo(&row, &col));
+    EXPECT_EQ(row, 2);
+    EXPECT_EQ(col, 0);
+    sheet->split(1, 1);
+    const std::string text = savedText(*sheet);
+    EXPECT_TRUE(contains(text, "<selection pane=\"bottomLeft\" activeCell=\"A5\" sqref=\"A5\"/>")) << text;
+    EXPECT_TRUE(contains(text, "zoomScale=\"50\" workbookViewId=\"1\""));
+}
+
+TEST_F(NewSheet, TabColourInBothColourModes) {
+    sheet->setTabColor(300, 0, 0);
+    EXPECT_TRUE(contains(saved(), "<tabColor rgb=\"FF2C0000\"/>")) << saved();
+    book.setRgbMode(false);
+    sheet->setTabColor(ColorRed);
+    EXPECT_TRUE(contains(saved(), "<tabColor rgb=\"FF2C0000\" indexed=\"10\"/>") ||
+                contains(saved(), "<tabColor indexed=\"10\" rgb=\"FF2C0000\"/>"))
+        << saved();
+    book.setRgbMode(true);
+    sheet->setTabColor(book.colorPack(0x12, 0x34, 0x56));
+    EXPECT_TRUE(contains(saved(), "rgb=\"FF123456\"")) << saved();
+}
+
+// Rows and columns off the sheet, -1 included, are refused before anything is made.
+TEST(SheetLimits, PlacesOffTheSheetAreRefusedAndCreateNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(XMLSheet&)> call;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"horizontal break -1", [](XMLSheet& s) { s.setHorzPageBreak(-1, true); }, "row must be in range 0-1048575"},
+        {"horizontal break past the last row", [](XMLSheet& s) { s.setHorzPageBreak(1048576, true); },
+         "row must be in range 0-1048575"},
+        {"vertical break -1", [](XMLSheet& s) { s.setVertPageBreak(-1, true); }, "col must be in range 0-16383"},
+        {"vertical break past the last column", [](XMLSheet& s) { s.setVertPageBreak(16384, true); },
+         "col must be in range 0-16383"},
+        {"top-left row -1", [](XMLSheet& s) { s.setTopLeftView(-1, 0); }, "row must be in range 0-1048575"},
+        {"top-left column -1", [](XMLSheet& s) { s.setTopLeftView(0, -1); }, "col must be in range 0-16383"},
+        {"split row -1", [](XMLSheet& s) { s.split(-1, 2); }, "row must be in range 0-1048575"},
+        {"split column past the sheet", [](XMLSheet& s) { s.split(2, 16384); }, "col must be in range 0-16383"},
+    };
+    for (const Case& c : cases) {
+        XMLBook book;
+        auto sheet = sheetOf(book, "<sheetData/>");
+        const std::string before = savedText(*sheet);
+        c.call(*sheet);
+        EXPECT_EQ(book.errorMessage(), std::string(c.message)) << c.what;
+        EXPECT_EQ(savedText(*sheet), before) << c.what;
+    }
+}
+
+}  // namespace
