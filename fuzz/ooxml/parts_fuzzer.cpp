@@ -3,29 +3,14 @@
 // Whatever reads must write, read back and write again to the same bytes.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <string>
 
+#include "fuzz/ooxml/round_trip.h"
 #include "ooxml/sml-comments.h"
 #include "ooxml/sml-sharedStringTable.h"
 #include "ooxml/sml-styles.h"
 #include "ooxml/sml-table.h"
 
-namespace {
-
-template <class Root>
-void roundTrip(const uint8_t* data, size_t size) {
-    Root root;
-    if (root.unmarshal(data, size) != 0) return;
-    std::string first;
-    if (root.marshal(first) != 0) return;
-    Root again;
-    if (again.unmarshal(first.data(), first.size()) != 0) std::abort();
-    std::string second;
-    if (again.marshal(second) != 0 || second != first) std::abort();
-}
-
-}  // namespace
+using ledgerline::fuzz::roundTrip;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

@@ -98,7 +98,7 @@ template <class T>
 int basic_cell<T>::set_v_utf8(std::string_view text) {
     if (text.size() <= INLINE_VALUE) {
         free_value();
-        std::memcpy(_v, text.data(), text.size());
+        if (!text.empty()) std::memcpy(_v, text.data(), text.size());  // an empty view may have no data
         _vlen = static_cast<uint8_t>(text.size());
     } else {
         if (text.size() > UINT32_MAX) throw std::length_error("string too long");

@@ -393,11 +393,12 @@ def patch_entry(path, entry, old, new):
             w.writestr(info, data)
 
 
-def bound_parts(path, outdir):
+def bound_parts(path, outdir, bound=None):
+    """The parts of path whose entries start as a (kind, start) of bound says, listed in outdir/parts.txt."""
     with zipfile.ZipFile(path) as z, open('%s/parts.txt' % outdir, 'w') as listing:
         n = 0
         for name in z.namelist():
-            for kind, start in BOUND_PARTS:
+            for kind, start in bound or BOUND_PARTS:
                 if name.startswith(start) and name.endswith('.xml'):
                     with open('%s/%d.xml' % (outdir, n), 'wb') as f:
                         f.write(z.read(name))

@@ -9,7 +9,7 @@
 #include "ooxml/opc-contentTypes.h"
 #include "ooxml/opc-relationships.h"
 #include "ooxml/sml-workbook.h"
-#include "tests/support/TestSupport.h"
+#include "tests/ooxml/PartPackages.h"
 
 namespace fs = std::filesystem;
 using namespace ledgerline::test;
@@ -17,22 +17,7 @@ using namespace ledgerline::test;
 namespace {
 
 // Runs the Python helper of these tests with Debian's python3.
-CommandResult helper(const std::vector<std::string>& args) {
-    std::vector<std::string> argv{systemPython(), (sourceDir() / "tests/ooxml/interop.py").string()};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return run(argv);
-}
-
-template <class Root>
-int roundTrip(const fs::path& in, const fs::path& out, std::string& message) {
-    std::string bytes = readFile(in);
-    Root root;
-    lmx::c_error_report report;
-    int code = root.unmarshal(bytes.data(), bytes.size(), &report);
-    if (code == 0) code = root.marshal(out.string().c_str(), &report);
-    if (code) message = std::string(lmx::error_text(code)) + " at " + report.item;
-    return code;
-}
+CommandResult helper(const std::vector<std::string>& args) { return ooxmlScript("interop.py", args); }
 
 // Reads and writes the four parts of a package and checks each result.
 void checkPackage(const fs::path& xlsx) {

@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,53 +13,20 @@
 #include "ooxml/sml-sharedStringTable.h"
 #include "ooxml/sml-styles.h"
 #include "ooxml/sml-table.h"
-#include "tests/support/TestSupport.h"
+#include "tests/ooxml/PartPackages.h"
 
 namespace fs = std::filesystem;
 using namespace ledgerline::test;
 
 namespace {
 
-CommandResult helper(const std::vector<std::string>& args) {
-    std::vector<std::string> argv{systemPython(), (sourceDir() / "tests/ooxml/interop.py").string()};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return run(argv);
-}
-
-template <class Root>
-int roundTrip(const fs::path& in, const fs::path& out, std::string& message) {
-    std::string bytes = readFile(in);
-    Root root;
-    lmx::c_error_report report;
-    int code = root.unmarshal(bytes.data(), bytes.size(), &report);
-    if (code == 0) code = root.marshal(out.string().c_str(), &report);
-    if (code) message = std::string(lmx::error_text(code)) + " at " + report.item;
-    return code;
-}
+CommandResult helper(const std::vector<std::string>& args) { return ooxmlScript("interop.py", args); }
 
 int roundTripPart(const std::string& kind, const fs::path& in, const fs::path& out, std::string& message) {
     if (kind == "styles") return roundTrip<styles::c_styleSheet>(in, out, message);
     if (kind == "sharedStrings") return roundTrip<sharedStringTable::c_sst>(in, out, message);
     if (kind == "comments") return roundTrip<comments::c_comments>(in, out, message);
     return roundTrip<table::c_table>(in, out, message);
-}
-
-struct Part {
-    std::string kind, entry, file;
-};
-
-std::vector<Part> listParts(const fs::path& dir) {
-    std::vector<Part> parts;
-    std::ifstream listing(dir / "parts.txt");
-    for (std::string line; std::getline(listing, line);) {
-        std::istringstream fields(line);
-        Part p;
-        std::getline(fields, p.kind, '\t');
-        std::getline(fields, p.entry, '\t');
-        std::getline(fields, p.file, '\t');
-        parts.push_back(p);
-    }
-    return parts;
 }
 
 // The packages: openpyxl's and libxlsxwriter's books, and LibreOffice's and
@@ -89,28 +54,6 @@ std::map<std::string, fs::path> makePackages(const fs::path& dir) {
     return packages;
 }
 
-// Reads and writes every bound part of a package into dir and checks each
-// result; the written parts are <n>.out.xml beside the inputs.
-void checkParts(const std::string& name, const fs::path& package, const fs::path& dir) {
-    SCOPED_TRACE(name);
-    fs::create_directories(dir);
-    CommandResult listed = helper({"parts", package.string(), dir.string()});
-    ASSERT_EQ(listed.status, 0) << listed.output;
-    std::vector<Part> list = listParts(dir);
-    EXPECT_FALSE(list.empty());
-    for (const Part& p : list) {
-        SCOPED_TRACE(p.entry);
-        fs::path in = dir / p.file;
-        fs::path out = dir / (fs::path(p.file).stem().string() + ".out.xml");
-        std::string message;
-        ASSERT_EQ(roundTripPart(p.kind, in, out, message), 0) << message;
-        CommandResult lint = run({"xmllint", "--noout", out.string()});
-        EXPECT_EQ(lint.status, 0) << lint.output;
-        CommandResult same = helper({"compare-part", p.kind, in.string(), out.string()});
-        EXPECT_EQ(same.status, 0) << same.output;
-    }
-}
-
 // One test, so that the packages and LibreOffice's work are made once.
 TEST(PartInterop, PartsOfEveryProducerRoundTripAndReopen) {
     fs::path dir = scratchDir();
@@ -121,7 +64,10 @@ TEST(PartInterop, PartsOfEveryProducerRoundTripAndReopen) {
     std::vector<fs::path> inputs;  // original and repacked package, in pairs
     for (const auto& [name, path] : packages) {
         fs::path parts = dir / (name + "-parts");
-        checkParts(name, path, parts);
+        {
+            SCOPED_TRACE(name);
+            checkParts("interop.py", roundTripPart, path, parts);
+        }
         fs::path repacked = dir / ("repacked-" + name + ".xlsx");
         CommandResult packed = helper({"repack-parts", path.string(), parts.string(), repacked.string()});
         ASSERT_EQ(packed.status, 0) << packed.output;
