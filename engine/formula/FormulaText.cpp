@@ -115,7 +115,7 @@ private:
             uint8_t sub = in.popInt8();
             static constexpr uint8_t known[] = {0x01, 0x02, 0x03, 0x06, 0x07, 0x0A, 0x0B, 0x0D, 0x0F, 0x10, 0x1D};
             if (std::find(std::begin(known), std::end(known), sub) == std::end(known)) throw xlerror("unknown Ptg 0x18");
-            in.popBytes(5, kCutShort);
+            in.popBytes(4, kCutShort);  // six bytes in all
             return push(u"?");
         }
         case 0x19: return attribute(in);

@@ -1,7 +1,9 @@
 // Reading and writing of the BOF, INTERFACEHDR and protection records.
 #include "engine/xls/BiffRecords.h"
 
+#include "engine/xls/LittleEndian.h"
 #include "engine/xls/Xls.h"
+#include "engine/xls/records/RecordIo.h"
 #include "engine/xlerror.h"
 
 #include <string>
@@ -63,8 +65,10 @@ uint64_t InterfaceHdr::write(Xls& xls) const {
 }
 
 uint64_t FlagRecord::read(Xls& xls, uint16_t size) {
-    if (size != 2 || xls.readRaw16(_value) != 2) throw xlerror(std::string(_name) + " size is incorrect");
-    return 2;
+    uint8_t b[2];
+    uint64_t n = readFixed(xls, size, b, 2, _name);
+    _value = le::load16(b);
+    return n;
 }
 
 uint64_t FlagRecord::write(Xls& xls) const {

@@ -145,6 +145,9 @@ public:
     TextMetrics& textMetrics();
     // Records read from a BIFF5 workbook have their BIFF5 layouts.
     bool isBiff5() const { return _bof.vers <= 0x0500; }
+    // A COUNTRY record met in a sheet substream: the book's COUNTRY takes
+    // its values unless the globals brought one.
+    void readSheetCountry(Xls& xls, uint16_t size);
 
     // Empties the book, then gives it the content of a new book.
     void reset();
@@ -240,6 +243,7 @@ private:
     SupBooks _supBooks;
     std::vector<Lbl> _names;
     std::vector<GlobalRecord> _singles;       // by save slot
+    bool _countryLoaded = false;              // the file brought COUNTRY
     std::vector<RawRecord> _otherRecords;     // HFPICTURE
     std::vector<RawRecord> _xfExts;
     std::vector<RawRecord> _trailingRecords;  // every other globals record

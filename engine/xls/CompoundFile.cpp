@@ -398,6 +398,22 @@ void CompoundFile::useNewDirectory() {
     _directoryComplete = true;
 }
 
+void CompoundFile::nameWorkbookStream() {
+    // Directory entries are ordered by name length first: the new name keeps
+    // the tree's order unless another name is 4 to 8 units long.
+    for (size_t i = 0; i < _dir.size(); ++i) {
+        const size_t length = _dir[i].nameView().size();
+        if (i != _workbookEntry && i != 0 && length >= 4 && length <= 8) {
+            useNewDirectory();
+            return;
+        }
+    }
+    DirEntry& entry = _dir[_workbookEntry];
+    const DirEntry renamed(u"Workbook", DirEntry::Stream, 0);
+    std::copy(std::begin(renamed.name), std::end(renamed.name), entry.name);
+    entry.nameLength = renamed.nameLength;
+}
+
 void CompoundFile::reset(bool newFile) {
     _written = 0;
     _encrypted = false;
@@ -409,6 +425,7 @@ void CompoundFile::reset(bool newFile) {
     // it still names the workbook stream; otherwise its entries would point at
     // sectors whose bytes are gone.
     if (newFile || !_directoryComplete || !findWorkbook()) useNewDirectory();
+    else if (_dir[_workbookEntry].nameEquals("Book")) nameWorkbookStream();
     _source = nullptr;
     _sink = nullptr;
     _open = {};

@@ -183,6 +183,8 @@ private:
     void putZeros(uint64_t n);
     void flushWrite();
     void useNewDirectory();
+    // A BIFF5 book's "Book" stream is saved, as BIFF8, in a "Workbook" stream.
+    void nameWorkbookStream();
 
     // Attached streams.
     const InputSource* _source = nullptr;

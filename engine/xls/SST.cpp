@@ -120,7 +120,10 @@ uint64_t SST::read(Xls& xls, uint16_t length, MemoryPool& arena) {
     uint64_t consumed = 8;
     // Every entry takes at least 3 bytes: never reserve for more than the stream holds.
     strMap.reserve(strMap.size() + size_t(std::min<uint64_t>(unique, xls.bytesLeft() / 3 + 1)));
+    // The counts are hints: the strings are those the record and its
+    // CONTINUE records hold.
     for (uint32_t i = 0; i < unique; ++i) {
+        if (remaining == 0 && xls.peekRecordId() != Xls::CONTINUE) break;
         XLUnicodeRichExtendedString entry;
         consumed += entry.read(xls, remaining, arena);
         bool isNew;

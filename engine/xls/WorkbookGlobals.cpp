@@ -5,9 +5,12 @@
 // and patches each BOUNDSHEET with the stream offset of its sheet's BOF.
 #include "engine/xls/BookImplT.h"
 #include "engine/xls/drawing/BookShapeIds.h"
+#include "engine/xls/formula/Biff5Expression.h"
 #include "engine/xls/names/ExternSheet.h"
 #include "engine/xls/names/Lbl.h"
 #include "engine/xls/names/SupBook.h"
+#include "engine/xls/LittleEndian.h"
+#include "engine/xls/records/RecordIo.h"
 
 #include "engine/xls/sheet/SheetImplT.h"
 #include "engine/xlerror.h"
@@ -121,6 +124,19 @@ void BookImplT<C>::resetSingleRecords() {
     _otherRecords.clear();
     _trailingRecords.clear();
     _xfExts.clear();
+    _countryLoaded = false;
+}
+
+template <class C>
+void BookImplT<C>::readSheetCountry(Xls& xls, uint16_t size) {
+    // Some programs write COUNTRY into sheet substreams; the book has one,
+    // in its globals, and takes the values from there first.
+    uint8_t b[4];
+    readFixed(xls, size, b, 4, "Country");
+    if (_countryLoaded)
+        return;
+    _singles[slotCountry].record.data.assign(b, b + 4);
+    _countryLoaded = true;
 }
 
 template <class C>
@@ -152,6 +168,7 @@ void BookImplT<C>::readWorkbook(int sheetIndex, int firstRow, int lastRow, bool 
     if (_bof.type() != Bof::globals)
         throw xlerror("Workbook: file is corrupt");
     const bool biff5 = isBiff5();
+    _xls.setCodePage(biff5 ? CodePage(CodePage::windowsLatin1) : CodePage());
     // A CONTINUE record belongs with the kept record before it.
     std::vector<RawRecord>* lastKept = &_trailingRecords;
     for (;;) {
@@ -217,38 +234,55 @@ void BookImplT<C>::readWorkbook(int sheetIndex, int firstRow, int lastRow, bool 
         case MsoDrawingGroup::id:
             _drawingGroup.read(_xls, size);
             break;
-        case SupBookBlock::id:
         case Lbl::id:
-            // The link and name records of a BIFF5 file hold BIFF5 token
-            // layouts, wrong in the BIFF8 file a save writes: not kept.
+            _names.emplace_back().read(_xls, size, _memoryPool, biff5);
+            // A BIFF5 name's formula takes BIFF8 tokens, its 3-D references
+            // entries of the book's own EXTERNSHEET table.
+            if (biff5)
+                biff8Name(_names.back(), _memoryPool, _xls.codePage(),
+                          [this](SheetSpan span) { return _supBooks.sheetReference(span); });
+            break;
+        case SupBookBlock::id:
+            // BIFF5 has no SUPBOOK; one in such a file is not kept.
             if (biff5)
                 skip(size);
-            else if (id == Lbl::id)
-                _names.emplace_back().read(_xls, size, _memoryPool, false);
             else
                 _supBooks.readGroup(_xls, size);
             break;
         case SST::id:
             _sst.read(_xls, size, _memoryPool);
             break;
+        case recCodePage:
+            // The code page of a BIFF5 file's 8-bit texts; the save writes
+            // UTF-16 (1200) whatever was read.
+            if (biff5) {
+                uint8_t b[2];
+                readFixed(_xls, size, b, 2, "CodePage");
+                _xls.setCodePage(CodePage(le::load16(b)));
+            } else {
+                skip(size);
+            }
+            break;
         case recExtSst:
         case recBookExt:
-        case recCodePage:
-            // EXTSST is recomputed on save; the code page is always UTF-16 then.
+            // EXTSST is recomputed on save.
             skip(size);
             break;
         case recWindow1: {
-            if (size != 18)
-                throw xlerror("Window1 size is incorrect");
+            uint8_t b[18];
+            readFixed(_xls, size, b, 18, "Window1");
+            const uint8_t* p = b;
             for (uint16_t* v : {&_window1.xWn, &_window1.yWn, &_window1.dxWn, &_window1.dyWn, &_window1.grbit,
                                 &_window1.itabCur, &_window1.itabFirst, &_window1.ctabSel, &_window1.wTabRatio})
-                _xls.readRaw16(*v);
+                *v = le::load16(p), p += 2;
             break;
         }
-        case recDate1904:
-            if (size != 2 || _xls.readRaw16(_date1904) != 2)
-                throw xlerror("Date1904 size is incorrect");
+        case recDate1904: {
+            uint8_t b[2];
+            readFixed(_xls, size, b, 2, "Date1904");
+            _date1904 = le::load16(b);
             break;
+        }
         case recTabId: {
             if (size % 2)
                 throw xlerror("RRTabId size is incorrect");
@@ -300,11 +334,17 @@ void BookImplT<C>::readWorkbook(int sheetIndex, int firstRow, int lastRow, bool 
                 break;
             }
             const SingleRecord& def = singleRecords[slot];
-            if (def.size && size != def.size && size != def.altSize) {
-                std::string text = def.name;
-                throw xlerror(text + " size is incorrect");
-            }
             GlobalRecord& rec = _singles[slot];
+            if (def.size && size != def.altSize) {
+                // Later versions of the format append fields: a longer
+                // record gives its first bytes.
+                rec.record.data.resize(def.size);
+                readFixed(_xls, size, rec.record.data.data(), def.size, def.name);
+                rec.present = true;
+                if (slot == slotCountry)
+                    _countryLoaded = true;
+                break;
+            }
             if (slot == slotWriteAccess) {
                 // Kept to its 112-byte field: longer data is cut. A BIFF5 user
                 // name has another layout than the one the save writes, so
@@ -317,6 +357,8 @@ void BookImplT<C>::readWorkbook(int sheetIndex, int firstRow, int lastRow, bool 
                 rec.record.read(_xls, size);
             }
             rec.present = true;
+            if (slot == slotCountry)
+                _countryLoaded = true;
         }
         }
         if (kept)
@@ -341,6 +383,10 @@ void BookImplT<C>::readWorkbook(int sheetIndex, int firstRow, int lastRow, bool 
         if (wanted)
             _sheets.push_back(std::move(sheet));
     }
+    // Once every sheet's drawing is known, BIFF5 notes take boxes of their own.
+    if (biff5)
+        for (auto& sheet : _sheets)
+            sheet->commentsFromNotes();
     if (sheetIndex != -1) {
         BoundSheet8 kept = _boundSheets[sheetIndex];
         _boundSheets.assign(1, kept);
@@ -471,5 +517,6 @@ void BookImplT<C>::writeWorkbook() {
 template void BookImplT<char16_t>::resetSingleRecords();
 template void BookImplT<char16_t>::readWorkbook(int, int, int, bool, bool);
 template void BookImplT<char16_t>::writeWorkbook();
+template void BookImplT<char16_t>::readSheetCountry(Xls&, uint16_t);
 
 }  // namespace tabulix

@@ -58,8 +58,14 @@ uint64_t readCharacters(Xls& xls, char16_t* out, uint32_t count, bool& wide, boo
             if (xls.readRaw(buffer, piece) != piece) throw xlerror(m.empty);
             if (wide)
                 for (uint32_t i = 0; i < piece; i += 2) out[done++] = char16_t(le::load16(buffer + i));
-            else
+            else if (flagsPerRecord)
                 for (uint32_t i = 0; i < piece; ++i) out[done++] = char16_t(buffer[i]);
+            else  // a BIFF5 text, in the file's code page
+                for (uint32_t i = 0; i < piece; ++i) {
+                    const char16_t c = xls.codePage()[buffer[i]];
+                    out[done++] = c;
+                    if (c > 0xFF) sawWide = true;
+                }
             remaining = uint16_t(remaining - piece);
             consumed += piece;
             chunk -= piece;
@@ -120,7 +126,7 @@ uint64_t XLUnicodeString::read(Xls& xls, bool noFlagsByte, bool shortCountByte, 
     characters = pool.allocWide(uint32_t(count) + 1);
     bool wide = (flags & fHighByte) != 0, sawWide = false;
     consumed += readCharacters(xls, characters, count, wide, !noFlags, remaining, plainMessages, sawWide);
-    if (sawWide && !noFlags) flags |= fHighByte;  // written back without losing characters
+    if (sawWide) flags |= fHighByte;  // written back (in the BIFF8 form) without losing characters
     return consumed;
 }
 
@@ -174,7 +180,12 @@ uint64_t ShortXLUnicodeString::read(Xls& xls, bool noFlagsByte, MemoryPool& pool
         uint32_t n = uint32_t(bytes[0]) * ((!noFlagsByte && (bytes[1] & fHighByte)) ? 2 : 1);
         got += xls.readRaw(bytes + got, n);
     }
-    return pop(bytes, size_t(got), noFlagsByte, pool);
+    uint64_t used = pop(bytes, size_t(got), noFlagsByte, pool);
+    if (noFlagsByte) {
+        xls.codePage().decode(characters, count);
+        if (std::any_of(characters, characters + count, [](char16_t c) { return c > 0xFF; })) flags |= fHighByte;
+    }
+    return used;
 }
 
 uint64_t ShortXLUnicodeString::pop(const uint8_t* data, size_t size, bool noFlagsByte, MemoryPool& pool) {
@@ -226,7 +237,7 @@ uint64_t XLUnicodeStringNoCch::read(Xls& xls, uint16_t n, MemoryPool& pool, bool
     characters = pool.allocWide(uint32_t(count) + 1);
     bool wide = (flags & fHighByte) != 0, sawWide = false;
     consumed += readCharacters(xls, characters, count, wide, !noFlags, remaining, noCchMessages, sawWide);
-    if (sawWide && !noFlags) flags |= fHighByte;
+    if (sawWide) flags |= fHighByte;
     return consumed;
 }
 

@@ -5,6 +5,7 @@
 // "room" discipline, patching each record's length once it is known.
 #pragma once
 
+#include "engine/xls/CodePage.h"
 #include "engine/xls/CompoundFile.h"
 
 #include <cstdint>
@@ -36,6 +37,10 @@ public:
     // 0 for none (the usual state).
     void setContinueAlias(uint16_t id) { _continueAlias = id; }
     bool isContinue(uint16_t id) const { return id == CONTINUE || (id != 0 && id == _continueAlias); }
+    // The characters of the 8-bit texts without a flags byte (BIFF5) that
+    // the readers widen; BIFF8's compressed strings are always Latin-1.
+    const CodePage& codePage() const { return _codePage; }
+    void setCodePage(const CodePage& codePage) { _codePage = codePage; }
     // The id of the next record, not consumed (0 at the end of the stream).
     uint16_t peekRecordId();
     void markPosition(uint16_t tag);
@@ -76,6 +81,7 @@ private:
     int64_t _markWrite = -1;
     uint16_t _markTag = 0;
     uint16_t _continueAlias = 0;
+    CodePage _codePage;
 };
 
 }  // namespace tabulix

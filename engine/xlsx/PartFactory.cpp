@@ -2,10 +2,13 @@
 #include "engine/xlsx/PartFactory.h"
 
 #include "engine/xlsx/BinaryFile.h"
+#include "engine/xlsx/Comments.h"
+#include "engine/xlsx/Drawing.h"
 #include "engine/xlsx/Relationships.h"
 #include "engine/xlsx/RelationshipTypes.h"
 #include "engine/xlsx/SharedStrings.h"
 #include "engine/xlsx/Styles.h"
+#include "engine/xlsx/Table.h"
 #include "engine/xlsx/XMLSheetImplT.h"
 
 namespace tabulix {
@@ -21,6 +24,9 @@ std::unique_ptr<XFile> boundPart(const std::u16string& contentType, const PartOp
     if (contentType == contentType::relationships) return std::make_unique<Relationships>(source...);
     if (contentType == contentType::styles) return std::make_unique<Styles<Flavour>>(source..., options.utf8);
     if (contentType == contentType::sharedStrings) return std::make_unique<SharedStrings<Flavour>>(source...);
+    if (contentType == contentType::comments) return std::make_unique<Comments>(source...);
+    if (contentType == contentType::table) return std::make_unique<Table>(source...);
+    if (contentType == contentType::drawing) return std::make_unique<Drawing>(source...);
     return nullptr;
 }
 

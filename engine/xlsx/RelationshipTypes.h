@@ -18,6 +18,11 @@ inline constexpr char16_t calcChain[] =
     u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain";
 inline constexpr char16_t hyperlink[] =
     u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink";
+inline constexpr char16_t comments[] =
+    u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/comments";
+inline constexpr char16_t drawing[] = u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/drawing";
+inline constexpr char16_t image[] = u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+inline constexpr char16_t commentsStrict[] = u"http://purl.oclc.org/ooxml/officeDocument/relationships/comments";
 }  // namespace relType
 
 namespace contentType {
@@ -35,6 +40,9 @@ inline constexpr char16_t styles[] = u"application/vnd.openxmlformats-officedocu
 inline constexpr char16_t sharedStrings[] =
     u"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml";
 inline constexpr char16_t calcChain[] = u"application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml";
+inline constexpr char16_t comments[] = u"application/vnd.openxmlformats-officedocument.spreadsheetml.comments+xml";
+inline constexpr char16_t drawing[] = u"application/vnd.openxmlformats-officedocument.drawing+xml";
+inline constexpr char16_t table[] = u"application/vnd.openxmlformats-officedocument.spreadsheetml.table+xml";
 }  // namespace contentType
 
 }  // namespace tabulix

@@ -125,6 +125,10 @@ public:
     std::u16string resolveTarget(const std::u16string& target) const;
     // The picture whose media part has exactly this name, or -1.
     int pictureIndex(const std::u16string& partName) const;
+    // The book's picture with this id, null outside the list.
+    const XMLPicture* picture(int id) const {
+        return id < 0 || size_t(id) >= _pictures.size() ? nullptr : &_pictures[size_t(id)];
+    }
     ContentTypes* contentTypes() const { return _contentTypes; }
     Relationships* workbookRelationships() const { return _workbookRels; }
     // The style sheet and the shared strings, made (registered, typed and

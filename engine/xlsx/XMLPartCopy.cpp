@@ -5,6 +5,7 @@
 
 #include "engine/xlerror.h"
 #include "engine/xlsx/BinaryFile.h"
+#include "engine/xlsx/Drawing.h"
 #include "engine/xlsx/PartName.h"
 
 #include <deque>
@@ -55,13 +56,15 @@ void XMLBookImplT<C, F>::copySheetParts(const std::u16string& newSheetPath, cons
                 if (!path.empty()) rels->setTargetAt(i, relativeTarget(newSheetPath, path));
             }
 
-    // Copies a part kept as bytes under a fresh name of the same stem and
+    // Copies a part kept as bytes (or a drawing) under a fresh name of the same stem and
     // extension, with its content type; empty when there is no such part.
     auto copyPart = [&](const std::u16string& path, const std::u16string& stem, const std::u16string& extension,
                         const std::u16string& type) -> std::u16string {
-        auto* part = findPart<BinaryFile>(path);
-        if (!part) return {};
-        std::u16string made = addPart(std::make_unique<BinaryFile>(*part), stem, extension.empty() ? u"xml" : extension);
+        std::unique_ptr<XFile> copy;
+        if (auto* part = findPart<BinaryFile>(path)) copy = std::make_unique<BinaryFile>(*part);
+        if (auto* part = findPart<Drawing>(path)) copy = std::make_unique<Drawing>(*part);
+        if (!copy) return {};
+        std::u16string made = addPart(std::move(copy), stem, extension.empty() ? u"xml" : extension);
         std::u16string contentType = type.empty() ? _contentTypes->contentType(path) : type;
         if (!contentType.empty()) _contentTypes->setOverride(made, contentType);
         return made;

@@ -66,19 +66,7 @@ void XMLSheetImplT<C, F>::initialise() {
     sortIfDisordered();
     _usedRange = computeUsedRange();
     _columnFormats = std::make_unique<std::array<uint32_t, maxCol + 2>>();
-    _columnFormats->fill(0);
-    const Root& root = this->_root;
-    for (size_t i = 0; i < root.size_cols(); ++i) {
-        const auto& cols = root.get_cols(i);
-        for (size_t j = 0; j < cols.size_col(); ++j) {
-            const auto& col = cols.get_col(j);
-            if (!col.isset_style()) continue;
-            // Bounds read from a file are cut to the sheet's columns.
-            int64_t first = std::max<int64_t>(int64_t(col.get_min()) - 1, 0);
-            int64_t last = std::min<int64_t>(std::max<int64_t>(int64_t(col.get_max()) - 1, 0), maxCol);
-            for (int64_t c = first; c <= last; ++c) (*_columnFormats)[size_t(c)] = col.get_style();
-        }
-    }
+    rebuildColumnFormats();
 }
 
 // Rows out of order, or cells out of order within a row, are sorted once;
@@ -203,184 +191,8 @@ int XMLSheetImplT<C, F>::lastCol() {
     return _usedRange.colLast;
 }
 
-// ---------------------------------------------------------------- comments
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::writeComment(int, int, const C*, const C*, int, int) {
-    recordMessage(message(), "not supported");
-}
-
-template <class C, class F>
-const C* XMLSheetImplT<C, F>::readComment(int, int) {
-    return notYet<const C*>(message(), "comments are not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::removeComment(int, int) {
-    notYet<void>(message(), "comments are not supported yet");
-}
-
 // ---------------------------------------------------------------- still to come
 
-template <class C, class F>
-double XMLSheetImplT<C, F>::colWidth(int) {
-    return notYet<double>(message(), "row and column layout is not supported yet");
-}
-
-template <class C, class F>
-double XMLSheetImplT<C, F>::rowHeight(int) {
-    return notYet<double>(message(), "row and column layout is not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::setCol(int, int, double, IFormatT<C>*, bool) {
-    return notYet<bool>(message(), "row and column layout is not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::setRow(int, double, IFormatT<C>*, bool) {
-    return notYet<bool>(message(), "row and column layout is not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::rowHidden(int) {
-    return notYet<bool>(message(), "row and column layout is not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::setRowHidden(int, bool) {
-    return notYet<bool>(message(), "row and column layout is not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::colHidden(int) {
-    return notYet<bool>(message(), "row and column layout is not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::setColHidden(int, bool) {
-    return notYet<bool>(message(), "row and column layout is not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::getMerge(int, int, int*, int*, int*, int*) {
-    return notYet<bool>(message(), "merged areas are not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::setMerge(int, int, int, int) {
-    return notYet<bool>(message(), "merged areas are not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::delMerge(int, int) {
-    return notYet<bool>(message(), "merged areas are not supported yet");
-}
-
-template <class C, class F>
-int XMLSheetImplT<C, F>::mergeSize() {
-    return notYet<int>(message(), "merged areas are not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::merge(int, int*, int*, int*, int*) {
-    return notYet<bool>(message(), "merged areas are not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::delMergeByIndex(int) {
-    return notYet<bool>(message(), "merged areas are not supported yet");
-}
-
-template <class C, class F>
-int XMLSheetImplT<C, F>::pictureSize() {
-    return notYet<int>(message(), "pictures are not supported yet");
-}
-
-template <class C, class F>
-int XMLSheetImplT<C, F>::getPicture(int, int*, int*, int*, int*, int*, int*, int*, int*, PicturePosition*) {
-    return notYet<int>(message(), "pictures are not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::setPicture(int, int, int, double, int, int, PicturePosition) {
-    notYet<void>(message(), "pictures are not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::setPicture2(int, int, int, int, int, int, int, PicturePosition) {
-    notYet<void>(message(), "pictures are not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::groupRows(int, int, bool) {
-    return notYet<bool>(message(), "outline groups are not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::groupCols(int, int, bool) {
-    return notYet<bool>(message(), "outline groups are not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::groupSummaryBelow() {
-    return notYet<bool>(message(), "outline groups are not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::setGroupSummaryBelow(bool) {
-    notYet<void>(message(), "outline groups are not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::groupSummaryRight() {
-    return notYet<bool>(message(), "outline groups are not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::setGroupSummaryRight(bool) {
-    notYet<void>(message(), "outline groups are not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::clear(int, int, int, int) {
-    return notYet<bool>(message(), "clearing and copying cells is not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::insertCol(int, int, bool) {
-    return notYet<bool>(message(), "inserting and removing rows and columns is not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::insertRow(int, int, bool) {
-    return notYet<bool>(message(), "inserting and removing rows and columns is not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::removeCol(int, int, bool) {
-    return notYet<bool>(message(), "inserting and removing rows and columns is not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::removeRow(int, int, bool) {
-    return notYet<bool>(message(), "inserting and removing rows and columns is not supported yet");
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::copyCell(int, int, int, int) {
-    return notYet<bool>(message(), "clearing and copying cells is not supported yet");
-}
-
-template <class C, class F>
-int XMLSheetImplT<C, F>::tableSize() {
-    return notYet<int>(message(), "tables are not supported yet");
-}
-
-template <class C, class F>
-const C* XMLSheetImplT<C, F>::table(int, int*, int*, int*, int*, int*, int*) {
-    return notYet<const C*>(message(), "tables are not supported yet");
-}
 
 template <class C, class F>
 IAutoFilterT<C>* XMLSheetImplT<C, F>::autoFilter() {
@@ -397,10 +209,6 @@ void XMLSheetImplT<C, F>::removeFilter() {
     notYet<void>(message(), "filters are not supported yet");
 }
 
-template <class C, class F>
-void XMLSheetImplT<C, F>::setAutoFitArea(int, int, int, int) {
-    notYet<void>(message(), "row and column layout is not supported yet");
-}
 
 template class XMLSheetImplT<char16_t, excelNormal_tag>;
 

@@ -17,7 +17,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace tabulix {
 
@@ -26,6 +28,7 @@ class XMLBookImplT;
 template <class Flavour>
 class Styles;
 class Relationships;
+class Drawing;
 
 // The used area: rows [rowFirst, rowLast) and columns [colFirst, colLast).
 struct UsedRange {
@@ -58,6 +61,7 @@ public:
     using Root = typename Flavour::SheetRoot;
     using Row = std::remove_reference_t<decltype(std::declval<Root&>().get_sheetData().get_row(0))>;
     using Cell = std::remove_reference_t<decltype(std::declval<Row&>().get_c(0))>;
+    using ColEntry = std::remove_reference_t<decltype(std::declval<Root&>().get_cols(0).get_col(0))>;
     using Book = XMLBookImplT<C, Flavour>;
     using View = std::remove_reference_t<decltype(std::declval<Root&>().get_sheetViews().get_sheetView(0))>;
 
@@ -107,7 +111,8 @@ public:
     CellError readError(int row, int col) override;
     bool writeError(int row, int col, CellError error, IFormatT<C>* format) override;
 
-    // ---- operations still to come: each answers "... is not supported yet".
+    // ---- rows and columns, merged areas, clearing, copying, inserting,
+    // removing and grouping
     double colWidth(int col) override;
     double rowHeight(int row) override;
     bool setCol(int colFirst, int colLast, double width, IFormatT<C>* format, bool hidden) override;
@@ -122,6 +127,7 @@ public:
     int mergeSize() override;
     bool merge(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast) override;
     bool delMergeByIndex(int index) override;
+    // ---- operations still to come: each answers "... is not supported yet".
     int pictureSize() override;
     int getPicture(int index, int* rowTop, int* colLeft, int* rowBottom, int* colRight, int* width, int* height, int* offset_x, int* offset_y, PicturePosition* position) override;
     void setPicture(int row, int col, int pictureId, double scale, int offset_x, int offset_y, PicturePosition position) override;
@@ -254,8 +260,55 @@ public:
     // "A1:B3" (or one cell) into its corners; false for anything off the sheet.
     static bool parseRange(const std::u16string& ref, int& rowFirst, int& colFirst, int& rowLast, int& colLast);
 
+    // ---- layout of rows and columns
+    int colPixelWidth(int col);
+    int rowPixelHeight(int row);
+    // setCol's body: a negative width fits the columns to their cells; the
+    // hidden flag is written only when setHidden is true.
+    void setColRange(int colFirst, int colLast, double width, IFormatT<C>* format, bool hidden, bool setHidden);
+    // The col entries covering colFirst to colLast exactly, in column order:
+    // entries reaching past either end are cut there, and each run of columns
+    // without an entry gets a new one of the default width.
+    std::vector<ColEntry*> colsForRange(int colFirst, int colLast);
+    double defaultNewColWidth() const;
+
+    // ---- merged areas: corners into "A1:C3" (with "C3:C3" for one cell).
+    static std::u16string makeRangeRef(int rowFirst, int colFirst, int rowLast, int colLast);
+    // What remains of a span of rows or columns when a band is cut out and
+    // what lies behind it moves back by the band's width; false for nothing.
+    static bool cutSpan(int64_t& first, int64_t& last, int64_t bandFirst, int64_t bandLast);
+
 private:
     void initialise();
+    // Col entries into one cols element, sorted by min, without overlaps and
+    // within the sheet; a list already so is left as it is.
+    void normalizeCols();
+    // The default style of each column, from the col entries.
+    void rebuildColumnFormats();
+    // The widest cell of a column over rows rowFirst up to rowEnd (-1: all).
+    double fitWidth(class TextMetrics& metrics, int col, int rowFirst, int rowEnd);
+    // Sets count after a change, or drops mergeCells once it holds no entry.
+    void mergeCellsChanged();
+    // Merged areas after a band of rows (rows) or columns was opened: moved
+    // behind it or split around it; with apply false only the check that
+    // none would pass the sheet's last row or column.
+    void openMergedBand(bool rows, int first, int last, bool apply);
+    // Merged areas after a band was cut out: shrunk, moved back or removed.
+    void cutMergedBand(bool rows, int first, int last);
+    // Merged areas: the index of the first holding the cell, or -1.
+    int mergeIndexOf(int row, int col) const;
+    // Every row and cell gets an explicit number, in ascending order.
+    void addressAll();
+    // Shared groups whose cells a band cut, or that lose their master, become
+    // plain formulas with the texts they read; keep(row, col) tells whether a
+    // cell stays, moved(row, col) whether it moves with the band.
+    template <class Keep, class Moved>
+    void unshareGroupsCutBy(Keep keep, Moved moved, int dRow, int dCol);
+    // Shifts every defined name's references to this sheet.
+    void shiftNames(int first, int last, bool rows, bool insert);
+    void raiseOutlineLevel(bool rows, unsigned char level);
+    bool groupSummary(bool below);
+    void setGroupSummary(bool below, bool value);
     // Print scaling: fit to pages (true) or the zoom percentage (false).
     void setFitToPage(bool fit);
     // The first sheet view, null when there is none; the setters' one made on demand.
@@ -289,6 +342,11 @@ private:
     static std::u16string rangeText(int rowFirst, int colFirst, int rowLast, int colLast);
     // The sheet's relationships part, made and registered on first need.
     Relationships& relationshipsForWrite();
+
+    // ---- pictures
+    // The drawing part the sheet's relationship id names; null when any step
+    // finds nothing.
+    Drawing* findDrawing(const std::u16string& id) const;
     void sortIfDisordered();
     std::string& message();
     Styles<Flavour>& styles();

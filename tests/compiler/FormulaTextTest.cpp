@@ -77,7 +77,7 @@ TEST_F(FormulaText, Operands) {
         {"01 00 00 00 00", "?"},
         {"02 00 00 00 00", "?"},
         {"20 00 00 00 00 00 00 00", "?"},
-        {"18 01 00 00 00 00 00", "?"},
+        {"18 01 00 00 00 00", "?"},
         {"39 01 00 00 00 00 00", "?"},
         // references to deleted cells, whatever their class
         {"2A 00 00 00 00", "#REF!"}, {"4A 00 00 00 00", "#REF!"}, {"6B 00 00 00 00 00 00 00 00", "#REF!"},
@@ -106,6 +106,9 @@ TEST_F(FormulaText, References) {
         {"3B 07 00 00 00 01 00 00 C0 01 C0", "#REF!A1:B2"},
         // the memory tokens leave their sub-expression
         {"29 0F 00 3A 00 00 00 00 00 C0 3A 01 00 01 00 01 C0 11", "Sales!A1:Sheet2!B2"},
+        // an extended token is six bytes: the sub-expression's length adds up
+        // and the operand after it is read from its first byte
+        {"29 06 00 18 01 00 00 00 00 1E 02 00 03", "?+2"},
         {"27 00 00 00 00 0F 00 3A 00 00 00 00 00 C0 3A 01 00 01 00 01 C0 11", "Sales!A1:Sheet2!B2"},
         {"28 00 00 00 00 0F 00 3A 00 00 00 00 00 C0 3A 01 00 01 00 01 C0 11", "Sales!A1:Sheet2!B2"},
         {"26 00 00 00 00 0A 00 3B 01 00 00 00 01 00 00 C0 01 C0", "Sheet2!A1:B2"},
@@ -192,7 +195,7 @@ TEST_F(FormulaText, MalformedBytesFail) {
         {"1A", "error: can't recognize formula block: unknown ptg"},
         {"2E 00 00", "error: can't recognize formula block: unknown ptg"},
         {"80", "error: can't recognize formula block: unknown ptg"},
-        {"18 FF 00 00 00 00 00", "error: unknown Ptg 0x18"},
+        {"18 FF 00 00 00 00", "error: unknown Ptg 0x18"},
         {"19 03 00 00", "error: unknown Ptg 0x19"},
     };
     expectTexts(cases);

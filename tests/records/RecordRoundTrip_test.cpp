@@ -224,7 +224,7 @@ TEST(RecordRoundTrip, NoteInBothForms) {
 
     Note old;
     old.read(s.xls, s.header(), pool, true);
-    EXPECT_EQ(std::string(old.text.begin(), old.text.end()), std::string("hello\0", 6));
+    EXPECT_EQ(old.text, u"hello");
     EXPECT_EQ(s.xls.peekRecordId(), 0x000A);
 }
 

@@ -179,11 +179,11 @@ TEST(RecordStream, BofAndOneValueRecordSizes) {
         {"INTERFACEHDR 0", [](Xls& x, uint16_t n) { return InterfaceHdr().read(x, n); }, 0, ""},
         {"INTERFACEHDR 4", [](Xls& x, uint16_t n) { return InterfaceHdr().read(x, n); }, 4,
          "InterfaceHdr size is incorrect"},
-        {"WINDOWPROTECT 3", [](Xls& x, uint16_t n) { return WinProtect().read(x, n); }, 3,
-         "WinProtect size is incorrect"},
+        // a longer record gives its first bytes, as later versions append fields
+        {"WINDOWPROTECT 3", [](Xls& x, uint16_t n) { return WinProtect().read(x, n); }, 3, ""},
         {"PROTECT 1", [](Xls& x, uint16_t n) { return Protect().read(x, n); }, 1, "Protect size is incorrect"},
         {"PASSWORD 0", [](Xls& x, uint16_t n) { return Password().read(x, n); }, 0, "Password size is incorrect"},
-        {"PROT4REV 4", [](Xls& x, uint16_t n) { return Prot4Rev().read(x, n); }, 4, "Prot4Rev size is incorrect"},
+        {"PROT4REV 4", [](Xls& x, uint16_t n) { return Prot4Rev().read(x, n); }, 4, ""},
         {"PROT4REVPASS 2", [](Xls& x, uint16_t n) { return Prot4RevPass().read(x, n); }, 2, ""},
     };
     for (const auto& c : cases) {

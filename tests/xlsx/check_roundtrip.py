@@ -2,19 +2,40 @@
 Usage: check_roundtrip.py ORIGINAL SAVED [ORIGINAL SAVED ...]
 For each pair: every entry of the saved package inflates with a good CRC;
 openpyxl reads the same sheet names, values and number formats; every part
-the engine keeps as bytes is byte-identical (the bound ones are read
-again by openpyxl and xmllint); the calculation chain is gone
+the engine keeps as bytes is byte-identical, comments, tables and drawings
+(bound, written back from their binding) are equal under canonical XML with
+booleans in one spelling (the other bound ones are read again by openpyxl and
+xmllint); the calculation chain is gone
 and the workbook asks for a full calculation on load. Prints one line per
 problem; exit status 1 when there was any."""
+import re
 import sys
 import zipfile
 import warnings
+import xml.etree.ElementTree as ET
 
 import openpyxl
 
 warnings.simplefilter("ignore")
 BOUND = {"[Content_Types].xml", "xl/workbook.xml", "xl/styles.xml", "xl/sharedStrings.xml"}
+# Bound and written back unchanged in content: compared as canonical XML.
+KEPT_AS_READ = re.compile(r"xl/(comments[^/]*|comments/[^/]*|tables/[^/]*|drawings/drawing\d+)\.xml$")
+# openpyxl writes a geometry's avLst in the drawing namespace, where no
+# element of that name may stand; the binding skips it.
+MISPLACED = "{http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing}avLst"
+BOOLEANS = {"1": "true", "0": "false"}
 problems = []
+
+
+def canonical(data):
+    root = ET.fromstring(data)
+    for parent in root.iter():
+        for child in [c for c in parent if c.tag == MISPLACED]:
+            parent.remove(child)
+    for e in root.iter():
+        for k, v in e.attrib.items():
+            e.attrib[k] = BOOLEANS.get(v, v)
+    return ET.canonicalize(ET.tostring(root), strip_text=True)
 
 
 def cells(path):
@@ -51,7 +72,10 @@ for original, saved in zip(args[0::2], args[1::2]):
                     if n not in names and not n.endswith("workbook.xml"):
                         problems.append("%s: %s is missing" % (saved, n))
                     continue
-                if o.read(n) != z.read(n):
+                if KEPT_AS_READ.match(n):
+                    if canonical(o.read(n)) != canonical(z.read(n)):
+                        problems.append("%s: %s changed" % (saved, n))
+                elif o.read(n) != z.read(n):
                     problems.append("%s: %s changed" % (saved, n))
     try:
         before, after = cells(original), cells(saved)

@@ -389,10 +389,8 @@ TEST(SheetCells, Addresses) {
 TEST(SheetCells, LaterOperationsSayNotYet) {
     XMLBook book;
     ISheet* sheet = book.addSheet(u"S", nullptr);
-    EXPECT_FALSE(sheet->setMerge(0, 1, 0, 1));
-    EXPECT_STREQ(book.errorMessage(), "merged areas are not supported yet");
-    EXPECT_EQ(sheet->colWidth(0), 0.0);
-    EXPECT_STREQ(book.errorMessage(), "row and column layout is not supported yet");
+    EXPECT_EQ(sheet->autoFilter(), nullptr);
+    EXPECT_STREQ(book.errorMessage(), "filters are not supported yet");
     sheet->writeComment(0, 0, u"x", u"y", 1, 1);
     EXPECT_STREQ(book.errorMessage(), "not supported");
 }

@@ -103,4 +103,12 @@ uint64_t FormulaBlock::write(Xls& xls) {
     return n;
 }
 
+std::span<const uint8_t> FormulaBlock::arrayExpression() const {
+    const KeptRecord* array = keptRecord(arrayId);
+    if (!array || array->data.size() < arrayHeaderSize + 2) return {};
+    const size_t cce = size_t(array->data[arrayHeaderSize] | array->data[arrayHeaderSize + 1] << 8);
+    if (array->data.size() < arrayHeaderSize + 2 + cce) return {};
+    return {array->data.data() + arrayHeaderSize + 2, cce};
+}
+
 }  // namespace tabulix

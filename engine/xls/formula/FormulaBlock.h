@@ -12,6 +12,7 @@
 #include "engine/xls/formula/ShrFmla.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace tabulix {
@@ -45,6 +46,10 @@ struct FormulaBlock {
 
     // The first kept record with the id, or null.
     const KeptRecord* keptRecord(uint16_t id) const;
+    // The expression of the ARRAY record (RefU, flags, a reserved u32, cce,
+    // the tokens); empty without one or when cce runs past the record.
+    std::span<const uint8_t> arrayExpression() const;
+    static constexpr size_t arrayHeaderSize = 12;
 
     // This cell is the master of a shared formula and carries its SHRFMLA.
     bool sharedMaster = false;

@@ -4,6 +4,9 @@
 #include "engine/xls/Xls.h"
 #include "engine/xls/records/RecordIo.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace tabulix {
 
 uint64_t Note::read(Xls& xls, uint16_t size, MemoryPool& pool, bool biff5) {
@@ -13,11 +16,16 @@ uint64_t Note::read(Xls& xls, uint16_t size, MemoryPool& pool, bool biff5) {
     if (biff5) {
         uint16_t length = 0;
         n += xls.readInt16(length, remaining);
+        // The first record of a long note gives the whole length and holds
+        // what fits; NOTE records of row 0xFFFF hold the rest.
+        length = std::min(length, remaining);
         if (!canFollow(xls, length)) throwSizeIncorrect("Note");
+        std::vector<uint8_t> bytes;
+        n += appendCont(xls, bytes, length, remaining);
         text.clear();
-        n += appendCont(xls, text, length, remaining);
-        text.push_back(0);
-        return n;
+        for (uint8_t byte : bytes)
+            text.push_back(xls.codePage()[byte]);
+        return n + skipRaw(xls, remaining);
     }
     n += xls.readInt16(grbit, remaining);
     n += xls.readInt16(idObj, remaining);

@@ -41,6 +41,12 @@ uint64_t readLenient(Xls& xls, uint16_t size, uint8_t* out, uint16_t n) {
     return got + skipRaw(xls, size - got);
 }
 
+uint64_t readFixed(Xls& xls, uint16_t size, uint8_t* out, uint16_t n, const char* className) {
+    if (size < n || xls.readRaw(out, n) != n) throwSizeIncorrect(className);
+    if (skipRaw(xls, size - n) != uint64_t(size - n)) throwSizeIncorrect(className);
+    return size;
+}
+
 uint64_t appendCont(Xls& xls, std::vector<uint8_t>& out, uint64_t n, uint16_t& remaining) {
     if (!canFollow(xls, n)) throw xlerror("readWithContinueRecords: CONTINUE record not found");
     size_t at = out.size();

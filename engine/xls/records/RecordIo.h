@@ -33,6 +33,12 @@ uint64_t skipRaw(Xls& xls, uint64_t n);
 // the bytes consumed.
 uint64_t readLenient(Xls& xls, uint16_t size, uint8_t* out, uint16_t n);
 
+// The fields of a fixed-size record from its first n bytes: later versions
+// of the format append fields, so a longer record is read and its further
+// bytes skipped; a shorter one fails with "<className> size is incorrect".
+// Returns the bytes consumed.
+uint64_t readFixed(Xls& xls, uint16_t size, uint8_t* out, uint16_t n, const char* className);
+
 // Reads n bytes that may continue into CONTINUE records and appends them.
 uint64_t appendCont(Xls& xls, std::vector<uint8_t>& out, uint64_t n, uint16_t& remaining);
 

@@ -1,6 +1,7 @@
 // Reading and writing of the worksheet settings records.
 #include "engine/xls/records/SheetSettings.h"
 
+#include "engine/xls/LittleEndian.h"
 #include "engine/xls/Xls.h"
 #include "engine/xls/records/RecordIo.h"
 
@@ -9,8 +10,10 @@
 namespace tabulix {
 
 uint64_t WordRecord::read(Xls& xls, uint16_t size) {
-    if (size != 2 || xls.readRaw16(value) != 2) throwSizeIncorrect(_name);
-    return 2;
+    uint8_t b[2];
+    uint64_t n = readFixed(xls, size, b, 2, _name);
+    value = le::load16(b);
+    return n;
 }
 
 uint64_t WordRecord::write(Xls& xls) const { return xls.writeRecordHeader(_id, 2) + xls.writeInt16(value); }
@@ -27,10 +30,10 @@ uint64_t CalcMode::write(Xls& xls) const {
 }
 
 uint64_t CalcDelta::read(Xls& xls, uint16_t size) {
-    uint64_t bits = 0;
-    if (size != 8 || xls.readRaw64(bits) != 8) throwSizeIncorrect("CalcDelta");
-    numDelta = std::bit_cast<double>(bits);
-    return 8;
+    uint8_t b[8];
+    uint64_t n = readFixed(xls, size, b, 8, "CalcDelta");
+    numDelta = std::bit_cast<double>(le::load64(b));
+    return n;
 }
 
 uint64_t CalcDelta::write(Xls& xls) const { return xls.writeRecordHeader(id, 8) + xls.writeDouble(numDelta); }
@@ -45,8 +48,11 @@ uint64_t DefColWidth::read(Xls& xls, uint16_t size) {
 uint64_t DefColWidth::write(Xls& xls) const { return xls.writeRecordHeader(id, 2) + xls.writeInt16(cchdefColWidth); }
 
 uint64_t DefaultRowHeight::read(Xls& xls, uint16_t size) {
-    if (size != 4 || xls.readRaw16(flags) != 2 || xls.readRaw16(miyRw) != 2) throwSizeIncorrect("DefaultRowHeight");
-    return 4;
+    uint8_t b[4];
+    uint64_t n = readFixed(xls, size, b, 4, "DefaultRowHeight");
+    flags = le::load16(b);
+    miyRw = le::load16(b + 2);
+    return n;
 }
 
 uint64_t DefaultRowHeight::write(Xls& xls) const {
@@ -54,10 +60,11 @@ uint64_t DefaultRowHeight::write(Xls& xls) const {
 }
 
 uint64_t Guts::read(Xls& xls, uint16_t size) {
-    if (size != 8 || xls.readRaw16(dxRwGut) != 2 || xls.readRaw16(dyColGut) != 2 || xls.readRaw16(iLevelRwMac) != 2 ||
-        xls.readRaw16(iLevelColMac) != 2)
-        throwSizeIncorrect("Guts");
-    return 8;
+    uint8_t b[8];
+    uint64_t n = readFixed(xls, size, b, 8, "Guts");
+    dxRwGut = le::load16(b), dyColGut = le::load16(b + 2);
+    iLevelRwMac = le::load16(b + 4), iLevelColMac = le::load16(b + 6);
+    return n;
 }
 
 uint64_t Guts::write(Xls& xls) const {

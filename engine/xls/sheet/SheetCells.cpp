@@ -618,14 +618,20 @@ const C* SheetImplT<C>::readFormula(int row, int col, IFormatT<C>** format) {
             *format = formatAt(block->formula.ixfe);
         XlsFormulaBook<C> book(*_book);
         uint16_t mr = 0, mc = 0;
+        // Tokens are BIFF8 whatever the file was: a BIFF5 book's are
+        // translated on load.
         if (block->formula.formula.sharedFormulaCell(mr, mc)) {
-            // A member shows its shared formula from its own cell; an array
-            // member (its master carries no shared formula) stays "?".
-            if (const FormulaBlock* master = formulaBlockAt(mr, mc); master && master->sharedMaster)
-                _formulaText = sharedFormulaText(master->shrFmla, _book->isBiff5(), book, sheetPosition(),
+            // A member shows its shared formula from its own cell, or the
+            // array formula its master's ARRAY record holds; else "?".
+            const FormulaBlock* master = formulaBlockAt(mr, mc);
+            if (master && master->sharedMaster)
+                _formulaText = sharedFormulaText(master->shrFmla, false, book, sheetPosition(),
                                                  uint16_t(row), uint16_t(col));
+            else if (master && !master->arrayExpression().empty())
+                _formulaText = GetFormula(master->arrayExpression(), false, book,
+                                          FormulaPosition{sheetPosition(), 0, 0});
         } else {
-            _formulaText = formulaText(block->formula, _book->isBiff5(), book, sheetPosition());
+            _formulaText = formulaText(block->formula, false, book, sheetPosition());
         }
         recordMessage(message(), "ok");
         if (_book->refR1C1())
@@ -651,7 +657,7 @@ FormulaBlock SheetImplT<C>::copiedFormula(const FormulaBlock& source, uint16_t r
             throw xlerror("array formulas can't be copied");
         XlsFormulaBook<C> book(*_book);
         const int sheet = sheetPosition();
-        const std::u16string text = sharedFormulaText(master->shrFmla, _book->isBiff5(), book, sheet,
+        const std::u16string text = sharedFormulaText(master->shrFmla, false, book, sheet,
                                                       source.formula.rw, source.formula.col);
         Formula plain = compiledFormula(text, _book->memoryPool(), book, sheet);
         plain.rw = rowDst, plain.col = colDst, plain.ixfe = source.formula.ixfe;

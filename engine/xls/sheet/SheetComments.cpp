@@ -29,45 +29,64 @@ void SheetImplT<C>::writeComment(int row, int col, const C* value, const C* auth
         checkRowCol(row, col);
         if (value && std::char_traits<C>::length(value) > maxCommentLength)
             throw xlerror("string is too long");
-        // The box's top-left corner is the cell's.
-        const OfficeArtClientAnchorSheet anchor = anchorOf(row, col, width, height, 0, 0);
-        XLUnicodeString authorText;
-        authorText.assign(author ? author : defaultAuthor, _book->memoryPool());
-        _book->drawingGroup().prepareForComment();
-        BookShapeIds ids(_book->drawingLists());
-        const uint16_t id = newObjectId();
-        _drawing.addComment(anchor, id, value, &ids);
-
-        // The cell's first NOTE points to the new comment; any earlier
-        // comment of the cell goes, with its box, OBJ and text.
-        bool first = true;
-        for (auto it = _notes.begin(); it != _notes.end();) {
-            if (!at(*it, row, col)) {
-                ++it;
-                continue;
-            }
-            _drawing.removeComment(it->idObj);
-            if (first) {
-                first = false;
-                it->grbit = 0;
-                it->idObj = id;
-                it->author = authorText;
-                it->text.clear();
-                ++it;
-            } else {
-                it = _notes.erase(it);
-            }
-        }
-        if (first) {
-            Note note;
-            note.rw = uint16_t(row);
-            note.col = uint16_t(col);
-            note.idObj = id;
-            note.author = authorText;
-            _notes.push_back(std::move(note));
-        }
+        addComment(row, col, value, author, width, height);
         recordMessage(message(), "ok");
     });
+}
+
+template <class C>
+void SheetImplT<C>::addComment(int row, int col, const C* value, const C* author, int width, int height) {
+    // The box's top-left corner is the cell's.
+    const OfficeArtClientAnchorSheet anchor = anchorOf(row, col, width, height, 0, 0);
+    XLUnicodeString authorText;
+    authorText.assign(author ? author : defaultAuthor, _book->memoryPool());
+    _book->drawingGroup().prepareForComment();
+    BookShapeIds ids(_book->drawingLists());
+    const uint16_t id = newObjectId();
+    _drawing.addComment(anchor, id, value, &ids);
+
+    // The cell's first NOTE points to the new comment; any earlier
+    // comment of the cell goes, with its box, OBJ and text.
+    bool first = true;
+    for (auto it = _notes.begin(); it != _notes.end();) {
+        if (!at(*it, row, col)) {
+            ++it;
+            continue;
+        }
+        _drawing.removeComment(it->idObj);
+        if (first) {
+            first = false;
+            it->grbit = 0;
+            it->idObj = id;
+            it->author = authorText;
+            ++it;
+        } else {
+            it = _notes.erase(it);
+        }
+    }
+    if (first) {
+        Note note;
+        note.rw = uint16_t(row);
+        note.col = uint16_t(col);
+        note.idObj = id;
+        note.author = authorText;
+        _notes.push_back(std::move(note));
+    }
+}
+
+template <class C>
+void SheetImplT<C>::commentsFromNotes() {
+    // A BIFF5 note names no author; its box takes the usual size.
+    constexpr int width = 75, height = 129;
+    std::vector<Note> notes;
+    notes.swap(_notes);
+    for (Note& note : notes) {
+        if (note.text.empty() || note.rw > maxRow || note.col > maxCol)
+            continue;
+        if (note.text.size() > maxCommentLength)
+            note.text.resize(maxCommentLength);
+        addComment(note.rw, note.col, note.text.c_str(), u"", width, height);
+    }
 }
 
 template <class C>
@@ -78,16 +97,8 @@ const C* SheetImplT<C>::readComment(int row, int col) {
             if (!at(note, row, col))
                 continue;
             std::u16string text;
-            if (!note.text.empty()) {
-                // A BIFF5 note keeps its 8-bit text itself, ended by a 0.
-                for (uint8_t byte : note.text) {
-                    if (byte == 0)
-                        break;
-                    text.push_back(char16_t(byte));
-                }
-            } else if (const TextObject* txo = _drawing.commentText(note.idObj)) {
+            if (const TextObject* txo = _drawing.commentText(note.idObj))
                 text = txo->textView();
-            }
             if (text.empty())
                 return nullptr;
             _text.assign(text.c_str());

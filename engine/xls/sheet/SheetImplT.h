@@ -265,6 +265,9 @@ public:
     // end). Cells of rows outside [firstRow, lastRow) are dropped (-1: no
     // bound); skipBlanks drops BLANK and MULBLANK cells.
     void load(Xls& xls, int firstRow, int lastRow, bool skipBlanks);
+    // The notes of a loaded BIFF5 sheet, which hold their texts, become
+    // comments with boxes and text objects, as the save writes them.
+    void commentsFromNotes();
     // Writes the sheet's substream at the stream's write position.
     void save(Xls& xls);
     // Puts a formula cell at the row and column of its FORMULA record.
@@ -344,6 +347,9 @@ private:
     void shiftCells(const LineShift& shift);
     void shiftMerges(const LineShift& shift);
     void shiftRowsAndCols(const LineShift& shift);
+    // Adds the comment of a cell (replacing one it has) with a box of
+    // width x height pixels; the cell is checked.
+    void addComment(int row, int col, const C* value, const C* author, int width, int height);
     // Removes the comments of the cells that pass the test.
     template <class Test>
     void removeComments(Test test);
@@ -399,6 +405,8 @@ private:
     // A copy of the source's formula that is correct at the destination.
     FormulaBlock copiedFormula(const FormulaBlock& source, uint16_t rowDst, uint16_t colDst);
     void copyCellAt(uint16_t rowSrc, uint16_t colSrc, uint16_t rowDst, uint16_t colDst);
+    // A BIFF5 formula group in BIFF8 tokens; false when it has no BIFF8 form.
+    bool biff8Tokens(FormulaBlock& block, Xls& xls);
     // One worksheet record of the substream, handed to the member that holds it.
     template <class Selected>
     void dispatch(Xls& xls, uint16_t id, uint16_t size, const Selected& selected, bool skipBlanks, bool biff5);
@@ -449,6 +457,9 @@ private:
     std::vector<FormulaBlock> _formulas;
     // Records kept as read and written back after the sheet's own.
     std::vector<RawRecord> _records;
+    // While a BIFF5 substream loads: the cells (row << 8 | column) of shared
+    // and array formulas whose tokens have no BIFF8 form.
+    std::vector<uint32_t> _plainMasters;
     // HEADERFOOTER, SORT, DROPDOWNOBJIDS, AUTOFILTERINFO, ENTEXU2, DCON, PLV
     // and CODENAME as read (id 0 while absent).
     std::array<RawRecord, singleRecordCount> _singleRecords;

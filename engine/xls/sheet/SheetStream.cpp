@@ -5,7 +5,10 @@
 #include "engine/xls/sheet/SheetImplT.h"
 
 #include "engine/xls/BookImplT.h"
+#include "engine/xls/LittleEndian.h"
 #include "engine/xls/Xls.h"
+#include "engine/xls/records/RecordIo.h"
+#include "engine/xls/formula/Biff5Expression.h"
 #include "engine/xls/sheet/CellCounts.h"
 #include "engine/xlerror.h"
 
@@ -18,6 +21,8 @@ namespace tabulix {
 namespace {
 
 constexpr uint16_t recPls = 0x004D;
+constexpr uint16_t recCountry = 0x008C;
+constexpr uint16_t recRString = 0x00D6;
 
 // Records the sheet keeps as bytes, one of each, written in fixed places.
 enum SingleSlot : uint8_t { headerFooter, sortSlot, dropDownObjIds, autoFilterInfo, entExU2, dCon, plv, codeName };
@@ -63,6 +68,14 @@ void SheetImplT<C>::load(Xls& xls, int firstRow, int lastRow, bool skipBlanks) {
         raw.id = id;
         raw.read(xls, size);
     };
+    // A BIFF5 worksheet's embedded charts keep BIFF5 layouts that the BIFF8
+    // file the save writes cannot hold: they are not kept.
+    auto keepNested = [&](uint16_t id, uint16_t size) {
+        if (biff5 && _bof.type() == Bof::worksheet)
+            skipRaw(xls, size);
+        else
+            keep(id, size);
+    };
 
     // The substream's own BOF decides whether its records are interpreted.
     // Substreams nested in it (embedded charts) are kept record by record,
@@ -73,7 +86,10 @@ void SheetImplT<C>::load(Xls& xls, int firstRow, int lastRow, bool skipBlanks) {
         uint16_t id = 0, size = 0;
         if (xls.readRaw16(id) != 2 || xls.readRaw16(size) != 2)
             throw xlerror("Worksheet: file is corrupt");
-        if (id == 0)
+        // A substream only kept as bytes (an embedded chart, or a sheet that
+        // is no worksheet) keeps whatever it holds up to its EOF.
+        const bool keptAsBytes = ownBof && (nested > 0 || _bof.type() != Bof::worksheet);
+        if (id == 0 && !keptAsBytes)
             throw xlerror("read error: record id can't be 0");
         if (id == Bof::id && !ownBof) {
             xls.markPosition(0);
@@ -90,13 +106,13 @@ void SheetImplT<C>::load(Xls& xls, int firstRow, int lastRow, bool skipBlanks) {
             throw xlerror("Worksheet: file is corrupt");
         if (id == Bof::id) {
             ++nested;
-            keep(id, size);
+            keepNested(id, size);
             continue;
         }
         if (id == Bof::eofId) {
             if (nested > 0) {
                 --nested;
-                keep(id, size);
+                keepNested(id, size);
                 continue;
             }
             if (size != 0)
@@ -106,7 +122,7 @@ void SheetImplT<C>::load(Xls& xls, int firstRow, int lastRow, bool skipBlanks) {
             break;
         }
         if (_bof.type() != Bof::worksheet || nested > 0) {
-            keep(id, size);
+            keepNested(id, size);
             continue;
         }
         dispatch(xls, id, size, selected, skipBlanks, biff5);
@@ -115,7 +131,29 @@ void SheetImplT<C>::load(Xls& xls, int firstRow, int lastRow, bool skipBlanks) {
     if (!ownBof)
         throw xlerror("Worksheet: file is corrupt");
     _records.shrink_to_fit();
+    _plainMasters.clear();
+    _plainMasters.shrink_to_fit();
     _dimensionsStale = 1;
+}
+
+template <class C>
+bool SheetImplT<C>::biff8Tokens(FormulaBlock& block, Xls& xls) {
+    // A member of a shared or array formula whose master had no BIFF8 form
+    // has none either.
+    auto isPlainMaster = [&](uint16_t row, uint16_t col) {
+        return std::find(_plainMasters.begin(), _plainMasters.end(), uint32_t(row) << 8 | col) != _plainMasters.end();
+    };
+    uint16_t row = 0, col = 0;
+    const bool member = block.formula.sharedFormulaCell(row, col);
+    const bool master = block.sharedMaster || block.keptRecord(FormulaBlock::arrayId);
+    if (member && !master)
+        return !isPlainMaster(row, col);
+    if (biff8FormulaBlock(block, _book->memoryPool(), xls.codePage(),
+                          [this](SheetSpan span) { return _book->supBooks().sheetReference(span); }))
+        return !member || !isPlainMaster(row, col);
+    if (master)
+        _plainMasters.push_back(uint32_t(block.formula.rw) << 8 | block.formula.col);
+    return false;
 }
 
 template <class C>
@@ -141,11 +179,52 @@ void SheetImplT<C>::dispatch(Xls& xls, uint16_t id, uint16_t size, const Selecte
         // The group reads the records that belong to the formula cell too.
         FormulaBlock block;
         block.read(xls, size, _book->memoryPool(), biff5);
-        if (selected(block.formula.rw)) {
-            if (block.formula.col > maxCol)
-                throw xlerror("SheetIndex: col can't be more than 255");
-            placeFormula(std::move(block));
+        if (!selected(block.formula.rw))
+            break;
+        if (block.formula.col > maxCol)
+            throw xlerror("SheetIndex: col can't be more than 255");
+        if (biff5 && !biff8Tokens(block, xls)) {
+            // No BIFF8 form: the cell keeps the result last computed.
+            const Formula& f = block.formula;
+            CellHeader at;
+            at.rw = f.rw, at.col = f.col, at.ixfe = f.ixfe;
+            switch (f.resultType()) {
+            case TypeNumber: {
+                Number n;
+                static_cast<CellHeader&>(n) = at;
+                n.num = f.number();
+                cell(_numbers, CellKind::Number, n);
+                break;
+            }
+            case TypeString: {
+                LabelSst text;
+                static_cast<CellHeader&>(text) = at;
+                const XLUnicodeString s = f.stringValue();
+                std::u16string chars(s.characters ? s.characters : u"", s.characters ? s.count : 0);
+                text.isst = _book->sst().add(chars.c_str(), false);
+                cell(_labelSsts, CellKind::LabelSst, text);
+                break;
+            }
+            case TypeBoolean:
+            case TypeError: {
+                BoolErr value;
+                static_cast<CellHeader&>(value) = at;
+                if (f.resultType() == TypeBoolean)
+                    value.setBoolean(f.resultByte() != 0);
+                else
+                    value.setError(f.resultByte());
+                cell(_boolErrs, CellKind::BoolErr, value);
+                break;
+            }
+            default: {
+                Blank blank;
+                static_cast<CellHeader&>(blank) = at;
+                cell(_blanks, CellKind::Blank, blank);
+            }
+            }
+            break;
         }
+        placeFormula(std::move(block));
         break;
     }
     case SheetDrawing::id: _drawing.read(xls, size); break;
@@ -175,6 +254,7 @@ void SheetImplT<C>::dispatch(Xls& xls, uint16_t id, uint16_t size, const Selecte
         break;
     }
     case Guts::id: _guts.read(xls, size); break;
+    case recCountry: _book->readSheetCountry(xls, size); break;
     case WsBool::id: _wsBool.read(xls, size); break;
     case GridSet::id: _gridSet.read(xls, size); break;
     case StandardWidth::id: _standardWidth.read(xls, size); break;
@@ -236,6 +316,52 @@ void SheetImplT<C>::dispatch(Xls& xls, uint16_t id, uint16_t size, const Selecte
         cell(_labels, CellKind::Label, std::move(rec));
         break;
     }
+    case recRString: {
+        // A text cell with formatting runs: the book's shared strings keep
+        // the runs, as BIFF8 saves such a cell.
+        MemoryPool& pool = _book->memoryPool();
+        uint16_t remaining = size;
+        LabelSst rec;
+        if (remaining < CellHeader::size || rec.CellHeader::read(xls) != CellHeader::size)
+            throw xlerror("RString size is incorrect");
+        remaining = uint16_t(remaining - CellHeader::size);
+        XLUnicodeString text;
+        text.read(xls, biff5, false, pool, remaining);
+        uint16_t runCount = 0;
+        uint8_t b[4] = {};
+        if (biff5) {
+            if (xls.readWithContinueRecords(b, 1, remaining) != 1)
+                throw xlerror("RString size is incorrect");
+            runCount = b[0];
+        } else if (xls.readInt16(runCount, remaining) != 2) {
+            throw xlerror("RString size is incorrect");
+        }
+        auto* format = new ExtStringFormat<char16_t>;
+        pool.keep(format);
+        const unsigned runSize = biff5 ? 2 : 4;
+        for (uint16_t i = 0; i < runCount; ++i) {
+            if (xls.readWithContinueRecords(b, runSize, remaining) != runSize)
+                throw xlerror("RString size is incorrect");
+            format->runs.push_back(biff5 ? FormatRun{b[0], b[1]} : FormatRun{le::load16(b), le::load16(b + 2)});
+        }
+        if (skipRaw(xls, remaining) != remaining)
+            throw xlerror("RString size is incorrect");
+        XLUnicodeRichExtendedString entry;
+        entry.flags = (text.flags & fHighByte) | XLUnicodeRichExtendedString::fRichSt;
+        entry.characters = text.characters ? text.characters : pool.allocWide(1);
+        entry.characters[text.characters ? text.count : 0] = 0;
+        entry.format = format;
+        if (!selected(rec.rw))
+            break;
+        bool isNew = false;
+        SST& sst = _book->sst();
+        rec.isst = sst.strMap.add(entry, false, isNew);
+        ++sst.total;
+        if (isNew)
+            ++sst.unique;
+        cell(_labelSsts, CellKind::LabelSst, rec);
+        break;
+    }
     case BoolErr::id: {
         BoolErr rec;
         rec.read(xls, size);
@@ -262,7 +388,16 @@ void SheetImplT<C>::dispatch(Xls& xls, uint16_t id, uint16_t size, const Selecte
     }
     case SheetExt::id: _sheetExt.read(xls, size); break;
     case HLink::id: _hyperlinks.emplace_back().read(xls, size); break;
-    case Note::id: _notes.emplace_back().read(xls, size, _book->memoryPool(), biff5); break;
+    case Note::id: {
+        Note note;
+        note.read(xls, size, _book->memoryPool(), biff5);
+        // A BIFF5 note's text goes on in NOTE records of row 0xFFFF.
+        if (!biff5 || note.rw != 0xFFFF)
+            _notes.push_back(std::move(note));
+        else if (!_notes.empty())
+            _notes.back().text += note.text;
+        break;
+    }
     case HLink::tooltipId:
         // A tooltip belongs to the hyperlink in front of it.
         if (_hyperlinks.empty()) {
@@ -286,6 +421,12 @@ void SheetImplT<C>::dispatch(Xls& xls, uint16_t id, uint16_t size, const Selecte
             // A second record of the kind replaces the first.
             _singleRecords[slot].id = id;
             _singleRecords[slot].read(xls, size);
+            break;
+        }
+        // Other records of a BIFF5 sheet (its own link table, drawing
+        // objects, pictures) have BIFF5 layouts the BIFF8 save cannot hold.
+        if (biff5) {
+            skipRaw(xls, size);
             break;
         }
         RawRecord& raw = _records.emplace_back();

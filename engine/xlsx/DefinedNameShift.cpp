@@ -1,0 +1,153 @@
+// Defined names following inserted and removed rows and columns.
+#include "engine/xlsx/DefinedNameShift.h"
+
+#include "engine/CellRef.h"
+#include "engine/SheetName.h"
+
+#include <cstdint>
+
+namespace tabulix {
+
+namespace {
+
+constexpr int64_t lastRow = 1048575;
+constexpr int64_t lastCol = 16383;
+
+struct Corner {
+    int row = -1;
+    int col = -1;
+    bool rowRelative = true;
+    bool colRelative = true;
+};
+
+bool isLetter(char16_t c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
+bool isDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+
+// One corner written as a cell ($A$1), a whole column ($A) or a whole row
+// ($1), within the sheet; false for any other text.
+bool readCorner(std::u16string_view text, Corner& corner) {
+    size_t i = 0;
+    bool colAbsolute = false, rowAbsolute = false;
+    if (i < text.size() && text[i] == u'$') colAbsolute = true, ++i;
+    size_t letters = i;
+    while (i < text.size() && isLetter(text[i])) ++i;
+    letters = i - letters;
+    if (letters == 0 && colAbsolute) colAbsolute = false, rowAbsolute = true;
+    if (i < text.size() && text[i] == u'$') {
+        if (letters == 0) return false;
+        rowAbsolute = true;
+        ++i;
+    }
+    size_t digits = i;
+    while (i < text.size() && isDigit(text[i])) ++i;
+    digits = i - digits;
+    if (i != text.size() || letters > 3 || digits > 7 || letters + digits == 0) return false;
+    if (rowAbsolute && digits == 0) return false;
+    if (digits > 0 && text[text.size() - digits] == u'0') return false;
+    std::u16string upper(text);
+    for (char16_t& c : upper)
+        if (c >= u'a' && c <= u'z') c = char16_t(c - u'a' + u'A');
+    parseCellRef(upper, &corner.row, &corner.col);
+    corner.rowRelative = !rowAbsolute;
+    corner.colRelative = !colAbsolute;
+    return corner.row <= lastRow && corner.col <= lastCol;
+}
+
+// The first position of ch outside apostrophes, or npos.
+size_t findOutsideQuotes(std::u16string_view text, char16_t ch) {
+    bool quoted = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\'') quoted = !quoted;
+        else if (text[i] == ch && !quoted) return i;
+    }
+    return std::u16string_view::npos;
+}
+
+}  // namespace
+
+std::vector<std::u16string_view> splitOutsideQuotes(std::u16string_view text) {
+    std::vector<std::u16string_view> pieces;
+    bool apostrophe = false, quote = false;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char16_t c = text[i];
+        if (c == u'\'' && !quote) apostrophe = !apostrophe;
+        else if (c == u'"' && !apostrophe) quote = !quote;
+        else if (c == u',' && !apostrophe && !quote) {
+            pieces.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    pieces.push_back(text.substr(start));
+    return pieces;
+}
+
+std::u16string shiftReference(std::u16string_view piece, int first, int last, std::u16string_view sheetName,
+                              bool insert, bool rows) {
+    const std::u16string unchanged(piece);
+    size_t bang = findOutsideQuotes(piece, u'!');
+    if (bang == std::u16string_view::npos) return unchanged;
+    std::u16string_view sheetPart = piece.substr(0, bang), reference = piece.substr(bang + 1);
+    if (unquoteSheetName(sheetPart) != sheetName) return unchanged;
+    size_t colon = reference.find(u':');
+    bool range = colon != std::u16string_view::npos;
+    Corner a, b;
+    if (!readCorner(reference.substr(0, colon), a)) return unchanged;
+    if (range && !readCorner(reference.substr(colon + 1), b)) return unchanged;
+    // The corners of a range are of one kind: cells, whole columns or whole rows.
+    if (range && ((a.row < 0) != (b.row < 0) || (a.col < 0) != (b.col < 0))) return unchanged;
+    if (!range && (a.row < 0 || a.col < 0)) return unchanged;
+
+    const int64_t limit = rows ? lastRow : lastCol, n = int64_t(last) - first + 1;
+    auto value = [&](Corner& c) -> int& { return rows ? c.row : c.col; };
+    auto rebuild = [&]() {
+        std::u16string text(sheetPart);
+        text += u'!';
+        text += makeCellRef(a.row, a.col, a.rowRelative, a.colRelative);
+        if (range) {
+            text += u':';
+            text += makeCellRef(b.row, b.col, b.rowRelative, b.colRelative);
+        }
+        return text;
+    };
+    if (!range) {
+        int64_t v = value(a);
+        if (v < first) return unchanged;
+        if (insert) {
+            if (v + n > limit) return {};
+            value(a) = int(v + n);
+        } else {
+            if (v <= last) return {};
+            value(a) = int(v - n);
+        }
+        return rebuild();
+    }
+    int64_t s = value(a), e = value(b);
+    // A range across the whole dimension, or without it (a whole row in a
+    // column operation), stays.
+    if (s < 0 || (s == 0 && e == limit)) return unchanged;
+    int64_t s2 = s, e2 = e;
+    if (insert) {
+        if (e >= first) e2 = e + n;
+        if (s >= first) s2 = s + n;
+    } else {
+        e2 = e > last ? e - n : e >= first ? first - 1 : e;
+        s2 = s > last ? s - n : s >= first ? first : s;
+        if (s2 > e2) return {};
+    }
+    if (s2 == s && e2 == e) return unchanged;
+    if (e2 > limit) {
+        if (s2 > limit) return {};
+        e2 = limit;
+    }
+    value(a) = int(s2);
+    value(b) = int(e2);
+    return rebuild();
+}
+
+}  // namespace tabulix

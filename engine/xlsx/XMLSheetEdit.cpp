@@ -1,0 +1,391 @@
+// XMLSheetImplT edits of cells as a whole: clearing an area, copying a cell,
+// and inserting or removing bands of rows and columns with their cells, row
+// elements, col entries, merged areas, shared-formula groups and, on request,
+// the book's defined names. An edit that would push anything past the last
+// row or column is refused before anything changes.
+#include "engine/xlsx/XMLSheetImplT.h"
+
+#include "engine/CellRef.h"
+#include "engine/StatusMessage.h"
+#include "engine/xlerror.h"
+#include "engine/xlsx/DefinedNameShift.h"
+#include "engine/xlsx/XMLBookImplT.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace tabulix {
+
+namespace {
+
+enum Fate : unsigned { Stays = 1, Moves = 2, Goes = 4 };
+
+const char* rowLimit = "row must be in range 0-1048575";
+const char* colLimit = "col must be in range 0-16383";
+
+template <class Formula>
+bool isSharedFormula(const Formula& f) {
+    return f.isset_t() && f.get_t() == u"shared" && f.isset_si();
+}
+
+// The number of a row element (every row is addressed before an edit).
+template <class Row>
+int64_t rowNumber(const Row& row) {
+    return int64_t(row.get_r()) - 1;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- addressing
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::addressAll() {
+    auto& data = this->_root.get_sheetData();
+    bool complete = true;
+    for (size_t i = 0; i < data.size_row() && complete; ++i) {
+        const Row& r = std::as_const(data).get_row(i);
+        complete = r.isset_r() && r.get_r() != 0 &&
+                   std::all_of(r.m_c.begin(), r.m_c.end(), [](const Cell& c) { return c.has_r(); });
+    }
+    if (complete) return;
+    // A row without a number follows the row before it, a cell without a
+    // reference the cell before it.
+    int64_t previous = int64_t(_firstLoadedRow) - 1;
+    for (size_t i = 0; i < data.size_row(); ++i) {
+        Row& r = data.get_row(i);
+        int64_t number = r.isset_r() && r.get_r() != 0 ? rowNumber(r) : previous + 1;
+        previous = number;
+        if (number > maxRow) continue;
+        r.set_r(unsigned(number + 1));
+        int col = -1;
+        for (Cell& cell : r.m_c) {
+            col = cell.has_r() ? int(cell.column) : std::min(col + 1, int(maxCol));
+            cell.set_position(uint32_t(number), uint16_t(col));
+        }
+    }
+    sortIfDisordered();
+}
+
+// ---------------------------------------------------------------- shared groups
+
+template <class C, class F>
+template <class Keep, class Moved>
+void XMLSheetImplT<C, F>::unshareGroupsCutBy(Keep keep, Moved moved, int dRow, int dCol) {
+    auto& data = this->_root.get_sheetData();
+    std::map<unsigned, unsigned> fates;
+    for (size_t i = 0; i < data.size_row(); ++i)
+        for (const Cell& cell : std::as_const(data).get_row(i).m_c) {
+            if (!cell.has_f() || !isSharedFormula(*cell.formula())) continue;
+            int row = int(cell.row()), col = cell.column;
+            fates[cell.formula()->get_si()] |= !keep(row, col) ? Goes : moved(row, col) ? Moves : Stays;
+        }
+    std::set<unsigned> cut;
+    for (auto [si, fate] : fates)
+        if (fate != Stays && fate != Moves) cut.insert(si);
+    // Texts are read before any cell changes, so every member still finds its master.
+    std::vector<std::pair<Cell*, std::u16string>> plain;
+    for (size_t i = 0; i < data.size_row(); ++i)
+        for (Cell& cell : data.get_row(i).m_c) {
+            if (!cell.has_f() || !isSharedFormula(*cell.formula())) continue;
+            const auto& f = *cell.formula();
+            unsigned si = f.get_si();
+            int row = int(cell.row()), col = cell.column;
+            if (fates[si] == Moves && f.isset_ref() && !f.get_value().empty()) {
+                // A group that moves whole keeps its members; its area moves with it.
+                int r1, c1, r2, c2;
+                if (parseRange(f.get_ref(), r1, c1, r2, c2) && r2 + dRow <= maxRow && c2 + dCol <= maxCol &&
+                    r1 + dRow >= 0 && c1 + dCol >= 0)
+                    cell.get_f().set_ref(makeRangeRef(r1 + dRow, c1 + dCol, r2 + dRow, c2 + dCol));
+                continue;
+            }
+            if (!cut.count(si) || !keep(row, col)) continue;
+            std::u16string text;
+            try {
+                text = f.get_value().empty() ? sharedFormulaText(row, col, si) : f.get_value();
+            } catch (const xlerror&) {
+                text = u"#REF!";
+            }
+            plain.emplace_back(&cell, std::move(text));
+        }
+    for (auto& [cell, text] : plain) {
+        typename Cell::formula_type formula;
+        formula.set_value(text);
+        cell->get_f() = std::move(formula);
+    }
+    _sharedFormulaMasters.clear();
+}
+
+// ---------------------------------------------------------------- clear
+
+template <class C, class F>
+bool XMLSheetImplT<C, F>::clear(int rowFirst, int rowLast, int colFirst, int colLast) {
+    return guarded(message(), [&] {
+        if (rowLast < rowFirst) throw xlerror("rowLast must be greater than or equal to rowFirst");
+        if (colLast < colFirst) throw xlerror("colLast must be greater than or equal to colFirst");
+        auto& data = this->_root.get_sheetData();
+        if (rowFirst <= 0 && rowLast >= maxRow && colFirst <= 0 && colLast >= maxCol) {
+            data.clear_row();
+        } else {
+            addressAll();
+            auto inArea = [&](int row, int col) {
+                return row >= rowFirst && row <= rowLast && col >= colFirst && col <= colLast;
+            };
+            unshareGroupsCutBy([&](int row, int col) { return !inArea(row, col); }, [](int, int) { return false; },
+                               0, 0);
+            // Only the row elements of the area and their cells inside it are visited.
+            size_t i = 0, n = data.size_row();
+            for (size_t step = n; step > 0; step /= 2)
+                while (i + step <= n && rowNumber(std::as_const(data).get_row(i + step - 1)) < rowFirst) i += step;
+            size_t begin = i;
+            for (; i < data.size_row() && rowNumber(std::as_const(data).get_row(i)) <= rowLast; ++i) {
+                auto& cells = data.get_row(i).m_c;
+                auto from = std::lower_bound(cells.begin(), cells.end(), colFirst,
+                                             [](const Cell& c, int col) { return c.column < col; });
+                auto to = std::upper_bound(from, cells.end(), colLast,
+                                           [](int col, const Cell& c) { return col < c.column; });
+                cells.erase(from, to);
+            }
+            for (size_t j = i; j-- > begin;)
+                if (std::as_const(data).get_row(j).m_c.empty()) data.erase_row(j);
+        }
+        Root& root = this->_root;
+        if (root.has_mergeCells()) {
+            auto& merges = root.get_mergeCells();
+            for (size_t i = 0; i < merges.size_mergeCell();) {
+                int r1, c1, r2, c2;
+                parseRange(std::as_const(merges).get_mergeCell(i).get_ref(), r1, c1, r2, c2);
+                if (r1 <= rowLast && r2 >= rowFirst && c1 <= colLast && c2 >= colFirst)
+                    merges.erase_mergeCell(i);
+                else
+                    ++i;
+            }
+            mergeCellsChanged();
+        }
+        _usedRangeStale = true;
+        _rowHint = -1;
+        return true;
+    });
+}
+
+// ---------------------------------------------------------------- copy
+
+template <class C, class F>
+bool XMLSheetImplT<C, F>::copyCell(int rowSrc, int colSrc, int rowDst, int colDst) {
+    return guarded(message(), [&] {
+        if (rowSrc == rowDst && colSrc == colDst) return true;
+        checkCell(rowDst, colDst);
+        std::unique_ptr<Cell> copy;
+        if (const Cell* source = findCell(rowSrc, colSrc)) {
+            copy = std::make_unique<Cell>(*source);
+            // A member of a shared group lands outside its group: it keeps the
+            // text it reads there as a formula of its own.
+            if (copy->has_f() && isSharedFormula(*copy->formula())) {
+                const auto& f = *copy->formula();
+                std::u16string text =
+                    f.get_value().empty() ? sharedFormulaText(rowDst, colDst, f.get_si()) : f.get_value();
+                typename Cell::formula_type formula;
+                formula.set_value(text);
+                copy->get_f() = std::move(formula);
+            }
+        }
+        Cell& destination = cellForWrite(rowDst, colDst, -1, true);
+        if (copy) {
+            destination = std::move(*copy);
+            destination.set_position(uint32_t(rowDst), uint16_t(colDst));
+        }
+        return true;
+    });
+}
+
+// ---------------------------------------------------------------- insert
+
+template <class C, class F>
+bool XMLSheetImplT<C, F>::insertRow(int rowFirst, int rowLast, bool updateNamedRanges) {
+    return guarded(message(), [&] {
+        if (rowLast < rowFirst) throw xlerror("rowLast must be greater than or equal to rowFirst");
+        if (rowFirst < 0 || rowLast > maxRow) throw xlerror(rowLimit);
+        const int n = rowLast - rowFirst + 1;
+        addressAll();
+        auto& data = this->_root.get_sheetData();
+        for (size_t i = data.size_row(); i-- > 0;) {
+            const Row& r = std::as_const(data).get_row(i);
+            if (rowNumber(r) < rowFirst) break;
+            if (!r.m_c.empty() && rowNumber(r) + n > maxRow) throw xlerror(rowLimit);
+        }
+        openMergedBand(true, rowFirst, rowLast, false);
+        unshareGroupsCutBy([](int, int) { return true; }, [&](int row, int) { return row >= rowFirst; }, n, 0);
+        for (size_t i = data.size_row(); i-- > 0;) {
+            Row& r = data.get_row(i);
+            int64_t number = rowNumber(r);
+            if (number < rowFirst) break;
+            if (number + n > maxRow) {
+                data.erase_row(i);  // an empty row element pushed off the sheet
+                continue;
+            }
+            r.set_r(unsigned(number + n + 1));
+            for (Cell& cell : r.m_c) cell.set_position(uint32_t(number + n), cell.column);
+        }
+        openMergedBand(true, rowFirst, rowLast, true);
+        if (updateNamedRanges) shiftNames(rowFirst, rowLast, true, true);
+        _usedRangeStale = true;
+        return true;
+    });
+}
+
+template <class C, class F>
+bool XMLSheetImplT<C, F>::insertCol(int colFirst, int colLast, bool updateNamedRanges) {
+    return guarded(message(), [&] {
+        if (colLast < colFirst) throw xlerror("colLast must be greater than or equal to colFirst");
+        if (colFirst < 0 || colLast > maxCol) throw xlerror(colLimit);
+        const int n = colLast - colFirst + 1;
+        addressAll();
+        auto& data = this->_root.get_sheetData();
+        for (size_t i = 0; i < data.size_row(); ++i) {
+            const auto& cells = std::as_const(data).get_row(i).m_c;
+            if (!cells.empty() && cells.back().column >= colFirst && cells.back().column + n > maxCol)
+                throw xlerror(colLimit);
+        }
+        openMergedBand(false, colFirst, colLast, false);
+        unshareGroupsCutBy([](int, int) { return true; }, [&](int, int col) { return col >= colFirst; }, 0, n);
+        for (size_t i = 0; i < data.size_row(); ++i) {
+            Row& r = data.get_row(i);
+            for (size_t j = r.m_c.size(); j-- > 0;) {
+                Cell& cell = r.m_c[j];
+                if (cell.column < colFirst) break;
+                cell.set_position(cell.row(), uint16_t(cell.column + n));
+            }
+        }
+        openMergedBand(false, colFirst, colLast, true);
+        Root& root = this->_root;
+        // Column entries: those behind the band move, one across it is split
+        // around it, and what is pushed past the last column is cut or dropped.
+        normalizeCols();
+        if (root.size_cols() > 0) {
+            auto& cols = root.get_cols(0);
+            const unsigned first = unsigned(colFirst) + 1, last = unsigned(colLast) + 1, width = unsigned(n);
+            for (size_t i = 0; i < cols.size_col();) {
+                ColEntry& e = cols.get_col(i);
+                unsigned min = e.get_min(), max = e.get_max();
+                if (min >= first) {
+                    if (min + width > 16384) {
+                        cols.erase_col(i);
+                        continue;
+                    }
+                    e.set_min(min + width);
+                    e.set_max(std::min(max + width, 16384u));
+                } else if (max >= first) {
+                    e.set_max(first - 1);
+                    if (last + 1 <= 16384) {
+                        auto* rest = new ColEntry(e);
+                        rest->set_min(last + 1);
+                        rest->set_max(std::min(max + width, 16384u));
+                        cols.insert_col(++i, rest);
+                    }
+                }
+                ++i;
+            }
+            if (cols.size_col() == 0) root.clear_cols();
+        }
+        rebuildColumnFormats();
+        if (updateNamedRanges) shiftNames(colFirst, colLast, false, true);
+        _usedRangeStale = true;
+        return true;
+    });
+}
+
+// ---------------------------------------------------------------- remove
+
+
+template <class C, class F>
+bool XMLSheetImplT<C, F>::removeRow(int rowFirst, int rowLast, bool updateNamedRanges) {
+    return guarded(message(), [&] {
+        if (rowLast < rowFirst) throw xlerror("rowLast must be greater than or equal to rowFirst");
+        if (rowFirst < 0 || rowLast > maxRow) throw xlerror(rowLimit);
+        const int n = rowLast - rowFirst + 1;
+        addressAll();
+        auto inBand = [&](int row) { return row >= rowFirst && row <= rowLast; };
+        unshareGroupsCutBy([&](int row, int) { return !inBand(row); }, [&](int row, int) { return row > rowLast; },
+                           -n, 0);
+        auto& data = this->_root.get_sheetData();
+        for (size_t i = 0; i < data.size_row();) {
+            Row& r = data.get_row(i);
+            int64_t number = rowNumber(r);
+            if (number < rowFirst) {
+                ++i;
+            } else if (number <= rowLast) {
+                data.erase_row(i);
+            } else {
+                r.set_r(unsigned(number - n + 1));
+                for (Cell& cell : r.m_c) cell.set_position(uint32_t(number - n), cell.column);
+                ++i;
+            }
+        }
+        cutMergedBand(true, rowFirst, rowLast);
+        if (updateNamedRanges) shiftNames(rowFirst, rowLast, true, false);
+        _usedRangeStale = true;
+        _rowHint = -1;
+        return true;
+    });
+}
+
+template <class C, class F>
+bool XMLSheetImplT<C, F>::removeCol(int colFirst, int colLast, bool updateNamedRanges) {
+    return guarded(message(), [&] {
+        if (colLast < colFirst) throw xlerror("colLast must be greater than or equal to colFirst");
+        if (colFirst < 0 || colLast > maxCol) throw xlerror(colLimit);
+        const int n = colLast - colFirst + 1;
+        addressAll();
+        auto inBand = [&](int col) { return col >= colFirst && col <= colLast; };
+        unshareGroupsCutBy([&](int, int col) { return !inBand(col); }, [&](int, int col) { return col > colLast; },
+                           0, -n);
+        Root& root = this->_root;
+        normalizeCols();
+        if (root.size_cols() > 0) {
+            auto& cols = root.get_cols(0);
+            for (size_t i = 0; i < cols.size_col();) {
+                ColEntry& e = cols.get_col(i);
+                int64_t first = e.get_min(), last = e.get_max();
+                if (!cutSpan(first, last, int64_t(colFirst) + 1, int64_t(colLast) + 1)) {
+                    cols.erase_col(i);
+                    continue;
+                }
+                e.set_min(unsigned(first));
+                e.set_max(unsigned(last));
+                ++i;
+            }
+            if (cols.size_col() == 0) root.clear_cols();
+        }
+        auto& data = this->_root.get_sheetData();
+        for (size_t i = 0; i < data.size_row(); ++i) {
+            auto& cells = data.get_row(i).m_c;
+            auto from = std::lower_bound(cells.begin(), cells.end(), colFirst,
+                                         [](const Cell& c, int col) { return c.column < col; });
+            auto to = std::upper_bound(from, cells.end(), colLast,
+                                       [](int col, const Cell& c) { return col < c.column; });
+            auto rest = cells.erase(from, to);
+            for (; rest != cells.end(); ++rest) rest->set_position(rest->row(), uint16_t(rest->column - n));
+        }
+        cutMergedBand(false, colFirst, colLast);
+        rebuildColumnFormats();
+        if (updateNamedRanges) shiftNames(colFirst, colLast, false, false);
+        _usedRangeStale = true;
+        return true;
+    });
+}
+
+// ---------------------------------------------------------------- names
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::shiftNames(int first, int last, bool rows, bool insert) {
+    auto& workbook = _book->root();
+    if (!workbook.has_definedNames() || !workbook.has_sheets()) return;
+    const auto& sheets = std::as_const(workbook).get_sheets();
+    if (_index < 0 || size_t(_index) >= sheets->size_sheet()) return;
+    shiftDefinedNames(workbook.get_definedNames(), sheets->get_sheet(size_t(_index)).get_name(), first, last, rows,
+                      insert);
+}
+
+template class XMLSheetImplT<char16_t, excelNormal_tag>;
+
+}  // namespace tabulix

@@ -1,0 +1,353 @@
+// XMLSheetImplT rows and columns: widths, heights, hidden rows and columns,
+// row and column formats, fitting columns to their cells, and the col entries
+// cut so that one run of entries covers a range of columns exactly. The col
+// entries are kept in one cols element, sorted by min and disjoint.
+#include "engine/xlsx/XMLSheetImplT.h"
+
+#include "engine/ColumnWidth.h"
+#include "engine/StatusMessage.h"
+#include "engine/TextMetrics.h"
+#include "engine/xlerror.h"
+#include "engine/xlsx/XMLBookImplT.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tabulix {
+
+namespace {
+
+constexpr unsigned lastColNumber = 16384;  // the last column, counted from 1
+
+// A width or height read from a file, kept where the pixel arithmetic holds.
+double bounded(double value, double top) {
+    if (!std::isfinite(value) || value < 0) return 0;
+    return std::min(value, top);
+}
+
+void checkFinite(double value) {
+    if (!std::isfinite(value)) throw xlerror("value is not a finite number");
+}
+
+void checkColumns(int colFirst, int colLast) {
+    if (unsigned(colFirst) > 16383u || unsigned(colLast) > 16383u) throw xlerror("col must be in range 0-16383");
+    if (colLast < colFirst) throw xlerror("colLast must be greater than or equal to colFirst");
+}
+
+void checkRow(int row) {
+    if (unsigned(row) > 1048575u) throw xlerror("row must be in range 0-1048575");
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- col entries
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::normalizeCols() {
+    Root& root = this->_root;
+    bool tidy = root.size_cols() <= 1;
+    if (tidy && root.size_cols() == 1) {
+        const auto& cols = std::as_const(root).get_cols(0);
+        unsigned prevMax = 0;
+        for (size_t i = 0; i < cols.size_col() && tidy; ++i) {
+            const auto& e = cols.get_col(i);
+            tidy = e.get_min() > prevMax && e.get_max() >= e.get_min() && e.get_max() <= lastColNumber;
+            prevMax = e.get_max();
+        }
+    }
+    if (tidy) return;
+    std::vector<std::unique_ptr<ColEntry>> all;
+    for (size_t i = 0; i < root.size_cols(); ++i) {
+        const auto& cols = std::as_const(root).get_cols(i);
+        for (size_t j = 0; j < cols.size_col(); ++j) all.push_back(std::make_unique<ColEntry>(cols.get_col(j)));
+    }
+    std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a->get_min() < b->get_min(); });
+    root.clear_cols();
+    // Where entries overlap, the one that starts first keeps the columns.
+    unsigned prevMax = 0;
+    for (auto& e : all) {
+        unsigned min = std::max({e->get_min(), 1u, prevMax + 1});
+        unsigned max = std::min(e->get_max(), lastColNumber);
+        if (min > max) continue;
+        e->set_min(min);
+        e->set_max(max);
+        prevMax = max;
+        if (root.size_cols() == 0) root.append_cols();
+        root.back_cols().append_col(e.release());
+    }
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::rebuildColumnFormats() {
+    _columnFormats->fill(0);
+    const Root& root = this->_root;
+    for (size_t i = 0; i < root.size_cols(); ++i) {
+        const auto& cols = root.get_cols(i);
+        for (size_t j = 0; j < cols.size_col(); ++j) {
+            const auto& col = cols.get_col(j);
+            if (!col.isset_style()) continue;
+            // Bounds read from a file are cut to the sheet's columns.
+            int64_t first = std::max<int64_t>(int64_t(col.get_min()) - 1, 0);
+            int64_t last = std::min<int64_t>(std::max<int64_t>(int64_t(col.get_max()) - 1, 0), maxCol);
+            for (int64_t c = first; c <= last; ++c) (*_columnFormats)[size_t(c)] = col.get_style();
+        }
+    }
+}
+
+template <class C, class F>
+double XMLSheetImplT<C, F>::defaultNewColWidth() const {
+    const auto* format = std::as_const(this->_root).get_sheetFormatPr();
+    if (format && format->isset_defaultColWidth()) return bounded(format->get_defaultColWidth(), 65535);
+    return 9.140625;
+}
+
+template <class C, class F>
+std::vector<typename XMLSheetImplT<C, F>::ColEntry*> XMLSheetImplT<C, F>::colsForRange(int colFirst, int colLast) {
+    checkColumns(colFirst, colLast);
+    normalizeCols();
+    Root& root = this->_root;
+    if (root.size_cols() == 0) root.append_cols();
+    auto& cols = root.get_cols(0);
+    const unsigned first = unsigned(colFirst) + 1, last = unsigned(colLast) + 1;
+    auto fresh = [&](unsigned min, unsigned max) {
+        auto entry = std::make_unique<ColEntry>();
+        entry->set_min(min);
+        entry->set_max(max);
+        entry->set_width(defaultNewColWidth());
+        return entry.release();
+    };
+    std::vector<ColEntry*> result;
+    size_t i = 0;
+    while (i < cols.size_col() && std::as_const(cols).get_col(i).get_max() < first) ++i;
+    for (unsigned next = first; next <= last;) {
+        if (i >= cols.size_col() || std::as_const(cols).get_col(i).get_min() > last) {
+            ColEntry* gap = fresh(next, last);
+            cols.insert_col(i++, gap);
+            result.push_back(gap);
+            break;
+        }
+        ColEntry* e = &cols.get_col(i);
+        if (e->get_min() > next) {
+            ColEntry* gap = fresh(next, e->get_min() - 1);
+            cols.insert_col(i++, gap);
+            result.push_back(gap);
+            next = e->get_min();
+            continue;
+        }
+        if (e->get_min() < next) {
+            auto* rest = new ColEntry(*e);
+            rest->set_min(next);
+            e->set_max(next - 1);
+            cols.insert_col(++i, rest);
+            e = rest;
+        }
+        if (e->get_max() > last) {
+            auto* tail = new ColEntry(*e);
+            tail->set_min(last + 1);
+            e->set_max(last);
+            cols.insert_col(i + 1, tail);
+        }
+        result.push_back(e);
+        next = e->get_max() + 1;
+        ++i;
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------- widths
+
+template <class C, class F>
+int XMLSheetImplT<C, F>::colPixelWidth(int col) {
+    const Root& root = this->_root;
+    int d = styles().maxDigitWidth();
+    for (size_t i = 0; i < root.size_cols(); ++i) {
+        const auto& cols = root.get_cols(i);
+        for (size_t j = 0; j < cols.size_col(); ++j) {
+            const auto& e = cols.get_col(j);
+            if (int64_t(e.get_min()) - 1 <= col && col <= int64_t(e.get_max()) - 1 && e.isset_width())
+                return colWidthToPixels(bounded(e.get_width(), 65535), d);
+        }
+    }
+    const auto* format = root.get_sheetFormatPr();
+    if (format && format->isset_defaultColWidth()) return colWidthToPixels(bounded(format->get_defaultColWidth(), 65535), d);
+    unsigned base = format && format->isset_baseColWidth() ? std::min(format->get_baseColWidth(), 65535u) : 8u;
+    return colUnitsToPixels(int(base), d);
+}
+
+template <class C, class F>
+double XMLSheetImplT<C, F>::colWidth(int col) {
+    return guarded(message(), -1.0, [&] { return colPixelsToChars(colPixelWidth(col), styles().maxDigitWidth()); });
+}
+
+template <class C, class F>
+bool XMLSheetImplT<C, F>::colHidden(int col) {
+    return guarded(message(), [&] {
+        const Root& root = this->_root;
+        for (size_t i = 0; i < root.size_cols(); ++i) {
+            const auto& cols = root.get_cols(i);
+            for (size_t j = 0; j < cols.size_col(); ++j) {
+                const auto& e = cols.get_col(j);
+                if (int64_t(e.get_min()) - 1 <= col && col <= int64_t(e.get_max()) - 1) {
+                    if (e.isset_hidden()) return e.get_hidden();
+                    break;
+                }
+            }
+        }
+        return false;
+    });
+}
+
+template <class C, class F>
+double XMLSheetImplT<C, F>::fitWidth(TextMetrics& metrics, int col, int rowFirst, int rowEnd) {
+    double width = metrics.columnWidth(this, col, rowFirst, rowEnd, _book->utf8(), _book);
+    // Measuring asks the sheet for every cell, and each answer sets the message.
+    recordMessage(message(), "ok");
+    return width;
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::setColRange(int colFirst, int colLast, double width, IFormatT<C>* format, bool hidden,
+                                      bool setHidden) {
+    checkColumns(colFirst, colLast);
+    checkFinite(width);
+    // The format is looked up before anything changes.
+    int xf = formatIndex(format);
+    if (width < 0) {
+        if (colFirst != colLast) {
+            for (int c = colFirst; c <= colLast; ++c) setColRange(c, c, width, format, hidden, setHidden);
+            return;
+        }
+        TextMetrics metrics;
+        metrics.setFont(_book->utf8(), _book);
+        width = fitWidth(metrics, colFirst, -1, -1);
+    }
+    int d = styles().maxDigitWidth();
+    for (ColEntry* e : colsForRange(colFirst, colLast)) {
+        if (width >= 0) {
+            e->set_width(colCharsToWidth(width, d));
+            e->set_customWidth(true);
+        }
+        if (xf >= 0) {
+            e->set_style(unsigned(xf));
+            for (unsigned c = e->get_min(); c <= e->get_max(); ++c) (*_columnFormats)[c - 1] = unsigned(xf);
+        }
+        if (setHidden) {
+            if (hidden)
+                e->set_hidden(true);
+            else
+                e->unset_hidden();
+        }
+    }
+}
+
+template <class C, class F>
+bool XMLSheetImplT<C, F>::setCol(int colFirst, int colLast, double width, IFormatT<C>* format, bool hidden) {
+    return guarded(message(), [&] {
+        setColRange(colFirst, colLast, width, format, hidden, true);
+        recordMessage(message(), "ok");
+        return true;
+    });
+}
+
+template <class C, class F>
+bool XMLSheetImplT<C, F>::setColHidden(int col, bool hidden) {
+    return guarded(message(), [&] {
+        checkColumns(col, col);
+        double width = colPixelsToChars(colPixelWidth(col), styles().maxDigitWidth());
+        setColRange(col, col, width, nullptr, hidden, true);
+        return true;
+    });
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::setAutoFitArea(int rowFirst, int colFirst, int rowLast, int colLast) {
+    guarded(message(), [&] {
+        colFirst = std::max(colFirst, firstCol());
+        if (colLast == -1 || colLast > lastCol()) colLast = lastCol();
+        colLast = std::min(colLast, int(maxCol));
+        TextMetrics metrics;
+        metrics.setFont(_book->utf8(), _book);
+        for (int c = colFirst; c <= colLast; ++c) {
+            double width = fitWidth(metrics, c, rowFirst, rowLast);
+            setColRange(c, c, width, nullptr, false, false);
+        }
+        recordMessage(message(), "ok");
+    });
+}
+
+// ---------------------------------------------------------------- heights
+
+template <class C, class F>
+double XMLSheetImplT<C, F>::rowHeight(int row) {
+    return guarded(message(), -1.0, [&] {
+        if (Row* r = findRow(row); r && r->isset_ht()) return r->get_ht();
+        const auto* format = std::as_const(this->_root).get_sheetFormatPr();
+        return format ? format->get_defaultRowHeight() : 15.0;
+    });
+}
+
+template <class C, class F>
+int XMLSheetImplT<C, F>::rowPixelHeight(int row) {
+    double points = 15;
+    if (Row* r = findRow(row); r && r->isset_ht())
+        points = r->get_ht();
+    else if (const auto* format = std::as_const(this->_root).get_sheetFormatPr())
+        points = format->get_defaultRowHeight();
+    return int(bounded(points, 1e6) * 96 / 72);
+}
+
+template <class C, class F>
+bool XMLSheetImplT<C, F>::rowHidden(int row) {
+    return guarded(message(), [&] {
+        Row* r = findRow(row);
+        return r && r->isset_hidden() && r->get_hidden();
+    });
+}
+
+namespace {
+
+template <class Row>
+void setRowHiddenFlag(Row& row, bool hidden) {
+    bool now = row.isset_hidden() && row.get_hidden();
+    if (hidden == now) return;
+    if (hidden)
+        row.set_hidden(true);
+    else
+        row.unset_hidden();
+}
+
+}  // namespace
+
+template <class C, class F>
+bool XMLSheetImplT<C, F>::setRow(int row, double height, IFormatT<C>* format, bool hidden) {
+    return guarded(message(), [&] {
+        checkRow(row);
+        checkFinite(height);
+        int xf = formatIndex(format);
+        Row& r = rowForWrite(row);
+        if (height > 0) {
+            r.set_ht(height);
+            r.set_customHeight(true);
+        }
+        if (xf >= 0) {
+            r.set_s(unsigned(xf));
+            r.set_customFormat(true);
+        }
+        setRowHiddenFlag(r, hidden);
+        _usedRange.addRow(row);
+        return true;
+    });
+}
+
+template <class C, class F>
+bool XMLSheetImplT<C, F>::setRowHidden(int row, bool hidden) {
+    return guarded(message(), [&] {
+        checkRow(row);
+        setRowHiddenFlag(rowForWrite(row), hidden);
+        return true;
+    });
+}
+
+template class XMLSheetImplT<char16_t, excelNormal_tag>;
+
+}  // namespace tabulix

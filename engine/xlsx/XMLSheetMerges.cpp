@@ -1,0 +1,250 @@
+// XMLSheetImplT merged areas: the mergeCells list of the worksheet, kept in
+// file order, present only while it holds an area, its count kept. A new area
+// may not overlap another (readers repair such files away); areas read from a
+// file stay as they came.
+#include "engine/xlsx/XMLSheetImplT.h"
+
+#include "engine/CellRef.h"
+#include "engine/StatusMessage.h"
+#include "engine/xlerror.h"
+#include "engine/xlsx/XMLBookImplT.h"
+
+namespace tabulix {
+
+template <class C, class F>
+std::u16string XMLSheetImplT<C, F>::makeRangeRef(int rowFirst, int colFirst, int rowLast, int colLast) {
+    std::u16string text = makeCellRef(rowFirst, colFirst);
+    text += u':';
+    text += makeCellRef(rowLast, colLast);
+    return text;
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::mergeCellsChanged() {
+    Root& root = this->_root;
+    if (!root.has_mergeCells()) return;
+    auto& merges = root.get_mergeCells();
+    if (merges.size_mergeCell() == 0)
+        root.unset_mergeCells();
+    else
+        merges.set_count(unsigned(merges.size_mergeCell()));
+}
+
+template <class C, class F>
+int XMLSheetImplT<C, F>::mergeIndexOf(int row, int col) const {
+    const auto* merges = std::as_const(this->_root).get_mergeCells();
+    if (!merges) return -1;
+    for (size_t i = 0; i < merges->size_mergeCell(); ++i) {
+        int r1, c1, r2, c2;
+        parseRange(merges->get_mergeCell(i).get_ref(), r1, c1, r2, c2);
+        if (r1 <= row && row <= r2 && c1 <= col && col <= c2) return int(i);
+    }
+    return -1;
+}
+
+namespace {
+
+void putArea(int r1, int r2, int c1, int c2, int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
+    if (rowFirst) *rowFirst = r1;
+    if (rowLast) *rowLast = r2;
+    if (colFirst) *colFirst = c1;
+    if (colLast) *colLast = c2;
+}
+
+}  // namespace
+
+template <class C, class F>
+bool XMLSheetImplT<C, F>::getMerge(int row, int col, int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
+    return guarded(message(), [&] {
+        int i = mergeIndexOf(row, col);
+        if (i < 0) {
+            recordMessage(message(), "this cell isn't in merging block");
+            return false;
+        }
+        int r1, c1, r2, c2;
+        parseRange(std::as_const(this->_root).get_mergeCells()->get_mergeCell(size_t(i)).get_ref(), r1, c1, r2, c2);
+        putArea(r1, r2, c1, c2, rowFirst, rowLast, colFirst, colLast);
+        return true;
+    });
+}
+
+template <class C, class F>
+bool XMLSheetImplT<C, F>::setMerge(int rowFirst, int rowLast, int colFirst, int colLast) {
+    return guarded(message(), [&] {
+        if (colFirst > maxCol || colLast > maxCol) throw xlerror("col must be less than 16384");
+        if (rowLast < rowFirst) throw xlerror("rowLast must be greater than or equal to rowFirst");
+        if (colLast < colFirst) throw xlerror("colLast must be greater than or equal to colFirst");
+        if (colFirst < 0) throw xlerror("col must be in range 0-16383");
+        if (rowFirst < 0 || rowLast > maxRow) throw xlerror("row must be in range 0-1048575");
+        std::u16string ref = makeRangeRef(rowFirst, colFirst, rowLast, colLast);
+        Root& root = this->_root;
+        if (const auto* merges = std::as_const(root).get_mergeCells())
+            for (size_t i = 0; i < merges->size_mergeCell(); ++i) {
+                int r1, c1, r2, c2;
+                parseRange(merges->get_mergeCell(i).get_ref(), r1, c1, r2, c2);
+                if (r1 == rowFirst && r2 == rowLast && c1 == colFirst && c2 == colLast) return true;
+                if (r1 <= rowLast && rowFirst <= r2 && c1 <= colLast && colFirst <= c2)
+                    throw xlerror("merged area overlaps an existing one");
+            }
+        auto& merges = root.get_mergeCells();
+        merges.append_mergeCell();
+        merges.back_mergeCell().set_ref(ref);
+        mergeCellsChanged();
+        // The area takes the style of its top-left cell.
+        IFormatT<C>* format = cellFormat(rowFirst, colFirst);
+        recordMessage(message(), "ok");
+        int xf = formatIndex(format);
+        for (int r = rowFirst; r <= rowLast; ++r)
+            for (int c = colFirst; c <= colLast; ++c) {
+                if (r == rowFirst && c == colFirst) continue;
+                if (xf >= 0)
+                    cellForWrite(r, c, xf, false);
+                else if (Cell* cell = findCell(r, c))
+                    cell->clear_s();
+            }
+        _usedRange.add(rowFirst, colFirst);
+        _usedRange.add(rowLast, colLast);
+        return true;
+    });
+}
+
+template <class C, class F>
+bool XMLSheetImplT<C, F>::delMerge(int row, int col) {
+    return guarded(message(), [&] {
+        int i = mergeIndexOf(row, col);
+        if (i < 0) {
+            recordMessage(message(), "this cell isn't in merging block");
+            return false;
+        }
+        this->_root.get_mergeCells().erase_mergeCell(size_t(i));
+        mergeCellsChanged();
+        return true;
+    });
+}
+
+template <class C, class F>
+int XMLSheetImplT<C, F>::mergeSize() {
+    return guarded(message(), [&] {
+        const auto* merges = std::as_const(this->_root).get_mergeCells();
+        return merges ? int(merges->size_mergeCell()) : 0;
+    });
+}
+
+template <class C, class F>
+bool XMLSheetImplT<C, F>::merge(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
+    return guarded(message(), [&] {
+        const auto* merges = std::as_const(this->_root).get_mergeCells();
+        if (!merges || index < 0 || size_t(index) >= merges->size_mergeCell()) throw xlerror("index is out of range");
+        int r1, c1, r2, c2;
+        parseRange(merges->get_mergeCell(size_t(index)).get_ref(), r1, c1, r2, c2);
+        putArea(r1, r2, c1, c2, rowFirst, rowLast, colFirst, colLast);
+        return true;
+    });
+}
+
+template <class C, class F>
+bool XMLSheetImplT<C, F>::delMergeByIndex(int index) {
+    return guarded(message(), [&] {
+        Root& root = this->_root;
+        if (!root.has_mergeCells() || index < 0 || size_t(index) >= root.get_mergeCells().size_mergeCell())
+            throw xlerror("index is out of range");
+        root.get_mergeCells().erase_mergeCell(size_t(index));
+        mergeCellsChanged();
+        return true;
+    });
+}
+
+// ---------------------------------------------------------------- bands
+
+// What remains of a span when a band is cut out and what lies behind it moves
+// back by the band's width; false when nothing remains.
+template <class C, class F>
+bool XMLSheetImplT<C, F>::cutSpan(int64_t& first, int64_t& last, int64_t bandFirst, int64_t bandLast) {
+    int64_t n = bandLast - bandFirst + 1;
+    if (last < bandFirst) return true;
+    if (first > bandLast) {
+        first -= n;
+        last -= n;
+        return true;
+    }
+    if (first >= bandFirst && last <= bandLast) return false;
+    int64_t newFirst = first < bandFirst ? first : bandFirst;
+    int64_t newLast = last > bandLast ? last - n : bandFirst - 1;
+    first = newFirst;
+    last = newLast;
+    return true;
+}
+
+// Areas are read as [first, last] along the band's dimension: rows or columns.
+template <class C, class F>
+void XMLSheetImplT<C, F>::openMergedBand(bool rows, int first, int last, bool apply) {
+    Root& root = this->_root;
+    if (!root.has_mergeCells()) return;
+    auto& merges = root.get_mergeCells();
+    const int n = last - first + 1, limit = rows ? maxRow : maxCol;
+    std::vector<std::u16string> split;
+    for (size_t i = 0; i < merges.size_mergeCell(); ++i) {
+        auto& entry = merges.get_mergeCell(i);
+        int area[4];  // r1, c1, r2, c2
+        bool valid = parseRange(entry.get_ref(), area[0], area[1], area[2], area[3]);
+        if (!valid || area[0] > area[2] || area[1] > area[3]) continue;  // left as read
+        int &lo = area[rows ? 0 : 1], &hi = area[rows ? 2 : 3];
+        if (hi < first) continue;
+        if (!apply) {
+            if (int64_t(hi) + n > limit)
+                throw xlerror(rows ? "row must be in range 0-1048575" : "col must be in range 0-16383");
+            continue;
+        }
+        if (lo >= first) {
+            lo += n;
+            hi += n;
+        } else {
+            // Split around the new band: the part behind it becomes an area of its own.
+            int oldLo = lo, oldHi = hi;
+            lo = last + 1;
+            hi = oldHi + n;
+            split.push_back(makeRangeRef(area[0], area[1], area[2], area[3]));
+            lo = oldLo;
+            hi = first - 1;
+        }
+        entry.set_ref(makeRangeRef(area[0], area[1], area[2], area[3]));
+    }
+    for (auto& ref : split) {
+        merges.append_mergeCell();
+        merges.back_mergeCell().set_ref(ref);
+    }
+    if (apply) mergeCellsChanged();
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::cutMergedBand(bool rows, int first, int last) {
+    Root& root = this->_root;
+    if (!root.has_mergeCells()) return;
+    auto& merges = root.get_mergeCells();
+    for (size_t i = 0; i < merges.size_mergeCell();) {
+        auto& entry = merges.get_mergeCell(i);
+        int area[4];
+        bool valid = parseRange(entry.get_ref(), area[0], area[1], area[2], area[3]);
+        if (!valid || area[0] > area[2] || area[1] > area[3]) {
+            ++i;
+            continue;
+        }
+        int &lo = area[rows ? 0 : 1], &hi = area[rows ? 2 : 3];
+        int64_t newLo = lo, newHi = hi;
+        if (!cutSpan(newLo, newHi, first, last)) {
+            merges.erase_mergeCell(i);
+            continue;
+        }
+        if (newLo != lo || newHi != hi) {
+            lo = int(newLo);
+            hi = int(newHi);
+            entry.set_ref(makeRangeRef(area[0], area[1], area[2], area[3]));
+        }
+        ++i;
+    }
+    mergeCellsChanged();
+}
+
+template class XMLSheetImplT<char16_t, excelNormal_tag>;
+
+}  // namespace tabulix
