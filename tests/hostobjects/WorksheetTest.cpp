@@ -144,7 +144,7 @@ TEST_P(WorksheetTest, SizesRangesAndNames) {
         EXPECT_NEAR(call(sheet, RowHeight, {i(2)}).result->number, 30, 0.01);
         // Row 0 reaches the engine as -1, which it refuses with its text.
         EXPECT_EQ(call(sheet, SetRow, {i(0), n(30)}).result->boolCode, omnis::BoolFalse);
-        EXPECT_EQ(errorMessage(), "row must be in range 0-65535");
+        EXPECT_EQ(errorMessage(), GetParam() == 11 ? "row must be in range 0-1048575" : "row must be in range 0-65535");
     } else {
         EXPECT_TRUE(notSupportedYet(*this)) << errorMessage();
     }
