@@ -19,6 +19,13 @@ IBook* createXlsBook();
 // A new, empty Open XML book (the five parts of a new package, no sheet),
 // owned by the caller and ended with IBookT::release; null when it cannot be
 // built. It loads and saves .xlsx, .xlsm, .xltx and .xltm packages.
+//
+// A load may replace the book's whole content: sheets, formats and fonts
+// taken from the book before a load (or before the book is released) point
+// into content that no longer exists. A host keeps no such pointer across
+// its own loads: it takes them from the book again, and never passes one
+// book's sheet, format or font to another book except as a source to copy
+// (the book refuses a sheet of another book).
 IBook* createXlsxBook();
 
 }  // namespace tabulix

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/CellValues.h"
@@ -148,7 +149,9 @@ tabulix::ISheet* replaceSheets(tabulix::IBook& book) {
     if (!sheet) return nullptr;
     while (book.sheetCount() > 1 && book.delSheet(0)) {
     }
-    if (std::u16string(sheet->name()) != u"Sheet1") sheet->setName(u"Sheet1");
+    // A sheet that cannot tell its name (null) is renamed too.
+    const char16_t* name = sheet->name();
+    if (!name || std::u16string_view(name) != u"Sheet1") sheet->setName(u"Sheet1");
     return sheet;
 }
 

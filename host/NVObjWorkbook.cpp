@@ -57,8 +57,7 @@ enum BookProperty : std::uint32_t {
 };
 
 tabulix::IBook* buildBook(std::uint16_t fileType) {
-    // The Open XML engine is not linked in yet: its file type builds no book.
-    return fileType == FileTypeXlsx ? nullptr : tabulix::createXlsBook();
+    return fileType == FileTypeXlsx ? tabulix::createXlsxBook() : tabulix::createXlsBook();
 }
 
 }  // namespace

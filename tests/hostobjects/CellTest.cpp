@@ -18,10 +18,12 @@ constexpr std::uint32_t PropType = 4100, PropError = 4101, PropFormat = 4102, Pr
                         PropRow = 4105, PropCol = 4106, PropColLetter = 4107, PropIsFormula = 4109,
                         PropIsDate = 4110;
 
-class CellTest : public OmnisScript {
+// Every script runs for a book of each file type: 10 (.xls) and 11 (.xlsx).
+class CellTest : public OmnisScript, public ::testing::WithParamInterface<std::int32_t> {
 protected:
     void SetUp() override {
         OmnisScript::SetUp();
+        call(book, 2000, {i(GetParam())});
         sheet = addSheet();
     }
     omnis::InstanceRec* cell(std::int32_t row, std::int32_t col = 1) { return cellAt(sheet, row, i(col)); }
@@ -29,7 +31,7 @@ protected:
     omnis::InstanceRec* sheet = nullptr;
 };
 
-TEST_F(CellTest, NumbersComeBackAsIntegersOnlyWhenWholeAndWithin32Bits) {
+TEST_P(CellTest, NumbersComeBackAsIntegersOnlyWhenWholeAndWithin32Bits) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const struct {
         double written;
@@ -64,7 +66,7 @@ TEST_F(CellTest, NumbersComeBackAsIntegersOnlyWhenWholeAndWithin32Bits) {
     }
 }
 
-TEST_F(CellTest, ValuesByTypeWithAndWithoutAGivenType) {
+TEST_P(CellTest, ValuesByTypeWithAndWithoutAGivenType) {
     omnis::InstanceRec* format = addFormat();
     const struct {
         std::function<Values(CellTest&)> params;
@@ -80,7 +82,8 @@ TEST_F(CellTest, ValuesByTypeWithAndWithoutAGivenType) {
         {[&](CellTest& c) { return Values{c.t("x"), c.obj(format), c.k(6)}; }, "kXLTypeBlank", ""},
         {[&](CellTest& c) { return Values{c.t("x"), c.obj(format), c.k(7)}; }, "kXLTypeEmpty", ""},
         {[&](CellTest& c) { return Values{c.t("x"), c.obj(format), c.k(9)}; }, "kXLTypeEmpty", ""},
-        {[](CellTest& c) { return Values{c.sim.makeList()}; }, "kXLTypeBlank", ""},  // the engine's format
+        // The engine's format: an Open XML cell with neither value nor style of its own is empty.
+        {[](CellTest& c) { return Values{c.sim.makeList()}; }, GetParam() == 11 ? "kXLTypeEmpty" : "kXLTypeBlank", ""},
     };
     std::int32_t row = 1;
     for (const auto& c : cases) {
@@ -92,7 +95,7 @@ TEST_F(CellTest, ValuesByTypeWithAndWithoutAGivenType) {
     EXPECT_TRUE(errors().empty());
 }
 
-TEST_F(CellTest, DatesAndTimesKeepTheirKindAndShareOneFormatPerKind) {
+TEST_P(CellTest, DatesAndTimesKeepTheirKindAndShareOneFormatPerKind) {
     const std::int32_t formatsBefore = HostSim::integer(get(book, 2502));
     omnis::InstanceRec* a = cell(1);
     omnis::InstanceRec* b2 = cell(2);
@@ -126,8 +129,8 @@ TEST_F(CellTest, DatesAndTimesKeepTheirKindAndShareOneFormatPerKind) {
     EXPECT_EQ(HostSim::constantName(get(format, 5103)), "kXLNumFormatCustom_hmm_am");
 }
 
-TEST_F(CellTest, ErrorCellsOfALoadedBookReadAsErrorsWithEmptyValues) {
-    tabulix::IBook* made = tabulix::createXlsBook();
+TEST_P(CellTest, ErrorCellsOfALoadedBookReadAsErrorsWithEmptyValues) {
+    tabulix::IBook* made = GetParam() == 11 ? tabulix::createXlsxBook() : tabulix::createXlsBook();
     tabulix::ISheet* s = made->addSheet(u"E", nullptr);
     s->writeError(0, 0, tabulix::TypeErrorDivByZero, nullptr);
     const char* data = nullptr;
@@ -138,6 +141,7 @@ TEST_F(CellTest, ErrorCellsOfALoadedBookReadAsErrorsWithEmptyValues) {
 
     call(book, 2003, {bytes});
     omnis::InstanceRec* loaded = objectOf(call(book, 2006, {i(1)}));
+    ASSERT_NE(loaded, nullptr) << errorMessage();
     omnis::InstanceRec* at = cellAt(loaded, 1, t("A"));
     EXPECT_EQ(HostSim::constantName(get(at, PropType)), "kXLTypeError");
     EXPECT_EQ(HostSim::constantName(get(at, PropError)), "kXLTypeErrorDivByZero");
@@ -145,15 +149,19 @@ TEST_F(CellTest, ErrorCellsOfALoadedBookReadAsErrorsWithEmptyValues) {
     EXPECT_EQ(HostSim::constantName(get(cellAt(loaded, 2, t("A")), PropError)), "kXLTypeErrorNone");
 }
 
-TEST_F(CellTest, FormulasFormatsAndFonts) {
+TEST_P(CellTest, FormulasFormatsAndFonts) {
     omnis::InstanceRec* a1 = cell(1);
     omnis::InstanceRec* a2 = cell(2);
     set(a1, PropValue, i(5));
     EXPECT_EQ(call(a2, WriteFormula, {t("A1*2")}).result->boolCode, omnis::BoolTrue);
     EXPECT_EQ(get(a2, PropIsFormula)->boolCode, omnis::BoolTrue);
     EXPECT_EQ(HostSim::text(call(a2, ReadFormula).result), "A1*2");
-    EXPECT_EQ(call(cell(3), WriteFormula, {t("SUM(")}).result->boolCode, omnis::BoolFalse);
-    EXPECT_NE(errorMessage(), "ok");
+    if (GetParam() == 10) {
+        // The binary book compiles formulas as they are written; the Open XML
+        // book keeps the text as it is given.
+        EXPECT_EQ(call(cell(3), WriteFormula, {t("SUM(")}).result->boolCode, omnis::BoolFalse);
+        EXPECT_NE(errorMessage(), "ok");
+    }
 
     // A cell without a format gets a new one carrying the font.
     omnis::InstanceRec* font = addFont();
@@ -176,7 +184,7 @@ TEST_F(CellTest, FormulasFormatsAndFonts) {
     EXPECT_EQ(HostSim::text(get(cellAt(sheet, 3, t("AB")), PropColLetter)), "AB");
 }
 
-TEST_F(CellTest, FailureTable) {
+TEST_P(CellTest, FailureTable) {
     omnis::InstanceRec* at = cell(1);
     omnis::InstanceRec* font = addFont();
     const struct {
@@ -216,7 +224,7 @@ TEST_F(CellTest, FailureTable) {
     EXPECT_EQ(HostSim::constantName(get(at, PropType)), "kXLTypeEmpty");
 }
 
-TEST_F(CellTest, NotSupportedSheetOperationsLeaveTheirTextInTheBook) {
+TEST_P(CellTest, NotSupportedSheetOperationsLeaveTheirTextInTheBook) {
     omnis::InstanceRec* at = cell(2, 2);
     const std::vector<std::uint8_t> png = {
         0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
@@ -229,13 +237,13 @@ TEST_F(CellTest, NotSupportedSheetOperationsLeaveTheirTextInTheBook) {
     call(at, SetPicture, {i(picture), i(100), i(200)});
     EXPECT_TRUE(notSupportedYet(*this) || errorMessage() == "ok") << errorMessage();
     call(at, SetComment, {t("note"), t("me")});
-    if (!notSupportedYet(*this)) {
+    if (!notSupportedYet(*this) && errorMessage() != "not supported") {
         EXPECT_EQ(HostSim::text(get(at, 4108)), "note");
     }
     EXPECT_TRUE(errors().empty());
 }
 
-TEST_F(CellTest, CellsBelowRowOneAndBareCellsAreUnusable) {
+TEST_P(CellTest, CellsBelowRowOneAndBareCellsAreUnusable) {
     omnis::InstanceRec* bare = sim.newInstance(ClassCell, 1);
     made.push_back(bare);
     for (omnis::InstanceRec* at : {cell(0), cell(INT32_MIN), bare}) {
@@ -251,6 +259,11 @@ TEST_F(CellTest, CellsBelowRowOneAndBareCellsAreUnusable) {
     omnis::InstanceRec* first = cell(1);
     EXPECT_EQ(HostSim::constantName(get(first, PropType)), "kXLTypeEmpty");
 }
+
+INSTANTIATE_TEST_SUITE_P(FileTypes, CellTest, ::testing::Values(10, 11),
+                         [](const ::testing::TestParamInfo<std::int32_t>& info) {
+                             return info.param == 11 ? std::string("Xlsx") : std::string("Xls");
+                         });
 
 }  // namespace
 }  // namespace ledgerline::host

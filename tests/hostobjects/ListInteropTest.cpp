@@ -1,9 +1,9 @@
 // A 1,000-row list of texts, integers, numbers, booleans and dates (dates,
 // date-times, times with and without seconds) written with every header
-// style: xlrd sees one sheet "Sheet1", the values, the date formats and the
-// header's font, wrapping and border; LibreOffice's CSV shows the texts;
-// $extractList reads the saved books back under every style, and reads a book
-// LibreOffice wrote from openpyxl's file.
+// style into .xls and .xlsx books: xlrd or openpyxl sees one sheet "Sheet1",
+// the values, the date formats and the header's font, wrapping and border;
+// LibreOffice's CSV shows the texts; $extractList reads the saved books back
+// under every style, and reads a book LibreOffice wrote from openpyxl's file.
 #include <filesystem>
 #include <sstream>
 
@@ -53,6 +53,41 @@ if style == 3:
 print("OK" if not problems else "; ".join(problems[:10]))
 )";
 
+const char* const kOpenpyxlCheck = R"py(
+import sys, openpyxl
+from openpyxl.styles.numbers import BUILTIN_FORMATS
+path, style = sys.argv[1], int(sys.argv[2])
+book = openpyxl.load_workbook(path)
+problems = []
+def check(ok, what):
+    if not ok: problems.append(what)
+check(book.sheetnames == ["Sheet1"], "sheets %r" % book.sheetnames)
+sheet = book.worksheets[0]
+top = 1 if style else 0
+check(sheet.max_row == 1000 + top, "rows %d" % sheet.max_row)
+if style:
+    h = sheet.cell(1, 1)
+    check(h.font.b and h.font.sz == 11, "header font")
+    check(h.alignment.wrap_text, "header not wrapped")
+    check(h.border.bottom.style == "medium", "header border %r" % h.border.bottom.style)
+    if style == 1:
+        check([sheet.cell(1, c).value for c in range(1, 6)] == ["name", "count", "amount", "flag", "when"], "names")
+kinds = {0: 14, 1: 19, 2: 22, 3: 18}
+for i in range(1, 1001):
+    r = i + top
+    check(sheet.cell(r, 1).value == "Row %d" % i, "A%d" % r)
+    check(sheet.cell(r, 2).data_type == "n" and sheet.cell(r, 2).value == i, "B%d" % r)
+    check(sheet.cell(r, 3).value == i * 0.5 + 0.25, "C%d" % r)
+    check(sheet.cell(r, 4).data_type == "b" and sheet.cell(r, 4).value == (i % 3 == 0), "D%d" % r)
+    e = sheet.cell(r, 5)
+    check(e.is_date and e.number_format == BUILTIN_FORMATS[kinds[i % 4]], "E%d format %r" % (r, e.number_format))
+if style == 3:
+    check(sheet.cell(top + 1, 1).font.b, "bold column")
+    check(sheet.cell(top + 1, 3).number_format == "0.00", "0.00 column")
+    check(sheet.cell(top + 1, 4).fill.fill_type == "solid", "filled column")
+print("OK" if not problems else "; ".join(problems[:10]))
+)py";
+
 const char* const kOpenpyxlBook = R"(
 import sys, datetime, openpyxl
 wb = openpyxl.Workbook()
@@ -66,8 +101,22 @@ for r in range(2, 22): ws.cell(r, 5).number_format = "yyyy-mm-dd"
 wb.save(sys.argv[1])
 )";
 
-class ListInteropTest : public OmnisScript {
+// The scripts for books of each file type: 10 (.xls) and 11 (.xlsx).
+class ListInteropTest : public OmnisScript, public ::testing::WithParamInterface<std::int32_t> {
 public:
+    void SetUp() override {
+        OmnisScript::SetUp();
+        call(book, 2000, {i(GetParam())});
+    }
+    bool xlsx() const { return GetParam() == 11; }
+    std::string extension() const { return xlsx() ? "xlsx" : "xls"; }
+    omnis::InstanceRec* newBook() {
+        omnis::InstanceRec* made_ = sim.newInstance(ClassWorkbook, 1);
+        made.push_back(made_);
+        call(made_, 2000, {i(GetParam())});
+        return made_;
+    }
+
     omnis::ValueHandle makeList() {
         omnis::ValueHandle list = sim.makeList();
         defineColumn(list, "name");
@@ -92,8 +141,7 @@ public:
 
     // A Workbook holding the list under a header style, saved to `file`.
     void populateAndSave(int style, const fs::path& file) {
-        omnis::InstanceRec* target = sim.newInstance(ClassWorkbook, 1);
-        made.push_back(target);
+        omnis::InstanceRec* target = newBook();
         Values params = {makeList(), i(style)};
         if (style >= 2) {
             omnis::ValueHandle header = sim.makeList(true);
@@ -130,13 +178,14 @@ public:
     }
 };
 
-TEST_F(ListInteropTest, EveryHeaderStyleReadsInXlrdLibreOfficeAndBack) {
+TEST_P(ListInteropTest, EveryHeaderStyleReadsInOtherProgramsAndBack) {
     const fs::path dir = test::scratchDir();
     std::vector<fs::path> files;
     for (int style = 0; style <= 3; ++style) {
-        files.push_back(dir / ("style" + std::to_string(style) + ".xls"));
+        files.push_back(dir / ("style" + std::to_string(style) + "." + extension()));
         populateAndSave(style, files.back());
-        const auto checked = test::runPython(kXlrdCheck, {files.back().string(), std::to_string(style)});
+        const auto checked =
+            test::runPython(xlsx() ? kOpenpyxlCheck : kXlrdCheck, {files.back().string(), std::to_string(style)});
         EXPECT_EQ(checked.output, "OK\n") << style;
     }
 
@@ -152,8 +201,7 @@ TEST_F(ListInteropTest, EveryHeaderStyleReadsInXlrdLibreOfficeAndBack) {
         EXPECT_EQ(rows[1000].substr(0, 21), "Row 1000,1000,500.25,");
     }
 
-    omnis::InstanceRec* loaded = sim.newInstance(ClassWorkbook, 1);
-    made.push_back(loaded);
+    omnis::InstanceRec* loaded = newBook();
     ASSERT_EQ(call(loaded, 2001, {t(files[1].string())}).result->boolCode, omnis::BoolTrue);
     omnis::ValueHandle definition = sim.makeList();
     for (const char* name : {"a", "b", "c", "d", "e"}) defineColumn(definition, name);
@@ -209,14 +257,17 @@ TEST_F(ListInteropTest, EveryHeaderStyleReadsInXlrdLibreOfficeAndBack) {
     EXPECT_TRUE(errors().empty());
 }
 
-TEST_F(ListInteropTest, ExtractsABookLibreOfficeWrote) {
+TEST_P(ListInteropTest, ExtractsABookLibreOfficeWrote) {
     if (!test::haveProgram("soffice")) GTEST_SKIP() << "LibreOffice is missing";
     const fs::path dir = test::scratchDir();
-    const fs::path xlsx = dir / "made.xlsx";
-    ASSERT_EQ(test::runPython(kOpenpyxlBook, {xlsx.string()}).status, 0);
-    const fs::path xls = test::sofficeConvert(xlsx, "xls", dir);
-    ASSERT_FALSE(xls.empty());
-    ASSERT_EQ(call(book, 2001, {t(xls.string())}).result->boolCode, omnis::BoolTrue) << errorMessage();
+    const fs::path source = dir / "made.xlsx";
+    ASSERT_EQ(test::runPython(kOpenpyxlBook, {source.string()}).status, 0);
+    // LibreOffice writes the file type under test, beside openpyxl's file.
+    const fs::path out = dir / "libreoffice";
+    fs::create_directories(out);
+    const fs::path written = test::sofficeConvert(source, extension(), out);
+    ASSERT_FALSE(written.empty());
+    ASSERT_EQ(call(book, 2001, {t(written.string())}).result->boolCode, omnis::BoolTrue) << errorMessage();
     hostsim::CallResult r = extract(book, 2);
     ASSERT_EQ(HostSim::rowCount(r.result), 20u);
     const std::vector<std::string> names = {"label", "whole", "part", "yes", "day"};
@@ -235,6 +286,11 @@ TEST_F(ListInteropTest, ExtractsABookLibreOfficeWrote) {
     }
     EXPECT_TRUE(errors().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(FileTypes, ListInteropTest, ::testing::Values(10, 11),
+                         [](const ::testing::TestParamInfo<std::int32_t>& info) {
+                             return info.param == 11 ? std::string("Xlsx") : std::string("Xls");
+                         });
 
 }  // namespace
 }  // namespace ledgerline::host

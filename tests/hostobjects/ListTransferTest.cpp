@@ -225,6 +225,42 @@ TEST_F(ListTransferTest, ListsThatDoNotFitAreRefusedWhole) {
     EXPECT_EQ(value(sheet, 2, "C")->number, 2.5);
 }
 
+TEST_F(ListTransferTest, EachFileTypeTakesListsUpToItsSheetLimits) {
+    const struct {
+        std::int32_t fileType;
+        std::size_t rows;
+        std::size_t columns;
+        bool fits;
+    } cases[] = {
+        {10, 65536, 1, false},  {10, 1, 257, false},   {10, 1, 256, true},
+        {11, 65536, 1, true},   {11, 1, 257, true},    {11, 1, 16384, true},
+        {11, 1, 16385, false},  {11, 1048576, 1, false},
+    };
+    for (const auto& c : cases) {
+        call(book, 2000, {i(c.fileType)});
+        omnis::ValueHandle list = sim.makeList();
+        list->list->rows.resize(c.rows);
+        putCell(list, c.rows, c.columns, i(7));
+        call(book, Populate, {list, i(1)});  // the header row counts
+        const ErrorReport report = lastError();
+        if (!c.fits) {
+            EXPECT_EQ(report.code, -102) << c.fileType << " " << c.rows << "x" << c.columns;
+            EXPECT_EQ(report.longText, c.fileType == 11
+                                           ? "List does not fit in a worksheet.  At most 1048576 rows and 16384 columns."
+                                           : "List does not fit in a worksheet.  At most 65536 rows and 256 columns.");
+            EXPECT_EQ(HostSim::integer(get(book, 2501)), 0);
+            continue;
+        }
+        EXPECT_EQ(report.code, 0) << c.fileType << " " << c.rows << "x" << c.columns << " " << report.longText;
+        omnis::InstanceRec* sheet = firstSheet();
+        ASSERT_NE(sheet, nullptr);
+        omnis::InstanceRec* last =
+            cellAt(sheet, static_cast<std::int32_t>(c.rows) + 1, i(static_cast<std::int32_t>(c.columns)));
+        ASSERT_NE(last, nullptr) << c.fileType << " " << c.columns << " " << lastError().longText;
+        EXPECT_EQ(HostSim::integer(get(last, 4103)), 7) << c.fileType << " " << c.rows << "x" << c.columns;
+    }
+}
+
 class ExtractTest : public ListTransferTest {
 public:
     // A sheet used from C3 to D5: a header row, then numbers, texts and booleans.

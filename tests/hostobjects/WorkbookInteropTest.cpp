@@ -1,8 +1,9 @@
-// A workbook built as Omnis code builds one: a header and 200 rows of texts,
-// integers, numbers, booleans, dates and times with formats, and a SUM
-// formula, saved to a file. xlrd sees the values, types, dates, bold font and
-// number formats; LibreOffice's CSV shows the texts and the sum; $load and
-// $loadRaw read every cell back.
+// A workbook built as Omnis code builds one, as .xls and as .xlsx: a header
+// and 200 rows of texts, integers, numbers, booleans, dates and times with
+// formats, and a SUM formula, saved to a file. xlrd (.xls) or openpyxl (.xlsx)
+// sees the values, types, dates, bold font, number formats and sheet name;
+// LibreOffice's CSV shows the texts and the sum; $load and $loadRaw read every
+// cell back.
 #include <filesystem>
 #include <sstream>
 
@@ -44,12 +45,47 @@ for r in range(1, 201):
 print("OK" if not problems else "; ".join(problems[:10]))
 )";
 
-class WorkbookInteropTest : public OmnisScript {
+const char* const kOpenpyxlCheck = R"py(
+import sys, datetime, openpyxl
+book = openpyxl.load_workbook(sys.argv[1])
+problems = []
+def check(ok, what):
+    if not ok: problems.append(what)
+check(book.sheetnames == ["Data"], "sheet names %r" % book.sheetnames)
+sheet = book["Data"]
+check(sheet.max_row == 202 and sheet.max_column == 6, "size %d x %d" % (sheet.max_row, sheet.max_column))
+check([sheet.cell(1, c).value for c in range(1, 7)] == ["Name", "Count", "Amount", "Flag", "Day", "Time"], "header")
+check(sheet["A1"].font.b, "header not bold")
+check(sheet["A1"].fill.fill_type == "solid", "header not filled")
+for r in range(1, 201):
+    row = r + 1
+    a, b, c, d, e, f = (sheet.cell(row, col) for col in range(1, 7))
+    check(a.data_type == "s" and a.value == "Item %d" % r, "A%d" % row)
+    check(b.data_type == "n" and b.value == r, "B%d" % row)
+    check(abs(c.value - r * 1.25) < 1e-9 and c.number_format == "0.00", "C%d" % row)
+    check(d.data_type == "b" and d.value == (r % 2 == 0), "D%d" % row)
+    check(e.is_date and e.value == datetime.datetime(2024, 1 + r % 12, 1 + r % 28), "E%d %r" % (row, e.value))
+    t = f.value
+    check(f.is_date and (t.hour, t.minute, t.second) == (r % 23 + 1, r % 60, r % 60), "F%d %r" % (row, t))
+check(sheet["B202"].data_type == "f" and sheet["B202"].value == "=SUM(B2:B201)", "B202 %r" % sheet["B202"].value)
+print("OK" if not problems else "; ".join(problems[:10]))
+)py";
+
+// The script for a book of each file type: 10 (.xls) and 11 (.xlsx).
+class WorkbookInteropTest : public OmnisScript, public ::testing::WithParamInterface<std::int32_t> {
 protected:
+    bool xlsx() const { return GetParam() == 11; }
+    omnis::InstanceRec* newBook() {
+        omnis::InstanceRec* made_ = sim.newInstance(ClassWorkbook, 1);
+        made.push_back(made_);
+        call(made_, 2000, {i(GetParam())});
+        return made_;
+    }
+
     // The script: header with a bold, filled format, rows through $value and
     // $setValue, the formula below the counts.
     void buildBook() {
-        call(book, 2000, {i(10)});
+        call(book, 2000, {i(GetParam())});
         omnis::InstanceRec* sheet = addSheet("Data");
         omnis::InstanceRec* header = addFormat();
         omnis::InstanceRec* bold = addFont();
@@ -115,14 +151,14 @@ protected:
     }
 };
 
-TEST_F(WorkbookInteropTest, SavedBookReadsInXlrdLibreOfficeAndBack) {
+TEST_P(WorkbookInteropTest, SavedBookReadsInOtherProgramsAndBack) {
     buildBook();
     const fs::path dir = test::scratchDir();
-    const fs::path file = dir / "omnis.xls";
+    const fs::path file = dir / (xlsx() ? "omnis.xlsx" : "omnis.xls");
     EXPECT_EQ(call(book, 2002, {t(file.string())}).result->boolCode, omnis::BoolTrue) << errorMessage();
 
-    const auto xlrd = test::runPython(kXlrdCheck, {file.string()});
-    EXPECT_EQ(xlrd.output, "OK\n");
+    const auto reader = test::runPython(xlsx() ? kOpenpyxlCheck : kXlrdCheck, {file.string()});
+    EXPECT_EQ(reader.output, "OK\n");
 
     if (test::haveProgram("soffice")) {
         const fs::path csv = test::sofficeConvert(file, "csv", dir);
@@ -136,8 +172,7 @@ TEST_F(WorkbookInteropTest, SavedBookReadsInXlrdLibreOfficeAndBack) {
         EXPECT_EQ(rows[201].substr(0, 7), ",20100,");
     }
 
-    omnis::InstanceRec* loaded = sim.newInstance(ClassWorkbook, 1);
-    made.push_back(loaded);
+    omnis::InstanceRec* loaded = newBook();
     EXPECT_EQ(call(loaded, 2001, {t(file.string())}).result->boolCode, omnis::BoolTrue);
     expectCells(loaded);
 
@@ -146,11 +181,15 @@ TEST_F(WorkbookInteropTest, SavedBookReadsInXlrdLibreOfficeAndBack) {
     ASSERT_EQ(saved.result->boolCode, omnis::BoolTrue);
     EXPECT_TRUE(saved.paramFlags[1] & omnis::NodeWrittenBack);
     EXPECT_EQ(HostSim::integer(saved.params[2]), 0);  // the size parameter is left alone
-    omnis::InstanceRec* raw = sim.newInstance(ClassWorkbook, 1);
-    made.push_back(raw);
+    omnis::InstanceRec* raw = newBook();
     EXPECT_EQ(call(raw, 2003, {bytes}).result->boolCode, omnis::BoolTrue);
     expectCells(raw);
 }
+
+INSTANTIATE_TEST_SUITE_P(FileTypes, WorkbookInteropTest, ::testing::Values(10, 11),
+                         [](const ::testing::TestParamInfo<std::int32_t>& info) {
+                             return info.param == 11 ? std::string("Xlsx") : std::string("Xls");
+                         });
 
 }  // namespace
 }  // namespace ledgerline::host

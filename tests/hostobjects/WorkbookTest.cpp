@@ -136,30 +136,43 @@ TEST_F(WorkbookTest, CustomNumberFormatsAndProperties) {
     EXPECT_EQ(HostSim::integer(get(book, 2501)), 0);
 }
 
-TEST_F(WorkbookTest, OpenXmlTypeBuildsNoBookUntilItsEngineIsThere) {
+TEST_F(WorkbookTest, FileTypeChoosesTheEngineAndRgbMode) {
+    // What $saveRaw writes tells the engines apart: an OLE2 compound file or a ZIP package.
+    const std::vector<std::uint8_t> ole2 = {0xD0, 0xCF, 0x11, 0xE0};
+    const std::vector<std::uint8_t> zip = {'P', 'K', 3, 4};
     const struct {
         std::function<omnis::ValueHandle(WorkbookTest&)> type;
-        bool hasBook;
+        bool xlsx;
     } cases[] = {
-        {[](WorkbookTest& w) { return w.i(11); }, false},    {[](WorkbookTest& w) { return w.i(10); }, true},
-        {[](WorkbookTest& w) { return w.k(11); }, false},    {[](WorkbookTest& w) { return w.i(12); }, true},
-        {[](WorkbookTest& w) { return w.t("eleven"); }, true}, {[](WorkbookTest& w) { return w.t("11"); }, false},
-        {[](WorkbookTest& w) { return w.sim.makeEmpty(); }, true},
+        {[](WorkbookTest& w) { return w.i(11); }, true},       {[](WorkbookTest& w) { return w.i(10); }, false},
+        {[](WorkbookTest& w) { return w.k(11); }, true},       {[](WorkbookTest& w) { return w.i(12); }, false},
+        {[](WorkbookTest& w) { return w.t("eleven"); }, false}, {[](WorkbookTest& w) { return w.t("11"); }, true},
+        {[](WorkbookTest& w) { return w.sim.makeEmpty(); }, false},
     };
     for (const auto& c : cases) {
         call(book, 2000, {c.type(*this)});
+        EXPECT_EQ(HostSim::integer(get(book, 2501)), 0);
+        omnis::InstanceRec* sheet = addSheet("S");
+        ASSERT_NE(sheet, nullptr);
+        set(cellAt(sheet, 1, i(1)), 4103, t("kept"));
+        hostsim::CallResult saved = call(book, 2004, {sim.makeBinary({}), i(0)});
+        ASSERT_EQ(saved.result->boolCode, omnis::BoolTrue);
+        const std::vector<std::uint8_t>& bytes = saved.params[1]->bytes;
+        ASSERT_GE(bytes.size(), 4u);
+        EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 4), c.xlsx ? zip : ole2);
+
+        // RGB mode can be turned on for .xlsx only; off always reaches the engine.
+        EXPECT_EQ(get(book, 2507)->boolCode, omnis::BoolFalse);
+        set(book, 2507, b(true));
+        EXPECT_EQ(get(book, 2507)->boolCode, c.xlsx ? omnis::BoolTrue : omnis::BoolFalse);
+        set(book, 2507, b(false));
+        EXPECT_EQ(get(book, 2507)->boolCode, omnis::BoolFalse);
+
+        // $loadRaw of those bytes gives a book of the recorded type with the cell.
+        ASSERT_EQ(call(book, 2003, {saved.params[1]}).result->boolCode, omnis::BoolTrue) << errorMessage();
+        omnis::InstanceRec* loaded = objectOf(call(book, 2006, {i(1)}));
+        EXPECT_EQ(HostSim::text(get(cellAt(loaded, 1, i(1)), 4103)), "kept");
         EXPECT_TRUE(errors().empty());
-        omnis::ValueHandle count = get(book, 2501);
-        EXPECT_EQ(!count->empty, c.hasBook);
-        call(book, 2005, {t("S")});
-        const ErrorReport report = lastError();
-        if (c.hasBook) {
-            EXPECT_EQ(report.code, 0);
-        } else {
-            EXPECT_EQ(report.code, -2);
-            EXPECT_EQ(report.longText, "Internal Error.  Object dependencies are not setup.");
-            EXPECT_EQ(set(book, 2505, t("Arial")), 0);
-        }
     }
 }
 

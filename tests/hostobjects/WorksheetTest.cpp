@@ -12,16 +12,18 @@ constexpr std::uint32_t Cell = 3000, ColWidth = 3001, RowHeight = 3002, SetCol =
                         GetMerge = 3005, SetMerge = 3006, DelMerge = 3007, GroupCols = 3012, Clear = 3013,
                         InsertCol = 3015, SetNamedRange = 3023, DelNamedRange = 3024;
 
-class WorksheetTest : public OmnisScript {
+// Every script runs for a book of each file type: 10 (.xls) and 11 (.xlsx).
+class WorksheetTest : public OmnisScript, public ::testing::WithParamInterface<std::int32_t> {
 protected:
     void SetUp() override {
         OmnisScript::SetUp();
+        call(book, 2000, {i(GetParam())});
         sheet = addSheet();
     }
     omnis::InstanceRec* sheet = nullptr;
 };
 
-TEST_F(WorksheetTest, CellColumnsByNumberOrCapitalLetters) {
+TEST_P(WorksheetTest, CellColumnsByNumberOrCapitalLetters) {
     const struct {
         std::function<omnis::ValueHandle(WorksheetTest&)> column;
         std::int32_t col;  // one-based; 0 when refused
@@ -52,7 +54,7 @@ TEST_F(WorksheetTest, CellColumnsByNumberOrCapitalLetters) {
     }
 }
 
-TEST_F(WorksheetTest, FailureTexts) {
+TEST_P(WorksheetTest, FailureTexts) {
     omnis::InstanceRec* font = addFont();
     const struct {
         std::uint32_t method;
@@ -106,7 +108,7 @@ TEST_F(WorksheetTest, FailureTexts) {
     EXPECT_EQ(report.method, "");
 }
 
-TEST_F(WorksheetTest, MergesAreWrittenBackToTheCallersVariables) {
+TEST_P(WorksheetTest, MergesAreWrittenBackToTheCallersVariables) {
     const bool merged = call(sheet, SetMerge, {i(1), i(3), t("A"), i(3)}).result->boolCode == omnis::BoolTrue;
     if (!merged) {
         EXPECT_TRUE(notSupportedYet(*this)) << errorMessage();
@@ -132,7 +134,7 @@ TEST_F(WorksheetTest, MergesAreWrittenBackToTheCallersVariables) {
     EXPECT_TRUE(errors().empty());
 }
 
-TEST_F(WorksheetTest, SizesRangesAndNames) {
+TEST_P(WorksheetTest, SizesRangesAndNames) {
     omnis::InstanceRec* format = addFormat();
     if (call(sheet, SetCol, {t("B"), t("C"), n(20), obj(format), b(false)}).result->boolCode == omnis::BoolTrue)
         EXPECT_NEAR(call(sheet, ColWidth, {t("B")}).result->number, 20, 0.01);
@@ -142,7 +144,7 @@ TEST_F(WorksheetTest, SizesRangesAndNames) {
         EXPECT_NEAR(call(sheet, RowHeight, {i(2)}).result->number, 30, 0.01);
         // Row 0 reaches the engine as -1, which it refuses with its text.
         EXPECT_EQ(call(sheet, SetRow, {i(0), n(30)}).result->boolCode, omnis::BoolFalse);
-        EXPECT_EQ(errorMessage(), "row must be in range 0-65535");
+        EXPECT_EQ(errorMessage(), GetParam() == 11 ? "row must be in range 0-1048575" : "row must be in range 0-65535");
     } else {
         EXPECT_TRUE(notSupportedYet(*this)) << errorMessage();
     }
@@ -164,7 +166,7 @@ TEST_F(WorksheetTest, SizesRangesAndNames) {
     EXPECT_TRUE(errors().empty());
 }
 
-TEST_F(WorksheetTest, UnsupportedOperationsLeaveTheirTextAndNoReport) {
+TEST_P(WorksheetTest, UnsupportedOperationsLeaveTheirTextAndNoReport) {
     const struct {
         std::uint32_t method;
         std::function<Values(WorksheetTest&)> params;
@@ -188,6 +190,11 @@ TEST_F(WorksheetTest, UnsupportedOperationsLeaveTheirTextAndNoReport) {
     EXPECT_EQ(set(sheet, 3506, t("NoSuchPaper")), 1);
     EXPECT_EQ(HostSim::constantName(get(sheet, 3506)), "kXLPaperDefault");
 }
+
+INSTANTIATE_TEST_SUITE_P(FileTypes, WorksheetTest, ::testing::Values(10, 11),
+                         [](const ::testing::TestParamInfo<std::int32_t>& info) {
+                             return info.param == 11 ? std::string("Xlsx") : std::string("Xls");
+                         });
 
 }  // namespace
 }  // namespace ledgerline::host

@@ -252,6 +252,15 @@ TEST(SheetCells, CopiesAndNames) {
     EXPECT_EQ(again->sheetCount(), 2);
     EXPECT_EQ(std::u16string(again->getSheetName(1)), u"Copy");
     EXPECT_EQ(again->getSheet(1)->readNumber(9, 9, nullptr), 1);
+
+    // A sheet of another book is no source: its string and style indexes
+    // would point into that book.
+    XMLBook other;
+    ISheet* foreign = other.addSheet(u"Foreign", nullptr);
+    foreign->writeString(0, 0, u"elsewhere", nullptr, TypeString);
+    EXPECT_EQ(book.addSheet(u"Taken", foreign), nullptr);
+    EXPECT_STREQ(book.errorMessage(), "initial sheet belongs to another book");
+    EXPECT_EQ(book.sheetCount(), 2);
 }
 
 TEST(SheetCells, LoadsKeepTheRowsAskedFor) {
