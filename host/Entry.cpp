@@ -1,7 +1,9 @@
 // NVObjWndProc: the per-call preamble and the dispatch of component messages
 // to the object registry, the component objects, the list builders and the
 // static methods; construct, destruct and copy of component objects.
+#include <exception>
 #include <memory>
+#include <new>
 
 #include "host/ClassTables.h"
 #include "host/ComponentObjects.h"
@@ -160,7 +162,17 @@ omnis::MsgResult dispatch(omnis::WindowHandle window, std::uint32_t message, omn
     case omnis::MsgMethodCall: {
         NVObjBase* object = objectFor(info, lParam);
         if (!object) return dispatchStaticMethod(context);
-        return onObject(object, [&](NVObjBase& target) { return target.callMethod(context); });
+        return onObject(object, [&](NVObjBase& target) -> omnis::MsgResult {
+            try {
+                return target.callMethod(context);
+            } catch (const std::exception& e) {
+                // A failure no handler caught still reaches $error instead of
+                // ending the call without a word.
+                context.longErrorText = dynamic_cast<const std::bad_alloc*>(&e) ? "bad allocation" : e.what();
+                target.reportError(context, CodeFailed);
+                return 0;
+            }
+        });
     }
     case omnis::MsgFixed90000: return 525;
     case omnis::MsgFixedA0000: return 1;
