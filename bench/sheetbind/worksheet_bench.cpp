@@ -2,7 +2,8 @@
 // cells (even columns numbers, odd columns shared-string indexes, about 37 MB):
 // unmarshal and marshal MB/s beside libxml2's xmlTextReader walking the same
 // bytes, bytes per cell held by the compact cells and the whole worksheet's
-// heap per cell (a counting allocator), and a 1,000-row partial load.
+// heap per cell (a counting allocator), and a 1,000-row partial load. An
+// optional argument sets the number of rows (for profiling smaller runs).
 #include <libxml/xmlreader.h>
 #include <malloc.h>
 
@@ -83,8 +84,9 @@ void* operator new[](std::size_t size) { return operator new(size); }
 void operator delete[](void* p) noexcept { operator delete(p); }
 void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
 
-int main() {
-    const std::string xml = makePart(100000, 10);
+int main(int argc, char** argv) {
+    const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const std::string xml = makePart(rows > 0 ? rows : 100000, 10);
     const double mb = xml.size() / 1e6;
 
     auto t0 = std::chrono::steady_clock::now();
