@@ -701,7 +701,7 @@ elmx_error c_xml_reader::decode_text(std::string_view raw, bool attribute_value,
     return ELMX_OK;
 }
 
-elmx_error c_xml_reader::attribute_value(std::string_view& out, ws_mode mode) {
+elmx_error c_xml_reader::resolve_attribute_value(std::string_view& out, ws_mode mode) {
     if (_failed) return _failure;
     if (_attribute >= _attributes.size()) return fail(ELMX_UNABLE_TO_READ_ATTRIBUTE, _p, "no current attribute");
     const attribute& a = _attributes[_attribute];
