@@ -3,7 +3,8 @@
 // unmarshal and marshal MB/s beside libxml2's xmlTextReader walking the same
 // bytes, bytes per cell held by the compact cells and the whole worksheet's
 // heap per cell (a counting allocator), and a 1,000-row partial load; the
-// same for the strict edition (the same part in the strict namespaces).
+// same for the strict edition (the same part in the strict namespaces). An
+// optional argument sets the number of rows (for profiling smaller runs).
 #include <libxml/xmlreader.h>
 #include <malloc.h>
 
@@ -135,11 +136,13 @@ void measure(const char* edition, const std::string& xml) {
                 mb / seconds(t6 - t5), part.get_sheetData().size_row(), (g_live - before) / 1e6, code);
 }
 
-int main() {
+int main(int argc, char** argv) {
+    const int given = argc > 1 ? std::atoi(argv[1]) : 0;
+    const int rows = given > 0 ? given : 100000;
     measure<sheet::c_worksheet>("transitional",
-                                makePart(100000, 10, "http://schemas.openxmlformats.org/spreadsheetml/2006/main",
+                                makePart(rows, 10, "http://schemas.openxmlformats.org/spreadsheetml/2006/main",
                                          "http://schemas.openxmlformats.org/officeDocument/2006/relationships"));
-    measure<strict::c_worksheet>("strict", makePart(100000, 10, "http://purl.oclc.org/ooxml/spreadsheetml/main",
+    measure<strict::c_worksheet>("strict", makePart(rows, 10, "http://purl.oclc.org/ooxml/spreadsheetml/main",
                                                     "http://purl.oclc.org/ooxml/officeDocument/relationships",
                                                     " xmlns:xdr=\"http://purl.oclc.org/ooxml/drawingml/spreadsheetDrawing\""));
     return 0;

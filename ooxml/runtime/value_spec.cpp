@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <type_traits>
@@ -307,6 +308,16 @@ c_value_spec::c_value_spec(value_type type, const c_facets& facets)
     if (facets.max_exclusive) _max = std::min(_max, parse_bound(facets.max_exclusive) - 1);
     if (facets.enumeration)
         for (const char* const* e = facets.enumeration; *e; ++e) _enumeration.push_back(utf8_to_utf16(*e));
+    // A number or boolean default is converted once here; set_default copies it.
+    switch (_type) {
+    case value_type::u8: case value_type::i8: _scalar_size = 1; break;
+    case value_type::u16: _scalar_size = 2; break;
+    case value_type::u32: case value_type::i32: _scalar_size = 4; break;
+    case value_type::i64: case value_type::u64: case value_type::dbl: _scalar_size = 8; break;
+    case value_type::boolean: _scalar_size = sizeof(bool); break;
+    default: break;
+    }
+    if (_scalar_size && has_default()) read(_scalar_default, _default_text);
 }
 
 elmx_error c_value_spec::check_integer(std::string_view text) const {
@@ -438,6 +449,10 @@ elmx_error c_value_spec::write(std::string& out, const void* value) const {
 }
 
 void c_value_spec::set_default(void* value) const {
+    if (_scalar_size) {
+        std::memcpy(value, _scalar_default, _scalar_size);
+        return;
+    }
     if (has_default()) {
         read(value, _default_text);
         return;

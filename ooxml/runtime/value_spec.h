@@ -94,6 +94,9 @@ private:
     std::vector<std::u16string> _enumeration;
     bool _check_enumeration;
     bool _xstring;
+    // Numbers and booleans: the bytes of the default value (zero without one) and their size.
+    unsigned char _scalar_size = 0;
+    alignas(8) unsigned char _scalar_default[8] = {};
 };
 
 // Checks and converters shared by the specifications and usable on their own.

@@ -82,7 +82,10 @@ public:
         swap(held);
         return *this;
     }
-    ~basic_cell();
+    // Most cells own nothing: their destruction is two tests.
+    ~basic_cell() {
+        if (_vlen == HEAP_VALUE || _rare) release();
+    }
 
     void swap(basic_cell& other) noexcept;
     basic_cell* clone() const { return new basic_cell(*this); }
@@ -211,6 +214,9 @@ private:
     }
     void free_value() noexcept;
     void free_rare() noexcept;
+    void release() noexcept;
+    bool pristine() const { return !packed && !column && !_vlen && !_vset && !s && !_rare; }
+    static lmx::elmx_error read_into(basic_cell& cell, lmx::c_xml_reader& reader);
 
     // Inline text, or (when _vlen is HEAP_VALUE) a char pointer and a 32-bit length.
     unsigned char _v[INLINE_VALUE];

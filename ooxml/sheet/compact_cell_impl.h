@@ -41,7 +41,7 @@ basic_cell<T>::basic_cell(basic_cell&& other) noexcept
 }
 
 template <class T>
-basic_cell<T>::~basic_cell() {
+void basic_cell<T>::release() noexcept {
     free_value();
     free_rare();
 }
@@ -200,8 +200,22 @@ inline void write_u32(lmx::c_xml_writer& w, const char* name, uint32_t v) {
 
 template <class T>
 lmx::elmx_error basic_cell<T>::unmarshal(lmx::c_xml_reader& r, std::string_view name) {
-    // Read into a fresh cell so that a failure leaves this one as it was.
+    (void)name;
+    // A failure leaves this cell as it was: a fresh cell (the usual case) is
+    // read in place and made fresh again, any other through a fresh one.
+    if (pristine()) {
+        lmx::elmx_error e = read_into(*this, r);
+        if (e) reset();
+        return e;
+    }
     basic_cell cell;
+    lmx::elmx_error e = read_into(cell, r);
+    if (!e) swap(cell);
+    return e;
+}
+
+template <class T>
+lmx::elmx_error basic_cell<T>::read_into(basic_cell& cell, lmx::c_xml_reader& r) {
     while (r.next_attribute()) {
         if (r.attribute_ns_id() != lmx::NS_ID_NONE) continue;
         std::string_view a = r.attribute_local_name();
@@ -258,8 +272,6 @@ lmx::elmx_error basic_cell<T>::unmarshal(lmx::c_xml_reader& r, std::string_view 
         }
         if (e) return e;
     }
-    (void)name;
-    swap(cell);
     return lmx::ELMX_OK;
 }
 

@@ -128,11 +128,17 @@ bool whitespace_neutral(std::string_view s, ws_mode mode) {
     return true;
 }
 
-bool valid_qname(std::string_view name, uint32_t& prefix_length) {
-    std::size_t colon = name.find(':');
+// Names are short: one pass over the bytes finds the colon and any second one.
+inline bool valid_qname(std::string_view name, uint32_t& prefix_length) {
     prefix_length = 0;
+    std::size_t colon = std::string_view::npos;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] != ':') continue;
+        if (colon != std::string_view::npos) return false;
+        colon = i;
+    }
     if (colon == std::string_view::npos) return true;
-    if (colon == 0 || colon + 1 == name.size() || name.find(':', colon + 1) != std::string_view::npos) return false;
+    if (colon == 0 || colon + 1 == name.size()) return false;
     if (!(cls(name[colon + 1]) & C_NAME_START)) return false;
     prefix_length = static_cast<uint32_t>(colon);
     return true;
@@ -520,10 +526,15 @@ elmx_error c_xml_reader::check_duplicates(bool any_prefixed) {
         return a.prefix_length && b.prefix_length && a.ns == b.ns &&
                a.name.substr(a.prefix_length + 1) == b.name.substr(b.prefix_length + 1);
     };
+    // Attribute names are mostly a few bytes long: lengths and first bytes settle most pairs.
+    auto same_name = [](std::string_view a, std::string_view b) {
+        return a.size() == b.size() && a[0] == b[0] && std::memcmp(a.data(), b.data(), a.size()) == 0;
+    };
     if (n <= 16) {
         for (std::size_t i = 1; i < n; ++i)
             for (std::size_t j = 0; j < i; ++j)
-                if (_attributes[i].name == _attributes[j].name || (any_prefixed && expanded_equal(_attributes[i], _attributes[j])))
+                if (same_name(_attributes[i].name, _attributes[j].name) ||
+                    (any_prefixed && expanded_equal(_attributes[i], _attributes[j])))
                     return fail(ELMX_ATTRIBUTE_ALREADY_READ, _begin + _attributes[i].offset,
                                 "attribute " + std::string(_attributes[i].name) + " given twice");
         return ELMX_OK;
@@ -559,7 +570,8 @@ elmx_error c_xml_reader::parse_end_tag() {
     while (q < _end && (cls(*q) & C_NAME)) ++q;
     std::string_view name(name_begin, static_cast<std::size_t>(q - name_begin));
     if (q == _end) return fail(ELMX_UNEXPECTED_END, start, "input ends in an end tag");
-    if (name != _elements.back().name)
+    const std::string_view open = _elements.back().name;
+    if (name.size() != open.size() || std::memcmp(name.data(), open.data(), name.size()) != 0)
         return fail(ELMX_BAD_END_OF_ELEMENT, start,
                     "end tag </" + std::string(name) + "> does not close <" + std::string(_elements.back().name) + ">");
     while (q < _end && is_space(*q)) ++q;
@@ -571,7 +583,7 @@ elmx_error c_xml_reader::parse_end_tag() {
 }
 
 void c_xml_reader::close_element(const char* at) {
-    pop_bindings(_elements.back().bindings);
+    if (_bindings.size() > _elements.back().bindings) pop_bindings(_elements.back().bindings);
     _elements.pop_back();
     _attributes.clear();
     _attribute = 0;
@@ -689,7 +701,7 @@ elmx_error c_xml_reader::decode_text(std::string_view raw, bool attribute_value,
     return ELMX_OK;
 }
 
-elmx_error c_xml_reader::attribute_value(std::string_view& out, ws_mode mode) {
+elmx_error c_xml_reader::resolve_attribute_value(std::string_view& out, ws_mode mode) {
     if (_failed) return _failure;
     if (_attribute >= _attributes.size()) return fail(ELMX_UNABLE_TO_READ_ATTRIBUTE, _p, "no current attribute");
     const attribute& a = _attributes[_attribute];

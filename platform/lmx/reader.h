@@ -88,7 +88,17 @@ public:
     uint32_t match_attribute(const c_token_row* table) const { return match_name(table, attribute_ns_id(), attribute_local_name()); }
     // The value with references resolved, normalised as XML requires for
     // attributes and then by the whitespace mode. Failure: 28.
-    elmx_error attribute_value(std::string_view& out, ws_mode mode);
+    elmx_error attribute_value(std::string_view& out, ws_mode mode) {
+        // Usual case, answered here: a plain value the mode leaves as written.
+        if (!_failed && _attribute < _attributes.size()) {
+            const attribute& a = _attributes[_attribute];
+            if (a.plain && (mode != WS_COLLAPSE || without_space(a.value))) {
+                out = a.value;
+                return ELMX_OK;
+            }
+        }
+        return resolve_attribute_value(out, mode);
+    }
     // The value exactly as written between the quotes.
     std::string_view attribute_raw_value() const { return current_attribute().value; }
     // The current attribute as a kept record (value resolved, namespaces in scope). Failure: 28.
@@ -169,6 +179,12 @@ private:
         return table->token;
     }
 
+    static bool without_space(std::string_view s) {
+        for (char c : s)
+            if (c == ' ') return false;
+        return true;
+    }
+    elmx_error resolve_attribute_value(std::string_view& out, ws_mode mode);
     elmx_error fail(elmx_error code, const char* at, std::string detail);
     elmx_error decode_input();
     elmx_error skip_markup_declaration();
