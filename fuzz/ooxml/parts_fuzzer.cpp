@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fuzz/ooxml/round_trip.h"
+#include "fuzz/ooxml/RoundTrip.h"
 #include "ooxml/sml-comments.h"
 #include "ooxml/sml-sharedStringTable.h"
 #include "ooxml/sml-styles.h"

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fuzz/ooxml/round_trip.h"
+#include "fuzz/ooxml/RoundTrip.h"
 #include "ooxml/sml-strict-sharedStringTable.h"
 #include "ooxml/sml-strict-sheet3.h"
 #include "ooxml/sml-strict-styles.h"
