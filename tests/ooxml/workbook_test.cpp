@@ -99,11 +99,12 @@ TEST(Workbook, KeptMarkupAtTheWildcardComesBackInPlace) {
                        "<fileVersion appName=\"xl\"/><workbookPr defaultThemeVersion=\"166925\"/>" + alternate +
                        pointer + "<bookViews><workbookView xWindow=\"0\"/></bookViews>" + kSheets +
                        "<calcPr calcId=\"191029\" iterateDelta=\"0.001\"/></workbook>");
-    // A copy of the root holds no namespace declarations of its own, but the kept elements.
+    // A copy carries the declarations with the kept markup: mc:Ignorable names
+    // xr, which an undeclared copy would write unbound.
     workbook::c_workbook copy(root);
-    EXPECT_TRUE(copy.get_namespaces().empty());
-    EXPECT_FALSE(root.get_namespaces().empty());
+    EXPECT_FALSE(copy.get_namespaces().empty());
     EXPECT_EQ(copy.get_foreign_elements(), root.get_foreign_elements());
+    EXPECT_EQ(write(copy), out);
     // reset drops all kept markup.
     root.reset();
     EXPECT_TRUE(root.get_foreign_elements().empty());
