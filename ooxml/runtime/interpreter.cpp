@@ -185,11 +185,18 @@ elmx_error read_value(c_xml_reader& r, const c_member_info& m, member_ref ref, s
     return ELMX_OK;
 }
 
-elmx_error read_attributes(c_xml_reader& r, c_binding& object, const c_class_info& info) {
+// The list that keeps the attributes a class does not know; null when it keeps none.
+ct_foreign_list* foreign_attributes(c_binding& object, const c_class_info& info) {
     ct_foreign_list* kept = nullptr;
     for (uint32_t i = 0; i < info.member_count; ++i)
         if (info.members[i].kind == member_kind::foreign_attributes)
             kept = static_cast<ct_foreign_list*>(info.member(object, i).p);
+    return kept;
+}
+
+elmx_error read_attributes(c_xml_reader& r, c_binding& object, const c_class_info& info) {
+    ct_foreign_list* kept = nullptr;
+    bool kept_known = false;
     while (r.next_attribute()) {
         uint32_t ns = r.attribute_ns_id();
         std::string_view local = r.attribute_local_name();
@@ -205,7 +212,12 @@ elmx_error read_attributes(c_xml_reader& r, c_binding& object, const c_class_inf
             if (elmx_error e = r.attribute_value(text, m.spec->whitespace())) return e;
             if (elmx_error e = read_value(r, m, ref, text)) return e;
         }
-        if (claimed || ns == NS_ID_XSI || !kept) continue;
+        if (claimed || ns == NS_ID_XSI) continue;
+        if (!kept_known) {
+            kept = foreign_attributes(object, info);
+            kept_known = true;
+        }
+        if (!kept) continue;
         kept->emplace_back();
         if (elmx_error e = r.capture_attribute(kept->back())) return e;
     }
@@ -692,13 +704,16 @@ elmx_error marshal_object(c_xml_writer& w, const c_binding& object, const c_clas
     return ELMX_OK;
 }
 
+// The holders start zero, empty and absent: only required children and
+// defaults other than zero or false need work.
 void construct_object(c_binding& object, const c_class_info& info) {
     for (uint32_t i = 0; i < info.member_count; ++i) {
         const c_member_info& m = info.members[i];
         if ((m.kind == member_kind::child || m.kind == member_kind::group) && (m.flags & MF_REQUIRED))
             static_cast<ptr_holder*>(info.member(object, i).p)->reset(m.cls->create());
+        else if ((m.kind == member_kind::attribute || m.kind == member_kind::simple_element) && !m.spec->default_is_fresh())
+            m.spec->set_default(info.member(object, i).p);
     }
-    init_defaults(object, info);
 }
 
 void copy_object(c_binding& to, const c_binding& from, const c_class_info& info) {

@@ -318,6 +318,10 @@ c_value_spec::c_value_spec(value_type type, const c_facets& facets)
     default: break;
     }
     if (_scalar_size && has_default()) read(_scalar_default, _default_text);
+    if (has_default()) {
+        _fresh_default = _scalar_size != 0;
+        for (unsigned i = 0; i < _scalar_size; ++i) _fresh_default = _fresh_default && _scalar_default[i] == 0;
+    }
 }
 
 elmx_error c_value_spec::check_integer(std::string_view text) const {

@@ -74,6 +74,9 @@ public:
     elmx_error write(std::string& out, const void* value) const;
     // Stores the default (or the empty/zero value when there is none).
     void set_default(void* value) const;
+    // True when the default is what a new holder holds already (none, zero,
+    // false), so a new object needs no set_default.
+    bool default_is_fresh() const { return _fresh_default; }
     // Exchanges two values of this specification's type.
     void swap_values(void* a, void* b) const;
     // Copies the value at from into to.
@@ -97,6 +100,7 @@ private:
     // Numbers and booleans: the bytes of the default value (zero without one) and their size.
     unsigned char _scalar_size = 0;
     alignas(8) unsigned char _scalar_default[8] = {};
+    bool _fresh_default = true;
 };
 
 // Checks and converters shared by the specifications and usable on their own.

@@ -40,26 +40,24 @@ uint32_t type_code(std::u16string_view text) { return code_of(text); }
 uint32_t type_code(std::string_view utf8) { return code_of(utf8); }
 
 lmx::elmx_error parse_position(std::string_view ref, uint32_t& row, uint32_t& col) {
-    std::size_t i = 0, n = ref.size();
-    if (i < n && ref[i] == '$') ++i;
-    uint64_t c = 0;
-    std::size_t letters = 0;
-    for (; i < n; ++i, ++letters) {
-        char ch = ref[i];
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
-        if (ch < 'A' || ch > 'Z') break;
-        if (c <= MAX_COL + 1) c = c * 26 + static_cast<uint64_t>(ch - 'A' + 1);
-    }
-    if (letters == 0) return lmx::ELMX_VALUE_FORMAT;
-    if (i < n && ref[i] == '$') ++i;
-    uint64_t r = 0;
-    std::size_t digits = 0;
-    for (; i < n && ref[i] >= '0' && ref[i] <= '9'; ++i, ++digits)
-        if (r <= MAX_ROW + 1) r = r * 10 + static_cast<uint64_t>(ref[i] - '0');
-    if (digits == 0 || i != n) return lmx::ELMX_VALUE_FORMAT;
+    const char* p = ref.data();
+    const char* const end = p + ref.size();
+    if (p < end && *p == '$') ++p;
+    // Letters of either case; past XFD the count only needs to stay too large.
+    const char* const letters = p;
+    uint32_t c = 0;
+    for (unsigned k; p < end && (k = (static_cast<unsigned char>(*p) | 0x20u) - 'a') < 26; ++p)
+        if (c <= MAX_COL + 1) c = c * 26 + k + 1;
+    if (p == letters) return lmx::ELMX_VALUE_FORMAT;
+    if (p < end && *p == '$') ++p;
+    const char* const digits = p;
+    uint32_t r = 0;
+    for (unsigned d; p < end && (d = static_cast<unsigned char>(*p) - '0') < 10; ++p)
+        if (r <= MAX_ROW + 1) r = r * 10 + d;
+    if (p == digits || p != end) return lmx::ELMX_VALUE_FORMAT;
     if (c > MAX_COL + 1 || r == 0 || r > MAX_ROW + 1) return lmx::ELMX_VALUE_TOO_LARGE;
-    row = static_cast<uint32_t>(r - 1);
-    col = static_cast<uint32_t>(c - 1);
+    row = r - 1;
+    col = c - 1;
     return lmx::ELMX_OK;
 }
 

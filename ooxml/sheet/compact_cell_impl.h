@@ -171,6 +171,16 @@ namespace detail {
 inline lmx::elmx_error read_u32(lmx::c_xml_reader& r, const char* item, uint32_t& out) {
     std::string_view text;
     if (lmx::elmx_error e = r.attribute_value(text, lmx::WS_COLLAPSE)) return e;
+    if (!text.empty() && text.size() <= 9) {
+        // Up to nine digits: always in range.
+        uint32_t v = 0;
+        std::size_t i = 0;
+        for (unsigned d; i < text.size() && (d = static_cast<unsigned char>(text[i]) - '0') < 10; ++i) v = v * 10 + d;
+        if (i == text.size()) {
+            out = v;
+            return lmx::ELMX_OK;
+        }
+    }
     if (lmx::elmx_error e = lmx::check_unsigned(text, 4294967295ULL)) return r.report_error(e, item);
     bool negative = !text.empty() && text[0] == '-';
     std::size_t skip = !text.empty() && (text[0] == '+' || negative) ? 1 : 0;
@@ -251,7 +261,15 @@ lmx::elmx_error basic_cell<T>::read_into(basic_cell& cell, lmx::c_xml_reader& r)
         // Other attributes of "c" are not kept.
     }
     // Known children are read wherever they stand; others (extLst included) are skipped.
-    for (;;) {
+    // A plain <v> is read at once; anything else (or a second <v>) as markup.
+    for (bool was_plain = false;;) {
+        std::string_view text;
+        if (!was_plain && r.read_plain_child(T::main_ns, "v", lmx::WS_PRESERVE, text)) {
+            cell.set_v_utf8(text);
+            was_plain = true;
+            continue;
+        }
+        was_plain = false;
         lmx::reader_event event{};
         if (lmx::elmx_error e = r.next_content(event)) return e;
         if (event == lmx::EV_TEXT) continue;
@@ -261,7 +279,6 @@ lmx::elmx_error basic_cell<T>::read_into(basic_cell& cell, lmx::c_xml_reader& r)
         if (r.ns_id() != T::main_ns) {
             e = r.skip_element();
         } else if (local == "v") {
-            std::string_view text;
             if (!(e = r.read_text(text, lmx::WS_PRESERVE))) cell.set_v_utf8(text);
         } else if (local == "f") {
             e = cell.get_f().unmarshal(r, "f");

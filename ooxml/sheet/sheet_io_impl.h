@@ -71,14 +71,16 @@ lmx::elmx_error write_row(lmx::c_xml_writer& w, const Row& row, std::string_view
     return w.end_element();
 }
 
-// Rows come one by one into a temporary; only those inside the range reach
-// the list. A row without "r" is the row after the one before it.
+// Rows come one by one into a new row; only those inside the range reach
+// the list, the others are dropped. A row without "r" is the row after the
+// one before it.
 template <class SheetData, class Row>
 lmx::elmx_error read_sheet_data(lmx::c_xml_reader& r, SheetData& data, uint32_t main_ns) {
     while (r.next_attribute()) {
     }
     const int64_t first = data.m_first_row, last = data.m_last_row;
     int64_t n = 0;
+    std::unique_ptr<Row> row;
     for (;;) {
         lmx::reader_event event{};
         if (lmx::elmx_error e = r.next_content(event)) return e;
@@ -89,11 +91,11 @@ lmx::elmx_error read_sheet_data(lmx::c_xml_reader& r, SheetData& data, uint32_t 
             if (lmx::elmx_error e = r.skip_element()) return e;
             continue;
         }
-        Row temporary;
-        if (lmx::elmx_error e = temporary.unmarshal(r, "row")) return e;
-        if (temporary.isset_r()) n = static_cast<int64_t>(temporary.get_r()) - 1;
-        if ((first == -1 || first <= n) && (last == -1 || n <= last))
-            data.m_row.push_back(new Row(std::move(temporary)));
+        if (row) row->reset();
+        else row = std::make_unique<Row>();
+        if (lmx::elmx_error e = row->unmarshal(r, "row")) return e;
+        if (row->isset_r()) n = static_cast<int64_t>(row->get_r()) - 1;
+        if ((first == -1 || first <= n) && (last == -1 || n <= last)) data.m_row.push_back(row.release());
         ++n;
     }
     return lmx::ELMX_OK;

@@ -26,6 +26,8 @@ enum : unsigned char {
     C_NAME = 4,        // name start, digits, '-', '.'
     C_ATTR_STOP = 8,   // ends a plain run in an attribute value: quotes, '<', '&', TAB, LF, CR
     C_TEXT_STOP = 16,  // ends a plain run of character data: '<', '&', ']', CR
+    C_AFTER_VALUE = 32,  // may follow an attribute value: TAB LF CR SP, '>', '/'
+    C_NCNAME = 64,     // name characters but ':'
 };
 
 struct char_table {
@@ -37,8 +39,10 @@ struct char_table {
             if ((i >= 'a' && i <= 'z') || (i >= 'A' && i <= 'Z') || i == '_' || i == ':' || i >= 0x80)
                 v |= C_NAME_START | C_NAME;
             if ((i >= '0' && i <= '9') || i == '-' || i == '.') v |= C_NAME;
+            if ((v & C_NAME) && i != ':') v |= C_NCNAME;
             if (i == '"' || i == '\'' || i == '<' || i == '&' || i == '\t' || i == '\n' || i == '\r') v |= C_ATTR_STOP;
             if (i == '<' || i == '&' || i == ']' || i == '\r') v |= C_TEXT_STOP;
+            if (v & C_SPACE || i == '>' || i == '/') v |= C_AFTER_VALUE;
             c[i] = v;
         }
     }
@@ -128,6 +132,14 @@ bool whitespace_neutral(std::string_view s, ws_mode mode) {
     return true;
 }
 
+// True when the bytes at p begin with name (p has room for it). Names are
+// short: a loop beats a call to memcmp.
+inline bool starts_with(const char* p, std::string_view name) {
+    for (char c : name)
+        if (*p++ != c) return false;
+    return true;
+}
+
 // Names are short: one pass over the bytes finds the colon and any second one.
 inline bool valid_qname(std::string_view name, uint32_t& prefix_length) {
     prefix_length = 0;
@@ -142,6 +154,21 @@ inline bool valid_qname(std::string_view name, uint32_t& prefix_length) {
     if (!(cls(name[colon + 1]) & C_NAME_START)) return false;
     prefix_length = static_cast<uint32_t>(colon);
     return true;
+}
+
+// Scans the name that starts at q: answers its end (the end of the run of
+// name characters) and whether it is a qualified name, with its prefix length.
+inline const char* scan_qname(const char* q, const char* end, uint32_t& prefix_length, bool& valid) {
+    const char* begin = q;
+    while (q < end && (cls(*q) & C_NCNAME)) ++q;
+    if (q == end || *q != ':') {
+        prefix_length = 0;
+        valid = true;
+        return q;
+    }
+    while (q < end && (cls(*q) & C_NAME)) ++q;
+    valid = valid_qname(std::string_view(begin, static_cast<std::size_t>(q - begin)), prefix_length);
+    return q;
 }
 
 }  // namespace
@@ -206,7 +233,9 @@ elmx_error c_xml_reader::fail(elmx_error code, const char* at, std::string detai
 }
 
 int c_xml_reader::xml_line() {
-    std::size_t offset = _attribute < _attributes.size() ? _attributes[_attribute].offset : _item_offset;
+    std::size_t offset = _attribute < _attributes.size()
+                             ? static_cast<std::size_t>(_attributes[_attribute].name.data() - _begin)
+                             : _item_offset;
     if (offset < _line_offset) {
         _line_offset = 0;
         _line = 1;
@@ -387,10 +416,11 @@ elmx_error c_xml_reader::parse_start_tag() {
     const char* start = _p;
     const char* q = _p + 1;
     const char* name_begin = q;
-    while (q < _end && (cls(*q) & C_NAME)) ++q;
-    std::string_view name(name_begin, static_cast<std::size_t>(q - name_begin));
     uint32_t prefix_length;
-    if (!valid_qname(name, prefix_length)) return fail(ELMX_BADLY_FORMED, start, "malformed element name");
+    bool valid_name;
+    q = scan_qname(q, _end, prefix_length, valid_name);
+    std::string_view name(name_begin, static_cast<std::size_t>(q - name_begin));
+    if (!valid_name) return fail(ELMX_BADLY_FORMED, start, "malformed element name");
     if (_elements.size() >= _max_depth)
         return fail(ELMX_NOT_WELL_FORMED, start,
                     "element nesting deeper than " + std::to_string(_max_depth) + " levels");
@@ -398,6 +428,11 @@ elmx_error c_xml_reader::parse_start_tag() {
     const std::size_t mark = _bindings.size();
     _attributes.clear();
     bool empty = false;
+    // One bit per attribute name's first byte and length: names that share no
+    // bit cannot repeat one another, and only a shared bit calls for the full check.
+    uint64_t name_bits = 0;
+    bool maybe_twice = false;
+    bool any_prefixed = false;
     for (;;) {
         const char* before_space = q;
         while (q < _end && is_space(*q)) ++q;
@@ -416,7 +451,9 @@ elmx_error c_xml_reader::parse_start_tag() {
             return fail(ELMX_BAD_START_TAG_END, q, "malformed start tag");
         }
         const char* attr_begin = q;
-        while (q < _end && (cls(*q) & C_NAME)) ++q;
+        uint32_t attr_prefix;
+        bool valid_attr_name;
+        q = scan_qname(q, _end, attr_prefix, valid_attr_name);
         std::string_view attr_name(attr_begin, static_cast<std::size_t>(q - attr_begin));
         while (q < _end && is_space(*q)) ++q;
         if (q < _end && *q == '=') ++q;
@@ -448,13 +485,12 @@ elmx_error c_xml_reader::parse_start_tag() {
         }
         std::string_view value(value_begin, static_cast<std::size_t>(q - value_begin));
         ++q;
-        if (!(q < _end && (is_space(*q) || *q == '>' || *q == '/')) && q != _end) {
+        if (q < _end && !(cls(*q) & C_AFTER_VALUE)) {
             pop_bindings(mark);
             return fail(ELMX_BAD_START_TAG_END, q, "no space between attributes");
         }
 
-        uint32_t attr_prefix;
-        if (!valid_qname(attr_name, attr_prefix)) { pop_bindings(mark); return fail(ELMX_BADLY_FORMED, attr_begin, "malformed attribute name"); }
+        if (!valid_attr_name) { pop_bindings(mark); return fail(ELMX_BADLY_FORMED, attr_begin, "malformed attribute name"); }
         const bool default_decl = attr_name == "xmlns";
         if (default_decl || (attr_prefix == 5 && attr_name.substr(0, 5) == "xmlns")) {
             std::string_view ns = value;
@@ -478,14 +514,19 @@ elmx_error c_xml_reader::parse_start_tag() {
             push_binding(declared, ns);
             continue;
         }
-        _attributes.push_back({attr_name, value, {}, attr_prefix, NS_ID_NONE,
-                               static_cast<std::size_t>(attr_begin - _begin), plain});
+        const uint64_t bit = uint64_t(1) << ((static_cast<unsigned char>(attr_name[0]) + 7 * attr_name.size()) & 63);
+        maybe_twice |= (name_bits & bit) != 0;
+        name_bits |= bit;
+        any_prefixed |= attr_prefix != 0;
+        _attributes.push_back({attr_name, value, {}, attr_prefix, NS_ID_NONE, plain});
     }
 
     // Namespaces of the element and its attributes, then duplicate attributes.
     std::string_view ns;
     uint32_t ns_id = NS_ID_NONE;
-    if (const binding* b = find_binding(name.substr(0, prefix_length))) {
+    const binding* b = prefix_length ? find_binding(name.substr(0, prefix_length))
+                      : _default_top >= 0 ? &_bindings[static_cast<std::size_t>(_default_top)] : nullptr;
+    if (b) {
         ns = b->ns;
         ns_id = b->ns_id;
     } else if (prefix_length) {
@@ -493,10 +534,9 @@ elmx_error c_xml_reader::parse_start_tag() {
         else { pop_bindings(mark); return fail(ELMX_BADLY_FORMED, start, "undeclared namespace prefix " + std::string(name.substr(0, prefix_length))); }
     }
     if (ns_id == NS_ID_NONE) ns = {};
-    bool any_prefixed = false;
     for (attribute& a : _attributes) {
+        if (!any_prefixed) break;
         if (!a.prefix_length) continue;
-        any_prefixed = true;
         std::string_view p = a.name.substr(0, a.prefix_length);
         if (p == "xml") {
             a.ns = xml_namespace;
@@ -504,11 +544,11 @@ elmx_error c_xml_reader::parse_start_tag() {
             a.ns = b->ns;
         } else {
             pop_bindings(mark);
-            return fail(ELMX_BADLY_FORMED, _begin + a.offset, "undeclared namespace prefix " + std::string(p));
+            return fail(ELMX_BADLY_FORMED, a.name.data(), "undeclared namespace prefix " + std::string(p));
         }
         a.ns_id = map_ns(a.ns);
     }
-    if (_attributes.size() > 1) {
+    if ((maybe_twice || any_prefixed) && _attributes.size() > 1) {
         if (elmx_error e = check_duplicates(any_prefixed); e != ELMX_OK) { pop_bindings(mark); return e; }
     }
 
@@ -535,7 +575,7 @@ elmx_error c_xml_reader::check_duplicates(bool any_prefixed) {
             for (std::size_t j = 0; j < i; ++j)
                 if (same_name(_attributes[i].name, _attributes[j].name) ||
                     (any_prefixed && expanded_equal(_attributes[i], _attributes[j])))
-                    return fail(ELMX_ATTRIBUTE_ALREADY_READ, _begin + _attributes[i].offset,
+                    return fail(ELMX_ATTRIBUTE_ALREADY_READ, _attributes[i].name.data(),
                                 "attribute " + std::string(_attributes[i].name) + " given twice");
         return ELMX_OK;
     }
@@ -557,7 +597,7 @@ elmx_error c_xml_reader::check_duplicates(bool any_prefixed) {
     for (std::size_t i = 1; i < keys.size(); ++i)
         if (keys[i].first == keys[i - 1].first) {
             const attribute& a = _attributes[std::max(keys[i].second, keys[i - 1].second)];
-            return fail(ELMX_ATTRIBUTE_ALREADY_READ, _begin + a.offset, "attribute " + std::string(a.name) + " given twice");
+            return fail(ELMX_ATTRIBUTE_ALREADY_READ, a.name.data(), "attribute " + std::string(a.name) + " given twice");
         }
     return ELMX_OK;
 }
@@ -636,10 +676,12 @@ elmx_error c_xml_reader::next_content(reader_event& event) {
         return ELMX_OK;
     }
     for (;;) {
-        bool significant = false;
-        if (elmx_error e = scan_text(significant); e != ELMX_OK) return e;
-        if (_p == _end) return fail(ELMX_UNEXPECTED_END, _p, "input ends inside <" + std::string(_elements.back().name) + ">");
-        if (significant) { event = EV_TEXT; return ELMX_OK; }
+        if (_p == _end || *_p != '<') {
+            bool significant = false;
+            if (elmx_error e = scan_text(significant); e != ELMX_OK) return e;
+            if (_p == _end) return fail(ELMX_UNEXPECTED_END, _p, "input ends inside <" + std::string(_elements.back().name) + ">");
+            if (significant) { event = EV_TEXT; return ELMX_OK; }
+        }
         if (_end - _p < 2) return fail(ELMX_UNEXPECTED_END, _p, "input ends in a tag");
         char c = _p[1];
         if (cls(c) & C_NAME_START) {
@@ -710,7 +752,7 @@ elmx_error c_xml_reader::resolve_attribute_value(std::string_view& out, ws_mode 
         return ELMX_OK;
     }
     _scratch.clear();
-    if (elmx_error e = decode_text(a.value, true, _scratch, _begin + a.offset); e != ELMX_OK) return e;
+    if (elmx_error e = decode_text(a.value, true, _scratch, a.name.data()); e != ELMX_OK) return e;
     apply_whitespace(_scratch, mode);
     out = _scratch;
     return ELMX_OK;
@@ -785,6 +827,31 @@ elmx_error c_xml_reader::read_text(std::string_view& out, ws_mode mode) {
     apply_whitespace(_scratch, mode);
     out = _scratch;
     return ELMX_OK;
+}
+
+bool c_xml_reader::read_plain_child(uint32_t ns_id, std::string_view local, ws_mode mode, std::string_view& text) {
+    if (_failed || _elements.empty() || _elements.back().empty || _elements.size() >= _max_depth) return false;
+    const std::size_t n = local.size();
+    const char* q = _p;
+    if (static_cast<std::size_t>(_end - q) < 2 * n + 5 || q[0] != '<' || !starts_with(q + 1, local) || q[n + 1] != '>')
+        return false;
+    const uint32_t child_ns = _default_top >= 0 ? _bindings[static_cast<std::size_t>(_default_top)].ns_id : NS_ID_NONE;
+    if (child_ns != ns_id) return false;
+    const char* begin = q + n + 2;
+    q = begin;
+    while (q < _end && !(cls(*q) & C_TEXT_STOP)) ++q;
+    if (static_cast<std::size_t>(_end - q) < n + 3 || q[0] != '<' || q[1] != '/' || !starts_with(q + 2, local) ||
+        q[n + 2] != '>')
+        return false;
+    std::string_view found(begin, static_cast<std::size_t>(q - begin));
+    if (!whitespace_neutral(found, mode)) return false;
+    // As if the child had been opened and closed: the parent's attributes are no longer offered.
+    _attributes.clear();
+    _attribute = 0;
+    _item_offset = static_cast<std::size_t>(q - _begin);
+    _p = q + n + 3;
+    text = found;
+    return true;
 }
 
 elmx_error c_xml_reader::skip_element() {

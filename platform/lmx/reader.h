@@ -116,6 +116,13 @@ public:
     // (consumed), resolving references and applying the whitespace mode;
     // comments and processing instructions are passed over. A child element: 29.
     elmx_error read_text(std::string_view& out, ws_mode mode);
+    // Quick form for a child that holds only text: when the content goes on
+    // directly with "<local>text</local>" written plainly (no prefix, no
+    // attributes, no reference, CR, CDATA or other markup in the text, which
+    // the mode leaves as it is) and the child is in namespace ns_id, reads the
+    // child whole, gives its text (a view into the input) and answers true.
+    // Otherwise it consumes nothing and answers false: read on with next_content().
+    bool read_plain_child(uint32_t ns_id, std::string_view local, ws_mode mode, std::string_view& text);
     // Passes over the rest of the current element, whatever it holds, up to and including its end tag.
     elmx_error skip_element();
     // Keeps the current element, which must have just been opened (no content
@@ -154,7 +161,6 @@ private:
         std::string_view ns;
         uint32_t prefix_length;
         uint32_t ns_id;
-        std::size_t offset;         // of its name
         bool plain;                 // no reference and no TAB/LF/CR in the raw value
     };
     struct binding {
@@ -165,7 +171,7 @@ private:
     };
 
     static constexpr element no_element{{}, {}, 0, NS_ID_NONE, 0, 0, false};
-    static constexpr attribute no_attribute{{}, {}, {}, 0, NS_ID_NONE, 0, true};
+    static constexpr attribute no_attribute{{}, {}, {}, 0, NS_ID_NONE, true};
     const element& current() const { return _elements.empty() ? no_element : _elements.back(); }
     const attribute& current_attribute() const {
         return _attribute < _attributes.size() ? _attributes[_attribute] : no_attribute;
