@@ -285,6 +285,94 @@ TEST(LmxReader, NestingDepthIsBounded) {
     EXPECT_EQ(limited.skip_element(), ELMX_NOT_WELL_FORMED);
 }
 
+// The quick read of a text-only child takes exactly the plain form and
+// otherwise consumes nothing, so the ordinary reading sees the same input.
+TEST(LmxReader, PlainChildIsReadAtOnceOrLeftAlone) {
+    struct Case {
+        const char* content;  // of <c> inside <r xmlns="urn:main" xmlns:p="urn:main">
+        bool quick;
+        const char* text;
+    } cases[] = {
+        {"<v>12.5</v>", true, "12.5"},
+        {"<v></v>", true, ""},
+        {"<v> a > b </v>", true, " a > b "},
+        {"<v/>", false, ""},
+        {"<v >1</v>", false, ""},
+        {"<v>1</v >", false, ""},
+        {"<v a=\"1\">1</v>", false, ""},
+        {"<p:v>1</p:v>", false, ""},
+        {"<vv>1</vv>", false, ""},
+        {"<v>1</w>", false, ""},
+        {"<v>1&amp;2</v>", false, ""},
+        {"<v>a]b</v>", false, ""},
+        {"<v>a\r\nb</v>", false, ""},
+        {"<v><![CDATA[1]]></v>", false, ""},
+        {"<v>1<!--c--></v>", false, ""},
+        {" <v>1</v>", false, ""},
+        {"<v>1", false, ""},
+    };
+    const c_ns_row table[] = {{1000, "", "urn:main"}, {1001, "o", "urn:other"}, {0, nullptr, nullptr}};
+    for (const Case& c : cases) {
+        std::string xml = std::string("<r xmlns=\"urn:main\" xmlns:p=\"urn:main\"><c k=\"1\">") + c.content + "</c></r>";
+        c_xml_reader_memory reader(xml.data(), xml.size());
+        reader.set_ns_map(table);
+        reader_event ev;
+        ASSERT_EQ(reader.read_prolog(), ELMX_OK);
+        ASSERT_EQ(reader.next_content(ev), ELMX_OK);
+        std::string_view text = "unchanged";
+        EXPECT_EQ(reader.read_plain_child(1000, "v", WS_PRESERVE, text), c.quick) << c.content;
+        if (!c.quick) {
+            EXPECT_EQ(text, "unchanged") << c.content;
+            // Nothing was consumed: the element and its attributes are as they were.
+            EXPECT_EQ(reader.name(), "c");
+            EXPECT_TRUE(reader.next_attribute()) << c.content;
+            continue;
+        }
+        EXPECT_EQ(text, c.text) << c.content;
+        EXPECT_EQ(reader.name(), "c");
+        EXPECT_FALSE(reader.next_attribute()) << "attributes are offered only until the content is read";
+        ASSERT_EQ(reader.next_content(ev), ELMX_OK);
+        EXPECT_EQ(ev, EV_END_TAG);
+        EXPECT_EQ(reader.name(), "r");
+    }
+
+    auto quick = [&](const std::string& xml, uint32_t ns_id, ws_mode mode, unsigned max_depth) {
+        c_xml_reader_memory reader(xml.data(), xml.size());
+        reader.set_ns_map(table);
+        reader.set_max_depth(max_depth);
+        reader_event ev;
+        std::string_view text;
+        EXPECT_EQ(reader.read_prolog(), ELMX_OK);
+        EXPECT_EQ(reader.next_content(ev), ELMX_OK);
+        return reader.read_plain_child(ns_id, "v", mode, text);
+    };
+    // The child's namespace is the default one in scope on it.
+    EXPECT_TRUE(quick("<r xmlns=\"urn:main\"><c><v>1</v></c></r>", 1000, WS_PRESERVE, 8));
+    EXPECT_FALSE(quick("<r xmlns=\"urn:main\"><c><v>1</v></c></r>", 1001, WS_PRESERVE, 8));
+    EXPECT_FALSE(quick("<r xmlns=\"urn:main\"><c xmlns=\"urn:other\"><v>1</v></c></r>", 1000, WS_PRESERVE, 8));
+    EXPECT_TRUE(quick("<r xmlns=\"urn:main\"><c xmlns=\"urn:other\"><v>1</v></c></r>", 1001, WS_PRESERVE, 8));
+    EXPECT_TRUE(quick("<r><c><v>1</v></c></r>", NS_ID_NONE, WS_PRESERVE, 8));
+    // Not inside a self-closed element, nor deeper than the limit, nor where the mode would change the text.
+    EXPECT_FALSE(quick("<r><c/><v>1</v></r>", NS_ID_NONE, WS_PRESERVE, 8));
+    EXPECT_FALSE(quick("<r><c><v>1</v></c></r>", NS_ID_NONE, WS_PRESERVE, 2));
+    EXPECT_TRUE(quick("<r><c><v>1</v></c></r>", NS_ID_NONE, WS_PRESERVE, 3));
+    EXPECT_FALSE(quick("<r><c><v> 1</v></c></r>", NS_ID_NONE, WS_COLLAPSE, 8));
+    EXPECT_TRUE(quick("<r><c><v>1 2</v></c></r>", NS_ID_NONE, WS_COLLAPSE, 8));
+
+    // Lines after a quick read count from the child's end tag.
+    std::string xml = "<r><c><v>1\n2</v>\n<d>&bad;</d></c></r>";
+    c_xml_reader_memory reader(xml.data(), xml.size());
+    reader_event ev;
+    std::string_view text;
+    ASSERT_EQ(reader.read_prolog(), ELMX_OK);
+    ASSERT_EQ(reader.next_content(ev), ELMX_OK);
+    ASSERT_TRUE(reader.read_plain_child(NS_ID_NONE, "v", WS_PRESERVE, text));
+    EXPECT_EQ(reader.xml_line(), 2);
+    ASSERT_EQ(reader.next_content(ev), ELMX_OK);
+    EXPECT_EQ(reader.read_text(text, WS_PRESERVE), ELMX_UNABLE_TO_READ_ELEMENT);
+    EXPECT_EQ(reader.error_record().xml_line, 3);
+}
+
 TEST(LmxReader, CaptureKeepsExactBytesAndNamespacesInScope) {
     std::string kept = "<x:ext  uri=\"{1}\" xmlns:y=\"urn:y\"><y:b a = 'v&amp;'/>\r\n<!--c--><x:c>t</x:c></x:ext >";
     std::string xml = "<root xmlns=\"urn:main\" xmlns:x=\"urn:x\" xmlns:unused=\"urn:u\"><list xmlns:x=\"urn:x2\">" +

@@ -91,6 +91,22 @@ TEST(WorksheetBinding, NormalisesAndDrops) {
         {"<c t=\"s\" s=\"5\" r=\"B3\"><v>7</v></c>", "<c r=\"B3\" s=\"5\" t=\"s\"><v>7</v></c>"},
         {"<c r=\"A1\"><f si=\"0\" ref=\"A1:A2\" t=\"shared\">1</f></c>",
          "<c r=\"A1\"><f t=\"shared\" ref=\"A1:A2\" si=\"0\">1</f></c>"},
+        // Values in every written form read as the plain form does; the last of two counts.
+        {"<c r=\"A1\"><v>1&amp;2</v></c>", "<c r=\"A1\"><v>1&amp;2</v></c>"},
+        {"<c r=\"A1\"><v >7</v ></c>", "<c r=\"A1\"><v>7</v></c>"},
+        {"<c r=\"A1\"><v><![CDATA[7]]></v></c>", "<c r=\"A1\"><v>7</v></c>"},
+        {"<c r=\"A1\"><v>a]b</v></c>", "<c r=\"A1\"><v>a]b</v></c>"},
+        {"<c r=\"A1\">\n <v>7</v>\n</c>", "<c r=\"A1\"><v>7</v></c>"},
+        {"<c r=\"A1\"><v>1</v><v>2</v></c>", "<c r=\"A1\"><v>2</v></c>"},
+        {"<c r=\"A1\"><v></v></c>", "<c r=\"A1\"><v/></c>"},
+        // A v outside the main namespace is no value.
+        {"<x:c xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns=\"urn:o\" r=\"A1\">"
+         "<v>7</v></x:c>",
+         "<c r=\"A1\"/>"},
+        // Style indexes: leading zeros, the largest, whitespace collapsed.
+        {"<c r=\"A1\" s=\"007\"/>", "<c r=\"A1\" s=\"7\"/>"},
+        {"<c r=\"A1\" s=\"4294967295\"/>", "<c r=\"A1\" s=\"4294967295\"/>"},
+        {"<c r=\"A1\" s=\" 5 \"/>", "<c r=\"A1\" s=\"5\"/>"},
     };
     for (const Case& c : cases) {
         c_worksheet sheet;
@@ -179,6 +195,9 @@ TEST(WorksheetBinding, ReadErrors) {
         // Numbers and booleans of cells and rows.
         {cells("<c s=\"x\"/>"), 35, "s"},
         {cells("<c s=\"-1\"/>"), 37, "s"},
+        {cells("<c s=\"4294967296\"/>"), 36, "s"},
+        {cells("<c s=\"1x\"/>"), 35, "s"},
+        {cells("<c s=\"\"/>"), 35, "s"},
         {cells("<c cm=\"4294967296\"/>"), 36, "cm"},
         {cells("<c ph=\"yes\"/>"), 35, "ph"},
         {"<sheetData><row outlineLevel=\"256\"/></sheetData>", 36, "outlineLevel"},
@@ -249,6 +268,15 @@ TEST(WorksheetBinding, RowRanges) {
         // The range applies to one read only.
         EXPECT_EQ(data.m_first_row, -1);
     }
+    // A kept row owes nothing to the dropped row read before it.
+    c_worksheet sheet;
+    ASSERT_EQ(readSheet(sheet,
+                        "<sheetData><row r=\"1\" spans=\"1:2\" ht=\"20\" xmlns:x=\"urn:x\" x:a=\"1\">"
+                        "<c r=\"A1\"><v>1</v></c><extLst/></row><row><c r=\"A2\"/></row></sheetData>",
+                        1, 1)
+                  .code,
+              0);
+    EXPECT_EQ(writtenBody(sheet), "<sheetData><row><c r=\"A2\"/></row></sheetData>");
 }
 
 // Kept markup: the root's declarations and attributes, and elements the
