@@ -156,6 +156,12 @@ inline bool valid_qname(std::string_view name, uint32_t& prefix_length) {
     return true;
 }
 
+// One bit per attribute name's first byte and length: names that share no
+// bit cannot repeat one another, and only a shared bit calls for the full check.
+inline uint64_t name_bit(std::string_view name) {
+    return uint64_t(1) << ((static_cast<unsigned char>(name[0]) + 7 * name.size()) & 63);
+}
+
 // Scans the name that starts at q: answers its end (the end of the run of
 // name characters) and whether it is a qualified name, with its prefix length.
 inline const char* scan_qname(const char* q, const char* end, uint32_t& prefix_length, bool& valid) {
@@ -411,8 +417,9 @@ elmx_error c_xml_reader::skip_pi() {
 
 // --- tags -------------------------------------------------------------------
 
-// At '<' followed by a name start character.
-elmx_error c_xml_reader::parse_start_tag() {
+// Any start tag: every form XML allows, namespace declarations pushed, every
+// fault reported (the bindings pushed are then popped).
+elmx_error c_xml_reader::scan_start_tag(start_tag& t) {
     const char* start = _p;
     const char* q = _p + 1;
     const char* name_begin = q;
@@ -421,15 +428,11 @@ elmx_error c_xml_reader::parse_start_tag() {
     q = scan_qname(q, _end, prefix_length, valid_name);
     std::string_view name(name_begin, static_cast<std::size_t>(q - name_begin));
     if (!valid_name) return fail(ELMX_BADLY_FORMED, start, "malformed element name");
-    if (_elements.size() >= _max_depth)
-        return fail(ELMX_NOT_WELL_FORMED, start,
-                    "element nesting deeper than " + std::to_string(_max_depth) + " levels");
+    if (_elements.size() >= _max_depth) return too_deep(start);
 
     const std::size_t mark = _bindings.size();
     _attributes.clear();
     bool empty = false;
-    // One bit per attribute name's first byte and length: names that share no
-    // bit cannot repeat one another, and only a shared bit calls for the full check.
     uint64_t name_bits = 0;
     bool maybe_twice = false;
     bool any_prefixed = false;
@@ -491,7 +494,7 @@ elmx_error c_xml_reader::parse_start_tag() {
         }
 
         if (!valid_attr_name) { pop_bindings(mark); return fail(ELMX_BADLY_FORMED, attr_begin, "malformed attribute name"); }
-        const bool default_decl = attr_name == "xmlns";
+        const bool default_decl = attr_name[0] == 'x' && attr_name == "xmlns";
         if (default_decl || (attr_prefix == 5 && attr_name.substr(0, 5) == "xmlns")) {
             std::string_view ns = value;
             if (!plain) {
@@ -514,12 +517,87 @@ elmx_error c_xml_reader::parse_start_tag() {
             push_binding(declared, ns);
             continue;
         }
-        const uint64_t bit = uint64_t(1) << ((static_cast<unsigned char>(attr_name[0]) + 7 * attr_name.size()) & 63);
+        const uint64_t bit = name_bit(attr_name);
         maybe_twice |= (name_bits & bit) != 0;
         name_bits |= bit;
         any_prefixed |= attr_prefix != 0;
         _attributes.push_back({attr_name, value, {}, attr_prefix, NS_ID_NONE, plain});
     }
+    t = {name, prefix_length, empty, maybe_twice, any_prefixed, q};
+    return ELMX_OK;
+}
+
+// The usual start tag, written plainly: an unprefixed name, then unprefixed
+// attributes, each after one space as name="value" with a value free of
+// references, TAB, LF and CR, and no namespace declaration. False for any
+// other form (the attributes met are then to be dropped), which
+// scan_start_tag() reads.
+bool c_xml_reader::scan_plain_start_tag(start_tag& t) {
+    const char* q = _p + 1;
+    const char* const name_begin = q;
+    while (q < _end && (cls(*q) & C_NCNAME)) ++q;
+    if (q == _end || *q == ':') return false;
+    t.name = std::string_view(name_begin, static_cast<std::size_t>(q - name_begin));
+    t.prefix_length = 0;
+    t.any_prefixed = false;
+    uint64_t name_bits = 0;
+    bool maybe_twice = false;
+    for (;;) {
+        if (q == _end) return false;
+        const char c = *q;
+        if (c == '>') {
+            t.empty = false;
+            ++q;
+            break;
+        }
+        if (c == '/') {
+            if (_end - q < 2 || q[1] != '>') return false;
+            t.empty = true;
+            q += 2;
+            break;
+        }
+        if (c != ' ') return false;
+        const char* attr_begin = ++q;
+        while (q < _end && (cls(*q) & C_NCNAME)) ++q;
+        if (q == attr_begin || !(cls(*attr_begin) & C_NAME_START) || _end - q < 2 || q[0] != '=' || q[1] != '"')
+            return false;
+        std::string_view attr_name(attr_begin, static_cast<std::size_t>(q - attr_begin));
+        if (attr_name[0] == 'x' && attr_name == "xmlns") return false;
+        q += 2;
+        const char* value_begin = q;
+        while (q < _end && !(cls(*q) & C_ATTR_STOP)) ++q;
+        if (q == _end || *q != '"') return false;
+        std::string_view value(value_begin, static_cast<std::size_t>(q - value_begin));
+        ++q;
+        if (q < _end && !(cls(*q) & C_AFTER_VALUE)) return false;
+        const uint64_t bit = name_bit(attr_name);
+        maybe_twice |= (name_bits & bit) != 0;
+        name_bits |= bit;
+        _attributes.push_back({attr_name, value, {}, 0, NS_ID_NONE, true});
+    }
+    t.maybe_twice = maybe_twice;
+    t.end = q;
+    return true;
+}
+
+elmx_error c_xml_reader::too_deep(const char* at) {
+    return fail(ELMX_NOT_WELL_FORMED, at, "element nesting deeper than " + std::to_string(_max_depth) + " levels");
+}
+
+// At '<' followed by a name start character.
+elmx_error c_xml_reader::parse_start_tag() {
+    const char* start = _p;
+    const std::size_t mark = _bindings.size();
+    start_tag t;
+    _attributes.clear();
+    if (scan_plain_start_tag(t)) {
+        if (_elements.size() >= _max_depth) return too_deep(start);
+    } else if (elmx_error e = scan_start_tag(t); e != ELMX_OK) {
+        return e;
+    }
+    const std::string_view name = t.name;
+    const uint32_t prefix_length = t.prefix_length;
+    const bool any_prefixed = t.any_prefixed;
 
     // Namespaces of the element and its attributes, then duplicate attributes.
     std::string_view ns;
@@ -548,14 +626,14 @@ elmx_error c_xml_reader::parse_start_tag() {
         }
         a.ns_id = map_ns(a.ns);
     }
-    if ((maybe_twice || any_prefixed) && _attributes.size() > 1) {
+    if ((t.maybe_twice || any_prefixed) && _attributes.size() > 1) {
         if (elmx_error e = check_duplicates(any_prefixed); e != ELMX_OK) { pop_bindings(mark); return e; }
     }
 
-    _elements.push_back({name, ns, prefix_length, ns_id, static_cast<std::size_t>(start - _begin), mark, empty});
+    _elements.push_back({name, ns, prefix_length, ns_id, static_cast<std::size_t>(start - _begin), mark, t.empty});
     _attribute = static_cast<std::size_t>(-1);
     _item_offset = static_cast<std::size_t>(start - _begin);
-    _p = q;
+    _p = t.end;
     return ELMX_OK;
 }
 
@@ -606,11 +684,17 @@ elmx_error c_xml_reader::check_duplicates(bool any_prefixed) {
 elmx_error c_xml_reader::parse_end_tag() {
     const char* start = _p;
     const char* q = _p + 2;
+    // Usual case: the open element's name directly followed by '>'.
+    const std::string_view open = _elements.back().name;
+    if (static_cast<std::size_t>(_end - q) > open.size() && starts_with(q, open) && q[open.size()] == '>') {
+        _p = q + open.size() + 1;
+        close_element(start);
+        return ELMX_OK;
+    }
     const char* name_begin = q;
     while (q < _end && (cls(*q) & C_NAME)) ++q;
     std::string_view name(name_begin, static_cast<std::size_t>(q - name_begin));
     if (q == _end) return fail(ELMX_UNEXPECTED_END, start, "input ends in an end tag");
-    const std::string_view open = _elements.back().name;
     if (name.size() != open.size() || std::memcmp(name.data(), open.data(), name.size()) != 0)
         return fail(ELMX_BAD_END_OF_ELEMENT, start,
                     "end tag </" + std::string(name) + "> does not close <" + std::string(_elements.back().name) + ">");

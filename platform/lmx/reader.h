@@ -196,7 +196,19 @@ private:
     elmx_error skip_markup_declaration();
     elmx_error skip_comment();
     elmx_error skip_pi();
+    // What scanning a start tag found (its attributes are in _attributes).
+    struct start_tag {
+        std::string_view name;
+        uint32_t prefix_length;
+        bool empty;                 // written as <x/>
+        bool maybe_twice;           // two attribute names might be the same
+        bool any_prefixed;          // an attribute name has a prefix
+        const char* end;            // after the tag
+    };
     elmx_error parse_start_tag();
+    bool scan_plain_start_tag(start_tag& t);
+    elmx_error scan_start_tag(start_tag& t);
+    elmx_error too_deep(const char* at);
     elmx_error check_duplicates(bool any_prefixed);
     elmx_error parse_end_tag();
     void close_element(const char* at);

@@ -57,21 +57,30 @@ struct check_result {
     std::size_t offset;
 };
 
-// Checks UTF-8 text: well-formed sequences of characters XML allows. Eight
-// bytes at a time while they are printable ASCII.
+// The high bit of every byte of the eight at p that is not printable ASCII
+// (its own high bit set, or below 0x20) may be set; none when all are printable.
+inline uint64_t unprintable(const unsigned char* p) {
+    constexpr uint64_t low = 0x2020202020202020ull;
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v | ((v - low) & ~v);
+}
+
+// Checks UTF-8 text: well-formed sequences of characters XML allows. 32 or
+// eight bytes at a time while they are printable ASCII.
 check_result check_utf8(const char* data, std::size_t size, bool ascii_only) {
     const auto* p = reinterpret_cast<const unsigned char*>(data);
     const auto* end = p + size;
-    constexpr uint64_t high = 0x8080808080808080ull, low = 0x2020202020202020ull;
+    constexpr uint64_t high = 0x8080808080808080ull;
     while (p < end) {
-        if (end - p >= 8) {
-            uint64_t v;
-            std::memcpy(&v, p, 8);
-            // No byte with the high bit set and none below 0x20.
-            if (((v | ((v - low) & ~v)) & high) == 0) {
-                p += 8;
-                continue;
-            }
+        if (end - p >= 32 &&
+            ((unprintable(p) | unprintable(p + 8) | unprintable(p + 16) | unprintable(p + 24)) & high) == 0) {
+            p += 32;
+            continue;
+        }
+        if (end - p >= 8 && (unprintable(p) & high) == 0) {
+            p += 8;
+            continue;
         }
         unsigned char b = *p;
         if (b < 0x80) {

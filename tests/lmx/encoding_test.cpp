@@ -117,6 +117,20 @@ TEST(LmxEncoding, DocumentsThatAreRefused) {
     for (const Case& c : cases) EXPECT_EQ(read(c.bytes).error, c.want) << c.label;
 }
 
+// The check of the characters reads the input in blocks; whatever its
+// length, it stops at its end (here a control character lies just past it)
+// and finds a bad character in the last byte.
+TEST(LmxEncoding, CheckStopsAtTheEndWhateverTheLength) {
+    for (std::size_t length = 8; length <= 80; ++length) {
+        std::string doc = "<r>" + std::string(length - 7, 'x') + "</r>";
+        std::string held = doc + "\x01";
+        c_xml_reader_memory reader(held.data(), doc.size());
+        EXPECT_EQ(reader.read_prolog(), ELMX_OK) << length;
+        std::string bad = "<r>" + std::string(length - 8, 'x') + "\x01</r>";
+        EXPECT_EQ(read(bad).error, ELMX_BADLY_FORMED) << length;
+    }
+}
+
 TEST(LmxEncoding, CaptureOfTranscodedInputIsUtf8) {
     std::string bytes = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r><k a=\"\xE9\">\xE9</k></r>";
     c_xml_reader_memory reader(bytes.data(), bytes.size());

@@ -73,6 +73,11 @@ TEST(LmxReader, WalksElementsAttributesAndEnds) {
     EXPECT_EQ(e, ELMX_OK);
     std::vector<std::string> want = {"<a", "@x=1", "@y=2", "<b", ">", "text", "<c", "text", ">", ">"};
     EXPECT_EQ(t, want);
+    // Attributes written plainly and otherwise read alike.
+    t = trace("<a b=\"1\" c='2' d=\"x&amp;y\"><e f=\"\" g=\"a b\"/><e\nf=\"3\" /></a>", &e);
+    EXPECT_EQ(e, ELMX_OK);
+    want = {"<a", "@b=1", "@c=2", "@d=x&y", "<e", "@f=", "@g=a b", ">", "<e", "@f=3", ">", ">"};
+    EXPECT_EQ(t, want);
 }
 
 TEST(LmxReader, MapsNamespacesOntoUnitIdsAndMatchesTokens) {
@@ -212,6 +217,12 @@ TEST(LmxReader, WellFormednessErrors) {
         {"<a x=\"1\"y=\"2\"/>", ELMX_BAD_START_TAG_END},
         {"<a /x>", ELMX_BAD_START_TAG_END},
         {"<a x=\"1\" x=\"2\"/>", ELMX_ATTRIBUTE_ALREADY_READ},
+        {"<a x=\"1\" y=\"2\" x=\"3\"/>", ELMX_ATTRIBUTE_ALREADY_READ},
+        {"<a x=\"1\" y=\"2\"\tx=\"3\"/>", ELMX_ATTRIBUTE_ALREADY_READ},
+        {"<a x=\"1\"/ >", ELMX_BAD_START_TAG_END},
+        {"<a 1x=\"1\"/>", ELMX_BAD_START_TAG_END},
+        {"<a x=\"1\"", ELMX_UNEXPECTED_END},
+        {"<a x=\"1\" ", ELMX_UNEXPECTED_END},
         {"<a xmlns:p=\"u\" xmlns:q=\"u\" p:x=\"1\" q:x=\"2\"/>", ELMX_ATTRIBUTE_ALREADY_READ},
         {"<a x=1/>", ELMX_BADLY_FORMED},
         {"<a x=\"<\"/>", ELMX_UNABLE_TO_READ_ATTRIBUTE},
@@ -255,6 +266,7 @@ TEST(LmxReader, AcceptsWhatXmlAllows) {
         "<?xml version=\"1.1\"?><a/>",
         "<a  x = '1'\n\ty=\"2\" ></a >",
         "<a x=\"'\" y='\"'/>",
+        "<a b=\"1\" bb=\"2\" c=\"3\" b1=\"4\" xmlnsx=\"5\"/>",
         "<a>]]</a>",
         "<a>x > y ]> z</a>",
         "<_a.b-c xmlns:p='u'><p:b p:c='1' xml:lang='en'/></_a.b-c>",
