@@ -38,6 +38,10 @@ Placed placedAt(ISheet& sheet, int index, int* id = nullptr, PicturePosition* po
     return p;
 }
 
+Placed placedOf(const PicturePlacement& p) {
+    return {p.rowTop, p.colLeft, p.rowBottom, p.colRight, p.width, p.height, p.offsetX, p.offsetY};
+}
+
 std::ostream& operator<<(std::ostream& out, const Placed& p) {
     return out << p.rowTop << "," << p.colLeft << " - " << p.rowBottom << "," << p.colRight << " " << p.width << "x"
                << p.height << " +" << p.offsetX << "+" << p.offsetY;
@@ -282,14 +286,7 @@ TYPED_TEST(DrawingPart, PictureWrittenInTheEditionsForm) {
     bool isLink = true;
     EXPECT_EQ(back.getPicture(0, wide, wide, p, isLink), u"rId1");
     EXPECT_FALSE(isLink);
-    EXPECT_EQ(p.rowTop, 3);
-    EXPECT_EQ(p.colLeft, 1);
-    EXPECT_EQ(p.rowBottom, 6);
-    EXPECT_EQ(p.colRight, 5);
-    EXPECT_EQ(p.offsetX, 2);
-    EXPECT_EQ(p.offsetY, 4);
-    EXPECT_EQ(p.width, 4 * 64 - 2 + 7);
-    EXPECT_EQ(p.height, 3 * 64 - 4);
+    EXPECT_EQ(placedOf(p), (Placed{3, 1, 6, 5, 4 * 64 - 2 + 7, 3 * 64 - 4, 2, 4}));
     EXPECT_EQ(p.position, PositionOnlyMove);
     EXPECT_EQ(back.getPicture(1, wide, wide, p, isLink), u"rId2");
     EXPECT_EQ(p.position, PositionAbsolute);
@@ -319,10 +316,7 @@ TEST(StrictDrawingPart, Measures) {
     PicturePlacement p;
     bool isLink = false;
     EXPECT_EQ(drawing.getPicture(0, wide, wide, p, isLink), u"rId1");
-    EXPECT_EQ(p.offsetX, 48);
-    EXPECT_EQ(p.offsetY, 37);
-    EXPECT_EQ(p.width, 100 - 48 + 0);
-    EXPECT_EQ(p.height, 100 - 37 + 13);
+    EXPECT_EQ(placedOf(p), (Placed{2, 1, 3, 2, 100 - 48 + 0, 100 - 37 + 13, 48, 37}));
 }
 
 }  // namespace
