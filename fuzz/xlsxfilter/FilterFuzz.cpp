@@ -3,8 +3,7 @@
 // objects, the filter applied (sort, hiding) when its range is small, a sort
 // set and applied again, the filter removed, then the part's save.
 #include "engine/xlerror.h"
-#include "engine/xlsx/XMLBookImplT.h"
-#include "engine/xlsx/XMLSheetImplT.h"
+#include "fuzz/support/SheetFromBytes.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -27,14 +26,9 @@ void applySmall(XMLSheet& sheet, IAutoFilter& filter) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::unique_ptr<XMLSheet> sheet;
-    try {
-        sheet = std::make_unique<XMLSheet>(data, size, -1, -1);
-    } catch (const xlerror&) {
-        return 0;
-    }
     XMLBook book;
-    sheet->setBook(&book);
+    auto sheet = ledgerline::fuzz::sheetFromBytes(data, size, book);
+    if (!sheet) return 0;
     IAutoFilter* filter = sheet->autoFilter();
     if (!filter) return 0;
     int a = 0, b = 0, c = 0, d = 0;
