@@ -364,14 +364,21 @@ void XMLSheetImplT<C, F>::sortRows(int rowFirst, int rowLast, int colFirst, int 
         const int dRow = number - (rowFirst + from);
         for (Cell& cell : cells) {
             cell.set_position(uint32_t(number), cell.column);
-            // A formula moved with its row keeps reading its row, as a copy would.
-            if (dRow != 0 && cell.has_f() && !cell.formula()->get_value().empty()) {
+            if (dRow == 0 || !cell.has_f()) continue;
+            // A formula moved with its row keeps reading its row, as a copy
+            // would, and an array formula's area moves with it. A reference
+            // that would leave the sheet keeps its text.
+            auto& f = cell.get_f();
+            if (!f.get_value().empty()) {
                 try {
-                    cell.get_f().set_value(shiftFormula(cell.formula()->get_value(), dRow, 0));
+                    f.set_value(shiftFormula(f.get_value(), dRow, 0));
                 } catch (const xlerror&) {
-                    // A reference that would leave the sheet keeps its text.
                 }
             }
+            int top, left, bottom, right;
+            if (f.isset_ref() && parseRange(f.get_ref(), top, left, bottom, right) && top + dRow >= 0 &&
+                bottom + dRow <= maxRow)
+                f.set_ref(makeRangeRef(top + dRow, left, bottom + dRow, right));
         }
         auto at = std::lower_bound(row.m_c.begin(), row.m_c.end(), colFirst, byColumn);
         row.m_c.insert(at, std::make_move_iterator(cells.begin()), std::make_move_iterator(cells.end()));

@@ -202,9 +202,10 @@ TEST_F(Sorted, SharedFormulasAndSparseRows) {
     std::string body = "<sheetData>";
     body += "<row r=\"2\"><c r=\"A2\"><v>3</v></c><c r=\"B2\"><f t=\"shared\" ref=\"B2:B6\" si=\"0\">A2+1</f><v>4</v></c></row>";
     body += "<row r=\"4\"><c r=\"A4\"><v>1</v></c><c r=\"B4\"><f t=\"shared\" si=\"0\"/><v>2</v></c></row>";
-    body += "<row r=\"6\"><c r=\"A6\"><v>2</v></c><c r=\"B6\"><f t=\"shared\" si=\"0\"/><v>3</v></c></row>";
+    body += "<row r=\"6\"><c r=\"A6\"><v>2</v></c><c r=\"B6\"><f t=\"shared\" si=\"0\"/><v>3</v></c>"
+            "<c r=\"C6\"><f t=\"array\" ref=\"C6\">A6*3</f><v>6</v></c></row>";
     body += "<row r=\"20\"><c r=\"B20\"><f>SUM(B2:B11)</f></c></row></sheetData>";
-    body += "<autoFilter ref=\"A1:B11\"><sortState ref=\"A2:B11\"><sortCondition ref=\"A1:A11\"/></sortState></autoFilter>";
+    body += "<autoFilter ref=\"A1:C11\"><sortState ref=\"A2:C11\"><sortCondition ref=\"A1:A11\"/></sortState></autoFilter>";
     std::string xmlText = worksheetXml(body);
     auto made = std::make_unique<XMLSheet>(xmlText.data(), xmlText.size(), -1, -1);
     made->setBook(&book);
@@ -218,6 +219,7 @@ TEST_F(Sorted, SharedFormulasAndSparseRows) {
     EXPECT_EQ(std::u16string(made->readFormula(19, 1, nullptr)), u"SUM(B2:B11)");
     const std::string text = savedText(*made);
     EXPECT_EQ(text.find("t=\"shared\""), std::string::npos) << text;
+    EXPECT_NE(text.find("<c r=\"C3\"><f t=\"array\" ref=\"C3:C3\">A3*3</f>"), std::string::npos) << text;
     EXPECT_NE(text.find("<row r=\"2\"><c r=\"A2\"><v>1</v></c>"), std::string::npos) << text;
     EXPECT_NE(text.find("<row r=\"3\"><c r=\"A3\"><v>2</v></c>"), std::string::npos) << text;
     EXPECT_NE(text.find("<row r=\"6\"/>"), std::string::npos) << "the emptied row element stays: " << text;
