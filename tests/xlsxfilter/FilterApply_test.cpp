@@ -243,6 +243,15 @@ TEST(FilterApplyNothing, WithoutAnAutoFilterObjectNothingChanges) {
     EXPECT_TRUE(sheet->rowHidden(1));
 }
 
+TEST(FilterApplyNothing, WithoutARangeTheMessageSaysSo) {
+    XMLBook book;
+    ISheet* sheet = book.addSheet(u"Data", nullptr);
+    sheet->autoFilter();
+    sheet->applyFilter();
+    EXPECT_EQ(std::string(book.errorMessage()), "ref is not found");
+    EXPECT_EQ(sheet->namedRangeSize(), 0);
+}
+
 TEST(FilterApplyNothing, RangesOffTheSheetAreRefused) {
     XMLBook book;
     auto sheet = sheetOf(book, "<sheetData/><autoFilter ref=\"A1:ZZZZZ9\">"
