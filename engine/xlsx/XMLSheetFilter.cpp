@@ -237,59 +237,8 @@ void XMLSheetImplT<C, F>::applyFilter() {
             if (!column) continue;
             int64_t col = int64_t(c1) + column->index();
             if (col > c2) continue;
-            FilterType type = column->filterType();
             hidden.clear();
-            if (type == FilterValue) {
-                std::vector<std::u16string> criteria;
-                for (int j = 0, m = column->filterSize(); j < m; ++j) {
-                    const C* text = column->filter(j);
-                    criteria.emplace_back(text ? text : u"");
-                }
-                for (int r = r1 + 1; r <= r2; ++r) {
-                    CellValue value = valueAt(*this, r, int(col));
-                    if (!value.readable) continue;
-                    if (std::none_of(criteria.begin(), criteria.end(),
-                                     [&](const std::u16string& c) { return listHolds(c, value); }))
-                        hidden.push_back(r);
-                }
-            } else if (type == FilterTop10) {
-                double n = 0;
-                bool top = true, percent = false;
-                column->getTop10(&n, &top, &percent);
-                if (percent) {
-                    int count = 0;
-                    for (int r = r1 + 1; r <= r2; ++r) {
-                        CellType t = cellType(r, int(col));
-                        count += t == TypeNumber || t == TypeString || t == TypeBoolean;
-                    }
-                    n = std::floor(n * 0.01 * count);
-                    if (n == 0) n = 1;
-                }
-                TopFilter best(n, top);
-                for (int r = r1 + 1; r <= r2; ++r) {
-                    CellValue value = valueAt(*this, r, int(col));
-                    if (value.type == TypeNumber)
-                        best.visit(value.number, r, hidden);
-                    else if (value.type == TypeString ? value.readable : value.type != TypeError)
-                        hidden.push_back(r);
-                }
-            } else if (type == FilterCustom) {
-                Operator op1 = OperatorEqual, op2 = OperatorEqual;
-                const C *value1 = nullptr, *value2 = nullptr;
-                bool andOp = false;
-                if (!column->getCustomFilter(&op1, &value1, &op2, &value2, &andOp)) continue;
-                // Both criteria outlive the reads below: the column keeps them.
-                std::u16string first = value1 ? value1 : u"", second = value2 ? value2 : u"";
-                const char16_t* a = value1 ? first.c_str() : nullptr;
-                const char16_t* b = value2 ? second.c_str() : nullptr;
-                bool both = andOp && a && b;
-                for (int r = r1 + 1; r <= r2; ++r) {
-                    CellValue value = valueAt(*this, r, int(col));
-                    if (!value.readable) continue;
-                    bool holds1 = customHolds(op1, a, value), holds2 = customHolds(op2, b, value);
-                    if (both ? !(holds1 && holds2) : !(holds1 || holds2)) hidden.push_back(r);
-                }
-            }
+            failingRows(*column, int(col), r1 + 1, r2, hidden);
             for (int r : hidden) fails[size_t(r - r1 - 1)] = 1;
         }
         for (int r = r1 + 1; r <= r2; ++r) {
@@ -300,6 +249,66 @@ void XMLSheetImplT<C, F>::applyFilter() {
         }
         recordMessage(message(), "ok");
     });
+}
+
+// The rows from rowFirst to rowLast whose cells in col fail the column's
+// filter; rows it leaves as they are (errors under a top-N filter, a custom
+// filter without a first value, unreadable texts) pass.
+template <class C, class F>
+void XMLSheetImplT<C, F>::failingRows(IFilterColumnT<C>& column, int col, int rowFirst, int rowLast,
+                                      std::vector<int>& hidden) {
+    FilterType type = column.filterType();
+    if (type == FilterValue) {
+        std::vector<std::u16string> criteria;
+        for (int j = 0, m = column.filterSize(); j < m; ++j) {
+            const C* text = column.filter(j);
+            criteria.emplace_back(text ? text : u"");
+        }
+        for (int r = rowFirst; r <= rowLast; ++r) {
+            CellValue value = valueAt(*this, r, col);
+            if (!value.readable) continue;
+            if (std::none_of(criteria.begin(), criteria.end(),
+                             [&](const std::u16string& c) { return listHolds(c, value); }))
+                hidden.push_back(r);
+        }
+    } else if (type == FilterTop10) {
+        double n = 0;
+        bool top = true, percent = false;
+        column.getTop10(&n, &top, &percent);
+        if (percent) {
+            int count = 0;
+            for (int r = rowFirst; r <= rowLast; ++r) {
+                CellType t = cellType(r, col);
+                count += t == TypeNumber || t == TypeString || t == TypeBoolean;
+            }
+            n = std::floor(n * 0.01 * count);
+            if (n == 0) n = 1;
+        }
+        TopFilter best(n, top);
+        for (int r = rowFirst; r <= rowLast; ++r) {
+            CellValue value = valueAt(*this, r, col);
+            if (value.type == TypeNumber)
+                best.visit(value.number, r, hidden);
+            else if (value.type == TypeString ? value.readable : value.type != TypeError)
+                hidden.push_back(r);
+        }
+    } else if (type == FilterCustom) {
+        Operator op1 = OperatorEqual, op2 = OperatorEqual;
+        const C *value1 = nullptr, *value2 = nullptr;
+        bool andOp = false;
+        if (!column.getCustomFilter(&op1, &value1, &op2, &value2, &andOp)) return;
+        // Copies: the column's texts change with its next read.
+        std::u16string first = value1 ? value1 : u"", second = value2 ? value2 : u"";
+        const char16_t* a = value1 ? first.c_str() : nullptr;
+        const char16_t* b = value2 ? second.c_str() : nullptr;
+        bool both = andOp && a && b;
+        for (int r = rowFirst; r <= rowLast; ++r) {
+            CellValue value = valueAt(*this, r, col);
+            if (!value.readable) continue;
+            bool holds1 = customHolds(op1, a, value), holds2 = customHolds(op2, b, value);
+            if (both ? !(holds1 && holds2) : !(holds1 || holds2)) hidden.push_back(r);
+        }
+    }
 }
 
 // ---------------------------------------------------------------- the sort

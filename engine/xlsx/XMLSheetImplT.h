@@ -349,6 +349,8 @@ private:
     Relationships& relationshipsForWrite();
 
     // ---- auto filter
+    // Adds to hidden the rows of rowFirst to rowLast whose cell in col fails the column.
+    void failingRows(IFilterColumnT<C>& column, int col, int rowFirst, int rowLast, std::vector<int>& hidden);
     // Orders rows rowFirst to rowLast stably by the values in column keyCol,
     // moving the cells of columns colFirst to colLast with their rows.
     void sortRows(int rowFirst, int rowLast, int colFirst, int colLast, int keyCol, bool descending);
