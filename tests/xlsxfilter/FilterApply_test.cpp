@@ -12,17 +12,17 @@ namespace {
 
 // A cell of a case: "n:5" number, "s:abc" text, "b:1" boolean, "e" an
 // error, "blank" a blank cell, "" no cell.
-void writeCell(ISheet& sheet, int row, int col, const std::string& spec) {
-    auto text = [&] { return std::u16string(spec.begin() + 2, spec.end()); };
-    if (spec.rfind("n:", 0) == 0)
-        sheet.writeNumber(row, col, std::stod(spec.substr(2)), nullptr);
-    else if (spec.rfind("s:", 0) == 0)
+void writeCell(ISheet& sheet, int row, int col, const std::string& kind) {
+    auto text = [&] { return std::u16string(kind.begin() + 2, kind.end()); };
+    if (kind.rfind("n:", 0) == 0)
+        sheet.writeNumber(row, col, std::stod(kind.substr(2)), nullptr);
+    else if (kind.rfind("s:", 0) == 0)
         sheet.writeString(row, col, text().c_str(), nullptr, TypeString);
-    else if (spec.rfind("b:", 0) == 0)
-        sheet.writeBool(row, col, spec == "b:1", nullptr, TypeErrorNone);
-    else if (spec == "e")
+    else if (kind.rfind("b:", 0) == 0)
+        sheet.writeBool(row, col, kind == "b:1", nullptr, TypeErrorNone);
+    else if (kind == "e")
         sheet.writeError(row, col, TypeErrorDivByZero, nullptr);
-    else if (spec == "blank")
+    else if (kind == "blank")
         sheet.writeBlank(row, col, nullptr);
 }
 
