@@ -156,12 +156,10 @@ TEST_P(CellTest, FormulasFormatsAndFonts) {
     EXPECT_EQ(call(a2, WriteFormula, {t("A1*2")}).result->boolCode, omnis::BoolTrue);
     EXPECT_EQ(get(a2, PropIsFormula)->boolCode, omnis::BoolTrue);
     EXPECT_EQ(HostSim::text(call(a2, ReadFormula).result), "A1*2");
-    if (GetParam() == 10) {
-        // The binary book compiles formulas as they are written; the Open XML
-        // book keeps the text as it is given.
-        EXPECT_EQ(call(cell(3), WriteFormula, {t("SUM(")}).result->boolCode, omnis::BoolFalse);
-        EXPECT_NE(errorMessage(), "ok");
-    }
+    // Text that is no formula is refused by either book, with the same reason.
+    EXPECT_EQ(call(cell(3), WriteFormula, {t("SUM(")}).result->boolCode, omnis::BoolFalse);
+    EXPECT_EQ(errorMessage(), "error: function parentheses not found");
+    EXPECT_EQ(HostSim::constantName(get(cell(3), PropType)), "kXLTypeEmpty");
 
     // A cell without a format gets a new one carrying the font.
     omnis::InstanceRec* font = addFont();
