@@ -223,6 +223,42 @@ TEST_P(WorkbookInteropTest, SavedBookReadsInOtherProgramsAndBack) {
     expectCells(raw);
 }
 
+// A failed $load or $loadRaw leaves a working book of the first kind: a sheet
+// added to it saves as before, an .xlsx book as a transitional package.
+TEST_P(WorkbookInteropTest, AFailedLoadLeavesAWorkingBookOfTheFirstKind) {
+    const fs::path dir = test::scratchDir();
+    const struct {
+        const char* what;
+        std::function<hostsim::CallResult(WorkbookInteropTest&)> load;
+    } loads[] = {
+        {"$load", [&](WorkbookInteropTest& w) { return w.call(w.book, 2001, {w.t((dir / "missing.xlsx").string())}); }},
+        {"$loadRaw", [](WorkbookInteropTest& w) {
+             return w.call(w.book, 2003, {w.sim.makeBinary({'P', 'K', 3, 4, 'n', 'o', 't'})});
+         }},
+    };
+    for (const auto& load : loads) {
+        call(book, 2000, {i(GetParam())});
+        EXPECT_EQ(load.load(*this).result->boolCode, omnis::BoolFalse) << load.what;
+        EXPECT_NE(errorMessage(), "ok") << load.what;
+        omnis::InstanceRec* sheet = addSheet("After");
+        ASSERT_NE(sheet, nullptr) << load.what << ": " << errorMessage();
+        set(cellAt(sheet, 1, i(1)), 4103, t("kept"));
+        const fs::path file = dir / (std::string(load.what).substr(1) + (xlsx() ? ".xlsx" : ".xls"));
+        ASSERT_EQ(call(book, 2002, {t(file.string())}).result->boolCode, omnis::BoolTrue) << errorMessage();
+        const char* const check = xlsx() ? R"(
+import sys, zipfile
+part = zipfile.ZipFile(sys.argv[1]).read("xl/workbook.xml")
+print("transitional" if b"http://schemas.openxmlformats.org/spreadsheetml/2006/main" in part else "other")
+)"
+                                         : R"(
+import sys, xlrd
+print(xlrd.open_workbook(sys.argv[1]).sheet_by_index(0).cell_value(0, 0))
+)";
+        EXPECT_EQ(test::runPython(check, {file.string()}).output, xlsx() ? "transitional\n" : "kept\n") << load.what;
+        EXPECT_TRUE(errors().empty()) << load.what;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(FileTypes, WorkbookInteropTest, ::testing::Values(10, 11),
                          [](const ::testing::TestParamInfo<std::int32_t>& info) {
                              return info.param == 11 ? std::string("Xlsx") : std::string("Xls");
