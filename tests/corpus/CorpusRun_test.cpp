@@ -254,8 +254,13 @@ protected:
             counts.capped += sheet.capped;
         }
 
-        // For its information: the sheets' names.
+        // For its information: the sheets' names. A read for information
+        // never changes the flavour of an Open XML book, so a strict package
+        // is read so by a book that has read one before.
         Book info = newBook(compound);
+        if (strict) {
+            ASSERT_TRUE(info->load(name.c_str(), nullptr)) << info->errorMessage();
+        }
         ASSERT_TRUE(info->loadInfo(name.c_str())) << info->errorMessage();
         ASSERT_EQ(info->sheetCount(), int(values.sheets.size()));
         for (int i = 0; i < info->sheetCount(); ++i)
