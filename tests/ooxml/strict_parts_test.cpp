@@ -78,6 +78,34 @@ TEST(StrictParts, ValueFormsAreCheckedOnReading) {
     });
 }
 
+// A font's family is one of the fifteen families (0-14); a run's is any int.
+TEST(StrictParts, FontFamilyIsCheckedInFontsOnly) {
+    auto font = [](const std::string& family) {
+        return styles("<fonts><font><sz val=\"11\"/><family val=\"" + family + "\"/></font></fonts>");
+    };
+    auto run = [](const std::string& family) {
+        return part("sst", "<si><r><rPr><family val=\"" + family + "\"/></rPr><t>x</t></r></si>", "", kStrictNs);
+    };
+    expectCodes<strict::c_styleSheet>({
+        {font("0"), 0, ""},
+        {font(" 14 "), 0, ""},
+        {font("15"), 36, "val"},
+        {font("256"), 36, "val"},
+        {font("-1"), 37, "val"},
+        {font("x"), 35, "val"},
+        {styles("<fonts><font><family/></font></fonts>"), 25, "CT_FontFamily"},
+    });
+    expectCodes<strict::c_sst>({
+        {run("15"), 0, ""},
+        {run("-1"), 0, ""},
+        {run("2147483648"), 36, "val"},
+    });
+    strict::c_styleSheet sheet;
+    ASSERT_EQ(readPart(sheet, font("14")), 0);
+    EXPECT_EQ(sheet.get_fonts().get_font(0).get_choice_entry(1).get_family().get_val(), 14);
+    EXPECT_NE(written(sheet).find("<family val=\"14\"/>"), std::string::npos) << written(sheet);
+}
+
 // Writing: doubles in the 14-digit form, bytes as one base64 line, hexadecimal in upper case.
 TEST(StrictParts, ValueFormsAreWrittenInTheirCanonicalForm) {
     struct Case {

@@ -10,6 +10,9 @@
 
 namespace {
 
+const std::string kXdr = "http://purl.oclc.org/ooxml/drawingml/spreadsheetDrawing";
+const std::string kMc = "http://schemas.openxmlformats.org/markup-compatibility/2006";
+
 const std::string kOpen =
     "<worksheet xmlns=\"http://purl.oclc.org/ooxml/spreadsheetml/main\" "
     "xmlns:r=\"http://purl.oclc.org/ooxml/officeDocument/relationships\">";
@@ -117,6 +120,143 @@ TEST(StrictWorksheet, LegacyDrawingIsKeptAsUnknownMarkup) {
     std::string out = write(sheet);
     EXPECT_NE(out.find("<sheetData/><legacyDrawing r:id=\"rId1\"/><tableParts count=\"0\"/>"), std::string::npos)
         << out;
+}
+
+std::string marker(const std::string& name, const std::string& col, const std::string& colOff,
+                   const std::string& row, const std::string& rowOff) {
+    return "<xdr:" + name + "><xdr:col>" + col + "</xdr:col><xdr:colOff>" + colOff + "</xdr:colOff><xdr:row>" + row +
+           "</xdr:row><xdr:rowOff>" + rowOff + "</xdr:rowOff></xdr:" + name + ">";
+}
+
+// A sheet whose root also declares the drawing prefix of the anchors' markers.
+int readWithXdr(strict::c_worksheet& sheet, const std::string& body, lmx::c_error_report* report = nullptr) {
+    std::string xml = kOpen.substr(0, kOpen.size() - 1) + " xmlns:xdr=\"" + kXdr + "\">" + body + "</worksheet>";
+    return sheet.unmarshal(xml.data(), xml.size(), -1, -1, report);
+}
+
+// Embedded objects and form controls keep their properties and their place on
+// the sheet; marker offsets stay the text they were (a measure keeps its unit).
+TEST(StrictWorksheet, ObjectsAndControlsKeepTheirAnchors) {
+    const std::string anchor = "<anchor moveWithCells=\"true\">" + marker("from", "1", "1.5mm", "2", "12700") +
+                               marker("to", "4", "-3", "9", " 0 ") + "</anchor>";
+    const std::string objects =
+        "<oleObjects><oleObject progId=\"Package\" shapeId=\"1025\" r:id=\"rId4\">"
+        "<objectPr defaultSize=\"false\" altText=\"a &amp; b\" r:id=\"rId5\">" + anchor +
+        "</objectPr></oleObject></oleObjects>"
+        "<controls><control shapeId=\"1026\" r:id=\"rId6\" name=\"Button 1\">"
+        "<controlPr locked=\"false\" cf=\"emf\" r:id=\"rId7\">" + anchor + "</controlPr></control></controls>";
+    strict::c_worksheet sheet;
+    lmx::c_error_report report;
+    ASSERT_EQ(readWithXdr(sheet, "<sheetData/>" + objects, &report), 0) << report.item;
+    const auto& object = sheet.get_oleObjects().get_oleObject(0);
+    EXPECT_FALSE(object.get_objectPr()->get_defaultSize());
+    EXPECT_EQ(object.get_objectPr()->get_anchor()->get_from()->get_colOff(), "1.5mm");
+    EXPECT_EQ(object.get_objectPr()->get_anchor()->get_to()->get_row(), 9u);
+    EXPECT_EQ(sheet.get_controls().get_control(0).get_controlPr().get_cf(), u"emf");
+    std::string out = write(sheet);
+    EXPECT_NE(out.find("<sheetData/>" + objects), std::string::npos) << out;
+
+    // A new control's properties write no attribute (the "cf" default
+    // included) and an anchor of two zero markers.
+    strict::c_worksheet fresh;
+    fresh.get_controls().append_control();
+    EXPECT_EQ(fresh.get_controls().get_control(0).get_controlPr().get_cf(), u"pict");
+    const std::string zero = "<xdr:col>0</xdr:col><xdr:colOff/><xdr:row>0</xdr:row><xdr:rowOff/>";
+    EXPECT_NE(write(fresh).find("<controls><control shapeId=\"0\" r:id=\"\"><controlPr><anchor><xdr:from>" + zero +
+                                "</xdr:from><xdr:to>" + zero + "</xdr:to></anchor></controlPr></control></controls>"),
+              std::string::npos)
+        << write(fresh);
+
+    struct Case {
+        std::string properties;
+        int code;
+        const char* item;
+    } cases[] = {
+        // The markers belong to the drawing namespace.
+        {"<anchor><from/><to/></anchor>", 21, "xdr:from"},
+        {"<anchor>" + marker("from", "2147483648", "0", "0", "0") + marker("to", "0", "0", "0", "0") + "</anchor>", 36,
+         "xdr:col"},
+        {"<anchor>" + marker("from", "0", "0", "-1", "0") + marker("to", "0", "0", "0", "0") + "</anchor>", 37,
+         "xdr:row"},
+        {"<anchor><xdr:from><xdr:col>0</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>0</xdr:row></xdr:from>" +
+             marker("to", "0", "0", "0", "0") + "</anchor>",
+         21, "xdr:rowOff"},
+        {"<anchor/>", 32, "anchor"},
+        {"<other/>", 21, "anchor"},
+        {"", 32, "objectPr"},
+    };
+    for (const Case& c : cases) {
+        strict::c_worksheet bad;
+        lmx::c_error_report why;
+        const std::string properties = c.properties.empty() ? "<objectPr/>" : "<objectPr>" + c.properties + "</objectPr>";
+        EXPECT_EQ(readWithXdr(bad, "<sheetData/><oleObjects><oleObject shapeId=\"1\">" + properties +
+                                       "</oleObject></oleObjects>",
+                              &why),
+                  c.code)
+            << c.properties;
+        EXPECT_EQ(why.item, c.item) << c.properties;
+    }
+}
+
+// Excel wraps each object and control of a later version in alternate
+// content after (or instead of) the plain ones: every such element is kept, in
+// order, so a sheet with two objects keeps both.
+TEST(StrictWorksheet, WrappedObjectsAndControlsAreAllKept) {
+    auto wrapped = [](const std::string& inner) {
+        return "<mc:AlternateContent xmlns:mc=\"" + kMc + "\"><mc:Choice Requires=\"x14\">" + inner +
+               "</mc:Choice></mc:AlternateContent>";
+    };
+    const std::string body = "<sheetData/><oleObjects>" + wrapped("<oleObject shapeId=\"1\"/>") +
+                             wrapped("<oleObject shapeId=\"2\"/>") + "</oleObjects><controls><control shapeId=\"3\" "
+                             "r:id=\"rId3\"/>" + wrapped("<control shapeId=\"4\" r:id=\"rId4\"/>") +
+                             wrapped("<control shapeId=\"5\" r:id=\"rId5\"/>") + "</controls>";
+    strict::c_worksheet sheet;
+    ASSERT_EQ(readSheet(sheet, body), 0);
+    EXPECT_EQ(sheet.get_oleObjects().size_oleObject(), 0u);
+    EXPECT_EQ(sheet.get_controls().size_control(), 1u);
+    std::string out = write(sheet);
+    EXPECT_NE(out.find(body), std::string::npos) << out;
+}
+
+// Lists with a maximum read that many and go on with what follows them; a full
+// list refuses one more item (26), appended or given.
+TEST(StrictWorksheet, ListLimitsOnReadingAndAppending) {
+    std::string conditions;
+    for (int i = 0; i < 65; ++i) conditions += "<sortCondition ref=\"A" + std::to_string(i + 1) + "\"/>";
+    const std::string body =
+        "<sheetData/><autoFilter ref=\"A1:B9\"><filterColumn colId=\"0\"><customFilters and=\"true\">"
+        "<customFilter val=\"1\"/><customFilter val=\"2\"/><customFilter val=\"3\"/></customFilters>"
+        "</filterColumn></autoFilter>"
+        "<sortState ref=\"A1:A65\">" + conditions + "<extLst><ext uri=\"{S}\"/></extLst></sortState>"
+        "<conditionalFormatting sqref=\"A1\"><cfRule type=\"expression\" priority=\"1\">"
+        "<formula>1</formula><formula>2</formula><formula>3</formula><formula>4</formula>"
+        "<dataBar><cfvo type=\"min\"/><cfvo type=\"max\"/><color rgb=\"FF638EC6\"/></dataBar></cfRule>"
+        "</conditionalFormatting>";
+    strict::c_worksheet sheet;
+    ASSERT_EQ(readSheet(sheet, body), 0);
+    auto& custom = sheet.get_autoFilter().get_filterColumn(0).get_choice().get_customFilters();
+    EXPECT_EQ(custom.size_customFilter(), 2u);
+    EXPECT_EQ(custom.append_customFilter(), 26);
+    EXPECT_EQ(custom.append_customFilter(new strict::c_CT_CustomFilter()), 26);
+    EXPECT_EQ(custom.size_customFilter(), 2u);
+
+    auto& sort = sheet.get_sortState();
+    EXPECT_EQ(sort.size_sortCondition(), 64u);
+    EXPECT_TRUE(sort.has_extLst());
+    EXPECT_EQ(sort.append_sortCondition(), 26);
+    EXPECT_EQ(sort.append_sortCondition(new strict::c_CT_SortCondition()), 26);
+    EXPECT_EQ(sort.size_sortCondition(), 64u);
+    EXPECT_THROW(sort.get_sortCondition(70), std::exception);
+    sort.clear_sortCondition();
+    EXPECT_EQ(sort.append_sortCondition(), 0);
+
+    const auto& rule = sheet.get_conditionalFormatting(0).get_cfRule(0);
+    EXPECT_EQ(rule.size_formula(), 3u);
+    EXPECT_TRUE(rule.has_dataBar());
+    std::string out = write(sheet);
+    EXPECT_EQ(out.find("<formula>4</formula>"), std::string::npos) << out;
+    EXPECT_NE(out.find("<formula>3</formula><dataBar>"), std::string::npos) << out;
+    EXPECT_EQ(out.find("val=\"3\""), std::string::npos) << out;
 }
 
 }  // namespace
