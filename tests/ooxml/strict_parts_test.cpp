@@ -67,6 +67,30 @@ TEST(StrictParts, ValueFormsAreCheckedOnReading) {
         {book("<fileVersion codeName=\"{00000000-0000-0000-0000-00000000000g}\"/>" + kSheets), 22, "codeName"},
         {book("<sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"r\" state=\"Hidden\"/></sheets>"), 38, "state"},
     });
+    // Dates of a dynamic filter: xsd:dateTime, read and written in the same form.
+    auto dynamic = [](const std::string& attributes) {
+        return part("table",
+                    "<autoFilter ref=\"A1:A3\"><filterColumn colId=\"0\"><dynamicFilter type=\"today\" " +
+                        attributes + "/></filterColumn></autoFilter><tableColumns><tableColumn id=\"1\" name=\"A\"/>"
+                        "</tableColumns>",
+                    " id=\"1\" displayName=\"T\" ref=\"A1:A3\"", kStrictNs);
+    };
+    expectCodes<strict::c_table>({
+        {dynamic("valIso=\"2024-02-29T00:00:00\" maxValIso=\"2024-03-01T00:00:00\""), 0, ""},
+        {dynamic("valIso=\"-12024-02-29T23:59:59.125+05:30\""), 0, ""},
+        {dynamic("valIso=\" 2024-02-29T00:00:00Z \""), 0, ""},
+        {dynamic("valIso=\"2024-02-29T00:00:00.\""), 0, ""},
+        {dynamic("valIso=\"2024-02-29\""), 35, "valIso"},
+        {dynamic("valIso=\"2024-2-29T00:00:00\""), 35, "valIso"},
+        {dynamic("maxValIso=\"2024-02-29T00:00:00+5:30\""), 35, "maxValIso"},
+        {dynamic("valIso=\"2024-02-29T00:00:00Zx\""), 35, "valIso"},
+    });
+    strict::c_table dated;
+    ASSERT_EQ(readPart(dated, dynamic("val=\"45351\" valIso=\" 2024-02-29T00:00:00Z\" maxVal=\"45352\"")), 0);
+    EXPECT_NE(written(dated).find("val=\"45351\" valIso=\"2024-02-29T00:00:00Z\" maxVal=\"45352\""),
+              std::string::npos)
+        << written(dated);
+
     auto colour = [](const std::string& rgb) {
         return styles("<fonts><font><color rgb=\"" + rgb + "\"/></font></fonts>");
     };
