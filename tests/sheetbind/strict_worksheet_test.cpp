@@ -113,6 +113,18 @@ TEST(StrictWorksheet, StrictFormsRoundTrip) {
     EXPECT_EQ(write(again), out);
 }
 
+// The strict data consolidation names its first-column labels "startLabels";
+// the transitional "leftLabels" is no strict attribute.
+TEST(StrictWorksheet, DataConsolidationLabels) {
+    strict::c_worksheet sheet;
+    ASSERT_EQ(readSheet(sheet, "<sheetData/><dataConsolidate startLabels=\"true\" leftLabels=\"true\" topLabels=\"1\"/>"),
+              0);
+    EXPECT_TRUE(sheet.get_dataConsolidate().get_startLabels());
+    EXPECT_EQ(sheet.get_dataConsolidate().get_function(), u"sum");
+    EXPECT_NE(write(sheet).find("<dataConsolidate startLabels=\"true\" topLabels=\"true\"/>"), std::string::npos)
+        << write(sheet);
+}
+
 // A legacy drawing is no strict child: it is kept whole where it stood.
 TEST(StrictWorksheet, LegacyDrawingIsKeptAsUnknownMarkup) {
     strict::c_worksheet sheet;
