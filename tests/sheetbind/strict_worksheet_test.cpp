@@ -10,12 +10,13 @@
 
 namespace {
 
-const std::string kXdr = "http://purl.oclc.org/ooxml/drawingml/spreadsheetDrawing";
 const std::string kMc = "http://schemas.openxmlformats.org/markup-compatibility/2006";
 
+// The root declares the drawing prefix of the anchors' markers too.
 const std::string kOpen =
     "<worksheet xmlns=\"http://purl.oclc.org/ooxml/spreadsheetml/main\" "
-    "xmlns:r=\"http://purl.oclc.org/ooxml/officeDocument/relationships\">";
+    "xmlns:r=\"http://purl.oclc.org/ooxml/officeDocument/relationships\" "
+    "xmlns:xdr=\"http://purl.oclc.org/ooxml/drawingml/spreadsheetDrawing\">";
 
 int readSheet(strict::c_worksheet& sheet, const std::string& body, lmx::c_error_report* report = nullptr,
               int first = -1, int last = -1) {
@@ -31,6 +32,21 @@ std::string write(const strict::c_worksheet& sheet) {
 
 std::string cells(const std::string& c) { return "<sheetData><row r=\"1\">" + c + "</row></sheetData>"; }
 
+std::string marker(const std::string& name, const std::string& col, const std::string& colOff,
+                   const std::string& row, const std::string& rowOff) {
+    return "<xdr:" + name + "><xdr:col>" + col + "</xdr:col><xdr:colOff>" + colOff + "</xdr:colOff><xdr:row>" + row +
+           "</xdr:row><xdr:rowOff>" + rowOff + "</xdr:rowOff></xdr:" + name + ">";
+}
+
+// An embedded object with these properties.
+std::string object(const std::string& properties) {
+    return "<sheetData/><oleObjects><oleObject shapeId=\"1\">" + properties + "</oleObject></oleObjects>";
+}
+
+std::string anchored(const std::string& from, const std::string& to) {
+    return object("<objectPr><anchor>" + from + to + "</anchor></objectPr>");
+}
+
 TEST(StrictWorksheet, ReadErrorsAndRefusedRoots) {
     struct Case {
         std::string body;
@@ -45,6 +61,16 @@ TEST(StrictWorksheet, ReadErrorsAndRefusedRoots) {
         {"<sheetData/><drawingHF lho=\"1\"/>", 25, "CT_DrawingHF"},
         {"<sheetData/><drawingHF r:id=\"rId1\" rff=\"-1\"/>", 37, "rff"},
         {"", 21, "sheetData"},
+        // Object anchors: markers of the drawing namespace, whose column and row are checked.
+        {object("<objectPr><anchor><from/><to/></anchor></objectPr>"), 21, "xdr:from"},
+        {anchored(marker("from", "2147483648", "0", "0", "0"), marker("to", "0", "0", "0", "0")), 36, "xdr:col"},
+        {anchored(marker("from", "0", "0", "-1", "0"), marker("to", "0", "0", "0", "0")), 37, "xdr:row"},
+        {anchored("<xdr:from><xdr:col>0</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>0</xdr:row></xdr:from>",
+                  marker("to", "0", "0", "0", "0")),
+         21, "xdr:rowOff"},
+        {object("<objectPr><anchor/></objectPr>"), 32, "anchor"},
+        {object("<objectPr><other/></objectPr>"), 21, "anchor"},
+        {object("<objectPr/>"), 32, "objectPr"},
     };
     for (const Case& c : cases) {
         strict::c_worksheet sheet;
@@ -134,18 +160,6 @@ TEST(StrictWorksheet, LegacyDrawingIsKeptAsUnknownMarkup) {
         << out;
 }
 
-std::string marker(const std::string& name, const std::string& col, const std::string& colOff,
-                   const std::string& row, const std::string& rowOff) {
-    return "<xdr:" + name + "><xdr:col>" + col + "</xdr:col><xdr:colOff>" + colOff + "</xdr:colOff><xdr:row>" + row +
-           "</xdr:row><xdr:rowOff>" + rowOff + "</xdr:rowOff></xdr:" + name + ">";
-}
-
-// A sheet whose root also declares the drawing prefix of the anchors' markers.
-int readWithXdr(strict::c_worksheet& sheet, const std::string& body, lmx::c_error_report* report = nullptr) {
-    std::string xml = kOpen.substr(0, kOpen.size() - 1) + " xmlns:xdr=\"" + kXdr + "\">" + body + "</worksheet>";
-    return sheet.unmarshal(xml.data(), xml.size(), -1, -1, report);
-}
-
 // Embedded objects and form controls keep their properties and their place on
 // the sheet; marker offsets stay the text they were (a measure keeps its unit).
 TEST(StrictWorksheet, ObjectsAndControlsKeepTheirAnchors) {
@@ -159,11 +173,11 @@ TEST(StrictWorksheet, ObjectsAndControlsKeepTheirAnchors) {
         "<controlPr locked=\"false\" cf=\"emf\" r:id=\"rId7\">" + anchor + "</controlPr></control></controls>";
     strict::c_worksheet sheet;
     lmx::c_error_report report;
-    ASSERT_EQ(readWithXdr(sheet, "<sheetData/>" + objects, &report), 0) << report.item;
-    const auto& object = sheet.get_oleObjects().get_oleObject(0);
-    EXPECT_FALSE(object.get_objectPr()->get_defaultSize());
-    EXPECT_EQ(object.get_objectPr()->get_anchor()->get_from()->get_colOff(), "1.5mm");
-    EXPECT_EQ(object.get_objectPr()->get_anchor()->get_to()->get_row(), 9u);
+    ASSERT_EQ(readSheet(sheet, "<sheetData/>" + objects, &report), 0) << report.item;
+    const auto& ole = sheet.get_oleObjects().get_oleObject(0);
+    EXPECT_FALSE(ole.get_objectPr()->get_defaultSize());
+    EXPECT_EQ(ole.get_objectPr()->get_anchor()->get_from()->get_colOff(), "1.5mm");
+    EXPECT_EQ(ole.get_objectPr()->get_anchor()->get_to()->get_row(), 9u);
     EXPECT_EQ(sheet.get_controls().get_control(0).get_controlPr().get_cf(), u"emf");
     std::string out = write(sheet);
     EXPECT_NE(out.find("<sheetData/>" + objects), std::string::npos) << out;
@@ -178,36 +192,6 @@ TEST(StrictWorksheet, ObjectsAndControlsKeepTheirAnchors) {
                                 "</xdr:from><xdr:to>" + zero + "</xdr:to></anchor></controlPr></control></controls>"),
               std::string::npos)
         << write(fresh);
-
-    struct Case {
-        std::string properties;
-        int code;
-        const char* item;
-    } cases[] = {
-        // The markers belong to the drawing namespace.
-        {"<anchor><from/><to/></anchor>", 21, "xdr:from"},
-        {"<anchor>" + marker("from", "2147483648", "0", "0", "0") + marker("to", "0", "0", "0", "0") + "</anchor>", 36,
-         "xdr:col"},
-        {"<anchor>" + marker("from", "0", "0", "-1", "0") + marker("to", "0", "0", "0", "0") + "</anchor>", 37,
-         "xdr:row"},
-        {"<anchor><xdr:from><xdr:col>0</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>0</xdr:row></xdr:from>" +
-             marker("to", "0", "0", "0", "0") + "</anchor>",
-         21, "xdr:rowOff"},
-        {"<anchor/>", 32, "anchor"},
-        {"<other/>", 21, "anchor"},
-        {"", 32, "objectPr"},
-    };
-    for (const Case& c : cases) {
-        strict::c_worksheet bad;
-        lmx::c_error_report why;
-        const std::string properties = c.properties.empty() ? "<objectPr/>" : "<objectPr>" + c.properties + "</objectPr>";
-        EXPECT_EQ(readWithXdr(bad, "<sheetData/><oleObjects><oleObject shapeId=\"1\">" + properties +
-                                       "</oleObject></oleObjects>",
-                              &why),
-                  c.code)
-            << c.properties;
-        EXPECT_EQ(why.item, c.item) << c.properties;
-    }
 }
 
 // Excel wraps each object and control of a later version in alternate
