@@ -9,8 +9,9 @@ rewritten to the strict namespaces and relationship types.
   strict_interop.py strictify IN OUT      IN rewritten to the strict namespaces, relationship types
                                           and conformance
   strict_interop.py handmade OUT.xlsx     a strict book written by hand with the strict-only forms: hashes
-                                          in base64, security descriptors, date cells (type "d"), header and
-                                          footer drawings, objects and controls anchored by markers
+                                          in base64, security descriptors, date cells (type "d"), paper
+                                          measures, header and footer drawings, objects and controls anchored
+                                          by markers
   strict_interop.py parts X.xlsx OUTDIR   the workbook, styles, shared-strings, table and worksheet parts as
                                           OUTDIR/<n>.xml, listed in OUTDIR/parts.txt (kind, entry, file)
   strict_interop.py compare-part KIND IN OUT   compares a written part with its input (canonical XML)
@@ -100,6 +101,7 @@ def handmade(out):
         '<conditionalFormatting sqref="B1:B2"><cfRule type="dataBar" priority="1"><dataBar>'
         '<cfvo type="min"/><cfvo type="max"/><color rgb="FF638EC6"/></dataBar></cfRule></conditionalFormatting>'
         '<pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/>'
+        '<pageSetup paperHeight="297mm" paperWidth="210mm" orientation="portrait"/>'
         '<headerFooter><oddHeader>&amp;L&amp;G</oddHeader></headerFooter>'
         '<drawingHF r:id="rId1" lho="1025"/>'
         '<oleObjects><oleObject progId="Package" shapeId="1026" r:id="rId2"><objectPr defaultSize="0" r:id="rId3">'

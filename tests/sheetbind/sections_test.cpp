@@ -113,6 +113,8 @@ TEST(WorksheetSections, RoundTripUnchanged) {
         "<rowBreaks count=\"3\" manualBreakCount=\"3\"><brk id=\"10\" max=\"16383\" man=\"true\"/></rowBreaks>"
         "<colBreaks count=\"1\" manualBreakCount=\"1\"><brk id=\"3\" max=\"1048575\" man=\"true\" pt=\"true\"/>"
         "</colBreaks>",
+        // A paper of its own size (its measures kept as text).
+        "<sheetData/><pageSetup paperHeight=\"297mm\" paperWidth=\"8.5 in\"/>",
         "<sheetData/><pageSetup paperSize=\"9\" scale=\"80\" fitToWidth=\"2\" fitToHeight=\"0\" pageOrder=\"overThenDown\" "
         "orientation=\"sideways\" usePrinterDefaults=\"false\" blackAndWhite=\"true\" draft=\"true\" "
         "cellComments=\"atEnd\" useFirstPageNumber=\"true\" errors=\"NA\" horizontalDpi=\"300\" "

@@ -61,6 +61,11 @@ TEST(StrictWorksheet, ReadErrorsAndRefusedRoots) {
         {"<sheetData/><drawingHF lho=\"1\"/>", 25, "CT_DrawingHF"},
         {"<sheetData/><drawingHF r:id=\"rId1\" rff=\"-1\"/>", 37, "rff"},
         {"", 21, "sheetData"},
+        // Paper measures carry one of the six units, right after the number.
+        {"<sheetData/><pageSetup paperHeight=\"297mm\" paperWidth=\"8.5in\"/>", 0, ""},
+        {"<sheetData/><pageSetup paperHeight=\"297\"/>", 22, "paperHeight"},
+        {"<sheetData/><pageSetup paperWidth=\"297 mm\"/>", 22, "paperWidth"},
+        {"<sheetData/><pageSetup paperWidth=\".5in\"/>", 22, "paperWidth"},
         // Object anchors: markers of the drawing namespace, whose column and row are checked.
         {object("<objectPr><anchor><from/><to/></anchor></objectPr>"), 21, "xdr:from"},
         {anchored(marker("from", "2147483648", "0", "0", "0"), marker("to", "0", "0", "0", "0")), 36, "xdr:col"},
@@ -109,6 +114,7 @@ TEST(StrictWorksheet, StrictFormsRoundTrip) {
         "<protectedRanges><protectedRange sqref=\"A1:B2 D4\" name=\"edit\">"
         "<securityDescriptor>O:WDG:WDD:(A;;CC;;;WD)</securityDescriptor><securityDescriptor>second</securityDescriptor>"
         "</protectedRange></protectedRanges>"
+        "<pageSetup paperHeight=\"29.7cm\" paperWidth=\"21cm\" orientation=\"portrait\"/>"
         "<drawing r:id=\"rId2\"/><drawingHF r:id=\"rId3\" lho=\"1\" rff=\"4294967295\"/>";
     strict::c_worksheet sheet;
     lmx::c_error_report report;
@@ -127,6 +133,9 @@ TEST(StrictWorksheet, StrictFormsRoundTrip) {
     EXPECT_NE(out.find("x14ac:dyDescent=\"0.25\""), std::string::npos) << out;
     EXPECT_NE(out.find("<securityDescriptor>O:WDG:WDD:(A;;CC;;;WD)</securityDescriptor>"
                        "<securityDescriptor>second</securityDescriptor>"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("<pageSetup paperHeight=\"29.7cm\" paperWidth=\"21cm\" orientation=\"portrait\"/>"),
               std::string::npos)
         << out;
     EXPECT_NE(out.find("<drawing r:id=\"rId2\"/><drawingHF r:id=\"rId3\" lho=\"1\" rff=\"4294967295\"/>"),
