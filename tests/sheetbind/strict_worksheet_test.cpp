@@ -66,6 +66,25 @@ TEST(StrictWorksheet, ReadErrorsAndRefusedRoots) {
         {"<sheetData/><pageSetup paperHeight=\"297\"/>", 22, "paperHeight"},
         {"<sheetData/><pageSetup paperWidth=\"297 mm\"/>", 22, "paperWidth"},
         {"<sheetData/><pageSetup paperWidth=\".5in\"/>", 22, "paperWidth"},
+        // Enumerations are checked, exactly.
+        {"<sheetViews><sheetView view=\"PageLayout\" workbookViewId=\"0\"/></sheetViews><sheetData/>", 38, "view"},
+        {"<sheetViews><sheetView workbookViewId=\"0\"><pane activePane=\"bottomRight\" state=\"frozen\"/>"
+         "<selection pane=\"bottomright\"/></sheetView></sheetViews><sheetData/>",
+         38, "pane"},
+        {"<sheetViews><sheetView workbookViewId=\"0\"><pivotSelection><pivotArea type=\"topRight\"/></pivotSelection>"
+         "</sheetView></sheetViews><sheetData/>",
+         38, "type"},
+        {"<sheetData/><pageSetup orientation=\"sideways\"/>", 38, "orientation"},
+        {"<sheetData/><dataValidations><dataValidation type=\"List\" sqref=\"A1\"/></dataValidations>", 38, "type"},
+        {"<sheetData/><conditionalFormatting><cfRule type=\"cellIs\" operator=\"above\" priority=\"1\"/>"
+         "</conditionalFormatting>",
+         38, "operator"},
+        {"<sheetData/><conditionalFormatting><cfRule type=\"iconSet\" priority=\"1\"><iconSet iconSet=\"3arrows\">"
+         "<cfvo type=\"min\"/><cfvo type=\"max\"/></iconSet></cfRule></conditionalFormatting>",
+         38, "iconSet"},
+        {"<sheetData/><dataConsolidate function=\"median\"/>", 38, "function"},
+        {"<sheetData/><oleObjects><oleObject shapeId=\"1\" dvAspect=\"DVASPECT_THUMBNAIL\"/></oleObjects>", 38,
+         "dvAspect"},
         // Object anchors: markers of the drawing namespace, whose column and row are checked.
         {object("<objectPr><anchor><from/><to/></anchor></objectPr>"), 21, "xdr:from"},
         {anchored(marker("from", "2147483648", "0", "0", "0"), marker("to", "0", "0", "0", "0")), 36, "xdr:col"},
