@@ -51,7 +51,7 @@ std::u16string Relationships::add(const std::u16string& type, std::u16string tar
     rel.set_Type(type);
     rel.set_Target(encodeSpaces(target));
     rel.set_value(u"");
-    if (external || type == relType::hyperlink) rel.set_TargetMode(u"External");
+    if (external || type == relType::hyperlink || type == relType::strict::hyperlink) rel.set_TargetMode(u"External");
     _byId[id] = target;
     _byType.emplace(type, std::move(target));
     _iterating = false;

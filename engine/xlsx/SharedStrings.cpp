@@ -55,5 +55,6 @@ std::u16string SharedStrings<F>::sharedString(unsigned index) const {
 }
 
 template class SharedStrings<excelNormal_tag>;
+template class SharedStrings<excelStrict_tag>;
 
 }  // namespace tabulix

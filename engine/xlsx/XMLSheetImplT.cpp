@@ -211,5 +211,6 @@ void XMLSheetImplT<C, F>::removeFilter() {
 
 
 template class XMLSheetImplT<char16_t, excelNormal_tag>;
+template class XMLSheetImplT<char16_t, excelStrict_tag>;
 
 }  // namespace tabulix

@@ -97,6 +97,7 @@ template <class C, class F>
 void XMLSheetImplT<C, F>::setPicture2(int row, int col, int pictureId, int width, int height, int offset_x,
                                       int offset_y, PicturePosition position) {
     guarded(message(), [&] {
+        if constexpr (F::strict) throw xlerror("pictures of strict books are not supported yet");
         const XMLPicture* picture = _book->picture(pictureId);
         if (!picture) throw xlerror("pictureId is out of range");
         checkCell(row, col);
@@ -142,7 +143,7 @@ void XMLSheetImplT<C, F>::setPicture2(int row, int col, int pictureId, int width
             drawing = made.get();
             drawingPath = _book->addPart(std::move(made), u"/xl/drawings/drawing", u"xml");
             types->setOverride(drawingPath, contentType::drawing);
-            std::u16string id = sheetRels.findOrAdd(relType::drawing, partPathToTarget(drawingPath));
+            std::u16string id = sheetRels.findOrAdd(F::rel.drawing, partPathToTarget(drawingPath));
             this->_root.get_drawing().set_id(id);
         }
         Relationships* drawingRels = _book->relationshipsOf(drawing);
@@ -152,9 +153,9 @@ void XMLSheetImplT<C, F>::setPicture2(int row, int col, int pictureId, int width
             _book->setPart(std::move(made), relsPartName(drawingPath));
         }
         std::u16string embedId, linkId;
-        if (!picture->path().empty()) embedId = drawingRels->add(relType::image, picture->path(), false);
+        if (!picture->path().empty()) embedId = drawingRels->add(F::rel.image, picture->path(), false);
         if (!picture->linkPath().empty())
-            linkId = drawingRels->add(relType::image, u"file:///" + picture->linkPath(), true);
+            linkId = drawingRels->add(F::rel.image, u"file:///" + picture->linkPath(), true);
 
         // Offsets stay inside the anchor cell.
         const char* warning = nullptr;
@@ -176,5 +177,6 @@ void XMLSheetImplT<C, F>::setPicture2(int row, int col, int pictureId, int width
 }
 
 template class XMLSheetImplT<char16_t, excelNormal_tag>;
+template class XMLSheetImplT<char16_t, excelStrict_tag>;
 
 }  // namespace tabulix
