@@ -1,20 +1,27 @@
-// Strict books built by the engine: every part they save is of the strict
-// edition, and what they hold reads back through the factory's proxy.
+// Strict books built by the engine: the same work done on a book of each
+// flavour reads back the same and LibreOffice shows the same values; every
+// part the strict book saves is of the strict edition, with the strict
+// edition's own forms (border sides start and end, no xml:space in shared
+// strings, conformance="strict").
 #include "engine/tabulix.h"
 #include "engine/xlsx/XMLBookImplT.h"
 #include "engine/xlsx/XMLBookProxy.h"
 #include "tests/support/PackageWalker.h"
+#include "tests/support/TestSupport.h"
+#include "tests/xlsxstrict/BookFacts.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
 namespace {
 
 using namespace tabulix;
-using ledgerline::test::strictEditionProblems;
-using ledgerline::test::zipEntries;
+using namespace ledgerline::test;
+namespace fs = std::filesystem;
 using StrictBook = XMLBookImplT<char16_t, excelStrict_tag>;
 
 struct Releaser {
@@ -29,21 +36,98 @@ std::string saved(IBook& book) {
     return std::string(data ? data : "", size);
 }
 
-TEST(StrictBook, SmokeAllStrict) {
+std::string entry(const std::string& package, const std::string& name) {
+    for (const auto& [n, bytes] : zipEntries(package))
+        if (n == name) return bytes;
+    return {};
+}
+
+// Cells of every kind with formats, fonts and borders, a merged area, names,
+// page setup, a hyperlink, protection, widths and heights, a copied sheet and
+// an inserted one.
+void fill(IBook& book) {
+    ISheet* sheet = book.addSheet(u"Data", nullptr);
+    ASSERT_NE(sheet, nullptr) << book.errorMessage();
+    IFont* bold = book.addFont(nullptr);
+    bold->setBold(true);
+    IFormat* head = book.addFormat(nullptr);
+    head->setFont(bold);
+    head->setBorderLeft(BorderStyleThin);
+    head->setBorderRight(BorderStyleThin);
+    IFormat* date = book.addFormat(nullptr);
+    date->setNumFormat(NumFormatDate);
+    IFormat* money = book.addFormat(nullptr);
+    money->setNumFormat(book.addCustomNumFormat(u"#,##0.00 \"EUR\""));
+    const char16_t* heads[] = {u"Name", u"Amount", u"When", u"Paid"};
+    for (int col = 0; col < 4; ++col) EXPECT_TRUE(sheet->writeString(0, col, heads[col], head, TypeString));
+    for (int row = 1; row <= 5; ++row) {
+        std::u16string name = u" item " + std::u16string(1, char16_t(u'0' + row));
+        EXPECT_TRUE(sheet->writeString(row, 0, name.c_str(), nullptr, TypeString));
+        EXPECT_TRUE(sheet->writeNumber(row, 1, row * 1.5, money));
+        EXPECT_TRUE(sheet->writeNumber(row, 2, book.datePack(2024, 1, row, 6, 30, 0, 0), date));
+        EXPECT_TRUE(sheet->writeBool(row, 3, row % 2 == 0, nullptr, TypeErrorNone));
+    }
+    EXPECT_TRUE(sheet->writeFormula(6, 1, u"SUM(B2:B6)", nullptr));
+    EXPECT_TRUE(sheet->writeError(6, 3, TypeErrorNA, nullptr));
+    EXPECT_TRUE(sheet->writeString(8, 0, u"merged title", head, TypeString));
+    EXPECT_TRUE(sheet->setMerge(8, 9, 0, 2));
+    EXPECT_TRUE(sheet->setNamedRange(u"Amounts", 1, 5, 1, 1, -1, false));
+    sheet->setLandscape(true);
+    sheet->setPaper(PaperA4);
+    sheet->addHyperlink(u"https://example.com/a", 0, 0, 5, 5);
+    EXPECT_TRUE(sheet->setCol(0, 0, 20, nullptr, false));
+    EXPECT_TRUE(sheet->setRow(0, 25, nullptr, false));
+    sheet->setProtect(true, u"secret", EnhancedProtectionDefault);
+    EXPECT_NE(book.addSheet(u"Copy", sheet), nullptr) << book.errorMessage();
+    ISheet* second = book.insertSheet(1, u"Second", nullptr);
+    ASSERT_NE(second, nullptr) << book.errorMessage();
+    EXPECT_TRUE(second->writeNumber(0, 0, 42, nullptr));
+}
+
+TEST(StrictBook, SameWorkInBothFlavoursReadsAndShowsTheSame) {
+    std::map<bool, std::string> packages;
+    std::map<bool, std::vector<std::string>> facts;
+    for (bool strict : {false, true}) {
+        BookPtr book(strict ? new StrictBook() : createXlsxBook());
+        fill(*book);
+        packages[strict] = saved(*book);
+        BookPtr back(createXlsxBook());
+        const std::string& bytes = packages[strict];
+        ASSERT_TRUE(back->loadRaw(bytes.data(), unsigned(bytes.size()), -1, -1, -1)) << back->errorMessage();
+        EXPECT_EQ(dynamic_cast<XMLBookProxy<char16_t>&>(*back).holdsStrictBook(), strict);
+        facts[strict] = bookFacts(*back);
+    }
+    EXPECT_EQ(factsDiff(facts[true], facts[false]), "");
+    EXPECT_EQ(strictEditionProblems(packages[true]), std::vector<std::string>{});
+    EXPECT_NE(strictEditionProblems(packages[false]), std::vector<std::string>{});
+
+    // The strict edition's own forms.
+    std::string styles = entry(packages[true], "xl/styles.xml");
+    EXPECT_NE(styles.find("<start style=\"thin\""), std::string::npos) << styles;
+    EXPECT_NE(styles.find("<end style=\"thin\""), std::string::npos) << styles;
+    EXPECT_EQ(styles.find("<left"), std::string::npos) << styles;
+    EXPECT_EQ(entry(packages[true], "xl/sharedStrings.xml").find("xml:space"), std::string::npos);
+    EXPECT_NE(entry(packages[false], "xl/sharedStrings.xml").find("xml:space=\"preserve\""), std::string::npos);
+
+    if (!haveProgram("soffice")) GTEST_SKIP() << "LibreOffice is not installed";
+    fs::path dir = scratchDir();
+    std::vector<fs::path> files{dir / "transitional.xlsx", dir / "strict.xlsx"};
+    writeFile(files[0], packages[false]);
+    writeFile(files[1], packages[true]);
+    auto csv = sofficeConvertAll(files, "csv", dir);
+    ASSERT_FALSE(csv[0].empty());
+    ASSERT_FALSE(csv[1].empty()) << "LibreOffice did not open the strict book";
+    EXPECT_NE(readFile(csv[0]).find("\n item 1,"), std::string::npos) << readFile(csv[0]);
+    EXPECT_EQ(readFile(csv[1]), readFile(csv[0]));
+}
+
+// A new strict book saves a package of the strict edition from the start.
+TEST(StrictBook, NewBookIsStrictThroughout) {
     BookPtr book(new StrictBook());
-    ISheet* sheet = book->addSheet(u"Data", nullptr);
-    ASSERT_NE(sheet, nullptr) << book->errorMessage();
-    EXPECT_TRUE(sheet->writeNumber(0, 0, 2.5, nullptr));
-    EXPECT_TRUE(sheet->writeString(1, 0, u"text", nullptr, TypeString));
+    ASSERT_NE(book->addSheet(u"Only", nullptr), nullptr) << book->errorMessage();
     std::string bytes = saved(*book);
     EXPECT_EQ(strictEditionProblems(bytes), std::vector<std::string>{});
-    BookPtr back(createXlsxBook());
-    EXPECT_TRUE(back->loadRaw(bytes.data(), unsigned(bytes.size()), -1, -1, -1)) << back->errorMessage();
-    EXPECT_TRUE(dynamic_cast<XMLBookProxy<char16_t>*>(back.get())->holdsStrictBook());
-    ISheet* s = back->getSheet(0);
-    ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->readNumber(0, 0, nullptr), 2.5);
-    EXPECT_EQ(std::u16string(s->readString(1, 0, nullptr)), u"text");
+    EXPECT_NE(entry(bytes, "xl/workbook.xml").find("conformance=\"strict\""), std::string::npos);
 }
 
 }  // namespace
