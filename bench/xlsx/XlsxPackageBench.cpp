@@ -156,6 +156,17 @@ double since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// Loads a package and saves it elsewhere; own is the time of the save.
+bool loadThenSave(const std::string& from, const std::string& out, double& own) {
+    IBook* book = createXlsxBook();
+    bool ok = book->load(wide(from).c_str(), nullptr);
+    auto t0 = std::chrono::steady_clock::now();
+    ok = ok && book->save(wide(out).c_str(), false);
+    own = since(t0);
+    book->release();
+    return ok;
+}
+
 void print(const char* what, const Step& s, const std::string& file = {}) {
     if (s.seconds < 0) {
         std::printf("%-44s failed\n", what);
@@ -191,16 +202,8 @@ int main(int argc, char** argv) {
     print("ours load of our strict file, every value read", best([&](double&) { return readOurs(wide(strict)); }));
     for (const std::string* file : {&ours, &strict}) {
         std::string out = (dir / (file == &ours ? "w1-ours-resaved.xlsx" : "w1-ours-strict-resaved.xlsx")).string();
-        print(file == &ours ? "ours save of our own file" : "ours save of our strict file", best([&](double& own) {
-                  IBook* book = createXlsxBook();
-                  bool ok = book->load(wide(*file).c_str(), nullptr);
-                  auto t0 = std::chrono::steady_clock::now();
-                  ok = ok && book->save(wide(out).c_str(), false);
-                  own = since(t0);
-                  book->release();
-                  return ok;
-              }),
-              out);
+        print(file == &ours ? "ours save of our own file" : "ours save of our strict file",
+              best([&](double& own) { return loadThenSave(*file, out, own); }), out);
     }
     print("ours loadInfo", best([&](double& own) {
               IBook* book = createXlsxBook();
@@ -216,13 +219,7 @@ int main(int argc, char** argv) {
         std::snprintf(label, sizeof label, "ours save, deflate level %d", level);
         print(label, best([&](double& own) {
                   ZipPackageWriter::compressionLevel = level;
-                  IBook* book = createXlsxBook();
-                  bool ok = book->load(wide(lxw).c_str(), nullptr);
-                  auto t0 = std::chrono::steady_clock::now();
-                  ok = ok && book->save(wide(out).c_str(), false);
-                  own = since(t0);
-                  book->release();
-                  return ok;
+                  return loadThenSave(lxw, out, own);
               }),
               out);
     }
