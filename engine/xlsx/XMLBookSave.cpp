@@ -61,7 +61,11 @@ void XMLBookImplT<C, F>::prepareSave() {
     if (sheetCount() == 0) throw xlerror("a workbook must contain at least one sheet");
     removeCalcChain();
     forceFullCalcOnLoad();
-    if constexpr (F::strict) this->_root.set_conformance(u"strict");
+    if constexpr (F::strict) {
+        this->_root.set_conformance(u"strict");
+        for (const auto& [name, part] : _parts)
+            if (auto* rels = dynamic_cast<Relationships*>(part.get())) rels->useStrictTypes();
+    }
 }
 
 template <class C, class F>

@@ -82,4 +82,17 @@ TEST(StrictInterop, ProducersBooksReadSaveAndShowTheSame) {
     }
 }
 
+// A strict package whose writer gave some relationships transitional types
+// reads whole, and the save gives them the strict types.
+TEST(StrictInterop, MixedRelationshipTypesAreSavedStrict) {
+    if (!fs::exists(fixtures / "stamp")) GTEST_SKIP() << "the build made no strict fixtures";
+    BookPtr book = loaded(fixtures / "lxw-mixed-strict.xlsx");
+    std::vector<std::string> expected = withoutPartsKeptAsBytes(lines(readFile(fixtures / "lxw.txt")));
+    EXPECT_EQ(factsDiff(withoutPartsKeptAsBytes(bookFacts(*book)), expected), "");
+    const char* data = nullptr;
+    unsigned size = 0;
+    ASSERT_TRUE(book->saveRaw(&data, &size)) << book->errorMessage();
+    EXPECT_EQ(strictEditionProblems(std::string(data, size)), std::vector<std::string>{});
+}
+
 }  // namespace

@@ -22,6 +22,7 @@ of what the engine reads of the strict one:
   table  SHEET  NAME  RANGE
   picture SHEET ROW  COL
   landscape SHEET / paper SHEET SIZE
+and lxw-mixed-strict.xlsx, lxw-strict.xlsx with some relationships of the transitional types.
 """
 import datetime
 import importlib.util
@@ -162,5 +163,16 @@ for name in names:
     strict_interop.strictify(p(name + ".xlsx"), p(name + "-strict.xlsx"))
     with open(p(name + ".txt"), "w", encoding="utf-8") as f:
         f.write("".join(line + "\n" for line in facts(p(name + ".xlsx"))))
+# A strict package of an older writer: its package relationship and the workbook's relationships to the style
+# sheet and the shared strings of the transitional types.
+MIXED = {"_rels/.rels": ["officeDocument"], "xl/_rels/workbook.xml.rels": ["styles", "sharedStrings"]}
+with zipfile.ZipFile(p("lxw-strict.xlsx")) as z, zipfile.ZipFile(p("lxw-mixed-strict.xlsx"), "w") as w:
+    for info in z.infolist():
+        data = z.read(info.filename)
+        for kind in MIXED.get(info.filename, []):
+            data = data.replace(b"http://purl.oclc.org/ooxml/officeDocument/relationships/" + kind.encode() + b'"',
+                                b"http://schemas.openxmlformats.org/officeDocument/2006/relationships/" +
+                                kind.encode() + b'"')
+        w.writestr(info, data)
 with open(p("books.txt"), "w") as f:
     f.write("".join(name + "\n" for name in names))
