@@ -38,7 +38,12 @@ public:
     Color color() override { return Color(icv); }
     void setColor(Color color) override { icv = uint16_t(color); }
     bool bold() override { return bls >= 700; }
-    void setBold(bool bold) override { bls = bold ? 700 : 400; }
+    // The flags' first bit is unused here, but readers that follow older
+    // formats (xlrd among them) take it for bold: it goes with the weight.
+    void setBold(bool bold) override {
+        bls = bold ? 700 : 400;
+        setBit(0x0001, bold);
+    }
     Script script() override { return Script(sss); }
     void setScript(Script script) override { sss = uint16_t(script); }
     Underline underline() override { return Underline(uls); }

@@ -1,91 +1,169 @@
-// Drawing: the pictures of a sheet's drawing part, read and appended.
+// Drawing: the pictures of a sheet's drawing part, read and appended, in
+// both editions of the drawing vocabulary.
 #include "engine/xlsx/Drawing.h"
 
 #include "engine/xlerror.h"
 #include "engine/xlsx/PartName.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
+#include <cmath>
+#include <string_view>
+#include <type_traits>
+#include <utility>
 
 namespace tabulix {
 
 namespace {
 
-using Anchor = drawing::c_EG_Anchor;
-using Objects = drawing::c_EG_ObjectChoices;
+template <class T>
+using Held = std::remove_cvref_t<T>;
+
+// The classes of one edition that pictures use, named from its root.
+template <class Root>
+struct Bound {
+    using Anchor = Held<decltype(std::declval<Root&>().get_anchor(0))>;
+    using TwoCell = Held<decltype(std::declval<Anchor&>().get_twoCellAnchor())>;
+    using Objects = Held<decltype(std::declval<TwoCell&>().get_object())>;
+    using Entry = Held<decltype(std::declval<Objects&>().get_anon_sp())>;
+    using Picture = Held<decltype(std::declval<Entry&>().get_pic())>;
+    using Marker = Held<decltype(std::declval<TwoCell&>().get_from())>;
+};
 
 constexpr unsigned lastCol = 16383, lastRow = 1048575;
 
 // The object of a two-cell or one-cell anchor; null for other anchors.
-const Objects* objectOf(const Anchor& anchor) {
+template <class Anchor>
+auto objectOf(const Anchor& anchor) -> decltype(anchor.get_twoCellAnchor()->get_object()) {
     if (anchor.kind() == Anchor::k_twoCellAnchor) return anchor.get_twoCellAnchor()->get_object();
     if (anchor.kind() == Anchor::k_oneCellAnchor) return anchor.get_oneCellAnchor()->get_object();
     return nullptr;
 }
 
-const drawing::c_CT_Picture* pictureOf(const Anchor& anchor) {
-    const Objects* object = objectOf(anchor);
+template <class Anchor>
+auto pictureOf(const Anchor& anchor) {
+    const auto* object = objectOf(anchor);
     const auto* choice = object ? object->get_anon_sp() : nullptr;
-    return choice && choice->kind() == Objects::c_EG_ObjectChoices_anon_sp::k_pic ? choice->get_pic() : nullptr;
+    using Entry = Held<decltype(*choice)>;
+    return choice && choice->kind() == Entry::k_pic ? choice->get_pic() : nullptr;
+}
+
+// A coordinate as the edition holds it: a number of EMU, or text.
+long long emuOf(long long emu) { return emu; }
+long long emuOf(const std::string& text) { return emuOfMeasure(text); }
+
+template <class Value>
+Value coordinate(long long emu) {
+    if constexpr (std::is_same_v<Value, std::string>)
+        return std::to_string(emu);
+    else
+        return Value(emu);
+}
+
+// Sets a member that holds a coordinate, in the edition's form.
+template <class Object, class Value>
+void setCoordinate(Object& object, int (Object::*set)(const Value&), long long emu) {
+    (object.*set)(coordinate<Value>(emu));
 }
 
 // EMU to whole pixels, toward zero, within an int.
 int pixels(long long emu) { return int(std::clamp<long long>(emu / emuPerPixel, INT_MIN, INT_MAX)); }
 
 // The pixels of the lines from first up to (not including) end, none past last.
-long long span(const Drawing::PixelSize& size, unsigned first, unsigned end, unsigned last) {
+long long span(const LinePixels& size, unsigned first, unsigned end, unsigned last) {
     long long sum = 0;
     for (unsigned i = first; i < end && i <= last; ++i) sum += size(int(i));
     return sum;
 }
 
-drawing::c_CT_Marker marker(int row, int col, int rowOffset, int colOffset) {
-    drawing::c_CT_Marker m;
+template <class Marker>
+Marker marker(int row, int col, int rowOffset, int colOffset) {
+    Marker m;
     m.set_col(unsigned(std::clamp(col, 0, int(lastCol))));
-    m.set_colOff(std::max(colOffset, 0) * emuPerPixel);
+    setCoordinate(m, &Marker::set_colOff, std::max(colOffset, 0) * emuPerPixel);
     m.set_row(unsigned(std::clamp(row, 0, int(lastRow))));
-    m.set_rowOff(std::max(rowOffset, 0) * emuPerPixel);
+    setCoordinate(m, &Marker::set_rowOff, std::max(rowOffset, 0) * emuPerPixel);
     return m;
 }
 
 }  // namespace
 
-Drawing::Drawing(const void* data, size_t size) { load(data, size); }
+long long emuOfMeasure(const std::string& text) {
+    std::string_view s = text;
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
+        s.remove_suffix(1);
+    static constexpr std::pair<std::string_view, double> units[] = {
+        {"mm", 36000}, {"cm", 360000}, {"in", 914400}, {"pt", 12700}, {"pc", 152400}, {"pi", 152400}};
+    double factor = 0;
+    for (const auto& [unit, emu] : units)
+        if (s.size() > unit.size() && s.ends_with(unit)) {
+            factor = emu;
+            s.remove_suffix(unit.size());
+            break;
+        }
+    // The number: an optional minus, digits, and with a unit a fraction.
+    size_t digits = s.starts_with('-') ? 1 : 0, dot = std::string_view::npos;
+    if (digits == s.size()) return 0;
+    for (size_t i = digits; i < s.size(); ++i) {
+        if (s[i] == '.' && dot == std::string_view::npos && factor != 0 && i > digits && i + 1 < s.size())
+            dot = i;
+        else if (s[i] < '0' || s[i] > '9')
+            return 0;
+    }
+    if (factor == 0) {
+        long long value = 0;
+        auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+        if (ec == std::errc::result_out_of_range) return s.starts_with('-') ? LLONG_MIN : LLONG_MAX;
+        return end == s.data() + s.size() ? value : 0;
+    }
+    double value = 0;
+    std::from_chars(s.data(), s.data() + s.size(), value);
+    double emu = std::round(value * factor);
+    if (!(emu < 9.2e18)) return LLONG_MAX;
+    if (!(emu > -9.2e18)) return LLONG_MIN;
+    return (long long)emu;
+}
 
-Drawing::Drawing(const std::u16string& path) { loadFile(path); }
-
-int Drawing::pictureCount() const {
+template <class Root>
+int DrawingT<Root>::pictureCount() const {
     int count = 0;
-    for (size_t i = 0; i < _root.size_anchor(); ++i)
-        if (pictureOf(_root.get_anchor(i))) ++count;
+    for (size_t i = 0; i < this->_root.size_anchor(); ++i)
+        if (pictureOf(this->_root.get_anchor(i))) ++count;
     return count;
 }
 
-std::u16string Drawing::getPicture(int index, const PixelSize& colWidth, const PixelSize& rowHeight,
-                                   Placement& placement, bool& isLink) const {
+template <class Root>
+std::u16string DrawingT<Root>::getPicture(int index, const PixelSize& colWidth, const PixelSize& rowHeight,
+                                          Placement& placement, bool& isLink) const {
+    using Anchor = typename Bound<Root>::Anchor;
     if (index < 0 || index >= pictureCount()) throw xlerror("picture index is out of range");
     isLink = false;
     const Anchor* anchor = nullptr;
-    const drawing::c_CT_Picture* pic = nullptr;
-    for (size_t i = 0, n = 0; i < _root.size_anchor(); ++i)
-        if ((pic = pictureOf(_root.get_anchor(i))) && int(n++) == index) {
-            anchor = &_root.get_anchor(i);
+    const typename Bound<Root>::Picture* pic = nullptr;
+    for (size_t i = 0, n = 0; i < this->_root.size_anchor(); ++i)
+        if ((pic = pictureOf(this->_root.get_anchor(i))) && int(n++) == index) {
+            anchor = &this->_root.get_anchor(i);
             break;
         }
     Placement p;
     if (anchor->kind() == Anchor::k_twoCellAnchor) {
         const auto& two = *anchor->get_twoCellAnchor();
-        const drawing::c_CT_Marker* from = two.get_from();
-        const drawing::c_CT_Marker* to = two.get_to();
+        const auto* from = two.get_from();
+        const auto* to = two.get_to();
         if (from && to) {
             p.rowTop = int(std::min(from->get_row(), lastRow));
             p.colLeft = int(std::min(from->get_col(), lastCol));
             p.rowBottom = int(std::min(to->get_row(), lastRow));
             p.colRight = int(std::min(to->get_col(), lastCol));
-            p.offsetX = pixels(from->get_colOff());
-            p.offsetY = pixels(from->get_rowOff());
-            long long w = span(colWidth, from->get_col(), to->get_col(), lastCol) - p.offsetX + pixels(to->get_colOff());
-            long long h = span(rowHeight, from->get_row(), to->get_row(), lastRow) - p.offsetY + pixels(to->get_rowOff());
+            p.offsetX = pixels(emuOf(from->get_colOff()));
+            p.offsetY = pixels(emuOf(from->get_rowOff()));
+            long long w = span(colWidth, from->get_col(), to->get_col(), lastCol) - p.offsetX +
+                          pixels(emuOf(to->get_colOff()));
+            long long h = span(rowHeight, from->get_row(), to->get_row(), lastRow) - p.offsetY +
+                          pixels(emuOf(to->get_rowOff()));
             p.width = int(std::clamp<long long>(w, INT_MIN, INT_MAX));
             p.height = int(std::clamp<long long>(h, INT_MIN, INT_MAX));
         }
@@ -96,15 +174,15 @@ std::u16string Drawing::getPicture(int index, const PixelSize& colWidth, const P
     } else {
         const auto& one = *anchor->get_oneCellAnchor();
         p.position = PositionOnlyMove;
-        if (const drawing::c_CT_Marker* from = one.get_from()) {
+        if (const auto* from = one.get_from()) {
             p.rowTop = p.rowBottom = int(std::min(from->get_row(), lastRow));
             p.colLeft = p.colRight = int(std::min(from->get_col(), lastCol));
-            p.offsetX = pixels(from->get_colOff());
-            p.offsetY = pixels(from->get_rowOff());
+            p.offsetX = pixels(emuOf(from->get_colOff()));
+            p.offsetY = pixels(emuOf(from->get_rowOff()));
         }
         if (const auto* ext = one.get_ext()) {
-            p.width = pixels(ext->get_cx());
-            p.height = pixels(ext->get_cy());
+            p.width = pixels(emuOf(ext->get_cx()));
+            p.height = pixels(emuOf(ext->get_cy()));
         }
     }
     placement = p;
@@ -118,89 +196,94 @@ std::u16string Drawing::getPicture(int index, const PixelSize& colWidth, const P
     return {};
 }
 
-unsigned Drawing::largestObjectId() const {
+namespace {
+
+// The id of a non-visual holder's drawing properties; 0 without them.
+template <class NonVisual>
+unsigned idOf(const NonVisual* holder) {
+    const auto* props = holder ? holder->get_cNvPr() : nullptr;
+    return props ? props->get_id() : 0;
+}
+
+}  // namespace
+
+template <class Root>
+unsigned DrawingT<Root>::largestObjectId() const {
+    using Entry = typename Bound<Root>::Entry;
     unsigned largest = 0;
-    for (size_t i = 0; i < _root.size_anchor(); ++i) {
-        const Objects* object = objectOf(_root.get_anchor(i));
-        const auto* choice = object ? object->get_anon_sp() : nullptr;
+    for (size_t i = 0; i < this->_root.size_anchor(); ++i) {
+        const auto* object = objectOf(this->_root.get_anchor(i));
+        const Entry* choice = object ? object->get_anon_sp() : nullptr;
         if (!choice) continue;
-        const drawing::c_CT_NonVisualDrawingProps* props = nullptr;
-        using Kind = Objects::c_EG_ObjectChoices_anon_sp;
+        unsigned id = 0;
         switch (choice->kind()) {
-        case Kind::k_sp: props = choice->get_sp()->get_nvSpPr() ? choice->get_sp()->get_nvSpPr()->get_cNvPr() : nullptr; break;
-        case Kind::k_graphicFrame:
-            props = choice->get_graphicFrame()->get_nvGraphicFramePr()
-                        ? choice->get_graphicFrame()->get_nvGraphicFramePr()->get_cNvPr()
-                        : nullptr;
-            break;
-        case Kind::k_cxnSp:
-            props = choice->get_cxnSp()->get_nvCxnSpPr() ? choice->get_cxnSp()->get_nvCxnSpPr()->get_cNvPr() : nullptr;
-            break;
-        case Kind::k_pic: props = choice->get_pic()->get_nvPicPr() ? choice->get_pic()->get_nvPicPr()->get_cNvPr() : nullptr; break;
+        case Entry::k_sp: id = idOf(choice->get_sp()->get_nvSpPr()); break;
+        case Entry::k_graphicFrame: id = idOf(choice->get_graphicFrame()->get_nvGraphicFramePr()); break;
+        case Entry::k_cxnSp: id = idOf(choice->get_cxnSp()->get_nvCxnSpPr()); break;
+        case Entry::k_pic: id = idOf(choice->get_pic()->get_nvPicPr()); break;
         default: break;
         }
-        if (props) largest = std::max(largest, props->get_id());
+        largest = std::max(largest, id);
     }
     return largest;
 }
 
-void Drawing::addPicture(int fromRow, int fromCol, int toRow, int toCol, int fromRowOffset, int fromColOffset,
-                         int toRowOffset, int toColOffset, const std::u16string& embedId,
-                         const std::u16string& linkId, PicturePosition position) {
+template <class Root>
+void DrawingT<Root>::addPicture(int fromRow, int fromCol, int toRow, int toCol, int fromRowOffset, int fromColOffset,
+                                int toRowOffset, int toColOffset, const std::u16string& embedId,
+                                const std::u16string& linkId, PicturePosition position) {
+    using B = Bound<Root>;
     // Ids start at 2 (1 is the drawing's own) and never repeat in the part.
     unsigned id = std::max(largestObjectId(), 1u);
     if (id == UINT_MAX) throw xlerror("too many objects in the drawing");
     ++id;
 
-    drawing::c_CT_TwoCellAnchor a;
-    a.get_from() = marker(fromRow, fromCol, fromRowOffset, fromColOffset);
-    a.get_to() = marker(toRow, toCol, toRowOffset, toColOffset);
+    typename B::TwoCell a;
+    a.get_from() = marker<typename B::Marker>(fromRow, fromCol, fromRowOffset, fromColOffset);
+    a.get_to() = marker<typename B::Marker>(toRow, toCol, toRowOffset, toColOffset);
 
-    drawing::c_CT_Picture pic;
-    drawing::c_CT_NonVisualDrawingProps props;
+    typename B::Picture pic;
+    auto& props = pic.get_nvPicPr().get_cNvPr();
     props.set_id(id);
     props.set_name(u"Picture " + decimalText(id - 1));
-    pic.get_nvPicPr().get_cNvPr() = props;
     pic.get_nvPicPr().get_cNvPicPr().get_picLocks().set_noChangeAspect(true);
 
-    drawing::c_CT_BlipFillProperties fill;
-    drawing::c_CT_Blip blip;
+    auto& fill = pic.get_blipFill();
+    auto& blip = fill.get_blip();
     if (!embedId.empty()) blip.set_embed(embedId);
     if (!linkId.empty()) blip.set_link(linkId);
-    fill.set_blip(blip);
-    fill.get_srcRect() = drawing::c_CT_RelativeRect();
-    drawing::c_EG_FillModeProperties mode;
-    drawing::c_CT_StretchInfoProperties stretch;
-    stretch.get_fillRect() = drawing::c_CT_RelativeRect();
+    fill.get_srcRect();
+    Held<decltype(fill.get_EG_FillModeProperties())> mode;
+    Held<decltype(mode.get_stretch())> stretch;
+    stretch.get_fillRect();
     mode.set_stretch(stretch);
     fill.get_EG_FillModeProperties() = mode;
-    pic.get_blipFill() = fill;
 
-    drawing::c_CT_ShapeProperties spPr;
-    drawing::c_CT_Transform2D xfrm;
-    xfrm.get_off().set_x(685800);
-    xfrm.get_off().set_y(904875);
+    auto& spPr = pic.get_spPr();
+    auto& xfrm = spPr.get_xfrm();
+    using Point = Held<decltype(xfrm.get_off())>;
+    setCoordinate(xfrm.get_off(), &Point::set_x, 685800);
+    setCoordinate(xfrm.get_off(), &Point::set_y, 904875);
     xfrm.get_ext().set_cx(1219370);
     xfrm.get_ext().set_cy(1219370);
-    spPr.get_xfrm() = xfrm;
-    drawing::c_CT_PresetGeometry2D preset;
+    Held<decltype(spPr.get_geometry())> geometry;
+    Held<decltype(geometry.get_prstGeom())> preset;
     preset.set_prst(u"rect");
-    preset.get_avLst() = drawing::c_CT_GeomGuideList();
-    drawing::c_EG_Geometry geometry;
+    preset.get_avLst();
     geometry.set_prstGeom(preset);
     spPr.get_geometry() = geometry;
-    pic.get_spPr() = spPr;
 
-    Objects::c_EG_ObjectChoices_anon_sp inner;
+    typename B::Entry inner;
     inner.set_pic(pic);
-    Objects object;
-    object.set_choice(inner);
-    a.get_object() = object;
-    a.get_clientData() = drawing::c_CT_AnchorClientData();
+    a.get_object().set_choice(inner);
+    a.get_clientData();
     if (position == PositionOnlyMove) a.set_editAs(2);
     if (position == PositionAbsolute) a.set_editAs(3);
-    _root.append_anchor();
-    _root.back_anchor().set_twoCellAnchor(a);
+    this->_root.append_anchor();
+    this->_root.back_anchor().set_twoCellAnchor(a);
 }
+
+template class DrawingT<drawing::c_wsDr>;
+template class DrawingT<strictdrawing::c_wsDr>;
 
 }  // namespace tabulix

@@ -1,10 +1,12 @@
-// Drawing: the drawing part of a sheet (anchored shapes, charts and pictures);
-// counts and reads the anchors of pictures and appends new ones.
+// Drawing: the drawing part of a sheet (anchored shapes, charts and pictures),
+// in either edition of the drawing vocabulary; counts and reads the anchors of
+// pictures and appends new ones.
 #pragma once
 
 #include "engine/enums.h"
 #include "engine/xlsx/XFile.h"
 #include "ooxml/dml-spreadsheetDrawing.h"
+#include "ooxml/strictDrawing.h"
 
 #include <functional>
 #include <string>
@@ -14,22 +16,32 @@ namespace tabulix {
 // One pixel in EMU (96 pixels to the inch).
 inline constexpr long long emuPerPixel = 9525;
 
-class Drawing : public XmlFile<drawing::c_wsDr> {
-public:
-    // Where a picture sits: cells, offsets in the first cell and its size, in pixels.
-    struct Placement {
-        int rowTop = 0, colLeft = 0, rowBottom = 0, colRight = 0;
-        int width = 0, height = 0, offsetX = 0, offsetY = 0;
-        PicturePosition position = PositionMoveAndSize;
-    };
-    // The sheet's column widths and row heights in pixels.
-    using PixelSize = std::function<int(int)>;
+// Where a picture sits: cells, offsets in the first cell and its size, in pixels.
+struct PicturePlacement {
+    int rowTop = 0, colLeft = 0, rowBottom = 0, colRight = 0;
+    int width = 0, height = 0, offsetX = 0, offsetY = 0;
+    PicturePosition position = PositionMoveAndSize;
+};
 
-    Drawing() = default;
-    Drawing(const Drawing&) = default;
+// The pixel widths of columns or heights of rows, by index.
+using LinePixels = std::function<int(int)>;
+
+// Root: the bound drawing root of the edition (drawing::c_wsDr for
+// transitional packages, strictdrawing::c_wsDr for strict ones). The editions
+// differ in how they hold coordinates: numbers, or the strict edition's text
+// (a number of EMU or a measure with a unit).
+template <class Root>
+class DrawingT : public XmlFile<Root> {
+public:
+    using Placement = PicturePlacement;
+    // The sheet's column widths and row heights in pixels.
+    using PixelSize = LinePixels;
+
+    DrawingT() = default;
+    DrawingT(const DrawingT&) = default;
     // "data is empty" for no bytes; the reader's text for markup it refuses.
-    Drawing(const void* data, size_t size);
-    explicit Drawing(const std::u16string& path);
+    DrawingT(const void* data, size_t size) { this->load(data, size); }
+    explicit DrawingT(const std::u16string& path) { this->loadFile(path); }
 
     // Two-cell and one-cell anchors holding a picture.
     int pictureCount() const;
@@ -48,5 +60,16 @@ private:
     // The largest drawing-object id among the anchors' objects.
     unsigned largestObjectId() const;
 };
+
+using Drawing = DrawingT<drawing::c_wsDr>;
+using StrictDrawing = DrawingT<strictdrawing::c_wsDr>;
+
+extern template class DrawingT<drawing::c_wsDr>;
+extern template class DrawingT<strictdrawing::c_wsDr>;
+
+// A coordinate of the strict edition in EMU: a whole number of EMU, or a
+// number with one of the units mm, cm, in, pt, pc and pi; text of any other
+// form reads as 0. Values are limited to what 64 bits hold.
+long long emuOfMeasure(const std::string& text);
 
 }  // namespace tabulix

@@ -1,13 +1,9 @@
-// Table: a table part of a sheet and its attributes.
+// Table: a table part of a sheet and its attributes, in both editions.
 #include "engine/xlsx/Table.h"
 
 #include <climits>
 
 namespace tabulix {
-
-Table::Table(const void* data, size_t size) { load(data, size); }
-
-Table::Table(const std::u16string& path) { loadFile(path); }
 
 namespace {
 
@@ -16,8 +12,17 @@ int countOf(unsigned value) { return value > unsigned(INT_MAX) ? INT_MAX : int(v
 
 }  // namespace
 
-int Table::headerRowCount() const { return _root.isset_headerRowCount() ? countOf(_root.get_headerRowCount()) : 1; }
+template <class Root>
+int TableT<Root>::headerRowCount() const {
+    return this->_root.isset_headerRowCount() ? countOf(this->_root.get_headerRowCount()) : 1;
+}
 
-int Table::totalsRowCount() const { return _root.isset_totalsRowCount() ? countOf(_root.get_totalsRowCount()) : 0; }
+template <class Root>
+int TableT<Root>::totalsRowCount() const {
+    return this->_root.isset_totalsRowCount() ? countOf(this->_root.get_totalsRowCount()) : 0;
+}
+
+template class TableT<table::c_table>;
+template class TableT<strict::c_table>;
 
 }  // namespace tabulix

@@ -21,6 +21,10 @@
 #include <utility>
 #include <vector>
 
+namespace drawing {
+class c_wsDr;
+}
+
 namespace tabulix {
 
 template <class C, class Flavour>
@@ -28,7 +32,9 @@ class XMLBookImplT;
 template <class Flavour>
 class Styles;
 class Relationships;
-class Drawing;
+template <class Root>
+class DrawingT;
+using Drawing = DrawingT<drawing::c_wsDr>;
 
 // The used area: rows [rowFirst, rowLast) and columns [colFirst, colLast).
 struct UsedRange {

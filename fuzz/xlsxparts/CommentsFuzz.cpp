@@ -1,5 +1,6 @@
-// Fuzz target: comments part bytes read into a part, the text asked for the
-// cell of every comment's reference, then the part's save.
+// Fuzz target: comments part bytes (in either edition's namespace) read into
+// a part, the text asked for the cell of every comment's reference, then the
+// part's save.
 #include "engine/CellRef.h"
 #include "engine/xlerror.h"
 #include "engine/xlsx/Comments.h"

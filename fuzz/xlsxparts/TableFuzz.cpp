@@ -1,5 +1,5 @@
-// Fuzz target: table part bytes read into a part, its name, range and header
-// and totals rows, then the part's save.
+// Fuzz target: table part bytes read into a part of each edition, its name,
+// range and header and totals rows, then the part's save.
 #include "engine/xlerror.h"
 #include "engine/xlsx/Table.h"
 
@@ -9,12 +9,15 @@
 
 using namespace tabulix;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::unique_ptr<Table> part;
+namespace {
+
+template <class Part>
+void exercise(const uint8_t* data, size_t size) {
+    std::unique_ptr<Part> part;
     try {
-        part = std::make_unique<Table>(data, size);
+        part = std::make_unique<Part>(data, size);
     } catch (const xlerror&) {
-        return 0;
+        return;
     }
     part->name();
     part->ref();
@@ -25,5 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         part->save(out);
     } catch (const xlerror&) {
     }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    exercise<Table>(data, size);
+    exercise<StrictTable>(data, size);
     return 0;
 }

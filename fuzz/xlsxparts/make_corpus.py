@@ -1,11 +1,13 @@
 """Writes the seed corpora of the comments, table and drawing part fuzz
 targets into corpus/<target>: comments with runs, plain texts and odd
 references, tables with and without their optional counts, and drawings with
-pictures in every kind of anchor beside a shape."""
+pictures in every kind of anchor beside a shape; each also in the strict
+edition's namespaces (a strict drawing with measures as offsets)."""
 import os
 
 here = os.path.dirname(os.path.abspath(__file__))
 MAIN = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+STRICT_MAIN = "http://purl.oclc.org/ooxml/spreadsheetml/main"
 
 
 def write(target, name, text):
@@ -22,6 +24,14 @@ write("xlsx_comments_fuzzer", "runs",
       '<comment ref="B3" authorId="0"><text><t>plain</t></text></comment>'
       '<comment ref="XFD1048576"><text><t>far</t></text></comment>'
       '<comment ref="$Z$0"><text/></comment></commentList></comments>' % MAIN)
+write("xlsx_comments_fuzzer", "strict",
+      '<comments xmlns="%s"><authors><author>Ann</author></authors><commentList>'
+      '<comment ref="A1" authorId="0"><text><r><t>one</t></r><r><t>two</t></r></text></comment>'
+      '</commentList></comments>' % STRICT_MAIN)
+write("xlsx_table_fuzzer", "strict",
+      '<table xmlns="%s" id="3" name="S" displayName="S" ref="A1:B4" headerRowCount="1" totalsRowCount="1">'
+      '<tableColumns count="2"><tableColumn id="1" name="a"/><tableColumn id="2" name="b"/></tableColumns>'
+      '</table>' % STRICT_MAIN)
 write("xlsx_table_fuzzer", "table",
       '<table xmlns="%s" id="1" name="Sales" displayName="Sales" ref="B2:D10" totalsRowCount="1">'
       '<autoFilter ref="B2:D9"/><tableColumns count="1"><tableColumn id="1" name="a"/></tableColumns>'
@@ -58,3 +68,16 @@ write("xlsx_drawing_fuzzer", "anchors",
       '<xdr:clientData/></xdr:twoCellAnchor>'
       '<xdr:absoluteAnchor><xdr:pos x="0" y="0"/><xdr:ext cx="1" cy="1"/>' + pic(5, "") +
       '<xdr:clientData/></xdr:absoluteAnchor></xdr:wsDr>')
+
+STRICT_XDR = ('xmlns="http://purl.oclc.org/ooxml/drawingml/spreadsheetDrawing" '
+              'xmlns:a="http://purl.oclc.org/ooxml/drawingml/main" '
+              'xmlns:r="http://purl.oclc.org/ooxml/officeDocument/relationships"')
+write("xlsx_drawing_fuzzer", "strict",
+      ('<wsDr %s>' % STRICT_XDR +
+       '<twoCellAnchor editAs="absolute">' + marker("from", 1, "0.5in", 3, "-3mm") +
+       marker("to", 4, "99999999999999999999pt", 5, "junk") + pic(2, '<a:blip r:embed="rId1"/>') +
+       '<clientData/></twoCellAnchor>'
+       '<oneCellAnchor>' + marker("from", 0, 0, 0, 0) + '<ext cx="95250" cy="190500"/>' +
+       pic(3, '<a:blip r:link="rId2"/>') + '<clientData/></oneCellAnchor>'
+       '<twoCellAnchor>' + marker("from", 0, 0, 0, 0) + marker("to", 1, 0, 1, 0) +
+       '<contentPart r:id="rId3"/><clientData/></twoCellAnchor></wsDr>').replace('xdr:', ''))

@@ -390,7 +390,7 @@ TEST(SheetDrawingIds, UniqueAcrossTheBookAndCopies) {
         expectConsistentDrawing(static_cast<SheetImpl&>(*back->getSheet(i)), "loaded and changed");
 }
 
-TEST(SheetComments, ClearAndRemoveRowTakeTheWholeComment) {
+TEST(SheetComments, EditsTakeOrMoveTheWholeComment) {
     PictureFixture f;
     ISheet& s = *f.sheet;
     s.setPicture2(0, 8, 0, 20, 20, 0, 0, PositionMoveAndSize);
@@ -400,6 +400,11 @@ TEST(SheetComments, ClearAndRemoveRowTakeTheWholeComment) {
         std::function<void()> edit;
         std::vector<std::pair<std::pair<int, int>, std::u16string>> comments;  // u"": none
     };
+    const Note& first = f.impl().notes().front();
+    const OfficeArtClientAnchorSheet* firstBox = f.impl().drawingList().commentAnchor(first.idObj);
+    ASSERT_NE(firstBox, nullptr);
+    const std::pair<int, int> boxFromCell(firstBox->rwT - first.rw, firstBox->colL - first.col);
+    const int boxSize = firstBox->rwB - firstBox->rwT;
     const std::vector<Step> steps = {
         {"clear", [&] { s.clear(2, 3, 0, 10); }, {{{1, 1}, u"c1"}, {{2, 2}, u""}, {{3, 3}, u""}, {{5, 5}, u"c5"}}},
         {"remove row", [&] { s.removeRow(1, 1, false); }, {{{1, 1}, u""}, {{4, 5}, u"c5"}, {{5, 5}, u""}}},
@@ -413,6 +418,14 @@ TEST(SheetComments, ClearAndRemoveRowTakeTheWholeComment) {
         }
         expectConsistentDrawing(f.impl(), step.what);
         EXPECT_EQ(s.pictureSize(), 1) << step.what;
+        // A comment's box moves with its cell and keeps its size.
+        for (const Note& note : f.impl().notes()) {
+            const OfficeArtClientAnchorSheet* box = f.impl().drawingList().commentAnchor(note.idObj);
+            ASSERT_NE(box, nullptr) << step.what;
+            EXPECT_EQ(box->rwT - note.rw, boxFromCell.first) << step.what;
+            EXPECT_EQ(box->rwB - box->rwT, boxSize) << step.what;
+            EXPECT_EQ(box->colL - note.col, boxFromCell.second) << step.what;
+        }
     }
     EXPECT_EQ(f.impl().notes().size(), 1u);
 }

@@ -43,8 +43,9 @@ for sheet in book.sheets():
                 continue
             xf = book.xf_list[cell.xf_index]
             fmt = book.format_map[xf.format_key].format_str
-            # xlrd's own bold flag comes from a bit Excel leaves 0; the weight tells.
-            bold = int(book.font_list[xf.font_index].weight >= 700)
+            # Both the weight and xlrd's own flag (a bit older formats used) say bold.
+            font = book.font_list[xf.font_index]
+            bold = int(font.weight >= 700) if (font.weight >= 700) == bool(font.bold) else -1
             print(r, c, cell.ctype, repr(cell.value), fmt, bold)
 )";
 

@@ -1,5 +1,5 @@
-// Comments and table parts read from markup, and the sheet's comment and
-// table readers on a sheet without such parts.
+// Comments and table parts read from markup in either edition's namespace,
+// and the sheet's comment and table readers on a sheet without such parts.
 #include "engine/xlsx/Comments.h"
 #include "engine/xlsx/Table.h"
 #include "tests/xlsxcells/SheetTestSupport.h"
@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 
 using namespace tabulix;
 using namespace ledgerline::test;
@@ -14,14 +15,22 @@ using namespace ledgerline::test;
 namespace {
 
 const std::string ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+const std::string strictNs = "xmlns=\"http://purl.oclc.org/ooxml/spreadsheetml/main\"";
 
-Comments commentsOf(const std::string& list) {
-    std::string xml = "<comments " + ns + "><authors><author>A</author></authors><commentList>" + list +
-                      "</commentList></comments>";
-    return Comments(xml.data(), xml.size());
-}
+// One comments class reads both editions: the parameter is the namespace
+// declaration of the part.
+class CommentsPart : public ::testing::TestWithParam<std::string> {
+protected:
+    Comments commentsOf(const std::string& list) const {
+        std::string xml = "<comments " + GetParam() + "><authors><author>A</author></authors><commentList>" + list +
+                          "</commentList></comments>";
+        return Comments(xml.data(), xml.size());
+    }
+};
 
-TEST(CommentsPart, TextOfTheCommentOnACell) {
+INSTANTIATE_TEST_SUITE_P(Editions, CommentsPart, ::testing::Values(ns, strictNs));
+
+TEST_P(CommentsPart, TextOfTheCommentOnACell) {
     struct Case {
         const char* what;
         std::string list;
@@ -44,7 +53,7 @@ note</t></text></comment>)", 2, 1, u"Author:\nnote"},
     for (const auto& c : cases) EXPECT_EQ(commentsOf(c.list).text(c.row, c.col), c.text) << c.what;
 }
 
-TEST(CommentsPart, EmptyOrRefusedMarkupFails) {
+TEST_P(CommentsPart, EmptyOrRefusedMarkupFails) {
     EXPECT_THROW(Comments(nullptr, 0), xlerror);
     try {
         Comments("", 0);
@@ -52,12 +61,12 @@ TEST(CommentsPart, EmptyOrRefusedMarkupFails) {
     } catch (const xlerror& e) {
         EXPECT_STREQ(e.what(), "data is empty");
     }
-    std::string broken = "<comments " + ns + "><commentList><comment";
+    std::string broken = "<comments " + GetParam() + "><commentList><comment";
     EXPECT_THROW(Comments(broken.data(), broken.size()), xlerror);
 }
 
-TEST(CommentsPart, SavedAsRead) {
-    std::string xml = "<comments " + ns +
+TEST_P(CommentsPart, SavedAsRead) {
+    std::string xml = "<comments " + GetParam() +
                       "><authors><author>Ann</author></authors><commentList><comment ref=\"B3\" authorId=\"0\">"
                       "<text><r><rPr><b/><sz val=\"9\"/></rPr><t>Ann:</t></r><r><t xml:space=\"preserve\"> x</t></r>"
                       "</text></comment></commentList></comments>";
@@ -66,10 +75,21 @@ TEST(CommentsPart, SavedAsRead) {
     Comments again(once.data(), once.size());
     EXPECT_EQ(savedText(again), once);
     EXPECT_NE(once.find("<sz val=\"9\"/>"), std::string::npos) << once;
+    // Written back in the namespace it was read in.
+    EXPECT_NE(once.find("<comments " + GetParam()), std::string::npos) << once;
     EXPECT_EQ(again.text(2, 1), u"Ann:\r\n x");
 }
 
-TEST(TablePart, Attributes) {
+template <class Part>
+class TablePart : public ::testing::Test {
+protected:
+    const std::string& tableNs() const { return std::is_same_v<Part, StrictTable> ? strictNs : ns; }
+};
+
+using TableEditions = ::testing::Types<Table, StrictTable>;
+TYPED_TEST_SUITE(TablePart, TableEditions);
+
+TYPED_TEST(TablePart, Attributes) {
     struct Case {
         std::string attrs;
         std::u16string name, ref;
@@ -80,16 +100,18 @@ TEST(TablePart, Attributes) {
         {R"(id="1" displayName="T" ref="C3" headerRowCount="4294967295")", u"", u"C3", 2147483647, 0},
     };
     for (const auto& c : cases) {
-        std::string xml = "<table " + ns + " " + c.attrs +
+        std::string xml = "<table " + this->tableNs() + " " + c.attrs +
                           "><tableColumns count=\"1\"><tableColumn id=\"1\" name=\"a\"/></tableColumns></table>";
-        Table table(xml.data(), xml.size());
+        TypeParam table(xml.data(), xml.size());
+        std::string saved = savedText(table);
+        EXPECT_NE(saved.find("<table " + this->tableNs()), std::string::npos) << saved;
         EXPECT_EQ(table.name(), c.name) << c.attrs;
         EXPECT_EQ(table.ref(), c.ref) << c.attrs;
         EXPECT_EQ(table.headerRowCount(), c.header) << c.attrs;
         EXPECT_EQ(table.totalsRowCount(), c.totals) << c.attrs;
     }
     try {
-        Table(nullptr, 0);
+        TypeParam(nullptr, 0);
         FAIL();
     } catch (const xlerror& e) {
         EXPECT_STREQ(e.what(), "data is empty");

@@ -1,5 +1,9 @@
 // Comments and tables in books of openpyxl, libxlsxwriter and LibreOffice read
-// here, and such books saved unchanged keep those parts.
+// here, and such books saved unchanged keep those parts; the same parts moved
+// into the strict namespaces read alike and are written back as read.
+#include "engine/CellRef.h"
+#include "engine/xlsx/Comments.h"
+#include "engine/xlsx/Table.h"
 #include "tests/support/TestSupport.h"
 #include "tests/xlsxcells/SheetTestSupport.h"
 
@@ -8,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 
 using namespace tabulix;
@@ -151,6 +156,90 @@ TEST_F(PartsInterop, LibreOfficeReExport) {
 TEST_F(PartsInterop, SavedUnchangedKeepsTheParts) {
     for (const char* file : {"openpyxl.xlsx", "libxlsxwriter.xlsx"})
         expectPartsKept(*open(dir / file), dir / file, dir / (std::string("saved-") + file));
+}
+
+// Each comments and table part of the books, as read and moved into the
+// strict namespaces (interop.py's rewrite): "<kind> <n>" per part, the parts
+// in DIR/<n>-t.xml and DIR/<n>-s.xml. With "compare", each DIR/<n>-w.xml (the
+// strict part as written here) is compared with DIR/<n>-s.xml.
+const char* strictParts = R"PY(
+import sys, zipfile
+sys.path.insert(0, sys.argv[1])
+import interop
+command, out = sys.argv[2], sys.argv[3]
+if command == 'compare':
+    for line in sys.argv[4:]:
+        kind, n = line.split()
+        problems = []
+        interop.compare(interop.canonical('%s/%s-s.xml' % (out, n)), interop.canonical('%s/%s-w.xml' % (out, n)),
+                        '', problems, interop.part_dropper(kind))
+        for p in problems:
+            print(n, p)
+    sys.exit(0)
+n = 0
+for book in sys.argv[4:]:
+    with zipfile.ZipFile(book) as z:
+        for name in sorted(z.namelist()):
+            kind = 'comments' if name.startswith('xl/comments') else 'table' if name.startswith('xl/tables/') else None
+            if kind is None or not name.endswith('.xml'):
+                continue
+            data = z.read(name)
+            for suffix, part in (('t', data), ('s', interop.strict_uris(data))):
+                with open('%s/%d-%s.xml' % (out, n, suffix), 'wb') as f:
+                    f.write(part)
+            print(kind, n)
+            n += 1
+)PY";
+
+TEST_F(PartsInterop, StrictEditionsOfTheParts) {
+    fs::path parts = dir / "strict-parts";
+    fs::create_directories(parts);
+    fs::path scripts = sourceDir() / "tests/ooxml";
+    CommandResult listed = runPython(strictParts, {scripts.string(), "extract", parts.string(),
+                                                   (dir / "openpyxl.xlsx").string(), (dir / "runs.xlsx").string(),
+                                                   (dir / "libxlsxwriter.xlsx").string()});
+    ASSERT_EQ(listed.status, 0) << listed.output;
+    std::vector<std::string> written;
+    int comments = 0, tables = 0;
+    std::istringstream lines(listed.output);
+    for (std::string kind, n; lines >> kind >> n;) {
+        std::string transitional = readFile(parts / (n + "-t.xml")), strict = readFile(parts / (n + "-s.xml"));
+        ASSERT_NE(strict.find("http://purl.oclc.org/ooxml/spreadsheetml/main"), std::string::npos) << n;
+        std::string out;
+        if (kind == "table") {
+            Table t(transitional.data(), transitional.size());
+            StrictTable s(strict.data(), strict.size());
+            EXPECT_EQ(s.name(), t.name()) << n;
+            EXPECT_EQ(s.ref(), t.ref()) << n;
+            EXPECT_EQ(s.headerRowCount(), t.headerRowCount()) << n;
+            EXPECT_EQ(s.totalsRowCount(), t.totalsRowCount()) << n;
+            out = savedText(s);
+            ++tables;
+        } else {
+            Comments t(transitional.data(), transitional.size());
+            Comments s(strict.data(), strict.size());
+            const auto* list = std::as_const(t.root()).get_commentList();
+            ASSERT_NE(list, nullptr) << n;
+            for (size_t i = 0; i < list->size_comment(); ++i) {
+                int row = -1, col = -1;
+                parseCellRef(list->get_comment(i).get_ref(), &row, &col);
+                EXPECT_FALSE(s.text(row, col).empty()) << n;
+                EXPECT_EQ(s.text(row, col), t.text(row, col)) << n;
+            }
+            out = savedText(s);
+            ++comments;
+        }
+        writeFile(parts / (n + "-w.xml"), out);
+        written.push_back(kind + " " + n);
+    }
+    // openpyxl's two books with a comments part and two tables each, libxlsxwriter's with one of each.
+    EXPECT_EQ(comments, 3);
+    EXPECT_EQ(tables, 5);
+    std::vector<std::string> args{scripts.string(), "compare", parts.string()};
+    args.insert(args.end(), written.begin(), written.end());
+    CommandResult compared = runPython(strictParts, args);
+    EXPECT_EQ(compared.status, 0);
+    EXPECT_EQ(compared.output, "");
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
 // Pictures against other tools: openpyxl finds the pictures we place at their
-// cells, LibreOffice's re-export keeps them, and pictures of openpyxl books
-// read back here with their anchors.
+// cells, LibreOffice's re-export and its PDF keep them, the same pictures in a
+// strict drawing part open in LibreOffice from a strict package, and pictures
+// of openpyxl books read back here with their anchors.
+#include "engine/xlsx/Drawing.h"
 #include "tests/support/TestSupport.h"
 #include "tests/xlsxcells/SheetTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 using namespace tabulix;
 using namespace ledgerline::test;
@@ -41,8 +46,9 @@ protected:
     }
 
     // Our book: PNG by scale, JPEG by size with offsets, GIF over a merged
-    // area, one-cell and absolute.
-    fs::path writeOurs() {
+    // area, one-cell and absolute. With strictTwin, the same pictures placed
+    // again in a strict drawing part are written there.
+    fs::path writeOurs(const fs::path& strictTwin = {}) {
         XMLBook book;
         ISheet* sheet = book.addSheet(u"Placed", nullptr);
         int png = book.addPicture((dir / "red.png").u16string().c_str());
@@ -56,7 +62,42 @@ protected:
         EXPECT_STREQ(book.errorMessage(), "ok");
         fs::path file = dir / "ours.xlsx";
         EXPECT_TRUE(book.save(file.u16string().c_str(), false)) << book.errorMessage();
+        if (!strictTwin.empty()) {
+            auto* drawing = book.findPart<Drawing>(u"/xl/drawings/drawing1.xml");
+            EXPECT_NE(drawing, nullptr);
+            if (drawing) {
+                writeFile(dir / "ours-drawing.xml", savedText(*drawing));
+                writeFile(strictTwin, strictCopy(*drawing));
+            }
+        }
         return file;
+    }
+
+    // The pictures of a drawing part appended in the same cells with the same
+    // offsets and ids to a new strict part; its bytes.
+    static std::string strictCopy(const Drawing& drawing) {
+        StrictDrawing twin;
+        const auto& root = drawing.root();
+        auto any = [](int) { return 64; };
+        for (int i = 0; i < drawing.pictureCount(); ++i) {
+            PicturePlacement p;
+            bool isLink = false;
+            std::u16string id = drawing.getPicture(i, any, any, p, isLink);
+            const auto* anchor = root.get_anchor(size_t(i)).get_twoCellAnchor();
+            const auto* from = anchor->get_from();
+            const auto* to = anchor->get_to();
+            twin.addPicture(int(from->get_row()), int(from->get_col()), int(to->get_row()), int(to->get_col()),
+                            int(from->get_rowOff() / emuPerPixel), int(from->get_colOff() / emuPerPixel),
+                            int(to->get_rowOff() / emuPerPixel), int(to->get_colOff() / emuPerPixel),
+                            isLink ? u"" : id, isLink ? id : u"", p.position);
+        }
+        return savedText(twin);
+    }
+
+    CommandResult interop(const std::vector<std::string>& args) {
+        std::vector<std::string> argv{systemPython(), (sourceDir() / "tests/ooxml/interop.py").string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return run(argv);
     }
 
     fs::path dir;
@@ -94,6 +135,51 @@ TEST_F(PicturesInterop, OpenpyxlFindsOurPicturesAndLibreOfficeKeepsThem) {
     EXPECT_GE(sheet->getPicture(1, &row, &col, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(row, 2);
     EXPECT_EQ(col, 1);
+}
+
+// The sizes of the images drawn in a PDF, as "WxH" sorted (pdfimages -list;
+// soft masks are not counted).
+std::vector<std::string> pdfImages(const fs::path& pdf) {
+    CommandResult listed = run({"pdfimages", "-list", pdf.string()});
+    EXPECT_EQ(listed.status, 0) << listed.output;
+    std::vector<std::string> sizes;
+    std::istringstream lines(listed.output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string page, num, type, width, height;
+        if (fields >> page >> num >> type >> width >> height && type == "image") sizes.push_back(width + "x" + height);
+    }
+    std::sort(sizes.begin(), sizes.end());
+    return sizes;
+}
+
+// LibreOffice's PDF of our book shows the three images, and so does its PDF
+// of a strict package whose drawing part is the same pictures written by the
+// strict edition (which equals the transitional part moved into the strict
+// namespaces).
+TEST_F(PicturesInterop, PdfAndStrictPackageHoldOurPictures) {
+    if (!haveProgram("pdfimages")) GTEST_SKIP() << "poppler-utils is not installed";
+    fs::path ours = writeOurs(dir / "strict-drawing.xml");
+    ASSERT_TRUE(fs::exists(dir / "strict-drawing.xml"));
+    CommandResult moved = interop({"drawing-strict", (dir / "ours-drawing.xml").string(), (dir / "moved.xml").string()});
+    ASSERT_EQ(moved.status, 0) << moved.output;
+    CommandResult same = interop({"compare-strict-drawing", (dir / "moved.xml").string(),
+                                  (dir / "strict-drawing.xml").string()});
+    EXPECT_EQ(same.status, 0) << same.output;
+
+    fs::path strict = dir / "strict.xlsx";
+    CommandResult packed = interop({"strict-package", ours.string(), (dir / "strict-drawing.xml").string(), strict.string()});
+    ASSERT_EQ(packed.status, 0) << packed.output;
+
+    fs::create_directories(dir / "pdf");
+    auto pdfs = sofficeConvertAll({ours, strict}, "pdf", dir / "pdf");
+    ASSERT_EQ(pdfs.size(), 2u);
+    const std::vector<std::string> want{"16x16", "40x30", "50x20"};
+    ASSERT_FALSE(pdfs[0].empty()) << "LibreOffice did not export our book";
+    EXPECT_EQ(pdfImages(pdfs[0]), want);
+    ASSERT_FALSE(pdfs[1].empty()) << "LibreOffice did not open the strict package";
+    EXPECT_EQ(pdfImages(pdfs[1]), want);
 }
 
 TEST_F(PicturesInterop, OpenpyxlPicturesReadHere) {

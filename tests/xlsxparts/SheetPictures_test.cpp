@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
+#include <type_traits>
 
 using namespace tabulix;
 using namespace ledgerline::test;
@@ -34,6 +36,10 @@ Placed placedAt(ISheet& sheet, int index, int* id = nullptr, PicturePosition* po
                                &p.offsetX, &p.offsetY, position);
     if (id) *id = got;
     return p;
+}
+
+Placed placedOf(const PicturePlacement& p) {
+    return {p.rowTop, p.colLeft, p.rowBottom, p.colRight, p.width, p.height, p.offsetX, p.offsetY};
 }
 
 std::ostream& operator<<(std::ostream& out, const Placed& p) {
@@ -155,38 +161,73 @@ TEST_F(SheetPictures, ScaleFillAndRefusals) {
     EXPECT_EQ(sheet->pictureSize(), 3);
 }
 
-TEST(DrawingPart, CraftedAnchors) {
-    const std::string head =
-        "<xdr:wsDr xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
-        "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
-        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">";
-    auto marker = [](const char* name, const char* col, const char* colOff) {
+// The drawing part in both editions: the same markup read in either edition's
+// namespaces, and the same picture written in either edition's form.
+template <class Part>
+class DrawingPart : public ::testing::Test {
+public:
+    static constexpr bool strict = std::is_same_v<Part, StrictDrawing>;
+
+    static std::string part(const std::string& anchors) {
+        return std::string("<xdr:wsDr xmlns:xdr=\"") +
+               (strict ? "http://purl.oclc.org/ooxml/drawingml/spreadsheetDrawing"
+                       : "http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing") +
+               "\" xmlns:a=\"" +
+               (strict ? "http://purl.oclc.org/ooxml/drawingml/main"
+                       : "http://schemas.openxmlformats.org/drawingml/2006/main") +
+               "\" xmlns:r=\"" +
+               (strict ? "http://purl.oclc.org/ooxml/officeDocument/relationships"
+                       : "http://schemas.openxmlformats.org/officeDocument/2006/relationships") +
+               "\">" + anchors + "</xdr:wsDr>";
+    }
+    static std::string marker(const char* name, const char* col, const char* colOff, const char* row = "0",
+                              const char* rowOff = "0") {
         return std::string("<xdr:") + name + "><xdr:col>" + col + "</xdr:col><xdr:colOff>" + colOff +
-               "</xdr:colOff><xdr:row>0</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:" + name + ">";
-    };
-    auto pic = [](const char* id, const char* blip) {
+               "</xdr:colOff><xdr:row>" + row + "</xdr:row><xdr:rowOff>" + rowOff + "</xdr:rowOff></xdr:" + name +
+               ">";
+    }
+    static std::string pic(const char* id, const char* blip) {
         return std::string("<xdr:pic><xdr:nvPicPr><xdr:cNvPr id=\"") + id +
                "\" name=\"p\"/><xdr:cNvPicPr/></xdr:nvPicPr><xdr:blipFill>" + blip +
                "</xdr:blipFill><xdr:spPr/></xdr:pic>";
-    };
-    std::string xml =
-        head +
+    }
+    // An element of the written part: prefixed with xdr: in the transitional
+    // edition, unprefixed in the strict one.
+    static std::string named(const std::string& text) {
+        if (strict) return text;
+        std::string out;
+        for (size_t i = 0; i < text.size(); ++i) {
+            out += text[i];
+            bool opens = text[i] == '<' && text[i + 1] != '/';
+            bool closes = text[i] == '/' && i > 0 && text[i - 1] == '<';
+            if ((opens || closes) && text.compare(i + 1, 2, "a:") != 0) out += "xdr:";
+        }
+        return out;
+    }
+};
+
+using Editions = ::testing::Types<Drawing, StrictDrawing>;
+TYPED_TEST_SUITE(DrawingPart, Editions);
+
+TYPED_TEST(DrawingPart, CraftedAnchors) {
+    using T = TestFixture;
+    std::string xml = T::part(
         // A shape first: neither counted nor read.
-        "<xdr:twoCellAnchor>" + marker("from", "0", "0") + marker("to", "1", "0") +
+        "<xdr:twoCellAnchor>" + T::marker("from", "0", "0") + T::marker("to", "1", "0") +
         "<xdr:sp><xdr:nvSpPr><xdr:cNvPr id=\"40\" name=\"s\"/><xdr:cNvSpPr/></xdr:nvSpPr><xdr:spPr/></xdr:sp>"
         "<xdr:clientData/></xdr:twoCellAnchor>"
         // A picture reaching far past the sheet's last column.
-        "<xdr:twoCellAnchor>" + marker("from", "2", "95250") + marker("to", "2147483647", "27273042316900") +
-        pic("7", "<a:blip r:embed=\"rId9\"/>") + "<xdr:clientData/></xdr:twoCellAnchor>"
+        "<xdr:twoCellAnchor>" + T::marker("from", "2", "95250") + T::marker("to", "2147483647", "27273042316900") +
+        T::pic("7", "<a:blip r:embed=\"rId9\"/>") + "<xdr:clientData/></xdr:twoCellAnchor>"
         // A linked picture in a one-cell anchor.
-        "<xdr:oneCellAnchor>" + marker("from", "3", "0") + "<xdr:ext cx=\"95250\" cy=\"190500\"/>" +
-        pic("8", "<a:blip r:link=\"rId4\"/>") + "<xdr:clientData/></xdr:oneCellAnchor>"
-        "<xdr:absoluteAnchor><xdr:pos x=\"0\" y=\"0\"/><xdr:ext cx=\"1\" cy=\"1\"/>" + pic("99", "") +
-        "<xdr:clientData/></xdr:absoluteAnchor></xdr:wsDr>";
-    Drawing drawing(xml.data(), xml.size());
+        "<xdr:oneCellAnchor>" + T::marker("from", "3", "0") + "<xdr:ext cx=\"95250\" cy=\"190500\"/>" +
+        T::pic("8", "<a:blip r:link=\"rId4\"/>") + "<xdr:clientData/></xdr:oneCellAnchor>"
+        "<xdr:absoluteAnchor><xdr:pos x=\"0\" y=\"0\"/><xdr:ext cx=\"1\" cy=\"1\"/>" + T::pic("99", "") +
+        "<xdr:clientData/></xdr:absoluteAnchor>");
+    TypeParam drawing(xml.data(), xml.size());
     EXPECT_EQ(drawing.pictureCount(), 2);
     auto ten = [](int) { return 10; };
-    Drawing::Placement p;
+    PicturePlacement p;
     bool isLink = true;
     EXPECT_EQ(drawing.getPicture(0, ten, ten, p, isLink), u"rId9");
     EXPECT_FALSE(isLink);
@@ -203,8 +244,79 @@ TEST(DrawingPart, CraftedAnchors) {
     // A new picture takes one more than the largest id of any object.
     drawing.addPicture(0, 0, 1, 1, 0, 0, 0, 0, u"", u"rId77", PositionMoveAndSize);
     std::string out = savedText(drawing);
-    EXPECT_NE(out.find("<xdr:cNvPr id=\"41\" name=\"Picture 40\"/>"), std::string::npos) << out;
+    EXPECT_NE(out.find(T::named("<cNvPr id=\"41\" name=\"Picture 40\"/>")), std::string::npos) << out;
     EXPECT_NE(out.find("r:link=\"rId77\""), std::string::npos) << out;
+}
+
+TYPED_TEST(DrawingPart, PictureWrittenInTheEditionsForm) {
+    using T = TestFixture;
+    TypeParam drawing;
+    drawing.addPicture(3, 1, 6, 5, 4, 2, 0, 7, u"rId1", u"", PositionOnlyMove);
+    drawing.addPicture(0, 0, 0, 0, -5, -1, 0, 0, u"rId2", u"", PositionAbsolute);
+    std::string out = savedText(drawing);
+    // The root in the edition's namespace, unprefixed in the strict one.
+    EXPECT_EQ(out.find(T::strict ? "<wsDr " : "<xdr:wsDr "), out.find("?>") + 2) << out;
+    EXPECT_NE(out.find(T::strict ? "xmlns=\"http://purl.oclc.org/ooxml/drawingml/spreadsheetDrawing\""
+                                 : "xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\""),
+              std::string::npos);
+    EXPECT_NE(out.find(T::strict ? "xmlns:r=\"http://purl.oclc.org/ooxml/officeDocument/relationships\""
+                                 : "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\""),
+              std::string::npos);
+    EXPECT_NE(out.find(T::named(
+                  "<twoCellAnchor editAs=\"oneCell\"><from><col>1</col><colOff>19050</colOff><row>3</row>"
+                  "<rowOff>38100</rowOff></from><to><col>5</col><colOff>66675</colOff><row>6</row><rowOff>0</rowOff>"
+                  "</to><pic><nvPicPr><cNvPr id=\"2\" name=\"Picture 1\"/><cNvPicPr><a:picLocks noChangeAspect=\"true\"/>"
+                  "</cNvPicPr></nvPicPr><blipFill><a:blip r:embed=\"rId1\"/><a:srcRect/><a:stretch><a:fillRect/>"
+                  "</a:stretch></blipFill><spPr><a:xfrm><a:off x=\"685800\" y=\"904875\"/><a:ext cx=\"1219370\" "
+                  "cy=\"1219370\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></spPr></pic>"
+                  "<clientData/></twoCellAnchor>")),
+              std::string::npos)
+        << out;
+    // Negative offsets are written as 0.
+    EXPECT_NE(out.find(T::named("<twoCellAnchor editAs=\"absolute\"><from><col>0</col><colOff>0</colOff><row>0</row>"
+                                "<rowOff>0</rowOff></from>")),
+              std::string::npos)
+        << out;
+
+    // Read back in the same edition: the placement and ids as written.
+    TypeParam back(out.data(), out.size());
+    ASSERT_EQ(back.pictureCount(), 2);
+    auto wide = [](int) { return 64; };
+    PicturePlacement p;
+    bool isLink = true;
+    EXPECT_EQ(back.getPicture(0, wide, wide, p, isLink), u"rId1");
+    EXPECT_FALSE(isLink);
+    EXPECT_EQ(placedOf(p), (Placed{3, 1, 6, 5, 4 * 64 - 2 + 7, 3 * 64 - 4, 2, 4}));
+    EXPECT_EQ(p.position, PositionOnlyMove);
+    EXPECT_EQ(back.getPicture(1, wide, wide, p, isLink), u"rId2");
+    EXPECT_EQ(p.position, PositionAbsolute);
+}
+
+// Strict coordinates are text: a number of EMU or a measure with a unit.
+TEST(StrictDrawingPart, Measures) {
+    struct Case {
+        const char* text;
+        long long emu;
+    } cases[] = {
+        {"19050", 19050},  {"-3", -3},         {" 12 ", 12},         {"0.5in", 457200},    {"-3mm", -108000},
+        {"2.5cm", 900000}, {"1pt", 12700},     {"2pc", 304800},      {"1pi", 152400},      {"1.5", 0},
+        {"in", 0},         {"", 0},            {"-", 0},             {"12px", 0},          {"1.in", 0},
+        {".5in", 0},       {"1e3", 0},         {"--1", 0},           {"99999999999999999999", LLONG_MAX},
+        {"-99999999999999999999", LLONG_MIN},  {"99999999999999999999in", LLONG_MAX},
+    };
+    for (const auto& c : cases) EXPECT_EQ(emuOfMeasure(c.text), c.emu) << '"' << c.text << '"';
+
+    // A picture with such offsets reads them in pixels.
+    using T = DrawingPart<StrictDrawing>;
+    std::string xml = T::part("<xdr:twoCellAnchor>" + T::marker("from", "1", "0.5in", "2", "1cm") +
+                              T::marker("to", "2", "junk", "3", "10pt") + T::pic("2", "<a:blip r:embed=\"rId1\"/>") +
+                              "<xdr:clientData/></xdr:twoCellAnchor>");
+    StrictDrawing drawing(xml.data(), xml.size());
+    auto wide = [](int) { return 100; };
+    PicturePlacement p;
+    bool isLink = false;
+    EXPECT_EQ(drawing.getPicture(0, wide, wide, p, isLink), u"rId1");
+    EXPECT_EQ(placedOf(p), (Placed{2, 1, 3, 2, 100 - 48 + 0, 100 - 37 + 13, 48, 37}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/xls/drawing/SheetDrawing.h"
 
 #include <list>
+#include <optional>
 #include <vector>
 
 namespace tabulix {
@@ -66,6 +67,12 @@ public:
     // drawing has no such comment in a layout known here. A drawing left
     // with its group shape alone becomes empty.
     bool removeComment(uint16_t idObj);
+    // The cell anchor of that comment's text box; null when there is none
+    // in a layout known here.
+    OfficeArtClientAnchorSheet* commentAnchor(uint16_t idObj);
+    const OfficeArtClientAnchorSheet* commentAnchor(uint16_t idObj) const {
+        return const_cast<SheetDrawingList*>(this)->commentAnchor(idObj);
+    }
     // The smallest object id from `from` on that no OBJ of the drawing carries.
     uint16_t freeObjectId(uint16_t from) const;
 
@@ -98,6 +105,17 @@ public:
     MemoryPool* pool;
 
 private:
+    // Where a comment sits: the piece its note OBJ is in, the OBJ, and the
+    // text box (the group's last child in the first piece, else the
+    // piece's own shape).
+    struct CommentPlace {
+        std::list<SheetDrawing>::iterator piece;
+        std::vector<std::unique_ptr<ObjBase>>::iterator object;
+        OfficeArtSpContainer* box;
+        bool inGroup;
+    };
+    // The comment whose note OBJ has id idObj, in a layout known here.
+    std::optional<CommentPlace> findComment(uint16_t idObj);
     // The container and group lengths of the first piece, which span all pieces.
     void spanLengths();
     // The first piece of a new drawing: container, FDG and group with the

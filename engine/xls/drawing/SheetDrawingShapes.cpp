@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <typeinfo>
 
@@ -129,7 +130,7 @@ void SheetDrawingList::addComment(const OfficeArtClientAnchorSheet& anchor, uint
     textPiece.drawingObjects.push_back(std::move(txo));
 }
 
-bool SheetDrawingList::removeComment(uint16_t idObj) {
+std::optional<SheetDrawingList::CommentPlace> SheetDrawingList::findComment(uint16_t idObj) {
     auto isNote = [idObj](const std::unique_ptr<ObjBase>& object) {
         const Obj* obj = asObj(object.get());
         return obj && obj->cmo.id == idObj && obj->cmo.ot == Obj::otNote;
@@ -149,38 +150,51 @@ bool SheetDrawingList::removeComment(uint16_t idObj) {
                              dg.sp.absent && isTextBox(dg.spgr.children[dg.spgr.children.size() - 1]);
         const bool own = !first && !dg.sp.absent && isTextBox(dg.sp) && dg.further.empty() && it->tail.empty() &&
                          it->drawingObjects.size() == 1;
-        if (!inGroup && !own) return false;
-        auto text = std::next(it);
-        const bool hasText = text != drawings.end() && text->dgContainer.absent && text->dgContainer.sp.absent &&
-                             !text->dgContainer.sp.clientTextbox.absent && text->tail.empty() &&
-                             text->drawingObjects.size() == 1 &&
-                             dynamic_cast<const TextObject*>(text->drawingObjects.front().get());
-        if (hasText) drawings.erase(text);
-        OfficeArtFDG& fdg = drawings.front().dgContainer.fdg;
-        if (fdg.csp > 0) fdg.csp -= 1;
-        const uint32_t removedSpid = inGroup ? static_cast<const OfficeArtSpContainer&>(
-                                                   dg.spgr.children[dg.spgr.children.size() - 1]).fsp.spid
-                                             : dg.sp.fsp.spid;
-        if (inGroup) {
-            dg.spgr.children.pop_back();
-            it->drawingObjects.erase(object);
-        } else {
-            drawings.erase(it);
-        }
-        markDirty(drawings);
-        // The FDG names the drawing's last shape id still in use.
-        if (removedSpid >= fdg.spidCur || removedSpid == lastShapeId) {
-            lastShapeId = 0;
-            for (uint32_t spid : shapeIds()) lastShapeId = std::max(lastShapeId, spid);
-            if (lastShapeId != 0) fdg.spidCur = lastShapeId;
-        }
-        const OfficeArtDgContainer& start = drawings.front().dgContainer;
-        if (drawings.size() == 1 && start.spgr.children.size() <= 1 && start.further.empty() &&
-            drawings.front().drawingObjects.empty() && drawings.front().tail.empty())
-            clear();
-        return true;
+        if (!inGroup && !own) return std::nullopt;
+        auto& box = inGroup ? static_cast<OfficeArtSpContainer&>(dg.spgr.children[dg.spgr.children.size() - 1])
+                            : dg.sp;
+        return CommentPlace{it, object, &box, inGroup};
     }
-    return false;
+    return std::nullopt;
+}
+
+OfficeArtClientAnchorSheet* SheetDrawingList::commentAnchor(uint16_t idObj) {
+    const std::optional<CommentPlace> place = findComment(idObj);
+    return place && !place->box->clientAnchor.absent ? &place->box->clientAnchor : nullptr;
+}
+
+bool SheetDrawingList::removeComment(uint16_t idObj) {
+    const std::optional<CommentPlace> place = findComment(idObj);
+    if (!place) return false;
+    auto it = place->piece;
+    OfficeArtDgContainer& dg = it->dgContainer;
+    auto text = std::next(it);
+    const bool hasText = text != drawings.end() && text->dgContainer.absent && text->dgContainer.sp.absent &&
+                         !text->dgContainer.sp.clientTextbox.absent && text->tail.empty() &&
+                         text->drawingObjects.size() == 1 &&
+                         dynamic_cast<const TextObject*>(text->drawingObjects.front().get());
+    if (hasText) drawings.erase(text);
+    OfficeArtFDG& fdg = drawings.front().dgContainer.fdg;
+    if (fdg.csp > 0) fdg.csp -= 1;
+    const uint32_t removedSpid = place->box->fsp.spid;
+    if (place->inGroup) {
+        dg.spgr.children.pop_back();
+        it->drawingObjects.erase(place->object);
+    } else {
+        drawings.erase(it);
+    }
+    markDirty(drawings);
+    // The FDG names the drawing's last shape id still in use.
+    if (removedSpid >= fdg.spidCur || removedSpid == lastShapeId) {
+        lastShapeId = 0;
+        for (uint32_t spid : shapeIds()) lastShapeId = std::max(lastShapeId, spid);
+        if (lastShapeId != 0) fdg.spidCur = lastShapeId;
+    }
+    const OfficeArtDgContainer& start = drawings.front().dgContainer;
+    if (drawings.size() == 1 && start.spgr.children.size() <= 1 && start.further.empty() &&
+        drawings.front().drawingObjects.empty() && drawings.front().tail.empty())
+        clear();
+    return true;
 }
 
 uint16_t SheetDrawingList::freeObjectId(uint16_t from) const {

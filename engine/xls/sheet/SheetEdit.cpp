@@ -1,10 +1,10 @@
 // Clearing a rectangle of cells, and inserting and removing rows and columns
-// of the binary sheet. Cells, comments, merged areas and ROW and COLINFO
-// entries move with their lines, named ranges when asked; formula tokens,
-// hyperlinks, page breaks and drawing anchors keep their cells (=A1 stays
-// =A1). Shared formulas whose cells move become plain formulas first, and an
-// edit that would cut an array or table formula apart is refused before
-// anything changes.
+// of the binary sheet. Cells, comments (with their boxes), merged areas and
+// ROW and COLINFO entries move with their lines, named ranges when asked;
+// formula tokens, hyperlinks, page breaks and other drawing anchors keep
+// their cells (=A1 stays =A1). Shared formulas whose cells move become
+// plain formulas first, and an edit that would cut an array or table formula
+// apart is refused before anything changes.
 #include "engine/xls/sheet/SheetImplT.h"
 
 #include "engine/StatusMessage.h"
@@ -69,6 +69,17 @@ bool cutsApart(const LineShift& shift, unsigned a, unsigned b) {
     if (shift.insert)
         return shift.map(int(a)) != LineShift::gone && shift.map(int(b)) == LineShift::gone;
     return !(a > unsigned(shift.last) || b <= unsigned(shift.last));
+}
+
+// Moves a comment's box by `delta` rows (columns) with its cell, keeping
+// its size where the grid allows.
+void moveBox(OfficeArtClientAnchorSheet& box, bool rows, int delta, int max) {
+    uint16_t& first = rows ? box.rwT : box.colL;
+    uint16_t& last = rows ? box.rwB : box.colR;
+    const int height = std::max(0, int(last) - int(first));
+    const int top = std::clamp(int(first) + delta, 0, max);
+    first = uint16_t(top);
+    last = uint16_t(std::min(top + height, max));
 }
 
 }  // namespace
@@ -366,9 +377,13 @@ void SheetImplT<C>::shiftLines(const LineShift& shift, bool updateNamedRanges) {
     }
 
     for (Note& note : _notes) {
-        const int to = shift.map(lineOf(note.rw, note.col));
-        if (to != LineShift::gone)
-            (shift.rows ? note.rw : note.col) = uint16_t(to);
+        const int from = lineOf(note.rw, note.col);
+        const int to = shift.map(from);
+        if (to == LineShift::gone || to == from)
+            continue;
+        (shift.rows ? note.rw : note.col) = uint16_t(to);
+        if (OfficeArtClientAnchorSheet* box = _drawing.commentAnchor(note.idObj))
+            moveBox(*box, shift.rows, to - from, shift.max);
     }
     shiftMerges(shift);
     shiftRowsAndCols(shift);
