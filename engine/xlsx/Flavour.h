@@ -14,7 +14,25 @@
 #include "ooxml/sml-styles.h"
 #include "ooxml/sml-workbook.h"
 
+namespace drawing {
+class c_wsDr;
+}
+namespace strictdrawing {
+class c_wsDr;
+}
+namespace table {
+class c_table;
+}
+namespace strict {
+class c_table;
+}
+
 namespace tabulix {
+
+template <class Root>
+class DrawingT;
+template <class Root>
+class TableT;
 
 struct excelNormal_tag {
     using WorkbookRoot = workbook::c_workbook;
@@ -27,6 +45,8 @@ struct excelNormal_tag {
     using BorderElement = styles::c_CT_Border;
     using BorderSideElement = styles::c_CT_BorderPr;
     using FillElement = styles::c_CT_Fill;
+    using DrawingPart = DrawingT<drawing::c_wsDr>;
+    using TablePart = TableT<table::c_table>;
     static constexpr const RelTypes& rel = transitionalRelTypes;
     // Strict style sheets name a border's left and right sides start and end.
     static constexpr bool strict = false;
@@ -43,6 +63,8 @@ struct excelStrict_tag {
     using BorderElement = strict::c_CT_Border;
     using BorderSideElement = strict::c_CT_BorderPr;
     using FillElement = strict::c_CT_Fill;
+    using DrawingPart = DrawingT<strictdrawing::c_wsDr>;
+    using TablePart = TableT<strict::c_table>;
     static constexpr const RelTypes& rel = strictRelTypes;
     static constexpr bool strict = true;
 };

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <regex>
 #include <string>
 
 namespace {
@@ -43,11 +44,15 @@ std::string entry(const std::string& package, const std::string& name) {
 }
 
 // Cells of every kind with formats, fonts and borders, a merged area, names,
-// page setup, a hyperlink, protection, widths and heights, a copied sheet and
-// an inserted one.
-void fill(IBook& book) {
+// page setup, a hyperlink, protection, widths and heights, a picture, a
+// copied sheet and an inserted one.
+void fill(IBook& book, const std::string& png) {
     ISheet* sheet = book.addSheet(u"Data", nullptr);
     ASSERT_NE(sheet, nullptr) << book.errorMessage();
+    int picture = book.addPictureRaw(png.data(), unsigned(png.size()));
+    ASSERT_GE(picture, 0) << book.errorMessage();
+    sheet->setPicture(2, 5, picture, 1.0, 3, 4, PositionMoveAndSize);
+    EXPECT_STREQ(book.errorMessage(), "ok");
     IFont* bold = book.addFont(nullptr);
     bold->setBold(true);
     IFormat* head = book.addFormat(nullptr);
@@ -85,11 +90,14 @@ void fill(IBook& book) {
 }
 
 TEST(StrictBook, SameWorkInBothFlavoursReadsAndShowsTheSame) {
+    const fs::path fixtures(STRICT_FIXTURE_DIR);
+    if (!fs::exists(fixtures / "stamp")) GTEST_SKIP() << "the build made no strict fixtures";
+    std::string png = readFile(fixtures / "picture.png");
     std::map<bool, std::string> packages;
     std::map<bool, std::vector<std::string>> facts;
     for (bool strict : {false, true}) {
         BookPtr book(strict ? new StrictBook() : createXlsxBook());
-        fill(*book);
+        fill(*book, png);
         packages[strict] = saved(*book);
         BookPtr back(createXlsxBook());
         const std::string& bytes = packages[strict];
@@ -119,6 +127,19 @@ TEST(StrictBook, SameWorkInBothFlavoursReadsAndShowsTheSame) {
     ASSERT_FALSE(csv[1].empty()) << "LibreOffice did not open the strict book";
     EXPECT_NE(readFile(csv[0]).find("\n item 1,"), std::string::npos) << readFile(csv[0]);
     EXPECT_EQ(readFile(csv[1]), readFile(csv[0]));
+
+    // The strict book's picture is on LibreOffice's page.
+    if (!haveProgram("pdfimages")) GTEST_SKIP() << "poppler-utils is not installed";
+    fs::create_directories(dir / "pdf");
+    fs::path pdf = sofficeConvert(files[1], "pdf", dir / "pdf");
+    ASSERT_FALSE(pdf.empty()) << "LibreOffice did not print the strict book";
+    CommandResult images = run({"pdfimages", "-list", pdf.string()});
+    // On the sheet's page and on its copy's.
+    static const std::regex picture(R"( image +40 +30 )");
+    EXPECT_EQ(std::distance(std::sregex_iterator(images.output.begin(), images.output.end(), picture),
+                            std::sregex_iterator()),
+              2)
+        << images.output;
 }
 
 // A new strict book saves a package of the strict edition from the start.

@@ -38,14 +38,6 @@ std::vector<std::string> lines(const std::string& text) {
     return out;
 }
 
-// Strict books keep tables and drawings as bytes for now: their facts are
-// left out on both sides.
-std::vector<std::string> withoutPartsKeptAsBytes(std::vector<std::string> facts) {
-    std::erase_if(facts, [](const std::string& fact) {
-        return fact.rfind("table", 0) == 0 || fact.rfind("picture", 0) == 0 || fact.rfind("no table", 0) == 0;
-    });
-    return facts;
-}
 
 BookPtr loaded(const fs::path& path) {
     BookPtr book(createXlsxBook());
@@ -60,14 +52,14 @@ TEST(StrictInterop, ProducersBooksReadSaveAndShowTheSame) {
     std::vector<fs::path> toConvert;
     for (const std::string& name : lines(readFile(fixtures / "books.txt"))) {
         SCOPED_TRACE(name);
-        std::vector<std::string> expected = withoutPartsKeptAsBytes(lines(readFile(fixtures / (name + ".txt"))));
+        std::vector<std::string> expected = lines(readFile(fixtures / (name + ".txt")));
         BookPtr book = loaded(fixtures / (name + "-strict.xlsx"));
-        EXPECT_EQ(factsDiff(withoutPartsKeptAsBytes(bookFacts(*book)), expected), "");
+        EXPECT_EQ(factsDiff(bookFacts(*book), expected), "");
 
         fs::path ours = dir / (name + "-ours.xlsx");
         ASSERT_TRUE(book->save(ours.u16string().c_str(), false)) << book->errorMessage();
         EXPECT_EQ(strictEditionProblems(readFile(ours)), std::vector<std::string>{});
-        EXPECT_EQ(factsDiff(withoutPartsKeptAsBytes(bookFacts(*loaded(ours))), expected), "");
+        EXPECT_EQ(factsDiff(bookFacts(*loaded(ours)), expected), "");
         toConvert.push_back(fixtures / (name + ".xlsx"));
         toConvert.push_back(ours);
     }
@@ -87,8 +79,8 @@ TEST(StrictInterop, ProducersBooksReadSaveAndShowTheSame) {
 TEST(StrictInterop, MixedRelationshipTypesAreSavedStrict) {
     if (!fs::exists(fixtures / "stamp")) GTEST_SKIP() << "the build made no strict fixtures";
     BookPtr book = loaded(fixtures / "lxw-mixed-strict.xlsx");
-    std::vector<std::string> expected = withoutPartsKeptAsBytes(lines(readFile(fixtures / "lxw.txt")));
-    EXPECT_EQ(factsDiff(withoutPartsKeptAsBytes(bookFacts(*book)), expected), "");
+    std::vector<std::string> expected = lines(readFile(fixtures / "lxw.txt"));
+    EXPECT_EQ(factsDiff(bookFacts(*book), expected), "");
     const char* data = nullptr;
     unsigned size = 0;
     ASSERT_TRUE(book->saveRaw(&data, &size)) << book->errorMessage();
