@@ -82,5 +82,9 @@ for name, data in seeds.items():
     write("xlsx_load_raw_fuzzer", name, data)
 for i, (name, data) in enumerate([("ct", CT), ("rels", WB_RELS), ("styles", STYLES), ("sst", SST)]):
     write("xlsx_parts_fuzzer", name, bytes([i]) + data.encode())
+for name, data, kind in [("strict-styles", STYLES, 5), ("strict-sst", SST, 6)]:
+    for old, new in STRICT:
+        data = data.replace(old, new)
+    write("xlsx_parts_fuzzer", name, bytes([kind]) + data.encode())
 for name, data in [("png", PNG), ("gif", GIF), ("jpg", JPG)]:
     write("xlsx_parts_fuzzer", name, b"\x04" + data)
