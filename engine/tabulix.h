@@ -21,7 +21,8 @@ IBook* createXlsBook();
 // built. It loads and saves .xlsx, .xlsm, .xltx and .xltm packages in both
 // flavours, transitional and strict: a load that fails in the flavour the
 // book holds is tried once more in a new, empty book of the other flavour,
-// which the book keeps (also when that try fails too); it saves in the
+// which the book keeps (also when that try fails too); a load that ran out
+// of memory is not tried again, and loadInfo never switches. It saves in the
 // flavour it holds.
 //
 // A load may replace the book's whole content: sheets, formats and fonts
