@@ -12,12 +12,14 @@ std::string columnLetters(std::int32_t column) {
     return letters;
 }
 
-std::int32_t columnFromLetters(std::u16string_view letters) {
-    auto number = [](char16_t c) { return c >= u'A' && c <= u'Z' ? c - u'A' + 1 : 0; };
-    if (letters.size() == 1) return number(letters[0]);
-    if (letters.size() == 2 && number(letters[0]) && number(letters[1]))
-        return 26 * number(letters[0]) + number(letters[1]);
-    return 0;
+std::int32_t columnFromLetters(std::u16string_view letters, std::int32_t lastColumn) {
+    if (letters.empty() || letters.size() > 3) return 0;
+    std::int32_t column = 0;
+    for (char16_t c : letters) {
+        if (c < u'A' || c > u'Z') return 0;
+        column = 26 * column + (c - u'A' + 1);
+    }
+    return letters.size() < 3 || column <= lastColumn ? column : 0;
 }
 
 }  // namespace ledgerline::host

@@ -93,7 +93,7 @@ std::string lowerFirst(std::string text) {
 // and every later read is skipped.
 class ParamReader {
 public:
-    explicit ParamReader(CallContext& context) : _context(context) {}
+    ParamReader(CallContext& context, std::int32_t lastColumn) : _context(context), _lastColumn(lastColumn) {}
 
     bool ok() const { return _ok; }
 
@@ -113,7 +113,7 @@ public:
             fail(required(number, name));
             return 0;
         }
-        const std::int32_t column = parseColumnParam(value);
+        const std::int32_t column = parseColumnParam(value, _lastColumn);
         if (column >= 1) return column - 1;
         fail(unknown(number, named ? name : nullptr));
         return 0;
@@ -167,17 +167,23 @@ private:
     }
 
     CallContext& _context;
+    std::int32_t _lastColumn;
     bool _ok = true;
 };
 
 }  // namespace
 
-std::int32_t parseColumnParam(const HostValue& value) {
+std::int32_t parseColumnParam(const HostValue& value, std::int32_t lastColumn) {
     switch (typeOf(value)) {
     case omnis::TypeInteger: return value.readInt();
-    case omnis::TypeCharacter: return columnFromLetters(wideTextOf(value));
+    case omnis::TypeCharacter: return columnFromLetters(wideTextOf(value), lastColumn);
     default: return -1;
     }
+}
+
+std::int32_t NVObjWorksheet::lastColumn() const {
+    // Open XML books have no BIFF version; their grid is 16,384 columns wide.
+    return _book && _book->biffVersion() == 0 ? 16384 : 256;
 }
 
 NVObjWorksheet::~NVObjWorksheet() {
@@ -217,7 +223,7 @@ omnis::MsgResult NVObjWorksheet::callMethod(CallContext& context) {
 }
 
 int NVObjWorksheet::runMethod(CallContext& context, std::uint32_t id) {
-    ParamReader p(context);
+    ParamReader p(context, lastColumn());
     tabulix::ISheet& sheet = *_sheet;
     switch (id) {
     case MethodCell: return cell(context);
@@ -303,9 +309,9 @@ int NVObjWorksheet::runMethod(CallContext& context, std::uint32_t id) {
         // Both column texts of this method say "second parameter".
         HostValue value(nullptr);
         if (!getParam(context, 1, value)) p.fail("First parameter, firstCol, is required.");
-        else if (parseColumnParam(value) < 1)
+        else if (parseColumnParam(value, lastColumn()) < 1)
             p.fail("Unknown second parameter, firstCol.  Acceptable types are Integer and Character.");
-        const std::int32_t first = p.ok() ? parseColumnParam(value) - 1 : 0;
+        const std::int32_t first = p.ok() ? parseColumnParam(value, lastColumn()) - 1 : 0;
         const std::int32_t last = p.column(2, "lastCol");
         const bool collapsed = p.flag(3, true);
         if (!p.ok()) return ErrBadParams;
@@ -364,7 +370,7 @@ int NVObjWorksheet::runMethod(CallContext& context, std::uint32_t id) {
 }
 
 int NVObjWorksheet::cell(CallContext& context) {
-    ParamReader p(context);
+    ParamReader p(context, lastColumn());
     const std::int32_t row = p.row(1, "row");
     const std::int32_t col = p.column(2, "col", false);
     if (!p.ok()) return ErrBadParams;
@@ -380,7 +386,7 @@ int NVObjWorksheet::cell(CallContext& context) {
 }
 
 int NVObjWorksheet::getMerge(CallContext& context) {
-    ParamReader p(context);
+    ParamReader p(context, lastColumn());
     const std::int32_t row = p.row(1, "row");
     const std::int32_t col = p.column(2, "col", false);
     if (!p.ok()) return ErrBadParams;
@@ -412,7 +418,7 @@ int NVObjWorksheet::clear(CallContext& context) {
     for (std::uint8_t i = 2; i < 4; ++i) {
         HostValue value(nullptr);
         if (!getParam(context, static_cast<std::uint8_t>(1 + i), value)) continue;
-        const std::int32_t col = parseColumnParam(value);
+        const std::int32_t col = parseColumnParam(value, lastColumn());
         if (col < 1) {
             context.longErrorText = i == 2 ? "Unknown third parameter, colFirst.  Acceptable types are Integer and Character."
                                            : "Unknown fourth parameter, colLast.  Acceptable types are Integer and Character.";

@@ -12,9 +12,10 @@
 
 namespace ledgerline::host {
 
-// A one-based column from an Integer value or from letters ("A" to "ZZ");
-// -1 for a value of any other type, 0 for text that names no column.
-std::int32_t parseColumnParam(const HostValue& value);
+// A one-based column from an Integer value or from letters ("A" to "ZZ", and
+// three letters up to lastColumn); -1 for a value of any other type, 0 for
+// text that names no column.
+std::int32_t parseColumnParam(const HostValue& value, std::int32_t lastColumn);
 
 class NVObjWorksheet final : public TabledObject<ClassWorksheet> {
 public:
@@ -32,6 +33,8 @@ public:
     bool hasDependencies() const { return _cache && _book && _sheet; }
 
 private:
+    // The one-based number of the book's last column.
+    std::int32_t lastColumn() const;
     int runMethod(CallContext& context, std::uint32_t id);
     int cell(CallContext& context);
     int getMerge(CallContext& context);

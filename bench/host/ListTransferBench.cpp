@@ -1,7 +1,8 @@
 // A 65,535 x 10 list of texts, integers, numbers, booleans and dates through
-// Workbook.$populateWithList and $extractList in the host simulator, beside
-// the engine writing and reading the same cells directly. Prints the times
-// and the host's share of them.
+// Workbook.$populateWithList and $extractList in the host simulator, for an
+// .xls and an .xlsx book, beside the engine writing and reading the same
+// cells directly, and the book through $saveRaw and $loadRaw. Prints the
+// times and the host's share of them.
 //   host_list_bench [rows]
 #include <chrono>
 #include <cstdio>
@@ -42,8 +43,8 @@ omnis::ValueHandle makeCell(HostSim& sim, int row, int col) {
 }
 
 // The engine alone: the same cells written and read through the sheet.
-void engineAlone(int rows, double& write, double& read) {
-    tabulix::IBook* book = tabulix::createXlsBook();
+void engineAlone(bool xlsx, int rows, double& write, double& read) {
+    tabulix::IBook* book = xlsx ? tabulix::createXlsxBook() : tabulix::createXlsBook();
     tabulix::ISheet* sheet = book->addSheet(u"Sheet1", nullptr);
     tabulix::IFormat* dateFormat = book->addFormat(nullptr);
     dateFormat->setNumFormat(tabulix::NumFormatDate);
@@ -119,6 +120,47 @@ void hostTraffic(HostSim& sim, omnis::ValueHandle list, int rows, double& reads,
     fills = secondsSince(start);
 }
 
+// The list into and out of a book of the file type (10 .xls, 11 .xlsx), and
+// the book through its bytes; false when the list does not come back whole.
+bool run(HostSim& sim, omnis::ValueHandle list, int rows, std::int32_t fileType) {
+    const bool xlsx = fileType == 11;
+    omnis::InstanceRec* book = sim.newInstance(1002, 1);
+    sim.callMethod(book, 2000, {sim.makeInt(fileType)});
+    auto start = std::chrono::steady_clock::now();
+    sim.callMethod(book, 2016, {list});
+    const double populate = secondsSince(start);
+    start = std::chrono::steady_clock::now();
+    auto extracted = sim.callMethod(book, 2017, {sim.makeInt(0)});
+    const double extract = secondsSince(start);
+    if (HostSim::rowCount(extracted.result) != static_cast<std::size_t>(rows)) {
+        std::printf("extracted %zu rows, not %d\n", HostSim::rowCount(extracted.result), rows);
+        return false;
+    }
+    start = std::chrono::steady_clock::now();
+    auto saved = sim.callMethod(book, 2004, {sim.makeBinary({}), sim.makeInt(0)});
+    const double saveRaw = secondsSince(start);
+    omnis::InstanceRec* loaded = sim.newInstance(1002, 1);
+    sim.callMethod(loaded, 2000, {sim.makeInt(fileType)});
+    start = std::chrono::steady_clock::now();
+    sim.callMethod(loaded, 2003, {saved.params[1]});
+    const double loadRaw = secondsSince(start);
+    const std::size_t bytes = saved.params[1]->bytes.size();
+    sim.destruct(loaded);
+    sim.destruct(book);
+
+    double write = 0, read = 0, hostReads = 0, hostFills = 0;
+    engineAlone(xlsx, rows, write, read);
+    hostTraffic(sim, list, rows, hostReads, hostFills);
+    std::printf("%s: %d x %d mixed cells (text, integer, number, boolean, date)\n", xlsx ? ".xlsx" : ".xls", rows,
+                Columns);
+    std::printf("  $populateWithList %.3f s = engine writes %.3f s + simulated host's list reads %.3f s + component %.3f s\n",
+                populate, write, hostReads, populate - write - hostReads);
+    std::printf("  $extractList      %.3f s = engine reads  %.3f s + simulated host's list fills %.3f s + component %.3f s\n",
+                extract, read, hostFills, extract - read - hostFills);
+    std::printf("  $saveRaw          %.3f s (%zu bytes), $loadRaw %.3f s\n", saveRaw, bytes, loadRaw);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -129,26 +171,7 @@ int main(int argc, char** argv) {
     list->list->rows.resize(rows);
     for (int row = 1; row <= rows; ++row)
         for (int col = 1; col <= Columns; ++col) list->list->rows[row - 1].push_back(makeCell(sim, row, col));
-
-    omnis::InstanceRec* book = sim.newInstance(1002, 1);
-    auto start = std::chrono::steady_clock::now();
-    sim.callMethod(book, 2016, {list});
-    const double populate = secondsSince(start);
-    start = std::chrono::steady_clock::now();
-    auto extracted = sim.callMethod(book, 2017, {sim.makeInt(0)});
-    const double extract = secondsSince(start);
-    if (HostSim::rowCount(extracted.result) != static_cast<std::size_t>(rows)) {
-        std::printf("extracted %zu rows, not %d\n", HostSim::rowCount(extracted.result), rows);
-        return 1;
-    }
-
-    double write = 0, read = 0, hostReads = 0, hostFills = 0;
-    engineAlone(rows, write, read);
-    hostTraffic(sim, list, rows, hostReads, hostFills);
-    std::printf("%d x %d mixed cells (text, integer, number, boolean, date)\n", rows, Columns);
-    std::printf("  $populateWithList %.3f s = engine writes %.3f s + simulated host's list reads %.3f s + component %.3f s\n",
-                populate, write, hostReads, populate - write - hostReads);
-    std::printf("  $extractList      %.3f s = engine reads  %.3f s + simulated host's list fills %.3f s + component %.3f s\n",
-                extract, read, hostFills, extract - read - hostFills);
+    for (std::int32_t fileType : {10, 11})
+        if (!run(sim, list, rows, fileType)) return 1;
     return 0;
 }

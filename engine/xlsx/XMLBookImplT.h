@@ -136,7 +136,7 @@ public:
     ContentTypes* contentTypes() const { return _contentTypes; }
     Relationships* workbookRelationships() const { return _workbookRels; }
     // The style sheet and the shared strings, made (registered, typed and
-    // related) on first use; null after a failed read.
+    // related) on first use; null in a book read for its information only.
     Styles<Flavour>* styles();
     SharedStrings<Flavour>* sharedStrings();
     // The shared strings if the package has them (never made here).
@@ -188,8 +188,26 @@ private:
 
     using Root = typename Flavour::WorkbookRoot;
 
+    // The package and what points into it, as a read finds them: set aside
+    // while the read builds a new one, put back when the read fails.
+    struct SavedPackage {
+        Root root;
+        PartMap parts;
+        Relationships* workbookRels = nullptr;
+        std::u16string workbookDir;
+        SharedStrings<Flavour>* sharedStrings = nullptr;
+        Styles<Flavour>* styles = nullptr;
+        ContentTypes* contentTypes = nullptr;
+        std::vector<XMLPicture> pictures;
+        std::string rawSave;
+    };
+
     void newPackage();
     void clearPackage();
+    // Moves the package out, leaving the book as clearPackage does.
+    SavedPackage takePackage() noexcept;
+    // Drops the book's package and puts the saved one back.
+    void restorePackage(SavedPackage& saved) noexcept;
     void applyLocale(const char* name);
     XFile* registerPart(const std::u16string& name, std::unique_ptr<XFile> part);
 

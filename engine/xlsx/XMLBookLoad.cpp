@@ -58,15 +58,40 @@ bool XMLBookImplT<C, F>::loadFrom(const std::function<std::unique_ptr<ZipPackage
                                   const C* tempPath, bool infoOnly, int firstRow, int lastRow) {
     std::string temp = tempPath && *tempPath ? utf8Name(tempPath) : std::string();
     TempFileRemover remover(temp);
+    // A failed read keeps the book as it was: its package, and the sheets,
+    // formats and fonts its holders may still use. The old package goes once
+    // the new one stands.
+    SavedPackage saved = takePackage();
     bool ok = guarded(_message, [&] {
-        clearPackage();
         std::unique_ptr<ZipPackageReader> zip = open();
         loadPackage(*zip, sheetIndex, temp, infoOnly, firstRow, lastRow);
         return true;
     });
-    // A failed read leaves an empty package, which no save writes out.
-    if (!ok) clearPackage();
+    if (!ok) restorePackage(saved);
     return ok;
+}
+
+template <class C, class F>
+typename XMLBookImplT<C, F>::SavedPackage XMLBookImplT<C, F>::takePackage() noexcept {
+    SavedPackage saved{std::move(this->_root), std::move(_parts),    _workbookRels,
+                       std::move(_workbookDir), _sharedStrings,        _styles,
+                       _contentTypes,           std::move(_pictures), std::move(_rawSave)};
+    clearPackage();
+    return saved;
+}
+
+template <class C, class F>
+void XMLBookImplT<C, F>::restorePackage(SavedPackage& saved) noexcept {
+    clearPackage();
+    this->_root = std::move(saved.root);
+    _parts = std::move(saved.parts);
+    _workbookRels = saved.workbookRels;
+    _workbookDir = std::move(saved.workbookDir);
+    _sharedStrings = saved.sharedStrings;
+    _styles = saved.styles;
+    _contentTypes = saved.contentTypes;
+    _pictures = std::move(saved.pictures);
+    _rawSave = std::move(saved.rawSave);
 }
 
 template <class C, class F>

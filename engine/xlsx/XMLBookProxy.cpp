@@ -19,16 +19,7 @@ IBookT<char16_t>* makeBook() {
 
 template <class C>
 XMLBookProxy<C>::XMLBookProxy(BookMaker makeNormal, BookMaker makeStrict)
-    : _makeNormal(makeNormal), _makeStrict(makeStrict) {
-    createNormalBook();
-}
-
-template <class C>
-void XMLBookProxy<C>::replaceBook(BookMaker make, bool strict) {
-    std::unique_ptr<IBookT<C>, Releaser> book(make());
-    _inner = std::move(book);
-    _strict = strict;
-}
+    : _makeNormal(makeNormal), _makeStrict(makeStrict), _inner(makeNormal()) {}
 
 template <class C>
 template <class Read>
@@ -37,14 +28,16 @@ bool XMLBookProxy<C>::readWithRetry(const Read& read) {
         if (read(*_inner)) return true;
         const char* message = _inner->errorMessage();
         if (message && std::strcmp(message, "bad allocation") == 0) return false;
-        if (_strict)
-            createNormalBook();
-        else
-            createStrictBook();
-        return read(*_inner);
+        // The other flavour's book replaces this one only when it reads the
+        // input: a failed read keeps a book as it was, and so the first book
+        // stays, with its content (which holders may still use) and its message.
+        std::unique_ptr<IBookT<C>, Releaser> other(_strict ? _makeNormal() : _makeStrict());
+        if (!read(*other)) return false;
+        _inner = std::move(other);
+        _strict = !_strict;
+        return true;
     } catch (...) {
-        // Building the other flavour's book failed: the first one stays, with
-        // its message.
+        // Building the other flavour's book failed: the first one stays.
         return false;
     }
 }

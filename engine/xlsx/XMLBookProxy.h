@@ -1,7 +1,8 @@
 // XMLBookProxy: the book createXlsxBook hands out. It passes every operation
 // to an inner Open XML book of one flavour, transitional or strict, so that
 // holders never see which flavour reads their package: a load that fails in
-// one flavour is tried once more in a new book of the other, which then stays.
+// one flavour is tried once more in a new book of the other, which stays when
+// it reads the package.
 #pragma once
 
 #include "engine/IBookT.h"
@@ -88,13 +89,9 @@ private:
     struct Releaser {
         void operator()(IBookT<C>* book) const { book->release(); }
     };
-    // A new book of the flavour replaces the inner one, which goes only after
-    // the new one is built.
-    void createNormalBook() { replaceBook(_makeNormal, false); }
-    void createStrictBook() { replaceBook(_makeStrict, true); }
-    void replaceBook(BookMaker make, bool strict);
     // Runs the read on the inner book and, when it fails for any reason but
-    // exhausted memory, once more on a new book of the other flavour.
+    // exhausted memory, once more on a new book of the other flavour, which
+    // becomes the inner book when that read succeeds.
     template <class Read>
     bool readWithRetry(const Read& read);
 

@@ -81,8 +81,10 @@ void XMLSheetImplT<C, F>::unshareGroupsCutBy(Keep keep, Moved moved, int dRow, i
             fates[cell.formula()->get_si()] |= !keep(row, col) ? Goes : moved(row, col) ? Moves : Stays;
         }
     std::set<unsigned> cut;
+    // Rows reordered in place (a band moved by nothing) break every group they touch.
+    const bool reordered = dRow == 0 && dCol == 0;
     for (auto [si, fate] : fates)
-        if (fate != Stays && fate != Moves) cut.insert(si);
+        if (fate != Stays && (fate != Moves || reordered)) cut.insert(si);
     // Texts are read before any cell changes, so every member still finds its master.
     std::vector<std::pair<Cell*, std::u16string>> plain;
     for (size_t i = 0; i < data.size_row(); ++i)
@@ -91,7 +93,7 @@ void XMLSheetImplT<C, F>::unshareGroupsCutBy(Keep keep, Moved moved, int dRow, i
             const auto& f = *cell.formula();
             unsigned si = f.get_si();
             int row = int(cell.row()), col = cell.column;
-            if (fates[si] == Moves && f.isset_ref() && !f.get_value().empty()) {
+            if (fates[si] == Moves && !reordered && f.isset_ref() && !f.get_value().empty()) {
                 // A group that moves whole keeps its members; its area moves with it.
                 int r1, c1, r2, c2;
                 if (parseRange(f.get_ref(), r1, c1, r2, c2) && r2 + dRow <= maxRow && c2 + dCol <= maxCol &&
@@ -114,6 +116,15 @@ void XMLSheetImplT<C, F>::unshareGroupsCutBy(Keep keep, Moved moved, int dRow, i
         cell->get_f() = std::move(formula);
     }
     _sharedFormulaMasters.clear();
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::unshareGroupsReordered(int rowFirst, int rowLast, int colFirst, int colLast) {
+    unshareGroupsCutBy([](int, int) { return true; },
+                       [&](int row, int col) {
+                           return row >= rowFirst && row <= rowLast && col >= colFirst && col <= colLast;
+                       },
+                       0, 0);
 }
 
 // ---------------------------------------------------------------- clear

@@ -7,6 +7,7 @@
 #include "engine/NumberText.h"
 #include "engine/StatusMessage.h"
 #include "engine/XmlEscape.h"
+#include "engine/formula/FormulaSyntax.h"
 #include "engine/formula/ReferenceStyle.h"
 #include "engine/xlerror.h"
 #include "engine/xlsx/XMLBookImplT.h"
@@ -200,6 +201,9 @@ typename XMLSheetImplT<C, F>::Cell& XMLSheetImplT<C, F>::writeFormulaCell(int ro
     std::u16string text = expr ? expr : u"";
     if (!text.empty() && text.front() == u'=') text.erase(0, 1);
     replaceOutsideQuotes(text, u';', u',');
+    // Text that is no formula is refused before the cell changes, as the
+    // binary book refuses it.
+    checkFormulaSyntax(text);
     if (_book->refR1C1()) formulaR1C1ToA1(text, row, col, false);
     if (Cell* existing = findCell(row, col); existing && existing->has_f()) {
         const auto& f = *existing->formula();

@@ -1,6 +1,5 @@
 // XMLSheetImplT: construction, the save of the part, the tab selection, the
-// used area's first and last rows and columns, and the operations that later
-// work fills in.
+// used area's first and last rows and columns.
 #include "engine/xlsx/XMLSheetImplT.h"
 
 #include "engine/CellRef.h"
@@ -11,17 +10,6 @@
 #include <algorithm>
 
 namespace tabulix {
-
-namespace {
-
-// Records "<what> ... not supported yet" and gives the neutral result.
-template <class R>
-R notYet(std::string& message, const char* text) {
-    recordMessage(message, text);
-    if constexpr (!std::is_void_v<R>) return R{};
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------- life
 
@@ -190,25 +178,6 @@ int XMLSheetImplT<C, F>::lastCol() {
     if (_usedRangeStale) _usedRange = computeUsedRange(), _usedRangeStale = false;
     return _usedRange.colLast;
 }
-
-// ---------------------------------------------------------------- still to come
-
-
-template <class C, class F>
-IAutoFilterT<C>* XMLSheetImplT<C, F>::autoFilter() {
-    return notYet<IAutoFilterT<C>*>(message(), "filters are not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::applyFilter() {
-    notYet<void>(message(), "filters are not supported yet");
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::removeFilter() {
-    notYet<void>(message(), "filters are not supported yet");
-}
-
 
 template class XMLSheetImplT<char16_t, excelNormal_tag>;
 template class XMLSheetImplT<char16_t, excelStrict_tag>;

@@ -9,6 +9,7 @@
 
 #include "engine/ISheetT.h"
 #include "engine/StrConv.h"
+#include "engine/xlsx/XMLAutoFilterT.h"
 #include "engine/xlsx/Flavour.h"
 #include "engine/xlsx/XFile.h"
 
@@ -300,9 +301,13 @@ private:
     void addressAll();
     // Shared groups whose cells a band cut, or that lose their master, become
     // plain formulas with the texts they read; keep(row, col) tells whether a
-    // cell stays, moved(row, col) whether it moves with the band.
+    // cell stays, moved(row, col) whether it moves with the band. A band moved
+    // by nothing (rows reordered in place) cuts every group it touches.
     template <class Keep, class Moved>
     void unshareGroupsCutBy(Keep keep, Moved moved, int dRow, int dCol);
+    // Shared groups with a cell in the area become plain formulas, before
+    // the area's rows are reordered.
+    void unshareGroupsReordered(int rowFirst, int rowLast, int colFirst, int colLast);
     // Shifts every defined name's references to this sheet.
     void shiftNames(int first, int last, bool rows, bool insert);
     void raiseOutlineLevel(bool rows, unsigned char level);
@@ -342,6 +347,15 @@ private:
     // The sheet's relationships part, made and registered on first need.
     Relationships& relationshipsForWrite();
 
+    // ---- auto filter
+    // Adds to hidden the rows of rowFirst to rowLast whose cell in col fails the column.
+    void failingRows(IFilterColumnT<C>& column, int col, int rowFirst, int rowLast, std::vector<int>& hidden);
+    // Orders rows rowFirst to rowLast stably by the values in column keyCol,
+    // moving the cells of columns colFirst to colLast with their rows.
+    void sortRows(int rowFirst, int rowLast, int colFirst, int colLast, int keyCol, bool descending);
+    // Row elements for the given row numbers (ascending), made where missing.
+    void ensureRows(const std::vector<int>& rows);
+
     // ---- pictures
     // The drawing part the sheet's relationship id names; null when any step
     // finds nothing.
@@ -371,6 +385,8 @@ private:
     int _firstLoadedRow = 0;
     // The index of the row findRow found last; checked before each use.
     int _rowHint = -1;
+    // Made by autoFilter over the autoFilter element, dropped by removeFilter.
+    std::unique_ptr<XMLAutoFilterT<C, Flavour>> _autoFilter;
 };
 
 using XMLSheet = XMLSheetImplT<char16_t, excelNormal_tag>;

@@ -1,5 +1,6 @@
-// Feeds arbitrary text to the formula tokenizer and infix-to-RPN conversion,
-// then reads the RPN text back token by token. Each input byte is one UTF-16
+// Feeds arbitrary text to the shape check of formula text and to the formula
+// tokenizer and infix-to-RPN conversion, then reads the RPN text back token
+// by token. Each input byte is one UTF-16
 // code unit, so the seeds are plain formula text; a first byte of 0xFF makes
 // the rest little-endian UTF-16 instead, to reach every code unit.
 #include <cstddef>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/formula/FormulaSyntax.h"
 #include "engine/formula/FormulaTokenizer.h"
 #include "engine/formula/FunctionCatalogue.h"
 #include "engine/formula/RpnToken.h"
@@ -28,9 +30,14 @@ std::u16string decode(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const tabulix::FunctionCatalogue catalogue;
+    const std::u16string text = decode(data, size);
+    try {
+        tabulix::checkFormulaSyntax(text);
+    } catch (const tabulix::xlerror&) {
+    }
     std::u16string rpn;
     try {
-        rpn = tabulix::infixToRpn(decode(data, size), catalogue);
+        rpn = tabulix::infixToRpn(text, catalogue);
     } catch (const tabulix::xlerror&) {
         return 0;
     }

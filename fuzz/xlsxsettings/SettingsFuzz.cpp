@@ -2,8 +2,7 @@
 // of its print settings, breaks, view, protection and hyperlinks, a few
 // changes of each (some of them refused), then the part's save.
 #include "engine/xlerror.h"
-#include "engine/xlsx/XMLBookImplT.h"
-#include "engine/xlsx/XMLSheetImplT.h"
+#include "fuzz/support/SheetFromBytes.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -12,14 +11,9 @@
 using namespace tabulix;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::unique_ptr<XMLSheet> sheet;
-    try {
-        sheet = std::make_unique<XMLSheet>(data, size, -1, -1);
-    } catch (const xlerror&) {
-        return 0;
-    }
     XMLBook book;
-    sheet->setBook(&book);
+    auto sheet = ledgerline::fuzz::sheetFromBytes(data, size, book);
+    if (!sheet) return 0;
     int a = 0, b = 0, c = 0, d = 0;
     sheet->landscape();
     sheet->paper();

@@ -156,12 +156,10 @@ TEST_P(CellTest, FormulasFormatsAndFonts) {
     EXPECT_EQ(call(a2, WriteFormula, {t("A1*2")}).result->boolCode, omnis::BoolTrue);
     EXPECT_EQ(get(a2, PropIsFormula)->boolCode, omnis::BoolTrue);
     EXPECT_EQ(HostSim::text(call(a2, ReadFormula).result), "A1*2");
-    if (GetParam() == 10) {
-        // The binary book compiles formulas as they are written; the Open XML
-        // book keeps the text as it is given.
-        EXPECT_EQ(call(cell(3), WriteFormula, {t("SUM(")}).result->boolCode, omnis::BoolFalse);
-        EXPECT_NE(errorMessage(), "ok");
-    }
+    // Text that is no formula is refused by either book, with the same reason.
+    EXPECT_EQ(call(cell(3), WriteFormula, {t("SUM(")}).result->boolCode, omnis::BoolFalse);
+    EXPECT_EQ(errorMessage(), "error: function parentheses not found");
+    EXPECT_EQ(HostSim::constantName(get(cell(3), PropType)), "kXLTypeEmpty");
 
     // A cell without a format gets a new one carrying the font.
     omnis::InstanceRec* font = addFont();
@@ -226,12 +224,7 @@ TEST_P(CellTest, FailureTable) {
 
 TEST_P(CellTest, NotSupportedSheetOperationsLeaveTheirTextInTheBook) {
     omnis::InstanceRec* at = cell(2, 2);
-    const std::vector<std::uint8_t> png = {
-        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
-        0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00, 0x00, 0x90, 0x77, 0x53, 0xde, 0x00, 0x00, 0x00,
-        0x0c, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0x00, 0x00, 0x03, 0x01, 0x01, 0x00, 0xc9,
-        0xfe, 0x92, 0xef, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
-    const std::int32_t picture = HostSim::integer(call(book, 2015, {sim.makeBinary(png)}).result);
+    const std::int32_t picture = HostSim::integer(call(book, 2015, {sim.makeBinary(kPng)}).result);
     call(at, SetPicture, {i(picture), n(2.0)});
     EXPECT_TRUE(notSupportedYet(*this) || errorMessage() == "ok") << errorMessage();
     call(at, SetPicture, {i(picture), i(100), i(200)});

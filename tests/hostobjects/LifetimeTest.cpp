@@ -9,12 +9,6 @@ namespace {
 
 using hostsim::HostSim;
 
-const std::vector<std::uint8_t> kPng = {
-    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
-    0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00, 0x00, 0x90, 0x77, 0x53, 0xde, 0x00, 0x00, 0x00,
-    0x0c, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0x00, 0x00, 0x03, 0x01, 0x01, 0x00, 0xc9,
-    0xfe, 0x92, 0xef, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
-
 class LifetimeTest : public OmnisScript {};
 
 TEST_F(LifetimeTest, ErrorHandlerThatDestructsTheRunningInstance) {
@@ -133,15 +127,17 @@ TEST_P(LifetimeByType, ObjectsMadeBeforeALoadKeepTheBookTheyCameFrom) {
         const char* what;
         std::function<bool(LifetimeByType&)> replace;
         std::int32_t sheetsAfter;
+        bool fails = false;  // then the message gives the reason, and the new book works
     } loads[] = {
         {"$loadRaw", [&](LifetimeByType& w) { return w.call(w.book, 2003, {saved.params[1]}).result->boolCode == omnis::BoolTrue; }, 1},
         {"$load", [&](LifetimeByType& w) { return w.call(w.book, 2001, {w.t(path)}).result->boolCode == omnis::BoolTrue; }, 1},
-        {"failed $load", [&](LifetimeByType& w) { return w.call(w.book, 2001, {w.t(path + ".missing")}).result->boolCode == omnis::BoolFalse; }, 0},
+        {"failed $load", [&](LifetimeByType& w) { return w.call(w.book, 2001, {w.t(path + ".missing")}).result->boolCode == omnis::BoolFalse; }, 0, true},
         {"$initialize", [&](LifetimeByType& w) { w.call(w.book, 2000, {w.i(GetParam())}); return true; }, 0},
         {"$initialize of the other type", [&](LifetimeByType& w) { w.call(w.book, 2000, {w.i(otherType)}); return true; }, 0},
     };
     for (const auto& load : loads) {
         ASSERT_TRUE(load.replace(*this)) << load.what << ": " << errorMessage();
+        EXPECT_EQ(errorMessage() != "ok", load.fails) << load.what << ": " << errorMessage();
         ASSERT_EQ(HostSim::integer(get(book, 2501)), load.sheetsAfter) << load.what;
         errors();
         // The old objects still work on the old book, which they keep alive.
@@ -158,12 +154,7 @@ TEST_P(LifetimeByType, ObjectsMadeBeforeALoadKeepTheBookTheyCameFrom) {
         EXPECT_EQ(call(book, 2005, {t("Copy"), obj(sheet)}).result, nullptr) << load.what;
         EXPECT_EQ(lastError().code, -2) << load.what;
         omnis::InstanceRec* fresh = addSheet("New");
-        if (!fresh && GetParam() == 11 && load.sheetsAfter == 0 && std::string(load.what) == "failed $load") {
-            // The Open XML book a failed load leaves holds no package to add to.
-            EXPECT_EQ(lastError().code, -2);
-            continue;
-        }
-        ASSERT_NE(fresh, nullptr) << load.what;
+        ASSERT_NE(fresh, nullptr) << load.what << ": " << errorMessage();
         omnis::InstanceRec* freshCell = cellAt(fresh, 1, i(1));
         call(freshCell, 4001, {t("refused"), obj(format)});
         EXPECT_EQ(HostSim::constantName(get(freshCell, 4100)), "kXLTypeEmpty") << load.what;

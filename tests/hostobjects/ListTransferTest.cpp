@@ -369,8 +369,13 @@ TEST(ColumnLetters, BothWays) {
     for (const auto& c : cases) {
         EXPECT_EQ(columnLetters(c.number), c.letters);
         const std::string s = c.letters;
-        EXPECT_EQ(columnFromLetters(std::u16string(s.begin(), s.end())), c.number <= 702 ? c.number : 0);
+        const std::u16string letters(s.begin(), s.end());
+        EXPECT_EQ(columnFromLetters(letters, 16384), c.number);
+        EXPECT_EQ(columnFromLetters(letters, 256), c.number <= 702 ? c.number : 0);
     }
+    EXPECT_EQ(columnFromLetters(u"XFE", 16384), 0);
+    EXPECT_EQ(columnFromLetters(u"AAAA", INT32_MAX), 0);
+    EXPECT_EQ(columnFromLetters(u"", 16384), 0);
     EXPECT_EQ(columnLetters(0), "");
     EXPECT_EQ(columnLetters(INT32_MIN), "");
     EXPECT_EQ(columnLetters(INT32_MAX), "FXSHRXW");

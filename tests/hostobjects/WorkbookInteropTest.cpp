@@ -1,7 +1,9 @@
 // A workbook built as Omnis code builds one, as .xls and as .xlsx: a header
 // and 200 rows of texts, integers, numbers, booleans, dates and times with
-// formats, and a SUM formula, saved to a file. xlrd (.xls) or openpyxl (.xlsx)
-// sees the values, types, dates, bold font, number formats and sheet name;
+// formats, a SUM formula and a picture, and a second sheet with a note in a
+// font of its own, saved to a file. xlrd (.xls) or openpyxl (.xlsx) sees the
+// values, types, dates, fonts, number formats, sheet names and (openpyxl) the
+// picture;
 // LibreOffice's CSV shows the texts and the sum; $load and $loadRaw read every
 // cell back.
 #include <filesystem>
@@ -25,6 +27,12 @@ sheet = book.sheet_by_name("Data")
 problems = []
 def check(ok, what):
     if not ok: problems.append(what)
+check(book.sheet_names() == ["Data", "Notes"], "sheet names %r" % book.sheet_names())
+notes = book.sheet_by_name("Notes")
+check(notes.cell_value(0, 0) == "note", "note")
+nf = book.font_list[book.xf_list[notes.cell_xf_index(0, 0)].font_index]
+check((nf.name, nf.height, nf.italic, nf.colour_index) == ("Courier New", 280, 1, 10),
+      "note font %r" % ((nf.name, nf.height, nf.italic, nf.colour_index),))
 def xf(r, c): return book.xf_list[sheet.cell_xf_index(r, c)]
 def fmt(r, c): return book.format_map[xf(r, c).format_key]
 check(sheet.nrows == 202 and sheet.ncols == 6, "size %d x %d" % (sheet.nrows, sheet.ncols))
@@ -51,8 +59,14 @@ book = openpyxl.load_workbook(sys.argv[1])
 problems = []
 def check(ok, what):
     if not ok: problems.append(what)
-check(book.sheetnames == ["Data"], "sheet names %r" % book.sheetnames)
+check(book.sheetnames == ["Data", "Notes"], "sheet names %r" % book.sheetnames)
+note = book["Notes"]["A1"]
+check(note.value == "note", "note")
+nf = note.font
+check((nf.name, nf.sz, nf.i) == ("Courier New", 14, True), "note font %r" % ((nf.name, nf.sz, nf.i),))
+check(nf.color is not None and (nf.color.rgb == "FFFF0000" or nf.color.indexed == 10), "note colour %r" % nf.color)
 sheet = book["Data"]
+check(len(sheet._images) == 1, "pictures %d" % len(sheet._images))
 check(sheet.max_row == 202 and sheet.max_column == 6, "size %d x %d" % (sheet.max_row, sheet.max_column))
 check([sheet.cell(1, c).value for c in range(1, 7)] == ["Name", "Count", "Amount", "Flag", "Day", "Time"], "header")
 check(sheet["A1"].font.b, "header not bold")
@@ -110,12 +124,25 @@ protected:
         }
         EXPECT_EQ(call(cellAt(sheet, Rows + 2, t("B")), 4005, {t("SUM(B2:B201)")}).result->boolCode,
                   omnis::BoolTrue);
+        const std::int32_t picture = HostSim::integer(call(book, 2015, {sim.makeBinary(kPng)}).result);
+        EXPECT_EQ(picture, 0) << errorMessage();
+        call(cellAt(sheet, 2, t("H")), 4000, {i(picture), n(1.0)});
+
+        omnis::InstanceRec* notes = addSheet("Notes");
+        omnis::InstanceRec* noteFont = addFont();
+        set(noteFont, 6107, t("Courier New"));
+        set(noteFont, 6100, i(14));
+        set(noteFont, 6101, b(true));
+        set(noteFont, 6103, t("ColorRed"));
+        omnis::InstanceRec* noteFormat = addFormat();
+        set(noteFormat, 5102, obj(noteFont));
+        call(cellAt(notes, 1, t("A")), 4001, {t("note"), obj(noteFormat)});
         EXPECT_TRUE(errors().empty());
     }
 
     // Every cell of the loaded book reads back with its type.
     void expectCells(omnis::InstanceRec* loaded) {
-        EXPECT_EQ(HostSim::integer(get(loaded, 2501)), 1);
+        EXPECT_EQ(HostSim::integer(get(loaded, 2501)), 2);
         omnis::InstanceRec* sheet = objectOf(call(loaded, 2006, {i(1)}));
         ASSERT_NE(sheet, nullptr);
         EXPECT_EQ(HostSim::integer(get(sheet, 3501)), Rows + 3);
@@ -147,6 +174,16 @@ protected:
         omnis::InstanceRec* sum = cellAt(sheet, Rows + 2, t("B"));
         EXPECT_EQ(get(sum, 4109)->boolCode, omnis::BoolTrue);
         EXPECT_EQ(HostSim::text(call(sum, 4004).result), "SUM(B2:B201)");
+
+        omnis::InstanceRec* notes = objectOf(call(loaded, 2006, {i(2)}));
+        ASSERT_NE(notes, nullptr);
+        omnis::InstanceRec* note = cellAt(notes, 1, t("A"));
+        EXPECT_EQ(HostSim::text(get(note, 4103)), "note");
+        omnis::InstanceRec* font = objectOf(get(note, 4104));
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(HostSim::text(get(font, 6107)), "Courier New");
+        EXPECT_EQ(HostSim::integer(get(font, 6100)), 14);
+        EXPECT_EQ(get(font, 6101)->boolCode, omnis::BoolTrue);
         EXPECT_TRUE(errors().empty());
     }
 };
@@ -184,6 +221,42 @@ TEST_P(WorkbookInteropTest, SavedBookReadsInOtherProgramsAndBack) {
     omnis::InstanceRec* raw = newBook();
     EXPECT_EQ(call(raw, 2003, {bytes}).result->boolCode, omnis::BoolTrue);
     expectCells(raw);
+}
+
+// A failed $load or $loadRaw leaves a working book of the first kind: a sheet
+// added to it saves as before, an .xlsx book as a transitional package.
+TEST_P(WorkbookInteropTest, AFailedLoadLeavesAWorkingBookOfTheFirstKind) {
+    const fs::path dir = test::scratchDir();
+    const struct {
+        const char* what;
+        std::function<hostsim::CallResult(WorkbookInteropTest&)> load;
+    } loads[] = {
+        {"$load", [&](WorkbookInteropTest& w) { return w.call(w.book, 2001, {w.t((dir / "missing.xlsx").string())}); }},
+        {"$loadRaw", [](WorkbookInteropTest& w) {
+             return w.call(w.book, 2003, {w.sim.makeBinary({'P', 'K', 3, 4, 'n', 'o', 't'})});
+         }},
+    };
+    for (const auto& load : loads) {
+        call(book, 2000, {i(GetParam())});
+        EXPECT_EQ(load.load(*this).result->boolCode, omnis::BoolFalse) << load.what;
+        EXPECT_NE(errorMessage(), "ok") << load.what;
+        omnis::InstanceRec* sheet = addSheet("After");
+        ASSERT_NE(sheet, nullptr) << load.what << ": " << errorMessage();
+        set(cellAt(sheet, 1, i(1)), 4103, t("kept"));
+        const fs::path file = dir / (std::string(load.what).substr(1) + (xlsx() ? ".xlsx" : ".xls"));
+        ASSERT_EQ(call(book, 2002, {t(file.string())}).result->boolCode, omnis::BoolTrue) << errorMessage();
+        const char* const check = xlsx() ? R"(
+import sys, zipfile
+part = zipfile.ZipFile(sys.argv[1]).read("xl/workbook.xml")
+print("transitional" if b"http://schemas.openxmlformats.org/spreadsheetml/2006/main" in part else "other")
+)"
+                                         : R"(
+import sys, xlrd
+print(xlrd.open_workbook(sys.argv[1]).sheet_by_index(0).cell_value(0, 0))
+)";
+        EXPECT_EQ(test::runPython(check, {file.string()}).output, xlsx() ? "transitional\n" : "kept\n") << load.what;
+        EXPECT_TRUE(errors().empty()) << load.what;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(FileTypes, WorkbookInteropTest, ::testing::Values(10, 11),

@@ -24,6 +24,8 @@ protected:
 };
 
 TEST_P(WorksheetTest, CellColumnsByNumberOrCapitalLetters) {
+    const std::int32_t xlsx = GetParam() == 11;
+    auto w3 = [xlsx](std::int32_t column) { return xlsx ? column : 0; };
     const struct {
         std::function<omnis::ValueHandle(WorksheetTest&)> column;
         std::int32_t col;  // one-based; 0 when refused
@@ -31,7 +33,12 @@ TEST_P(WorksheetTest, CellColumnsByNumberOrCapitalLetters) {
         {[](WorksheetTest& w) { return w.i(3); }, 3},     {[](WorksheetTest& w) { return w.t("C"); }, 3},
         {[](WorksheetTest& w) { return w.t("AB"); }, 28}, {[](WorksheetTest& w) { return w.t("W"); }, 23},
         {[](WorksheetTest& w) { return w.t("ZZ"); }, 702}, {[](WorksheetTest& w) { return w.t("b"); }, 0},
-        {[](WorksheetTest& w) { return w.t("AAA"); }, 0}, {[](WorksheetTest& w) { return w.t(""); }, 0},
+        {[](WorksheetTest& w) { return w.t(""); }, 0},
+        // Three letters name columns within the book's grid: up to XFD in an
+        // .xlsx book, none in an .xls book (its last column is IV).
+        {[](WorksheetTest& w) { return w.t("AAA"); }, w3(703)},  {[](WorksheetTest& w) { return w.t("XFD"); }, w3(16384)},
+        {[](WorksheetTest& w) { return w.t("XFE"); }, 0},       {[](WorksheetTest& w) { return w.t("ZZZ"); }, 0},
+        {[](WorksheetTest& w) { return w.t("AAAA"); }, 0},      {[](WorksheetTest& w) { return w.t("AbC"); }, 0},
         {[](WorksheetTest& w) { return w.i(0); }, 0},     {[](WorksheetTest& w) { return w.i(-5); }, 0},
         {[](WorksheetTest& w) { return w.i(INT32_MIN); }, 0},
         {[](WorksheetTest& w) { return w.n(3.0); }, 0},   {[](WorksheetTest& w) { return w.b(true); }, 0},
@@ -51,6 +58,10 @@ TEST_P(WorksheetTest, CellColumnsByNumberOrCapitalLetters) {
         EXPECT_EQ(HostSim::typeOf(r.result), omnis::TypeObject);
         EXPECT_EQ(HostSim::integer(get(at, 4105)), 3);
         EXPECT_EQ(HostSim::integer(get(at, 4106)), c.col);
+        if (c.col > 702) {
+            set(at, 4103, t("far"));
+            EXPECT_EQ(HostSim::text(get(at, 4103)), "far") << errorMessage();
+        }
     }
 }
 

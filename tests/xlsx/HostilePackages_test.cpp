@@ -1,12 +1,13 @@
 // Hostile and broken packages: each load fails with a clear message, reads
-// nothing beyond what an entry may hold, and leaves a book that saves nothing.
-#include "engine/xlsx/XMLBookImplT.h"
+// nothing beyond what an entry may hold, and leaves the book as it was.
 #include "tests/support/TestSupport.h"
 #include "tests/xlsx/XlsxFixtures.h"
 
 #include <gtest/gtest.h>
 
 using namespace ledgerline::test;
+using tabulix::IFormat;
+using tabulix::ISheet;
 
 namespace {
 
@@ -27,23 +28,36 @@ TEST(HostilePackages, FailWithClearMessages) {
         {"size-ffffffff.xlsx", "Zip archive inconsistent"},  // libzip refuses the escape itself
         {"size-4gb.xlsx", "incorrect file size in archive: /xl/styles.xml"},
     };
-    // The transitional book's own message; the factory's book, which tries
-    // the strict flavour too, fails as well and saves nothing.
     for (const auto& c : cases) {
         std::string bytes = readFile(xlsxFixtures() / c.file);
         std::u16string name = wide(xlsxFixtures() / c.file);
         for (bool fromMemory : {false, true}) {
-            BookPtr transitional(new tabulix::XMLBook()), proxy = newXlsxBook();
-            for (tabulix::IBook* book : {transitional.get(), proxy.get()}) {
-                bool ok = fromMemory ? book->loadRaw(bytes.data(), unsigned(bytes.size()), -1, -1, -1)
-                                     : book->load(name.c_str(), nullptr);
-                EXPECT_FALSE(ok) << c.file;
-                if (book == transitional.get()) {
-                    EXPECT_EQ(std::string(book->errorMessage()).rfind(c.message, 0), 0u)
-                        << c.file << ": " << book->errorMessage();
-                }
-                EXPECT_FALSE(book->saveRaw(nullptr, nullptr));
-            }
+            BookPtr book = newXlsxBook();
+            ISheet* kept = book->addSheet(u"Kept", nullptr);
+            ASSERT_NE(kept, nullptr);
+            ASSERT_TRUE(kept->writeString(2, 3, u"before", nullptr, tabulix::TypeString));
+            IFormat* format = book->addFormat(nullptr);
+            ASSERT_NE(format, nullptr);
+            const int formats = book->formatSize();
+            bool ok = fromMemory ? book->loadRaw(bytes.data(), unsigned(bytes.size()), -1, -1, -1)
+                                 : book->load(name.c_str(), nullptr);
+            EXPECT_FALSE(ok) << c.file;
+            EXPECT_EQ(std::string(book->errorMessage()).rfind(c.message, 0), 0u)
+                << c.file << ": " << book->errorMessage();
+            // The sheet and format taken before the read still belong to the book.
+            ASSERT_EQ(book->sheetCount(), 1) << c.file;
+            EXPECT_EQ(book->getSheet(0), kept);
+            EXPECT_EQ(std::u16string(kept->readString(2, 3, nullptr)), u"before");
+            EXPECT_EQ(book->formatSize(), formats);
+            EXPECT_TRUE(kept->writeNumber(3, 3, 1.5, format)) << book->errorMessage();
+            ASSERT_NE(book->addSheet(u"Added", nullptr), nullptr) << book->errorMessage();
+            const char* data = nullptr;
+            unsigned size = 0;
+            ASSERT_TRUE(book->saveRaw(&data, &size)) << c.file << ": " << book->errorMessage();
+            BookPtr reloaded = newXlsxBook();
+            ASSERT_TRUE(reloaded->loadRaw(data, size, -1, -1, -1)) << reloaded->errorMessage();
+            EXPECT_EQ(reloaded->sheetCount(), 2);
+            EXPECT_EQ(reloaded->getSheet(0)->readNumber(3, 3, nullptr), 1.5);
         }
     }
 }

@@ -293,7 +293,7 @@ struct ThrowingPart : XFile {
     void save(std::string&) override { throw xlerror("this part cannot be written"); }
 };
 
-TEST(XlsxBook, FailedSavesKeepTheOldFileAndFailedLoadsSaveNothing) {
+TEST(XlsxBook, FailedSavesKeepTheOldFileAndFailedLoadsKeepTheBook) {
     SKIP_WITHOUT_FIXTURES();
     auto dir = scratchDir();
     fs::path target = dir / "book.xlsx";
@@ -325,12 +325,15 @@ TEST(XlsxBook, FailedSavesKeepTheOldFileAndFailedLoadsSaveNothing) {
         EXPECT_EQ(readFile(locked / "book.xlsx"), "locked old file");
     }
 
-    // After a failed read neither save form writes a broken package.
+    // A failed read keeps the book as it was, with the part that cannot be
+    // written: its saves still fail and leave the old file.
+    const int sheets = book.sheetCount();
     std::string junk = "PK\x03\x04 definitely not a package";
     EXPECT_FALSE(book.loadRaw(junk.data(), unsigned(junk.size()), -1, -1, -1));
-    EXPECT_FALSE(book.saveRaw(nullptr, nullptr));
-    EXPECT_STREQ(book.errorMessage(), "workbook content types are not found");
+    EXPECT_STREQ(book.errorMessage(), "Not a zip archive");
+    EXPECT_EQ(book.sheetCount(), sheets);
     EXPECT_FALSE(book.save(out.c_str(), false));
+    EXPECT_STREQ(book.errorMessage(), "this part cannot be written");
     EXPECT_EQ(readFile(target), "the old file");
 }
 

@@ -386,11 +386,9 @@ TEST(SheetCells, Addresses) {
     EXPECT_FALSE(colRelative);
 }
 
-TEST(SheetCells, LaterOperationsSayNotYet) {
+TEST(SheetCells, WritingCommentsIsNotSupported) {
     XMLBook book;
     ISheet* sheet = book.addSheet(u"S", nullptr);
-    EXPECT_EQ(sheet->autoFilter(), nullptr);
-    EXPECT_STREQ(book.errorMessage(), "filters are not supported yet");
     sheet->writeComment(0, 0, u"x", u"y", 1, 1);
     EXPECT_STREQ(book.errorMessage(), "not supported");
 }

@@ -3,6 +3,8 @@
 // references and shared groups.
 #include "SheetTestSupport.h"
 
+#include "engine/tabulix.h"
+
 using namespace tabulix;
 using namespace ledgerline::test;
 
@@ -72,6 +74,68 @@ TEST(SheetFormulas, SeparatorsAndReferenceStyles) {
     EXPECT_EQ(std::u16string(sheet->readFormula(4, 2, nullptr)), u"SUM(R[-1]C:R1C1)");
     book.setRefR1C1(false);
     EXPECT_EQ(std::u16string(sheet->readFormula(4, 2, nullptr)), u"SUM(C4:$A$1)");
+}
+
+// Text that is no formula is refused as the binary book refuses it, with its
+// message, and the cell keeps what it held; formulas the binary book cannot
+// compile (newer functions, table references, other sheets) are kept.
+TEST(SheetFormulas, MalformedTextIsRefusedAsTheBinaryBookRefusesIt) {
+    const struct {
+        const char16_t* text;
+        const char* message;
+    } refused[] = {
+        {u"SUM(", "error: function parentheses not found"},
+        {u"SUM(A1", "error: function parentheses not found"},
+        {u"IF(A1,SUM(B1,2)", "error: function parentheses not found"},
+        {u"1+", "error in formula"},
+        {u"*2", "error in formula"},
+        {u"1)", "error in formula"},
+        {u"", "error in formula"},
+        {u"=", "error in formula"},
+        {u"-", "error in formula"},
+        {u"SUM(1,)+", "error in formula"},
+        {u"\"abc", "incorrect token in formula"},
+        {u"'Sheet 2!A1", "incorrect token in formula"},
+        {u"Table1[Col", "incorrect token in formula"},
+        {u"{1,2", "incorrect token in formula"},
+    };
+    XMLBook book;
+    ISheet* sheet = book.addSheet(u"S", nullptr);
+    IBook* binary = createXlsBook();
+    ISheet* binarySheet = binary->addSheet(u"S", nullptr);
+    ASSERT_TRUE(sheet->writeFormulaNumber(1, 1, u"A1*2", 6.0, nullptr));
+    for (const auto& c : refused) {
+        const std::string text(c.text, c.text + std::char_traits<char16_t>::length(c.text));
+        for (int kind = 0; kind < 4; ++kind) {
+            const bool ok = kind == 0   ? sheet->writeFormula(1, 1, c.text, nullptr)
+                            : kind == 1 ? sheet->writeFormulaNumber(1, 1, c.text, 1.0, nullptr)
+                            : kind == 2 ? sheet->writeFormulaString(1, 1, c.text, u"x", nullptr)
+                                        : sheet->writeFormulaBool(1, 1, c.text, true, nullptr);
+            EXPECT_FALSE(ok) << text;
+            EXPECT_STREQ(book.errorMessage(), c.message) << text;
+        }
+        EXPECT_EQ(std::u16string(sheet->readFormula(1, 1, nullptr)), u"A1*2") << text;
+        EXPECT_EQ(sheet->readNumber(1, 1, nullptr), 6.0) << text;
+        // The binary book gives the same answer.
+        if (c.text[0] != u'\'' && c.text[0] != u'T' && c.text[0] != u'{') {
+            EXPECT_FALSE(binarySheet->writeFormula(0, 0, c.text, nullptr)) << text;
+            EXPECT_STREQ(binary->errorMessage(), c.message) << text;
+        }
+    }
+    binary->release();
+
+    const char16_t* kept[] = {
+        u"XLOOKUP(A1,B1:B3,C1:C3)", u"_xlfn.XLOOKUP(A1,B1:B3,C1:C3)", u"IF(A1,,)", u"SUM(,)", u"PI()",
+        u"Sheet2!A1+'My Sheet'!B2", u"SUM(Sheet1:Sheet3!A1)", u"SUM(A1:B2 B1:C4)", u"SUM((A1,B1))",
+        u"Table1[[#This Row],[Col 1]]*2", u"[1]Sheet1!A1", u"SUM({1,2;3,4})", u"A1#", u"-A1%", u"1E+10*+2",
+        u"A1<>B1", u"A1>=-1", u"\"a\"\"b\"&\"c\"", u"#N/A", u"IFERROR(1/0,#DIV/0!)", u"@A1:A3", u" ( 1 + 2 ) ",
+        u"SUM(A:A)+SUM($1:$3)", u"R[-1]C",
+    };
+    for (const char16_t* text : kept) {
+        EXPECT_TRUE(sheet->writeFormula(2, 2, text, nullptr))
+            << std::string(text, text + std::char_traits<char16_t>::length(text)) << ": " << book.errorMessage();
+        EXPECT_EQ(std::u16string(sheet->readFormula(2, 2, nullptr)), text);
+    }
 }
 
 TEST(SheetFormulas, CachedResults) {

@@ -1,6 +1,7 @@
 // The flavour proxy: a read that fails in the flavour the proxy holds is
-// tried once in a new book of the other flavour, which then stays; what never
-// switches; and the two failures that keep the first book.
+// tried once in a new book of the other flavour, which stays when it reads the
+// input; what never switches; and the failures that keep the first book as it
+// was, with its message.
 #include "engine/tabulix.h"
 #include "engine/xlsx/XMLBookImplT.h"
 #include "engine/xlsx/XMLBookProxy.h"
@@ -123,7 +124,8 @@ struct Step {
     bool ok;
     bool strictAfter;
     // The message after the read; empty: what a new book of the flavour the
-    // proxy ends with says after the same read.
+    // proxy ends with says after the same read (so, after a failure in both
+    // flavours, the first flavour's message).
     std::string message;
 };
 
@@ -140,19 +142,19 @@ TEST_F(ProxyRetry, Table) {
         {"... by loadRaw", Makers::Engine, {{Read::LoadRaw, Input::Strict, true, true, "ok"}}},
         {"... by loadSheet", Makers::Engine, {{Read::LoadSheet, Input::Strict, true, true, "ok"}}},
         {"... by loadPartially", Makers::Engine, {{Read::LoadPartially, Input::Strict, true, true, "ok"}}},
-        {"a missing file fails in both flavours", Makers::Engine, {{Read::Load, Input::Missing, false, true, ""}}},
-        {"a buffer without an archive fails in both", Makers::Engine, {{Read::LoadRaw, Input::NotZip, false, true, ""}}},
-        {"a file without an archive fails in both", Makers::Engine, {{Read::LoadSheet, Input::NotZip, false, true, ""}}},
+        {"a missing file fails in both flavours", Makers::Engine, {{Read::Load, Input::Missing, false, false, ""}}},
+        {"a buffer without an archive fails in both", Makers::Engine, {{Read::LoadRaw, Input::NotZip, false, false, ""}}},
+        {"a file without an archive fails in both", Makers::Engine, {{Read::LoadSheet, Input::NotZip, false, false, ""}}},
         {"strict, then transitional, then strict", Makers::Engine,
          {{Read::Load, Input::Strict, true, true, "ok"},
           {Read::LoadRaw, Input::Transitional, true, false, "ok"},
           {Read::LoadPartially, Input::Strict, true, true, "ok"}}},
         {"a strict proxy reads strict at once and keeps its flavour", Makers::Engine,
          {{Read::Load, Input::Strict, true, true, "ok"}, {Read::LoadRaw, Input::Strict, true, true, "ok"}}},
-        {"a failure in both flavours, then each flavour again", Makers::Engine,
-         {{Read::LoadRaw, Input::NotZip, false, true, ""},
+        {"failures in both flavours keep either flavour", Makers::Engine,
+         {{Read::LoadRaw, Input::NotZip, false, false, ""},
           {Read::Load, Input::Strict, true, true, "ok"},
-          {Read::Load, Input::NotZip, false, false, ""},
+          {Read::Load, Input::NotZip, false, true, ""},
           {Read::Load, Input::Transitional, true, false, "ok"}}},
         {"loadInfo never switches", Makers::Engine, {{Read::LoadInfo, Input::Strict, false, false, ""}}},
         {"loadInfo on a strict proxy reads strict", Makers::Engine,
@@ -203,6 +205,30 @@ TEST_F(ProxyRetry, TheBookThatReadIsTheOneThatSaves) {
             EXPECT_EQ(problems, std::vector<std::string>{});
         else
             EXPECT_FALSE(problems.empty());
+    }
+}
+
+// A read that fails in both flavours leaves the book as it was: its sheets
+// (which the caller may still hold), formats and flavour.
+TEST_F(ProxyRetry, AFailureInBothFlavoursKeepsTheBook) {
+    for (Input held : {Input::Transitional, Input::Strict}) {
+        BookPtr proxy(createXlsxBook());
+        ASSERT_TRUE(read(*proxy, Read::Load, held)) << proxy->errorMessage();
+        ISheet* sheet = proxy->getSheet(1);
+        ASSERT_NE(sheet, nullptr);
+        const bool strict = dynamic_cast<Proxy&>(*proxy).holdsStrictBook();
+        for (Read how : {Read::Load, Read::LoadRaw, Read::LoadSheet, Read::LoadPartially}) {
+            EXPECT_FALSE(read(*proxy, how, Input::NotZip));
+            EXPECT_NE(std::string(proxy->errorMessage()), "ok");
+        }
+        EXPECT_EQ(dynamic_cast<Proxy&>(*proxy).holdsStrictBook(), strict);
+        ASSERT_EQ(proxy->sheetCount(), 2);
+        EXPECT_EQ(proxy->getSheet(1), sheet);
+        EXPECT_EQ(sheet->readNumber(0, 0, nullptr), held == Input::Strict ? 2 : 1);
+        EXPECT_TRUE(sheet->writeNumber(1, 0, 3, nullptr)) << proxy->errorMessage();
+        const char* data = nullptr;
+        unsigned size = 0;
+        EXPECT_TRUE(proxy->saveRaw(&data, &size)) << proxy->errorMessage();
     }
 }
 

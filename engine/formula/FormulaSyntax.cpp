@@ -1,0 +1,202 @@
+// The shape of formula text: operands, operators and parentheses in order.
+#include "engine/formula/FormulaSyntax.h"
+
+#include "engine/xlerror.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace tabulix {
+
+namespace {
+
+constexpr const char* kError = "error in formula";
+constexpr const char* kToken = "incorrect token in formula";
+constexpr const char* kOpenCall = "error: function parentheses not found";
+
+bool isSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+
+bool isOperandChar(char16_t c) {
+    if (isSpace(c)) return false;
+    for (char16_t special : std::u16string_view(u"+-*/^&=<>%,;(){}[]\"':@"))
+        if (c == special) return false;
+    return true;
+}
+
+bool startsName(char16_t c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_' || c == u'\\' || c >= 0x80;
+}
+
+class SyntaxCheck {
+public:
+    explicit SyntaxCheck(std::u16string_view text) : _text(text) {}
+
+    void run() {
+        while (_pos < _text.size()) {
+            const char16_t c = _text[_pos];
+            if (isSpace(c)) {
+                skipSpaces();
+            } else if (c == u'"' || c == u'{' || c == u'[' || c == u'\'' || isOperandChar(c)) {
+                operand();
+            } else if (c == u'(') {
+                if (!_expectOperand) throw xlerror(kError);
+                ++_pos;
+                open(false);
+            } else if (c == u')') {
+                close();
+            } else if (c == u',' || c == u';') {
+                separator();
+            } else if (c == u'%') {
+                if (_expectOperand) throw xlerror(kError);
+                ++_pos;
+            } else if ((c == u'+' || c == u'-' || c == u'@') && _expectOperand) {
+                ++_pos;
+                _afterOperator = true;
+            } else if (c == u'@') {
+                throw xlerror(kError);
+            } else if (c == u'+' || c == u'-' || c == u'*' || c == u'/' || c == u'^' || c == u'&' || c == u'=' ||
+                       c == u'<' || c == u'>' || c == u':') {
+                binaryOperator(c);
+            } else {
+                throw xlerror(kToken);  // a stray "}" or "]"
+            }
+        }
+        if (!_frames.empty()) throw xlerror(_frames.back().call ? kOpenCall : kError);
+        if (_expectOperand) throw xlerror(kError);
+    }
+
+private:
+    struct Frame {
+        bool call;
+    };
+
+    void skipSpaces() {
+        while (_pos < _text.size() && isSpace(_text[_pos])) ++_pos;
+        // Between two operands a space is the intersection operator.
+        if (!_expectOperand && _pos < _text.size()) {
+            const char16_t c = _text[_pos];
+            if (c == u'(' || c == u'"' || c == u'{' || c == u'[' || c == u'\'' || isOperandChar(c)) {
+                _expectOperand = true;
+                _afterOperator = true;
+            }
+        }
+    }
+
+    void operand() {
+        if (!_expectOperand) throw xlerror(kToken);
+        const std::size_t start = _pos;
+        const char16_t first = _text[_pos];
+        if (first == u'"') {
+            quoted(u'"');
+        } else if (first == u'{') {
+            array();
+        } else {
+            while (_pos < _text.size()) {
+                const char16_t c = _text[_pos];
+                if (c == u'[') bracket();
+                else if (c == u'\'') quoted(u'\'');
+                else if (isOperandChar(c)) ++_pos;
+                else break;
+            }
+        }
+        _expectOperand = false;
+        _afterOperator = false;
+        if (_pos < _text.size() && _text[_pos] == u'(' && startsName(_text[start])) {
+            ++_pos;
+            open(true);
+        }
+    }
+
+    // A "..." or '...' part, its delimiter doubled inside.
+    void quoted(char16_t delimiter) {
+        for (++_pos; _pos < _text.size(); ++_pos) {
+            if (_text[_pos] != delimiter) continue;
+            if (_pos + 1 < _text.size() && _text[_pos + 1] == delimiter) {
+                ++_pos;
+                continue;
+            }
+            ++_pos;
+            return;
+        }
+        throw xlerror(kToken);
+    }
+
+    // A [...] part with nested brackets; "'" escapes the character after it.
+    void bracket() {
+        int depth = 0;
+        for (; _pos < _text.size(); ++_pos) {
+            const char16_t c = _text[_pos];
+            if (c == u'\'') ++_pos;
+            else if (c == u'[') ++depth;
+            else if (c == u']' && --depth == 0) {
+                ++_pos;
+                return;
+            }
+        }
+        throw xlerror(kToken);
+    }
+
+    // An array constant {...}, strings inside it skipped.
+    void array() {
+        for (++_pos; _pos < _text.size();) {
+            const char16_t c = _text[_pos];
+            if (c == u'"') {
+                quoted(u'"');
+            } else if (c == u'{') {
+                throw xlerror(kToken);
+            } else {
+                ++_pos;
+                if (c == u'}') return;
+            }
+        }
+        throw xlerror(kToken);
+    }
+
+    void open(bool call) {
+        _frames.push_back({call});
+        _expectOperand = true;
+        _afterOperator = false;
+    }
+
+    void close() {
+        if (_frames.empty()) throw xlerror(kError);
+        // A call may end after its "(" or a separator (no argument, or a
+        // missing last one); nothing may end after an operator.
+        if (_expectOperand && (!_frames.back().call || _afterOperator)) throw xlerror(kError);
+        _frames.pop_back();
+        ++_pos;
+        _expectOperand = false;
+        _afterOperator = false;
+    }
+
+    void separator() {
+        const bool inCall = !_frames.empty() && _frames.back().call;
+        // Arguments of a call may be missing; the union operator needs both operands.
+        if (_expectOperand && (!inCall || _afterOperator)) throw xlerror(kError);
+        ++_pos;
+        _expectOperand = true;
+        _afterOperator = !inCall;
+    }
+
+    void binaryOperator(char16_t c) {
+        if (_expectOperand) throw xlerror(kError);
+        ++_pos;
+        if (_pos < _text.size() &&
+            ((c == u'<' && (_text[_pos] == u'=' || _text[_pos] == u'>')) || (c == u'>' && _text[_pos] == u'=')))
+            ++_pos;
+        _expectOperand = true;
+        _afterOperator = true;
+    }
+
+    std::u16string_view _text;
+    std::size_t _pos = 0;
+    bool _expectOperand = true;
+    bool _afterOperator = false;  // the last token was an operator, not "(" or a separator
+    std::vector<Frame> _frames;
+};
+
+}  // namespace
+
+void checkFormulaSyntax(std::u16string_view text) { SyntaxCheck(text).run(); }
+
+}  // namespace tabulix

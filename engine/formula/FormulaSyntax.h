@@ -1,0 +1,19 @@
+// FormulaSyntax: the shape of formula text, checked without a book, for books
+// that keep formulas as text.
+#pragma once
+
+#include <string_view>
+
+namespace tabulix {
+
+// Throws xlerror when formula text (without its leading "=", arguments
+// separated by ",") is no formula: "error in formula" for an empty text, an
+// operator without its operands or a parenthesis without its partner; "error:
+// function parentheses not found" for a call left open; "incorrect token in
+// formula" for an unterminated string, quoted name, bracket or array, or two
+// operands without an operator between them. Functions, names, references and
+// sheets are not looked up, so whatever a newer reader knows passes: any
+// function name, table references, spilled ranges, arrays, intersections.
+void checkFormulaSyntax(std::u16string_view text);
+
+}  // namespace tabulix

@@ -1,0 +1,161 @@
+// XMLAutoFilterT: the range, filter columns and sort state of a worksheet's
+// auto filter over the bound autoFilter element.
+#include "engine/xlsx/XMLAutoFilterT.h"
+
+#include "engine/CellRef.h"
+#include "engine/StatusMessage.h"
+#include "engine/TextEdit.h"
+#include "engine/xlerror.h"
+#include "engine/xlsx/Flavour.h"
+
+#include <utility>
+
+namespace tabulix {
+
+namespace {
+
+void put(int* out, int value) {
+    if (out) *out = value;
+}
+
+std::u16string rangeRef(int rowFirst, int colFirst, int rowLast, int colLast) {
+    return makeCellRef(rowFirst, colFirst) + u":" + makeCellRef(rowLast, colLast);
+}
+
+}  // namespace
+
+template <class C, class F>
+XMLAutoFilterT<C, F>::XMLAutoFilterT(Element* element, bool utf8, std::string* message)
+    : _element(element), _utf8(utf8), _message(message) {}
+
+template <class C, class F>
+void XMLAutoFilterT<C, F>::readRef(int& rowFirst, int& rowLast, int& colFirst, int& colLast) const {
+    if (!_element->isset_ref()) throw xlerror("ref is not found");
+    std::u16string first, last;
+    if (!splitAt(_element->get_ref(), u":", first, last)) throw xlerror("ref has unrecognized format");
+    parseCellRef(first, &rowFirst, &colFirst);
+    parseCellRef(last, &rowLast, &colLast);
+}
+
+template <class C, class F>
+bool XMLAutoFilterT<C, F>::getRef(int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
+    return guarded(*_message, [&] {
+        int r1, r2, c1, c2;
+        readRef(r1, r2, c1, c2);
+        put(rowFirst, r1), put(rowLast, r2), put(colFirst, c1), put(colLast, c2);
+        return true;
+    });
+}
+
+template <class C, class F>
+void XMLAutoFilterT<C, F>::setRef(int rowFirst, int rowLast, int colFirst, int colLast) {
+    guarded(*_message, [&] { _element->set_ref(rangeRef(rowFirst, colFirst, rowLast, colLast)); });
+}
+
+template <class C, class F>
+IFilterColumnT<C>* XMLAutoFilterT<C, F>::column(int colId) {
+    return guarded(*_message, static_cast<IFilterColumnT<C>*>(nullptr), [&]() -> IFilterColumnT<C>* {
+        int r1, r2, c1, c2;
+        readRef(r1, r2, c1, c2);
+        if (c2 < c1) throw xlerror("ref.colLast < ref.colFirst");
+        if (colId < 0 || int64_t(colId) > int64_t(c2) - c1) throw xlerror("colId is out of range");
+        if (auto found = _columns.find(colId); found != _columns.end()) return found->second.get();
+        size_t at = 0, n = _element->size_filterColumn();
+        while (at < n && std::as_const(*_element).get_filterColumn(at).get_colId() != unsigned(colId)) ++at;
+        if (at == n) {
+            _element->append_filterColumn();
+            _element->get_filterColumn(at).set_colId(unsigned(colId));
+        }
+        auto& made = _columns[colId];
+        made = std::make_unique<Column>(&_element->get_filterColumn(at), _utf8, _message);
+        return made.get();
+    });
+}
+
+template <class C, class F>
+int XMLAutoFilterT<C, F>::columnSize() {
+    return guarded(*_message, -1, [&] { return int(_columns.size()); });
+}
+
+template <class C, class F>
+IFilterColumnT<C>* XMLAutoFilterT<C, F>::columnByIndex(int index) {
+    return guarded(*_message, static_cast<IFilterColumnT<C>*>(nullptr), [&]() -> IFilterColumnT<C>* {
+        if (index < 0 || size_t(index) >= _columns.size()) throw xlerror("index is out of range");
+        return std::next(_columns.begin(), index)->second.get();
+    });
+}
+
+// The sort operations leave the message alone when they succeed; a failure
+// (only memory exhaustion can fail the readers) records its text.
+template <class C, class F>
+bool XMLAutoFilterT<C, F>::getSortRange(int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
+    return quietly(*_message, false, [&] {
+        const auto* state = std::as_const(*_element).get_sortState();
+        if (!state) return false;
+        const std::u16string& ref = state->get_ref();
+        std::u16string first, last;
+        if (splitAt(ref, u":", first, last)) {
+            int r1, c1, r2, c2;
+            parseCellRef(first, &r1, &c1);
+            parseCellRef(last, &r2, &c2);
+            put(rowFirst, r1), put(colFirst, c1), put(rowLast, r2), put(colLast, c2);
+        } else {
+            int r, c;
+            parseCellRef(ref, &r, &c);
+            put(rowFirst, r), put(colFirst, c);
+            if (rowFirst && rowLast) *rowLast = r;
+            if (colFirst && colLast) *colLast = c;
+        }
+        return true;
+    });
+}
+
+template <class C, class F>
+bool XMLAutoFilterT<C, F>::getSort(int* columnIndex, bool* descending) {
+    return quietly(*_message, false, [&] {
+        int colFirst = -1;
+        if (!getSortRange(nullptr, nullptr, &colFirst, nullptr)) return false;
+        const auto& state = *std::as_const(*_element).get_sortState();
+        if (state.size_sortCondition() == 0) return false;
+        const auto& condition = state.get_sortCondition(0);
+        if (descending) *descending = condition.isset_descending() && condition.get_descending();
+        std::u16string first, last;
+        if (!columnIndex || !splitAt(condition.get_ref(), u":", first, last)) return false;
+        int c1, c2;
+        parseCellRef(first, nullptr, &c1);
+        parseCellRef(last, nullptr, &c2);
+        if (c1 != c2) return false;
+        *columnIndex = c1 - colFirst;
+        return true;
+    });
+}
+
+template <class C, class F>
+bool XMLAutoFilterT<C, F>::setSort(int columnIndex, bool descending) {
+    return guarded(*_message, [&] {
+        int r1, r2, c1, c2;
+        try {
+            readRef(r1, r2, c1, c2);
+        } catch (const xlerror&) {
+            throw xlerror("AutoFilter ref is not specified");
+        }
+        if (columnIndex < 0 || int64_t(columnIndex) > int64_t(c2) - c1) throw xlerror("columnIndex is out of range");
+        // Both texts are made before anything changes: a range whose first row
+        // is the sheet's last has no rows to sort and is refused here.
+        std::u16string stateRef = rangeRef(r1 + 1, c1, r2, c2);
+        std::u16string conditionRef = rangeRef(r1, c1 + columnIndex, r2, c1 + columnIndex);
+        auto& state = _element->get_sortState();
+        state.clear_sortCondition();
+        state.append_sortCondition();
+        auto& condition = state.get_sortCondition(0);
+        if (descending) condition.set_descending(true);
+        condition.set_ref(conditionRef);
+        state.set_ref(stateRef);
+        return true;
+    });
+}
+
+template class XMLAutoFilterT<char16_t, excelNormal_tag>;
+template class XMLAutoFilterT<char16_t, excelStrict_tag>;
+
+}  // namespace tabulix

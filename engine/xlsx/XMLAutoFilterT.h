@@ -1,0 +1,47 @@
+// XMLAutoFilterT: the autoFilter element of one worksheet as the engine's
+// IAutoFilterT: the filtered range, the filter-column objects handed out so
+// far (one per colId, kept until this object dies) and a one-column sort.
+// Nothing here hides rows or moves cells: the sheet's applyFilter does.
+#pragma once
+
+#include "engine/IAutoFilterT.h"
+#include "engine/xlsx/XMLFilterColumnT.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace tabulix {
+
+template <class C, class Flavour>
+class XMLAutoFilterT : public IAutoFilterT<C> {
+public:
+    using Column = XMLFilterColumnT<C, Flavour>;
+    using Element = typename Column::AutoFilterElement;
+
+    // The element belongs to the worksheet; the message is the book's.
+    XMLAutoFilterT(Element* element, bool utf8, std::string* message);
+    XMLAutoFilterT(const XMLAutoFilterT&) = delete;
+    XMLAutoFilterT& operator=(const XMLAutoFilterT&) = delete;
+    ~XMLAutoFilterT() = default;
+
+    bool getRef(int* rowFirst, int* rowLast, int* colFirst, int* colLast) override;
+    void setRef(int rowFirst, int rowLast, int colFirst, int colLast) override;
+    IFilterColumnT<C>* column(int colId) override;
+    int columnSize() override;
+    IFilterColumnT<C>* columnByIndex(int index) override;
+    bool getSortRange(int* rowFirst, int* rowLast, int* colFirst, int* colLast) override;
+    bool getSort(int* columnIndex, bool* descending) override;
+    bool setSort(int columnIndex, bool descending) override;
+
+private:
+    // The range of ref; raises "ref is not found" or "ref has unrecognized format".
+    void readRef(int& rowFirst, int& rowLast, int& colFirst, int& colLast) const;
+
+    std::map<int, std::unique_ptr<Column>> _columns;
+    Element* _element;
+    bool _utf8;
+    std::string* _message;
+};
+
+}  // namespace tabulix
