@@ -60,7 +60,8 @@ void XMLBookImplT<C, F>::copySheetParts(const std::u16string& newSheetPath, cons
                         const std::u16string& type) -> std::u16string {
         std::unique_ptr<XFile> copy;
         if (auto* part = findPart<BinaryFile>(path)) copy = std::make_unique<BinaryFile>(*part);
-        if (auto* part = findPart<typename F::DrawingPart>(path)) copy = std::make_unique<typename F::DrawingPart>(*part);
+        if (auto* part = findPart<typename F::DrawingPart>(path))
+            copy = std::make_unique<typename F::DrawingPart>(*part);
         if (!copy) return {};
         std::u16string made = addPart(std::move(copy), stem, extension.empty() ? u"xml" : extension);
         std::u16string contentType = type.empty() ? _contentTypes->contentType(path) : type;

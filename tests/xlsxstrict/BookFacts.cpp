@@ -91,7 +91,8 @@ std::vector<std::string> bookFacts(IBook& book) {
         std::u16string wideName = book.getSheetName(index);
         std::string s = utf8(wideName.c_str());
         facts.push_back(line({"sheet", std::to_string(index), s}));
-        for (int row = sheet->firstRow(); row < sheet->lastRow(); ++row)
+        for (int row = sheet->firstRow(); row < sheet->lastRow(); ++row) {
+            if (sheet->rowHidden(row)) facts.push_back(line({"hidden", s, std::to_string(row + 1)}));
             for (int col = sheet->firstCol(); col < sheet->lastCol(); ++col) {
                 CellType type = sheet->cellType(row, col);
                 if (type == TypeEmpty || type == TypeBlank) continue;
@@ -120,6 +121,7 @@ std::vector<std::string> bookFacts(IBook& book) {
                 if (const char16_t* comment = sheet->readComment(row, col); comment && *comment)
                     facts.push_back(line({"comment", s, at, escaped(utf8(comment))}));
             }
+        }
         for (int i = 0, n = sheet->mergeSize(); i < n; ++i) {
             int r1, r2, c1, c2;
             if (sheet->merge(i, &r1, &r2, &c1, &c2)) facts.push_back(line({"merge", s, area(r1, r2, c1, c2, false)}));

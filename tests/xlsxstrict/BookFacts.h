@@ -1,6 +1,7 @@
 // What the engine reads of a book, one fact a line in the form make_strict.py
 // writes of what openpyxl reads (sorted): sheets, cells by kind, custom number
-// formats, bold cells, merges, names, comments, tables, pictures, page setup.
+// formats, bold cells, hidden rows, merges, names, comments, tables,
+// pictures, page setup.
 #pragma once
 
 #include "engine/tabulix.h"

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -43,9 +44,9 @@ std::string entry(const std::string& package, const std::string& name) {
     return {};
 }
 
-// Cells of every kind with formats, fonts and borders, a merged area, names,
-// page setup, a hyperlink, protection, widths and heights, a picture, a
-// copied sheet and an inserted one.
+// Cells of every kind with formats, fonts and borders, an applied auto
+// filter, a merged area, names, page setup, a hyperlink, protection, widths
+// and heights, a picture, a copied sheet and an inserted one.
 void fill(IBook& book, const std::string& png) {
     ISheet* sheet = book.addSheet(u"Data", nullptr);
     ASSERT_NE(sheet, nullptr) << book.errorMessage();
@@ -72,6 +73,15 @@ void fill(IBook& book, const std::string& png) {
         EXPECT_TRUE(sheet->writeNumber(row, 2, book.datePack(2024, 1, row, 6, 30, 0, 0), date));
         EXPECT_TRUE(sheet->writeBool(row, 3, row % 2 == 0, nullptr, TypeErrorNone));
     }
+    // An auto filter keeping two of the five rows, sorted by amount, descending.
+    IAutoFilter* filter = sheet->autoFilter();
+    ASSERT_NE(filter, nullptr) << book.errorMessage();
+    filter->setRef(0, 5, 0, 3);
+    filter->column(0)->addFilter(u" item 2");
+    filter->column(0)->addFilter(u" item 4");
+    EXPECT_TRUE(filter->setSort(1, true));
+    sheet->applyFilter();
+    EXPECT_STREQ(book.errorMessage(), "ok");
     EXPECT_TRUE(sheet->writeFormula(6, 1, u"SUM(B2:B6)", nullptr));
     EXPECT_TRUE(sheet->writeError(6, 3, TypeErrorNA, nullptr));
     EXPECT_TRUE(sheet->writeString(8, 0, u"merged title", head, TypeString));
@@ -106,6 +116,9 @@ TEST(StrictBook, SameWorkInBothFlavoursReadsAndShowsTheSame) {
         facts[strict] = bookFacts(*back);
     }
     EXPECT_EQ(factsDiff(facts[true], facts[false]), "");
+    // The filter sorted the five rows by amount, descending, and hid the three it does not keep.
+    for (const char* fact : {"hidden\tData\t2", "hidden\tData\t4", "hidden\tData\t6", "cell\tData\tA3\ts\t item 4"})
+        EXPECT_NE(std::find(facts[true].begin(), facts[true].end(), fact), facts[true].end()) << fact;
     EXPECT_EQ(strictEditionProblems(packages[true]), std::vector<std::string>{});
     EXPECT_NE(strictEditionProblems(packages[false]), std::vector<std::string>{});
 

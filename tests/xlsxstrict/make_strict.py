@@ -16,6 +16,7 @@ of what the engine reads of the strict one:
   cell   SHEET  REF  KIND  VALUE   KIND n number, s text, b boolean, d date (serial), f formula, e error
   numfmt SHEET  REF  CODE         custom number formats
   bold   SHEET  REF
+  hidden SHEET  ROW               a hidden row (1-based) within the used rows
   merge  SHEET  RANGE
   name   NAME   SCOPE  FORMULA     SCOPE a sheet index or -1
   comment SHEET REF  TEXT
@@ -128,6 +129,9 @@ def facts(path):
                     lines.append(("bold", s, c.coordinate))
                 if c.comment is not None:
                     lines.append(("comment", s, c.coordinate, text(c.comment.text)))
+        for index_, dimension in ws.row_dimensions.items():
+            if dimension.hidden:
+                lines.append(("hidden", s, str(index_)))
         for merged in ws.merged_cells.ranges:
             lines.append(("merge", s, merged.coord))
         for name, ref in ws.tables.items():
