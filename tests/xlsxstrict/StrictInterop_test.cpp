@@ -13,7 +13,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,14 +29,6 @@ using BookPtr = std::unique_ptr<IBook, Releaser>;
 
 const fs::path fixtures(STRICT_FIXTURE_DIR);
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) out.push_back(line);
-    return out;
-}
-
 
 BookPtr loaded(const fs::path& path) {
     BookPtr book(createXlsxBook());
@@ -50,9 +41,9 @@ TEST(StrictInterop, ProducersBooksReadSaveAndShowTheSame) {
     if (!fs::exists(fixtures / "stamp")) GTEST_SKIP() << "the build made no strict fixtures";
     fs::path dir = scratchDir();
     std::vector<fs::path> toConvert;
-    for (const std::string& name : lines(readFile(fixtures / "books.txt"))) {
+    for (const std::string& name : nonEmptyLines(readFile(fixtures / "books.txt"))) {
         SCOPED_TRACE(name);
-        std::vector<std::string> expected = lines(readFile(fixtures / (name + ".txt")));
+        std::vector<std::string> expected = nonEmptyLines(readFile(fixtures / (name + ".txt")));
         BookPtr book = loaded(fixtures / (name + "-strict.xlsx"));
         EXPECT_EQ(factsDiff(bookFacts(*book), expected), "");
 
@@ -79,7 +70,7 @@ TEST(StrictInterop, ProducersBooksReadSaveAndShowTheSame) {
 TEST(StrictInterop, MixedRelationshipTypesAreSavedStrict) {
     if (!fs::exists(fixtures / "stamp")) GTEST_SKIP() << "the build made no strict fixtures";
     BookPtr book = loaded(fixtures / "lxw-mixed-strict.xlsx");
-    std::vector<std::string> expected = lines(readFile(fixtures / "lxw.txt"));
+    std::vector<std::string> expected = nonEmptyLines(readFile(fixtures / "lxw.txt"));
     EXPECT_EQ(factsDiff(bookFacts(*book), expected), "");
     const char* data = nullptr;
     unsigned size = 0;
