@@ -18,7 +18,13 @@ IBook* createXlsBook();
 
 // A new, empty Open XML book (the five parts of a new package, no sheet),
 // owned by the caller and ended with IBookT::release; null when it cannot be
-// built. It loads and saves .xlsx, .xlsm, .xltx and .xltm packages.
+// built. It loads and saves .xlsx, .xlsm, .xltx and .xltm packages in both
+// flavours, transitional and strict: a load that fails in the flavour the
+// book holds is tried once more in a new, empty book of the other flavour,
+// which the book keeps when that try reads the package; when both fail the
+// book is as it was before the load, with the first failure as its message.
+// A load that ran out of memory is not tried again, and loadInfo never
+// switches. It saves in the flavour it holds.
 //
 // A load may replace the book's whole content: sheets, formats and fonts
 // taken from the book before a load (or before the book is released) point

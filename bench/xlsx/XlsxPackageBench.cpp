@@ -2,11 +2,14 @@
 // odd ones "text<r mod 1000>") written by our engine, by libxlsxwriter (normal
 // and constant_memory) and by openpyxl (write-only); loaded by our engine with
 // every value read, and saved back at three deflate levels; its names read by
-// loadInfo; every cell read by openpyxl in read-only mode. Each step runs in a
+// loadInfo; every cell read by openpyxl in read-only mode. The same work on a
+// strict book beside the transitional one: written, loaded through the
+// factory (whose first, transitional try fails) and saved. Each step runs in a
 // child process of its own, so its peak resident size is its own; the fastest
 // of three runs is shown.
 //   xlsx_package_bench [folder for the files]
 #include "engine/tabulix.h"
+#include "engine/xlsx/XMLBookImplT.h"
 #include "engine/xlsx/ZipPackageWriter.h"
 
 #include <xlsxwriter.h>
@@ -45,8 +48,9 @@ const char* pythonWrite =
     "    s.append([r * 10 + c + 0.5 if c % 2 == 0 else 'text%d' % (r % 1000) for c in range(10)])\n"
     "b.save(sys.argv[1])\n";
 
-bool writeOurs(const std::u16string& path) {
-    IBook* book = createXlsxBook();
+// A book of the factory (transitional) or a strict one.
+bool writeOurs(const std::u16string& path, bool strict = false) {
+    IBook* book = strict ? new XMLBookImplT<char16_t, excelStrict_tag>() : createXlsxBook();
     ISheet* sheet = book->addSheet(u"W1", nullptr);
     bool ok = sheet != nullptr;
     char text[32];
@@ -152,6 +156,17 @@ double since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// Loads a package and saves it elsewhere; own is the time of the save.
+bool loadThenSave(const std::string& from, const std::string& out, double& own) {
+    IBook* book = createXlsxBook();
+    bool ok = book->load(wide(from).c_str(), nullptr);
+    auto t0 = std::chrono::steady_clock::now();
+    ok = ok && book->save(wide(out).c_str(), false);
+    own = since(t0);
+    book->release();
+    return ok;
+}
+
 void print(const char* what, const Step& s, const std::string& file = {}) {
     if (s.seconds < 0) {
         std::printf("%-44s failed\n", what);
@@ -170,8 +185,10 @@ int main(int argc, char** argv) {
     std::string lxw = (dir / "w1-lxw.xlsx").string(), lxwConst = (dir / "w1-lxw-constant.xlsx").string();
 
     std::string ours = (dir / "w1-ours-written.xlsx").string(), py = (dir / "w1-openpyxl.xlsx").string();
+    std::string strict = (dir / "w1-ours-strict.xlsx").string();
     std::printf("W1: %d rows x %d columns\n", rows, cols);
     print("ours write", best([&](double&) { return writeOurs(wide(ours)); }), ours);
+    print("ours write, strict", best([&](double&) { return writeOurs(wide(strict), true); }), strict);
     print("libxlsxwriter write", best([&](double&) { return writeW1(lxw, false); }), lxw);
     print("libxlsxwriter write, constant_memory", best([&](double&) { return writeW1(lxwConst, true); }), lxwConst);
 
@@ -182,6 +199,12 @@ int main(int argc, char** argv) {
           py);
     print("ours load, every value read", best([&](double&) { return readOurs(wide(lxw)); }));
     print("ours load of our own file, every value read", best([&](double&) { return readOurs(wide(ours)); }));
+    print("ours load of our strict file, every value read", best([&](double&) { return readOurs(wide(strict)); }));
+    for (const std::string* file : {&ours, &strict}) {
+        std::string out = (dir / (file == &ours ? "w1-ours-resaved.xlsx" : "w1-ours-strict-resaved.xlsx")).string();
+        print(file == &ours ? "ours save of our own file" : "ours save of our strict file",
+              best([&](double& own) { return loadThenSave(*file, out, own); }), out);
+    }
     print("ours loadInfo", best([&](double& own) {
               IBook* book = createXlsxBook();
               auto t0 = std::chrono::steady_clock::now();
@@ -196,13 +219,7 @@ int main(int argc, char** argv) {
         std::snprintf(label, sizeof label, "ours save, deflate level %d", level);
         print(label, best([&](double& own) {
                   ZipPackageWriter::compressionLevel = level;
-                  IBook* book = createXlsxBook();
-                  bool ok = book->load(wide(lxw).c_str(), nullptr);
-                  auto t0 = std::chrono::steady_clock::now();
-                  ok = ok && book->save(wide(out).c_str(), false);
-                  own = since(t0);
-                  book->release();
-                  return ok;
+                  return loadThenSave(lxw, out, own);
               }),
               out);
     }

@@ -25,8 +25,8 @@ std::unique_ptr<XFile> boundPart(const std::u16string& contentType, const PartOp
     if (contentType == contentType::styles) return std::make_unique<Styles<Flavour>>(source..., options.utf8);
     if (contentType == contentType::sharedStrings) return std::make_unique<SharedStrings<Flavour>>(source...);
     if (contentType == contentType::comments) return std::make_unique<Comments>(source...);
-    if (contentType == contentType::table) return std::make_unique<Table>(source...);
-    if (contentType == contentType::drawing) return std::make_unique<Drawing>(source...);
+    if (contentType == contentType::table) return std::make_unique<typename Flavour::TablePart>(source...);
+    if (contentType == contentType::drawing) return std::make_unique<typename Flavour::DrawingPart>(source...);
     return nullptr;
 }
 
@@ -58,6 +58,10 @@ std::unique_ptr<XFile> createPartByContentType(const std::u16string& path, const
 template std::unique_ptr<XFile> createPartByContentType<excelNormal_tag>(std::vector<char>, const std::u16string&,
                                                                          const PartOptions&);
 template std::unique_ptr<XFile> createPartByContentType<excelNormal_tag>(const std::u16string&,
+                                                                         const std::u16string&, const PartOptions&);
+template std::unique_ptr<XFile> createPartByContentType<excelStrict_tag>(std::vector<char>, const std::u16string&,
+                                                                         const PartOptions&);
+template std::unique_ptr<XFile> createPartByContentType<excelStrict_tag>(const std::u16string&,
                                                                          const std::u16string&, const PartOptions&);
 
 }  // namespace tabulix

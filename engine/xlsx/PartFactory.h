@@ -1,7 +1,8 @@
 // The part object a package entry becomes, chosen by its content type:
-// relationships, the style sheet, the shared strings and worksheets are read
-// into their bindings (worksheets keeping the rows asked for); chart sheets
-// and every other part are kept as bytes. Both forms build the same classes.
+// relationships, the style sheet, the shared strings, comments, tables,
+// drawings and worksheets are read into the bindings of the book's flavour
+// (worksheets keeping the rows asked for); chart sheets and every other part
+// are kept as bytes. Both forms build the same classes.
 #pragma once
 
 #include "engine/xlsx/XFile.h"

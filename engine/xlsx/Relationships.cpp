@@ -26,7 +26,30 @@ uint64_t idNumber(const std::u16string& id) {
     return negative ? 0 : value;
 }
 
+// The strict edition's type for a transitional one; any other type unchanged.
+std::u16string strictType(const std::u16string& type) {
+    constexpr std::u16string_view transitional =
+        u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    if (type.compare(0, transitional.size(), transitional) != 0) return type;
+    std::u16string name = type.substr(transitional.size());
+    // The package conventions' own types, which some writers put here.
+    if (name.compare(0, 9, u"metadata/") == 0)
+        return u"http://schemas.openxmlformats.org/package/2006/relationships/" + name;
+    if (name == u"extended-properties") name = u"extendedProperties";
+    if (name == u"custom-properties") name = u"customProperties";
+    return u"http://purl.oclc.org/ooxml/officeDocument/relationships/" + name;
+}
+
 }  // namespace
+
+void Relationships::useStrictTypes() {
+    for (size_t i = 0; i < _root.size_Relationship(); ++i) {
+        auto& rel = _root.get_Relationship(i);
+        std::u16string type = strictType(rel.get_Type());
+        if (type != rel.get_Type()) rel.set_Type(type);
+    }
+    rebuildIndex();
+}
 
 Relationships::Relationships(const void* data, size_t size) {
     load(data, size);
@@ -51,7 +74,8 @@ std::u16string Relationships::add(const std::u16string& type, std::u16string tar
     rel.set_Type(type);
     rel.set_Target(encodeSpaces(target));
     rel.set_value(u"");
-    if (external || type == relType::hyperlink) rel.set_TargetMode(u"External");
+    if (external || type == relType::hyperlink || type == relType::strict::hyperlink)
+        rel.set_TargetMode(u"External");
     _byId[id] = target;
     _byType.emplace(type, std::move(target));
     _iterating = false;

@@ -42,6 +42,9 @@ public:
     bool setTargetByTypeAt(int n, const std::u16string& target, const std::u16string& type);
     // True when the relationship at index is external (TargetMode "External").
     bool externalAt(int index) const;
+    // Gives every relationship of a transitional type the strict edition's
+    // type of the same meaning (packages of older writers mix the two).
+    void useStrictTypes();
 
     void rebuildIndex();
 

@@ -33,8 +33,9 @@ unsigned SharedStrings<F>::addSharedString(std::u16string text) {
     if (auto it = _textIndex.find(text); it != _textIndex.end()) return it->second;
     root.append_si();
     auto& t = root.back_si().get_t();
+    // Strict items carry no xml:space.
     bool edgeSpace = !text.empty() && (text.front() == u' ' || text.back() == u' ');
-    if (edgeSpace) t.set_space(u"preserve");
+    if (!F::strict && edgeSpace) t.set_space(u"preserve");
     t.set_value(text);
     unsigned index = unsigned(root.size_si() - 1);
     root.set_uniqueCount(unsigned(root.size_si()));
@@ -55,5 +56,6 @@ std::u16string SharedStrings<F>::sharedString(unsigned index) const {
 }
 
 template class SharedStrings<excelNormal_tag>;
+template class SharedStrings<excelStrict_tag>;
 
 }  // namespace tabulix

@@ -120,8 +120,13 @@ void Styles<F>::addDefaultBorder() {
     auto& borders = this->_root.get_borders();
     borders.append_border();
     auto& border = borders.back_border();
-    border.get_left();
-    border.get_right();
+    if constexpr (F::strict) {
+        border.get_start();
+        border.get_end();
+    } else {
+        border.get_left();
+        border.get_right();
+    }
     border.get_top();
     border.get_bottom();
     border.get_diagonal();
@@ -329,5 +334,6 @@ void rgbUnpack(int color, int* red, int* green, int* blue) {
 }
 
 template class Styles<excelNormal_tag>;
+template class Styles<excelStrict_tag>;
 
 }  // namespace tabulix

@@ -156,5 +156,6 @@ bool XMLAutoFilterT<C, F>::setSort(int columnIndex, bool descending) {
 }
 
 template class XMLAutoFilterT<char16_t, excelNormal_tag>;
+template class XMLAutoFilterT<char16_t, excelStrict_tag>;
 
 }  // namespace tabulix

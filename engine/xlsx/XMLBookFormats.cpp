@@ -109,5 +109,6 @@ void XMLBookImplT<C, F>::copyFormat(IFormatT<C>& from, IFormatT<C>& to) {
 }
 
 template class XMLBookImplT<char16_t, excelNormal_tag>;
+template class XMLBookImplT<char16_t, excelStrict_tag>;
 
 }  // namespace tabulix

@@ -42,7 +42,7 @@ template <class C, class F>
 void XMLBookImplT<C, F>::newPackage() {
     auto workbookRels = std::make_unique<Relationships>();
     auto packageRels = std::make_unique<Relationships>();
-    packageRels->add(relType::officeDocument, u"xl/workbook.xml", false);
+    packageRels->add(F::rel.officeDocument, u"xl/workbook.xml", false);
     auto types = std::make_unique<ContentTypes>();
     types->setDefault(u"rels", contentType::relationships);
     types->setDefault(u"xml", contentType::xml);
@@ -89,8 +89,9 @@ template <class C, class F>
 Comments* XMLBookImplT<C, F>::comments(const std::u16string& sheetPartPath) const {
     Relationships* rels = sheetPartPath.empty() ? nullptr : findPart<Relationships>(relsPartName(sheetPartPath));
     if (!rels) return nullptr;
-    std::u16string target = rels->targetByType(relType::comments);
-    if (target.empty()) target = rels->targetByType(relType::commentsStrict);
+    std::u16string target;
+    for (const RelTypes* edition : relTypeEditions)
+        if (target.empty()) target = rels->targetByType(edition->comments);
     return target.empty() ? nullptr : findPart<Comments>(resolveRelationshipTarget(sheetPartPath, target));
 }
 
@@ -118,7 +119,7 @@ Styles<F>* XMLBookImplT<C, F>::styles() {
         _styles = part.get();
         registerPart(u"/xl/styles.xml", std::move(part));
         _contentTypes->setOverride(u"/xl/styles.xml", contentType::styles);
-        _workbookRels->findOrAdd(relType::styles, u"styles.xml");  // a package may name a missing part
+        _workbookRels->findOrAdd(F::rel.styles, u"styles.xml");  // a package may name a missing part
     }
     if (_styles) _styles->bindMessage(&_message);
     return _styles;
@@ -131,7 +132,7 @@ SharedStrings<F>* XMLBookImplT<C, F>::sharedStrings() {
         _sharedStrings = part.get();
         registerPart(u"/xl/sharedStrings.xml", std::move(part));
         _contentTypes->setOverride(u"/xl/sharedStrings.xml", contentType::sharedStrings);
-        _workbookRels->findOrAdd(relType::sharedStrings, u"sharedStrings.xml");
+        _workbookRels->findOrAdd(F::rel.sharedStrings, u"sharedStrings.xml");
     }
     return _sharedStrings;
 }
@@ -290,5 +291,6 @@ int XMLBookImplT<C, F>::addPictureAsLink(const C* filename, bool insert) {
 }
 
 template class XMLBookImplT<char16_t, excelNormal_tag>;
+template class XMLBookImplT<char16_t, excelStrict_tag>;
 
 }  // namespace tabulix

@@ -219,14 +219,14 @@ void XMLBookImplT<C, F>::loadPackage(ZipPackageReader& zip, int sheetIndex, cons
     }
 
     // The shared strings and the style sheet the workbook names.
-    auto partOfType = [&]<class Part>(Part*& member, const char16_t* type, const char16_t* strictType) {
-        for (const char16_t* t : {type, strictType}) {
-            std::u16string target = _workbookRels->targetByType(t);
+    auto partOfType = [&]<class Part>(Part*& member, const char16_t* RelTypes::*type) {
+        for (const RelTypes* edition : relTypeEditions) {
+            std::u16string target = _workbookRels->targetByType(edition->*type);
             if (!target.empty() && (member = findPart<Part>(resolveTarget(target)))) return;
         }
     };
-    partOfType(_sharedStrings, relType::sharedStrings, relType::sharedStringsStrict);
-    partOfType(_styles, relType::styles, relType::stylesStrict);
+    partOfType(_sharedStrings, &RelTypes::sharedStrings);
+    partOfType(_styles, &RelTypes::styles);
 }
 
 template <class C, class F>
@@ -297,5 +297,6 @@ bool XMLBookImplT<C, F>::loadWithoutEmptyCells(const C*) {
 }
 
 template class XMLBookImplT<char16_t, excelNormal_tag>;
+template class XMLBookImplT<char16_t, excelStrict_tag>;
 
 }  // namespace tabulix

@@ -44,5 +44,6 @@ bool XMLBookImplT<C, F>::delDefinedName(int sheetIndex, const std::u16string& na
 }
 
 template class XMLBookImplT<char16_t, excelNormal_tag>;
+template class XMLBookImplT<char16_t, excelStrict_tag>;
 
 }  // namespace tabulix

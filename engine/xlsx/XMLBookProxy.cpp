@@ -1,17 +1,74 @@
-// The engine's factory of Open XML books.
+// The engine's factory of Open XML books and the flavour switch of its proxy.
 #include "engine/xlsx/XMLBookProxy.h"
 
 #include "engine/tabulix.h"
 #include "engine/xlsx/XMLBookImplT.h"
 
+#include <cstring>
+
 namespace tabulix {
+
+namespace {
+
+template <class Flavour>
+IBookT<char16_t>* makeBook() {
+    return new XMLBookImplT<char16_t, Flavour>();
+}
+
+}  // namespace
+
+template <class C>
+XMLBookProxy<C>::XMLBookProxy(BookMaker makeNormal, BookMaker makeStrict)
+    : _makeNormal(makeNormal), _makeStrict(makeStrict), _inner(makeNormal()) {}
+
+template <class C>
+template <class Read>
+bool XMLBookProxy<C>::readWithRetry(const Read& read) {
+    try {
+        if (read(*_inner)) return true;
+        const char* message = _inner->errorMessage();
+        if (message && std::strcmp(message, "bad allocation") == 0) return false;
+        // The other flavour's book replaces this one only when it reads the
+        // input: a failed read keeps a book as it was, and so the first book
+        // stays, with its content (which holders may still use) and its message.
+        std::unique_ptr<IBookT<C>, Releaser> other(_strict ? _makeNormal() : _makeStrict());
+        if (!read(*other)) return false;
+        _inner = std::move(other);
+        _strict = !_strict;
+        return true;
+    } catch (...) {
+        // Building the other flavour's book failed: the first one stays.
+        return false;
+    }
+}
+
+template <class C>
+bool XMLBookProxy<C>::load(const C* filename, const C* tempPath) {
+    return readWithRetry([&](IBookT<C>& book) { return book.load(filename, tempPath); });
+}
+
+template <class C>
+bool XMLBookProxy<C>::loadSheet(const C* filename, int sheetIndex, const C* tempPath) {
+    return readWithRetry([&](IBookT<C>& book) { return book.loadSheet(filename, sheetIndex, tempPath); });
+}
+
+template <class C>
+bool XMLBookProxy<C>::loadPartially(const C* filename, int sheetIndex, int firstRow, int lastRow,
+                                    const C* tempPath) {
+    return readWithRetry(
+        [&](IBookT<C>& book) { return book.loadPartially(filename, sheetIndex, firstRow, lastRow, tempPath); });
+}
+
+template <class C>
+bool XMLBookProxy<C>::loadRaw(const char* data, unsigned size, int sheetIndex, int firstRow, int lastRow) {
+    return readWithRetry([&](IBookT<C>& book) { return book.loadRaw(data, size, sheetIndex, firstRow, lastRow); });
+}
+
+template class XMLBookProxy<char16_t>;
 
 IBook* createXlsxBook() {
     try {
-        auto inner = std::make_unique<XMLBook>();
-        auto* proxy = new XMLBookProxy<char16_t>(inner.get());
-        inner.release();
-        return proxy;
+        return new XMLBookProxy<char16_t>(&makeBook<excelNormal_tag>, &makeBook<excelStrict_tag>);
     } catch (...) {
         return nullptr;
     }

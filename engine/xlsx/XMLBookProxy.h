@@ -1,7 +1,8 @@
 // XMLBookProxy: the book createXlsxBook hands out. It passes every operation
-// to an inner Open XML book of one flavour, so that holders never see which
-// flavour reads their package; transitional books are the one flavour built
-// today, so a failed read keeps its book and its message.
+// to an inner Open XML book of one flavour, transitional or strict, so that
+// holders never see which flavour reads their package: a load that fails in
+// one flavour is tried once more in a new book of the other, which stays when
+// it reads the package.
 #pragma once
 
 #include "engine/IBookT.h"
@@ -13,21 +14,23 @@ namespace tabulix {
 template <class C>
 class XMLBookProxy final : public IBookT<C> {
 public:
-    explicit XMLBookProxy(IBookT<C>* inner) : _inner(inner) {}
+    // Builds a new, empty book of one flavour; it may throw.
+    using BookMaker = IBookT<C>* (*)();
 
-    bool load(const C* filename, const C* tempPath) override { return _inner->load(filename, tempPath); }
-    bool loadSheet(const C* filename, int sheetIndex, const C* tempPath) override {
-        return _inner->loadSheet(filename, sheetIndex, tempPath);
-    }
-    bool loadPartially(const C* filename, int sheetIndex, int firstRow, int lastRow, const C* tempPath) override {
-        return _inner->loadPartially(filename, sheetIndex, firstRow, lastRow, tempPath);
-    }
+    // A proxy over a new book of the transitional maker (which may throw).
+    XMLBookProxy(BookMaker makeNormal, BookMaker makeStrict);
+
+    // True while the inner book is of the strict flavour.
+    bool holdsStrictBook() const { return _strict; }
+
+    // The four reads that retry in the other flavour.
+    bool load(const C* filename, const C* tempPath) override;
+    bool loadSheet(const C* filename, int sheetIndex, const C* tempPath) override;
+    bool loadPartially(const C* filename, int sheetIndex, int firstRow, int lastRow, const C* tempPath) override;
+    bool loadRaw(const char* data, unsigned size, int sheetIndex, int firstRow, int lastRow) override;
     bool loadWithoutEmptyCells(const C* filename) override { return _inner->loadWithoutEmptyCells(filename); }
     bool loadInfo(const C* filename) override { return _inner->loadInfo(filename); }
     bool save(const C* filename, bool useTempFile) override { return _inner->save(filename, useTempFile); }
-    bool loadRaw(const char* data, unsigned size, int sheetIndex, int firstRow, int lastRow) override {
-        return _inner->loadRaw(data, size, sheetIndex, firstRow, lastRow);
-    }
     bool saveRaw(const char** data, unsigned* size) override { return _inner->saveRaw(data, size); }
     ISheetT<C>* addSheet(const C* name, ISheetT<C>* initSheet) override { return _inner->addSheet(name, initSheet); }
     ISheetT<C>* insertSheet(int index, const C* name, ISheetT<C>* initSheet) override {
@@ -86,7 +89,16 @@ private:
     struct Releaser {
         void operator()(IBookT<C>* book) const { book->release(); }
     };
+    // Runs the read on the inner book and, when it fails for any reason but
+    // exhausted memory, once more on a new book of the other flavour, which
+    // becomes the inner book when that read succeeds.
+    template <class Read>
+    bool readWithRetry(const Read& read);
+
+    BookMaker _makeNormal;
+    BookMaker _makeStrict;
     std::unique_ptr<IBookT<C>, Releaser> _inner;
+    bool _strict = false;
 };
 
 }  // namespace tabulix

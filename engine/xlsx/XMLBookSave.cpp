@@ -31,14 +31,15 @@ const char16_t* workbookTypeOfName(std::u16string_view name) {
 template <class C, class F>
 void XMLBookImplT<C, F>::removeCalcChain() {
     std::vector<std::u16string> names{u"/xl/calcChain.xml"};
-    if (_workbookRels) {
-        for (int n = 0;; ++n) {
-            std::u16string target = _workbookRels->targetByTypeAt(n, relType::calcChain);
-            if (target.empty()) break;
-            names.push_back(resolveTarget(target));
+    if (_workbookRels)
+        for (const RelTypes* edition : relTypeEditions) {
+            for (int n = 0;; ++n) {
+                std::u16string target = _workbookRels->targetByTypeAt(n, edition->calcChain);
+                if (target.empty()) break;
+                names.push_back(resolveTarget(target));
+            }
+            _workbookRels->removeByType(edition->calcChain);
         }
-        _workbookRels->removeByType(relType::calcChain);
-    }
     for (const std::u16string& name : names) {
         if (_contentTypes) _contentTypes->removeOverride(name, true);
         if (auto it = _parts.find(name); it != _parts.end() && it->second.get() != this) _parts.erase(it);
@@ -60,6 +61,11 @@ void XMLBookImplT<C, F>::prepareSave() {
     if (sheetCount() == 0) throw xlerror("a workbook must contain at least one sheet");
     removeCalcChain();
     forceFullCalcOnLoad();
+    if constexpr (F::strict) {
+        this->_root.set_conformance(u"strict");
+        for (const auto& [name, part] : _parts)
+            if (auto* rels = dynamic_cast<Relationships*>(part.get())) rels->useStrictTypes();
+    }
 }
 
 template <class C, class F>
@@ -98,5 +104,6 @@ bool XMLBookImplT<C, F>::saveRaw(const char** data, unsigned* size) {
 }
 
 template class XMLBookImplT<char16_t, excelNormal_tag>;
+template class XMLBookImplT<char16_t, excelStrict_tag>;
 
 }  // namespace tabulix

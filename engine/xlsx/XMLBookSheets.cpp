@@ -61,7 +61,7 @@ std::u16string XMLBookImplT<C, F>::makeSheetPath() const {
     if (!_workbookRels) throw xlerror("makeSheetPath error: workbook relationships are not found");
     uint64_t next = 1;
     Relationships& rels = *_workbookRels;
-    for (std::u16string t = rels.targetByType(relType::worksheet); !t.empty(); t = rels.nextTarget()) {
+    for (std::u16string t = rels.targetByType(F::rel.worksheet); !t.empty(); t = rels.nextTarget()) {
         if (t.size() <= 4) continue;
         t.resize(t.size() - 4);
         size_t digits = t.size();
@@ -132,7 +132,7 @@ ISheetT<C>* XMLBookImplT<C, F>::insertSheet(int index, const C* name, ISheetT<C>
 
         setPart(std::move(sheet), path);
         _contentTypes->setOverride(path, contentType::worksheet);
-        entry->set_id(_workbookRels->add(relType::worksheet, path.substr(_workbookDir.size() + 1), false));
+        entry->set_id(_workbookRels->add(F::rel.worksheet, path.substr(_workbookDir.size() + 1), false));
         sheets.insert_sheet(size_t(index), entry.release());
         refreshSheetIndexes(index);
         if (source) copySheetParts(path, sourcePath);
@@ -338,5 +338,6 @@ void XMLBookImplT<C, F>::activateVisibleSheet() {
 }
 
 template class XMLBookImplT<char16_t, excelNormal_tag>;
+template class XMLBookImplT<char16_t, excelStrict_tag>;
 
 }  // namespace tabulix

@@ -113,5 +113,6 @@ void XMLBookImplT<C, F>::setRgbMode(bool rgbMode) {
 }
 
 template class XMLBookImplT<char16_t, excelNormal_tag>;
+template class XMLBookImplT<char16_t, excelStrict_tag>;
 
 }  // namespace tabulix

@@ -169,5 +169,6 @@ void XMLFilterColumnT<C, F>::clear() {
 }
 
 template class XMLFilterColumnT<char16_t, excelNormal_tag>;
+template class XMLFilterColumnT<char16_t, excelStrict_tag>;
 
 }  // namespace tabulix

@@ -258,5 +258,6 @@ void XMLFontImplT<F>::setUnderline(Underline underline) {
 }
 
 template class XMLFontImplT<excelNormal_tag>;
+template class XMLFontImplT<excelStrict_tag>;
 
 }  // namespace tabulix

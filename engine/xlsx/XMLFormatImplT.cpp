@@ -436,5 +436,6 @@ void XMLFormatImplT<F>::setColorElement(ColorPlace place, const ColorElement& el
 }
 
 template class XMLFormatImplT<excelNormal_tag>;
+template class XMLFormatImplT<excelStrict_tag>;
 
 }  // namespace tabulix

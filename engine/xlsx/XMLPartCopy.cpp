@@ -14,9 +14,6 @@ namespace tabulix {
 
 namespace {
 
-constexpr char16_t drawingType[] = u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/drawing";
-constexpr char16_t userShapesType[] =
-    u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/chartUserShapes";
 constexpr char16_t userShapesContent[] = u"application/vnd.openxmlformats-officedocument.drawingml.chartshapes+xml";
 
 // The target by which the part from names the part to: "../drawings/drawing2.xml"
@@ -45,6 +42,7 @@ std::u16string partStem(const std::u16string& path) {
 
 template <class C, class F>
 void XMLBookImplT<C, F>::copySheetParts(const std::u16string& newSheetPath, const std::u16string& sourcePath) {
+    const std::u16string drawingType = F::rel.drawing, userShapesType = F::rel.chartUserShapes;
     auto* sourceRels = findPart<Relationships>(relsPartName(sourcePath));
     if (!sourceRels) return;
     auto rels = std::make_unique<Relationships>(*sourceRels);
@@ -62,7 +60,8 @@ void XMLBookImplT<C, F>::copySheetParts(const std::u16string& newSheetPath, cons
                         const std::u16string& type) -> std::u16string {
         std::unique_ptr<XFile> copy;
         if (auto* part = findPart<BinaryFile>(path)) copy = std::make_unique<BinaryFile>(*part);
-        if (auto* part = findPart<Drawing>(path)) copy = std::make_unique<Drawing>(*part);
+        if (auto* part = findPart<typename F::DrawingPart>(path))
+            copy = std::make_unique<typename F::DrawingPart>(*part);
         if (!copy) return {};
         std::u16string made = addPart(std::move(copy), stem, extension.empty() ? u"xml" : extension);
         std::u16string contentType = type.empty() ? _contentTypes->contentType(path) : type;
@@ -136,5 +135,6 @@ void XMLBookImplT<C, F>::dropUnreachableParts(const std::set<std::u16string, NoC
 }
 
 template class XMLBookImplT<char16_t, excelNormal_tag>;
+template class XMLBookImplT<char16_t, excelStrict_tag>;
 
 }  // namespace tabulix

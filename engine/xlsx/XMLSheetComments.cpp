@@ -33,5 +33,6 @@ void XMLSheetImplT<C, F>::removeComment(int, int) {
 }
 
 template class XMLSheetImplT<char16_t, excelNormal_tag>;
+template class XMLSheetImplT<char16_t, excelStrict_tag>;
 
 }  // namespace tabulix

@@ -398,5 +398,6 @@ void XMLSheetImplT<C, F>::shiftNames(int first, int last, bool rows, bool insert
 }
 
 template class XMLSheetImplT<char16_t, excelNormal_tag>;
+template class XMLSheetImplT<char16_t, excelStrict_tag>;
 
 }  // namespace tabulix

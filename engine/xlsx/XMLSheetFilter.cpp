@@ -424,5 +424,6 @@ void XMLSheetImplT<C, F>::ensureRows(const std::vector<int>& rows) {
 }
 
 template class XMLSheetImplT<char16_t, excelNormal_tag>;
+template class XMLSheetImplT<char16_t, excelStrict_tag>;
 
 }  // namespace tabulix

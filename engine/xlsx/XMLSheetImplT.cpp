@@ -180,5 +180,6 @@ int XMLSheetImplT<C, F>::lastCol() {
 }
 
 template class XMLSheetImplT<char16_t, excelNormal_tag>;
+template class XMLSheetImplT<char16_t, excelStrict_tag>;
 
 }  // namespace tabulix

@@ -22,10 +22,6 @@
 #include <utility>
 #include <vector>
 
-namespace drawing {
-class c_wsDr;
-}
-
 namespace tabulix {
 
 template <class C, class Flavour>
@@ -33,9 +29,6 @@ class XMLBookImplT;
 template <class Flavour>
 class Styles;
 class Relationships;
-template <class Root>
-class DrawingT;
-using Drawing = DrawingT<drawing::c_wsDr>;
 
 // The used area: rows [rowFirst, rowLast) and columns [colFirst, colLast).
 struct UsedRange {
@@ -366,7 +359,7 @@ private:
     // ---- pictures
     // The drawing part the sheet's relationship id names; null when any step
     // finds nothing.
-    Drawing* findDrawing(const std::u16string& id) const;
+    typename Flavour::DrawingPart* findDrawing(const std::u16string& id) const;
     void sortIfDisordered();
     std::string& message();
     Styles<Flavour>& styles();

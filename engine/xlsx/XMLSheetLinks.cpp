@@ -102,7 +102,7 @@ void XMLSheetImplT<C, F>::addHyperlink(const C* hyperlink, int rowFirst, int row
         }
         if (outside.empty() && location.empty()) throw xlerror("hyperlink target can't be empty");
         std::u16string id;
-        if (!outside.empty()) id = relationshipsForWrite().add(relType::hyperlink, outside, true);
+        if (!outside.empty()) id = relationshipsForWrite().add(F::rel.hyperlink, outside, true);
         auto& links = this->_root.get_hyperlinks();
         links.append_hyperlink();
         auto& link = links.back_hyperlink();
@@ -113,5 +113,6 @@ void XMLSheetImplT<C, F>::addHyperlink(const C* hyperlink, int rowFirst, int row
 }
 
 template class XMLSheetImplT<char16_t, excelNormal_tag>;
+template class XMLSheetImplT<char16_t, excelStrict_tag>;
 
 }  // namespace tabulix

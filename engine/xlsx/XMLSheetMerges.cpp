@@ -246,5 +246,6 @@ void XMLSheetImplT<C, F>::cutMergedBand(bool rows, int first, int last) {
 }
 
 template class XMLSheetImplT<char16_t, excelNormal_tag>;
+template class XMLSheetImplT<char16_t, excelStrict_tag>;
 
 }  // namespace tabulix

@@ -318,5 +318,6 @@ void XMLSheetImplT<C, F>::clearPrintArea() {
 }
 
 template class XMLSheetImplT<char16_t, excelNormal_tag>;
+template class XMLSheetImplT<char16_t, excelStrict_tag>;
 
 }  // namespace tabulix

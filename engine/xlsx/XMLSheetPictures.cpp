@@ -19,11 +19,11 @@
 namespace tabulix {
 
 template <class C, class F>
-Drawing* XMLSheetImplT<C, F>::findDrawing(const std::u16string& id) const {
+typename F::DrawingPart* XMLSheetImplT<C, F>::findDrawing(const std::u16string& id) const {
     Relationships* rels = _book->relationshipsOf(this);
     std::u16string target = rels ? rels->target(id) : std::u16string();
     if (target.empty()) return nullptr;
-    return _book->template findPart<Drawing>(resolveRelationshipTarget(_book->partPath(this), target));
+    return _book->template findPart<typename F::DrawingPart>(resolveRelationshipTarget(_book->partPath(this), target));
 }
 
 template <class C, class F>
@@ -31,7 +31,7 @@ int XMLSheetImplT<C, F>::pictureSize() {
     return guarded(message(), -1, [&] {
         const auto* element = std::as_const(this->_root).get_drawing();
         if (!element) return 0;
-        const Drawing* drawing = findDrawing(element->get_id());
+        const auto* drawing = findDrawing(element->get_id());
         if (!drawing) {
             recordMessage(message(), "can't find drawing object");
             return -1;
@@ -46,12 +46,12 @@ int XMLSheetImplT<C, F>::getPicture(int index, int* rowTop, int* colLeft, int* r
     return guarded(message(), -1, [&] {
         const auto* element = std::as_const(this->_root).get_drawing();
         if (!element) return -1;
-        const Drawing* drawing = findDrawing(element->get_id());
+        const auto* drawing = findDrawing(element->get_id());
         if (!drawing) {
             recordMessage(message(), "can't find drawing object");
             return -1;
         }
-        Drawing::Placement p;
+        PicturePlacement p;
         bool isLink = false;
         std::u16string id = drawing->getPicture(
             index, [&](int col) { return colPixelWidth(col); }, [&](int row) { return rowPixelHeight(row); }, p,
@@ -128,7 +128,7 @@ void XMLSheetImplT<C, F>::setPicture2(int row, int col, int pictureId, int width
 
         // The drawing part, made with its relationship from the sheet on first use.
         auto* element = std::as_const(this->_root).get_drawing();
-        Drawing* drawing = nullptr;
+        typename F::DrawingPart* drawing = nullptr;
         std::u16string drawingPath;
         if (element) {
             drawing = findDrawing(element->get_id());
@@ -138,11 +138,11 @@ void XMLSheetImplT<C, F>::setPicture2(int row, int col, int pictureId, int width
             Relationships& sheetRels = relationshipsForWrite();
             ContentTypes* types = _book->contentTypes();
             if (!types) throw xlerror("workbook content types are not found");
-            auto made = std::make_unique<Drawing>();
+            auto made = std::make_unique<typename F::DrawingPart>();
             drawing = made.get();
             drawingPath = _book->addPart(std::move(made), u"/xl/drawings/drawing", u"xml");
             types->setOverride(drawingPath, contentType::drawing);
-            std::u16string id = sheetRels.findOrAdd(relType::drawing, partPathToTarget(drawingPath));
+            std::u16string id = sheetRels.findOrAdd(F::rel.drawing, partPathToTarget(drawingPath));
             this->_root.get_drawing().set_id(id);
         }
         Relationships* drawingRels = _book->relationshipsOf(drawing);
@@ -152,9 +152,9 @@ void XMLSheetImplT<C, F>::setPicture2(int row, int col, int pictureId, int width
             _book->setPart(std::move(made), relsPartName(drawingPath));
         }
         std::u16string embedId, linkId;
-        if (!picture->path().empty()) embedId = drawingRels->add(relType::image, picture->path(), false);
+        if (!picture->path().empty()) embedId = drawingRels->add(F::rel.image, picture->path(), false);
         if (!picture->linkPath().empty())
-            linkId = drawingRels->add(relType::image, u"file:///" + picture->linkPath(), true);
+            linkId = drawingRels->add(F::rel.image, u"file:///" + picture->linkPath(), true);
 
         // Offsets stay inside the anchor cell.
         const char* warning = nullptr;
@@ -176,5 +176,6 @@ void XMLSheetImplT<C, F>::setPicture2(int row, int col, int pictureId, int width
 }
 
 template class XMLSheetImplT<char16_t, excelNormal_tag>;
+template class XMLSheetImplT<char16_t, excelStrict_tag>;
 
 }  // namespace tabulix

@@ -36,8 +36,9 @@ const C* XMLSheetImplT<C, F>::table(int index, int* rowFirst, int* rowLast, int*
         Relationships* rels = path.empty() ? nullptr : _book->relationshipsOf(this);
         if (!rels) throw xlerror("sheet relationships is not found");
         std::u16string target = rels->target(id);
-        const Table* table =
-            target.empty() ? nullptr : _book->template findPart<Table>(resolveRelationshipTarget(path, target));
+        const auto* table = target.empty() ? nullptr
+                                           : _book->template findPart<typename F::TablePart>(
+                                                 resolveRelationshipTarget(path, target));
         if (!table) throw xlerror("table is not found");
 
         std::u16string ref = table->ref();
@@ -57,5 +58,6 @@ const C* XMLSheetImplT<C, F>::table(int index, int* rowFirst, int* rowLast, int*
 }
 
 template class XMLSheetImplT<char16_t, excelNormal_tag>;
+template class XMLSheetImplT<char16_t, excelStrict_tag>;
 
 }  // namespace tabulix

@@ -1,6 +1,6 @@
 """Writes the seed corpora of the Open XML fuzz targets into corpus/<target>.
-Small packages and parts: a minimal workbook, the orders and damage the
-loader must survive, and picture headers."""
+Small packages and parts: a minimal workbook (also in the strict edition),
+the orders and damage the loader must survive, and picture headers."""
 import io
 import os
 import struct
@@ -66,10 +66,25 @@ seeds = {
     "traversal": package(items + [("../x.xml", "<x/>"), ("xl//y.xml", "<y/>")]),
     "truncated": package(items)[:300],
 }
+# The same package in the strict edition, whole and with a transitional style sheet.
+STRICT = [(MAIN, "http://purl.oclc.org/ooxml/spreadsheetml/main"),
+          (REL, "http://purl.oclc.org/ooxml/officeDocument/relationships")]
+strict_items = []
+for name, data in items:
+    if isinstance(data, str):
+        for old, new in STRICT:
+            data = data.replace(old, new)
+    strict_items.append((name, data))
+seeds["strict"] = package(strict_items)
+seeds["strict-mixed"] = package([(n, STYLES if n == "xl/styles.xml" else d) for n, d in strict_items])
 for name, data in seeds.items():
     write("xlsx_zip_reader_fuzzer", name, data)
     write("xlsx_load_raw_fuzzer", name, data)
 for i, (name, data) in enumerate([("ct", CT), ("rels", WB_RELS), ("styles", STYLES), ("sst", SST)]):
     write("xlsx_parts_fuzzer", name, bytes([i]) + data.encode())
+for name, data, kind in [("strict-styles", STYLES, 5), ("strict-sst", SST, 6)]:
+    for old, new in STRICT:
+        data = data.replace(old, new)
+    write("xlsx_parts_fuzzer", name, bytes([kind]) + data.encode())
 for name, data in [("png", PNG), ("gif", GIF), ("jpg", JPG)]:
     write("xlsx_parts_fuzzer", name, b"\x04" + data)

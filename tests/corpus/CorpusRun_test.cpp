@@ -3,10 +3,11 @@
 // from theirs) and two books of ours, read whole, sheet by sheet, by rows, for
 // their information and (.xls) without empty cells, then saved and read back
 // through their engine: every read gives the cells the whole read gave, and
-// the saved book reads back with every value equal. Packages the tests made
-// hostile must be refused with a message; strict packages that the engine
-// cannot read yet are counted as such. The counts are printed.
+// the saved book reads back with every value equal; what a strict package
+// saves is strict in every part. Packages the tests made hostile must be
+// refused with a message. The counts are printed.
 #include "engine/tabulix.h"
+#include "tests/support/PackageWalker.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -196,7 +197,7 @@ void fillOurs(IBook& book) {
 }
 
 struct Counts {
-    int files = 0, xls = 0, xlsx = 0, strict = 0, refused = 0, notYet = 0;
+    int files = 0, xls = 0, xlsx = 0, strict = 0, refused = 0;
     long sheets = 0, cells = 0, capped = 0;
 };
 
@@ -239,8 +240,6 @@ protected:
             if (kHostile.count(path.filename().string())) {
                 EXPECT_NE(message, "ok");
                 ++counts.refused;
-            } else if (strict) {
-                ++counts.notYet;  // read once the engine reads strict packages
             } else {
                 ADD_FAILURE() << "not read: " << message;
             }
@@ -305,6 +304,9 @@ protected:
         const char* data = nullptr;
         unsigned size = 0;
         ASSERT_TRUE(whole->saveRaw(&data, &size)) << whole->errorMessage();
+        if (strict) {
+            EXPECT_EQ(ledgerline::test::strictEditionProblems(std::string(data, size)), std::vector<std::string>{});
+        }
         Book again = newBook(compound);
         ASSERT_TRUE(again->loadRaw(data, size, -1, -1, -1)) << again->errorMessage();
         const BookValues reread = readBook(*again);
@@ -324,11 +326,11 @@ TEST_F(CorpusRun, EveryBookReadsInEveryWayAndSavesWithItsValues) {
     ASSERT_GT(files.size(), 2u) << "the build made no corpus";
     for (const fs::path& path : files) check(path);
     std::printf(
-        "corpus: %d files: %d .xls, %d .xlsx, %d strict read and saved; %d hostile refused; %d strict not read "
-        "yet; %ld sheets, %ld cells compared, %ld sheets capped at %zu cells\n",
-        counts.files, counts.xls, counts.xlsx, counts.strict, counts.refused, counts.notYet, counts.sheets,
+        "corpus: %d files: %d .xls, %d .xlsx, %d strict read and saved; %d hostile refused; "
+        "%ld sheets, %ld cells compared, %ld sheets capped at %zu cells\n",
+        counts.files, counts.xls, counts.xlsx, counts.strict, counts.refused, counts.sheets,
         counts.cells, counts.capped, kCellCap);
-    EXPECT_EQ(counts.xls + counts.xlsx + counts.strict + counts.refused + counts.notYet, counts.files);
+    EXPECT_EQ(counts.xls + counts.xlsx + counts.strict + counts.refused, counts.files);
 }
 
 }  // namespace

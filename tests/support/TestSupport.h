@@ -46,4 +46,7 @@ std::vector<std::filesystem::path> sofficeConvertAll(const std::vector<std::file
 std::string readFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, const std::string& bytes);
 
+// The lines of a text that are not empty, without their line ends.
+std::vector<std::string> nonEmptyLines(const std::string& text);
+
 }  // namespace ledgerline::test

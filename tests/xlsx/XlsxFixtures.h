@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/tabulix.h"
+#include "tests/support/PackageWalker.h"
 
 #include <filesystem>
 #include <map>
@@ -22,9 +23,6 @@ using BookPtr = std::unique_ptr<tabulix::IBook, BookReleaser>;
 
 BookPtr newXlsxBook();
 std::u16string wide(const std::filesystem::path& path);
-
-// Entry name to bytes of a ZIP package, in archive order of names.
-std::vector<std::pair<std::string, std::string>> zipEntries(const std::string& package);
 
 }  // namespace ledgerline::test
 

@@ -8,21 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 
 using namespace tabulix;
 using namespace ledgerline::test;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) out.push_back(line);
-    return out;
-}
 
 // Region in A and a number in B under a header, rows 2 to 11.
 ISheet* dataSheet(XMLBook& book, const char16_t* name) {
@@ -84,14 +75,14 @@ TEST(FilterInterop, OpenpyxlAndLibreOfficeReadOurFilters) {
     };
     CommandResult read = runPython(script, {ours.string()});
     ASSERT_EQ(read.status, 0) << read.output;
-    EXPECT_EQ(lines(read.output), expected) << read.output;
+    EXPECT_EQ(nonEmptyLines(read.output), expected) << read.output;
 
     if (!haveProgram("soffice")) GTEST_SKIP() << "LibreOffice is not installed";
     const fs::path again = sofficeConvertAll({ours}, "xlsx", dir / "lo").at(0);
     ASSERT_FALSE(again.empty());
     CommandResult reread = runPython(script, {again.string()});
     ASSERT_EQ(reread.status, 0) << reread.output;
-    std::vector<std::string> kept = lines(reread.output);
+    std::vector<std::string> kept = nonEmptyLines(reread.output);
     for (const std::string& line : expected) {
         // LibreOffice writes its own sort condition (over the range's first column).
         if (line.rfind("Sorted|sort|", 0) == 0) continue;
