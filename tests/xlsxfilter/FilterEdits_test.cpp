@@ -26,14 +26,15 @@ const std::string filtered =
     "<filterColumn colId=\"2\"><filters><filter val=\"d\"/></filters></filterColumn>"
     "<sortState ref=\"B3:E10\"><sortCondition ref=\"D2:D10\"/></sortState></autoFilter>";
 
-std::string expected(const std::string& ref, const std::string& colIds, const std::string& sortRef,
-                     const std::string& conditionRef) {
+// The autoFilter element after an edit: the value lists "b" and "d" under
+// their colIds ("" for a list gone), then the sort state ("" for none).
+std::string after(const std::string& ref, const std::string& b, const std::string& d, const std::string& sortRef,
+                  const std::string& conditionRef) {
     std::string text = "<autoFilter ref=\"" + ref + "\">";
-    for (char id : colIds) {
-        char value = id == '0' ? 'b' : 'd';
-        text += "<filterColumn colId=\"" + std::string(1, id) + "\"><filters><filter val=\"" + value +
-                "\"/></filters></filterColumn>";
-    }
+    for (auto [colId, value] : {std::pair{b, "b"}, std::pair{d, "d"}})
+        if (!colId.empty())
+            text += "<filterColumn colId=\"" + colId + "\"><filters><filter val=\"" + value +
+                    "\"/></filters></filterColumn>";
     if (!sortRef.empty())
         text += "<sortState ref=\"" + sortRef + "\"><sortCondition ref=\"" + conditionRef + "\"/></sortState>";
     return text + "</autoFilter>";
@@ -43,48 +44,38 @@ TEST(FilterEdits, RangeSortAndColumnsFollowTheCells) {
     struct Case {
         const char* name;
         bool (*edit)(XMLSheet&);
-        std::string after;
-    };
-    // Colids in "after": the value lists "b" (first colId 0) and "d" (colId 2)
-    // with their new colIds, in file order.
-    auto renumbered = [](std::string ref, std::string b, std::string d, std::string sortRef, std::string cond) {
-        std::string text = "<autoFilter ref=\"" + ref + "\">";
-        if (!b.empty()) text += "<filterColumn colId=\"" + b + "\"><filters><filter val=\"b\"/></filters></filterColumn>";
-        if (!d.empty()) text += "<filterColumn colId=\"" + d + "\"><filters><filter val=\"d\"/></filters></filterColumn>";
-        if (!sortRef.empty())
-            text += "<sortState ref=\"" + sortRef + "\"><sortCondition ref=\"" + cond + "\"/></sortState>";
-        return text + "</autoFilter>";
+        std::string filter;
     };
     const Case cases[] = {
         {"rows inserted above move it", [](XMLSheet& s) { return s.insertRow(0, 0, false); },
-         expected("B3:E11", "02", "B4:E11", "D3:D11")},
+         after("B3:E11", "0", "2", "B4:E11", "D3:D11")},
         {"rows inserted at the header row move it", [](XMLSheet& s) { return s.insertRow(1, 2, false); },
-         expected("B4:E12", "02", "B5:E12", "D4:D12")},
+         after("B4:E12", "0", "2", "B5:E12", "D4:D12")},
         {"rows inserted inside widen it", [](XMLSheet& s) { return s.insertRow(4, 5, false); },
-         expected("B2:E12", "02", "B3:E12", "D2:D12")},
+         after("B2:E12", "0", "2", "B3:E12", "D2:D12")},
         {"rows inserted below leave it", [](XMLSheet& s) { return s.insertRow(10, 10, false); },
-         expected("B2:E10", "02", "B3:E10", "D2:D10")},
+         after("B2:E10", "0", "2", "B3:E10", "D2:D10")},
         {"rows removed inside narrow it", [](XMLSheet& s) { return s.removeRow(4, 5, false); },
-         expected("B2:E8", "02", "B3:E8", "D2:D8")},
+         after("B2:E8", "0", "2", "B3:E8", "D2:D8")},
         {"rows removed above move it back", [](XMLSheet& s) { return s.removeRow(0, 0, false); },
-         expected("B1:E9", "02", "B2:E9", "D1:D9")},
+         after("B1:E9", "0", "2", "B2:E9", "D1:D9")},
         {"the header row removed", [](XMLSheet& s) { return s.removeRow(1, 1, false); },
-         expected("B2:E9", "02", "B2:E9", "D2:D9")},
+         after("B2:E9", "0", "2", "B2:E9", "D2:D9")},
         {"the sorted rows removed take the sort state", [](XMLSheet& s) { return s.removeRow(2, 9, false); },
-         expected("B2:E2", "02", "", "")},
+         after("B2:E2", "0", "2", "", "")},
         {"all its rows removed take the filter", [](XMLSheet& s) { return s.removeRow(0, 20, false); }, ""},
         {"a column inserted before moves it", [](XMLSheet& s) { return s.insertCol(0, 0, false); },
-         expected("C2:F10", "02", "C3:F10", "E2:E10")},
+         after("C2:F10", "0", "2", "C3:F10", "E2:E10")},
         {"columns inserted inside widen it and renumber", [](XMLSheet& s) { return s.insertCol(2, 3, false); },
-         renumbered("B2:G10", "0", "4", "B3:G10", "F2:F10")},
+         after("B2:G10", "0", "4", "B3:G10", "F2:F10")},
         {"a column inserted after the last leaves it", [](XMLSheet& s) { return s.insertCol(5, 5, false); },
-         expected("B2:E10", "02", "B3:E10", "D2:D10")},
+         after("B2:E10", "0", "2", "B3:E10", "D2:D10")},
         {"a column removed inside counts colIds down", [](XMLSheet& s) { return s.removeCol(2, 2, false); },
-         renumbered("B2:D10", "0", "1", "B3:D10", "C2:C10")},
+         after("B2:D10", "0", "1", "B3:D10", "C2:C10")},
         {"a filtered and sorted column removed goes with its filter and the sort",
-         [](XMLSheet& s) { return s.removeCol(3, 3, false); }, renumbered("B2:D10", "0", "", "", "")},
+         [](XMLSheet& s) { return s.removeCol(3, 3, false); }, after("B2:D10", "0", "", "", "")},
         {"the first columns removed", [](XMLSheet& s) { return s.removeCol(0, 1, false); },
-         renumbered("A2:C10", "", "1", "A3:C10", "B2:B10")},
+         after("A2:C10", "", "1", "A3:C10", "B2:B10")},
         {"all its columns removed take the filter", [](XMLSheet& s) { return s.removeCol(1, 4, false); }, ""},
     };
     for (const Case& c : cases) {
@@ -92,7 +83,7 @@ TEST(FilterEdits, RangeSortAndColumnsFollowTheCells) {
         XMLBook book;
         auto sheet = sheetOf(book, filtered);
         ASSERT_TRUE(c.edit(*sheet)) << book.errorMessage();
-        EXPECT_EQ(autoFilterText(*sheet), c.after);
+        EXPECT_EQ(autoFilterText(*sheet), c.filter);
     }
 }
 
