@@ -366,7 +366,8 @@ private:
     void moveRowAnchors(int rowFirst, int colFirst, int colLast, const std::vector<int>& destination);
     // The auto filter after a band of rows (rows true) or columns was
     // inserted or removed: its range, sort state and filter columns move with
-    // their cells; the filter goes when its whole range was removed.
+    // their cells; the filter goes, its object too (as with removeFilter),
+    // when its whole range was removed.
     void filterFollowsBand(bool rows, int first, int last, bool insert);
     // Row elements for the given row numbers (ascending), made where missing.
     void ensureRows(const std::vector<int>& rows);
