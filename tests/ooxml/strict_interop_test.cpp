@@ -1,5 +1,6 @@
 // Strict packages (books of openpyxl, LibreOffice and Gnumeric rewritten to the
-// strict namespaces and relationship types): their workbook, styles,
+// strict namespaces and relationship types, and one written by hand in the
+// strict-only forms): their workbook, styles,
 // shared-strings, table and worksheet parts read into the strict model and write back
 // equal under canonical XML (apart from documented drops), pass xmllint, and
 // the repacked packages open in LibreOffice with the same cells.
@@ -48,6 +49,11 @@ std::map<std::string, fs::path> makePackages(const fs::path& dir) {
     if (haveProgram("ssconvert") && run({"ssconvert", book.string(), gnumeric.string()}).status == 0)
         made["gnumeric"] = gnumeric;
     std::map<std::string, fs::path> packages;
+    // Written by hand in the strict-only forms: strict already.
+    fs::path handmade = dir / "strict-handmade.xlsx";
+    CommandResult written = helper({"handmade", handmade.string()});
+    EXPECT_EQ(written.status, 0) << written.output;
+    if (written.status == 0) packages["handmade"] = handmade;
     for (const auto& [name, path] : made) {
         fs::path strictBook = dir / ("strict-" + name + ".xlsx");
         CommandResult r = helper({"strictify", path.string(), strictBook.string()});
@@ -62,7 +68,7 @@ TEST(StrictInterop, PartsOfEveryProducerRoundTripAndReopen) {
     fs::path dir = scratchDir();
     std::map<std::string, fs::path> packages = makePackages(dir);
     if (packages.empty()) GTEST_SKIP() << "openpyxl is not available";
-    EXPECT_EQ(packages.size(), 4u) << "a producer is missing on this machine";
+    EXPECT_EQ(packages.size(), 5u) << "a producer is missing on this machine";
 
     std::vector<fs::path> inputs;  // strict package and its repacked copy, in pairs
     for (const auto& [name, package] : packages) {

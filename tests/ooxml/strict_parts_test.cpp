@@ -67,6 +67,30 @@ TEST(StrictParts, ValueFormsAreCheckedOnReading) {
         {book("<fileVersion codeName=\"{00000000-0000-0000-0000-00000000000g}\"/>" + kSheets), 22, "codeName"},
         {book("<sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"r\" state=\"Hidden\"/></sheets>"), 38, "state"},
     });
+    // Dates of a dynamic filter: xsd:dateTime, read and written in the same form.
+    auto dynamic = [](const std::string& attributes) {
+        return part("table",
+                    "<autoFilter ref=\"A1:A3\"><filterColumn colId=\"0\"><dynamicFilter type=\"today\" " +
+                        attributes + "/></filterColumn></autoFilter><tableColumns><tableColumn id=\"1\" name=\"A\"/>"
+                        "</tableColumns>",
+                    " id=\"1\" displayName=\"T\" ref=\"A1:A3\"", kStrictNs);
+    };
+    expectCodes<strict::c_table>({
+        {dynamic("valIso=\"2024-02-29T00:00:00\" maxValIso=\"2024-03-01T00:00:00\""), 0, ""},
+        {dynamic("valIso=\"-12024-02-29T23:59:59.125+05:30\""), 0, ""},
+        {dynamic("valIso=\" 2024-02-29T00:00:00Z \""), 0, ""},
+        {dynamic("valIso=\"2024-02-29T00:00:00.\""), 0, ""},
+        {dynamic("valIso=\"2024-02-29\""), 35, "valIso"},
+        {dynamic("valIso=\"2024-2-29T00:00:00\""), 35, "valIso"},
+        {dynamic("maxValIso=\"2024-02-29T00:00:00+5:30\""), 35, "maxValIso"},
+        {dynamic("valIso=\"2024-02-29T00:00:00Zx\""), 35, "valIso"},
+    });
+    strict::c_table dated;
+    ASSERT_EQ(readPart(dated, dynamic("val=\"45351\" valIso=\" 2024-02-29T00:00:00Z\" maxVal=\"45352\"")), 0);
+    EXPECT_NE(written(dated).find("val=\"45351\" valIso=\"2024-02-29T00:00:00Z\" maxVal=\"45352\""),
+              std::string::npos)
+        << written(dated);
+
     auto colour = [](const std::string& rgb) {
         return styles("<fonts><font><color rgb=\"" + rgb + "\"/></font></fonts>");
     };
@@ -76,6 +100,34 @@ TEST(StrictParts, ValueFormsAreCheckedOnReading) {
         {colour("FF00FF0000"), 19, "rgb"},
         {colour("FF00FF0"), 35, "rgb"},
     });
+}
+
+// A font's family is one of the fifteen families (0-14); a run's is any int.
+TEST(StrictParts, FontFamilyIsCheckedInFontsOnly) {
+    auto font = [](const std::string& family) {
+        return styles("<fonts><font><sz val=\"11\"/><family val=\"" + family + "\"/></font></fonts>");
+    };
+    auto run = [](const std::string& family) {
+        return part("sst", "<si><r><rPr><family val=\"" + family + "\"/></rPr><t>x</t></r></si>", "", kStrictNs);
+    };
+    expectCodes<strict::c_styleSheet>({
+        {font("0"), 0, ""},
+        {font(" 14 "), 0, ""},
+        {font("15"), 36, "val"},
+        {font("256"), 36, "val"},
+        {font("-1"), 37, "val"},
+        {font("x"), 35, "val"},
+        {styles("<fonts><font><family/></font></fonts>"), 25, "CT_FontFamily"},
+    });
+    expectCodes<strict::c_sst>({
+        {run("15"), 0, ""},
+        {run("-1"), 0, ""},
+        {run("2147483648"), 36, "val"},
+    });
+    strict::c_styleSheet sheet;
+    ASSERT_EQ(readPart(sheet, font("14")), 0);
+    EXPECT_EQ(sheet.get_fonts().get_font(0).get_choice_entry(1).get_family().get_val(), 14);
+    EXPECT_NE(written(sheet).find("<family val=\"14\"/>"), std::string::npos) << written(sheet);
 }
 
 // Writing: doubles in the 14-digit form, bytes as one base64 line, hexadecimal in upper case.

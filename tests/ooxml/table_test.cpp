@@ -65,6 +65,8 @@ TEST(Table, ValueAndStructureChecks) {
         {filter("<filters calendarType=\"mayan\"/>"), 38, "calendarType"},
         {filter("<dynamicFilter type=\"last7Days\"/>"), 38, "type"},
         {filter("<dynamicFilter/>"), 25, "CT_DynamicFilter"},
+        // Dates are kept as read in a transitional part.
+        {filter("<dynamicFilter type=\"today\" valIso=\"today\"/>"), 0, ""},
         {filter("<top10/>"), 25, "CT_Top10"},
         {filter("<top10 val=\"ten\"/>"), 35, "val"},
         {filter("<iconFilter iconSet=\"3Stars\"/>"), 38, "iconSet"},

@@ -46,7 +46,8 @@ TEST(WorksheetSections, RoundTripUnchanged) {
         "spinCount=\"100000\" sheet=\"true\" objects=\"true\" scenarios=\"true\" formatCells=\"false\"/>"
         "<protectedRanges><protectedRange password=\"83AF\" sqref=\"A1:B2 D4\" name=\"Edit\" "
         "algorithmName=\"SHA-512\" hashValue=\"3q2+7w==\" saltValue=\"AQ==\" spinCount=\"1\"/></protectedRanges>",
-        // Scenarios, a filter of each kind with a sort state, and a sheet-level sort state.
+        // Scenarios, a filter of each kind (a dynamic one with its dates) with a sort state, and a sheet-level
+        // sort state.
         "<sheetData/><scenarios current=\"0\" sqref=\"A1 B2\"><scenario name=\"best\" locked=\"true\" count=\"1\">"
         "<inputCells r=\"A1\" val=\"5\"/></scenario></scenarios>"
         "<autoFilter ref=\"A1:G9\"><filterColumn colId=\"0\"><filters blank=\"true\"><filter val=\"a\"/>"
@@ -58,6 +59,8 @@ TEST(WorksheetSections, RoundTripUnchanged) {
         "<filterColumn colId=\"4\" showButton=\"false\"><colorFilter dxfId=\"1\"/></filterColumn>"
         "<filterColumn colId=\"5\"><iconFilter iconSet=\"3Arrows\" iconId=\"2\"/></filterColumn>"
         "<filterColumn colId=\"6\"/>"
+        "<filterColumn colId=\"7\"><dynamicFilter type=\"thisMonth\" val=\"45292\" valIso=\"2024-01-01T00:00:00\" "
+        "maxVal=\"45323\" maxValIso=\"2024-02-01T00:00:00\"/></filterColumn>"
         "<sortState sortMethod=\"anything\" ref=\"A2:G9\"><sortCondition descending=\"true\" ref=\"B2:B9\"/>"
         "</sortState></autoFilter><sortState ref=\"A1:A3\"/>",
         "<sheetData/><dataConsolidate function=\"sum of anything\" link=\"true\"><dataRefs count=\"1\"><dataRef ref=\"A1:B2\" "
@@ -110,6 +113,8 @@ TEST(WorksheetSections, RoundTripUnchanged) {
         "<rowBreaks count=\"3\" manualBreakCount=\"3\"><brk id=\"10\" max=\"16383\" man=\"true\"/></rowBreaks>"
         "<colBreaks count=\"1\" manualBreakCount=\"1\"><brk id=\"3\" max=\"1048575\" man=\"true\" pt=\"true\"/>"
         "</colBreaks>",
+        // A paper of its own size (its measures kept as text).
+        "<sheetData/><pageSetup paperHeight=\"297mm\" paperWidth=\"8.5 in\"/>",
         "<sheetData/><pageSetup paperSize=\"9\" scale=\"80\" fitToWidth=\"2\" fitToHeight=\"0\" pageOrder=\"overThenDown\" "
         "orientation=\"sideways\" usePrinterDefaults=\"false\" blackAndWhite=\"true\" draft=\"true\" "
         "cellComments=\"atEnd\" useFirstPageNumber=\"true\" errors=\"NA\" horizontalDpi=\"300\" "

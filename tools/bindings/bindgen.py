@@ -600,7 +600,10 @@ class Generator:
                 out.append('    %s& get_%s(std::size_t i) { return %s.at(i); }' % (t, n, field))
             out.append('    const %s& get_%s(std::size_t i) const { return %s.at(i); }' % (t, n, field))
             out.append('    %s& back_%s() { return %s.back(); }' % (t, n, field))
-            out.append('    int append_%s() { %s.append(); return 0; }' % (n, field))
+            if limit:  # a full list refuses a default item as it refuses a given one
+                out.append('    int append_%s() { return %s.append(new %s(), %d); }' % (n, field, t, limit))
+            else:
+                out.append('    int append_%s() { %s.append(); return 0; }' % (n, field))
             out.append('    int append_%s(%s* value) { return %s.append(value, %d); }' % (n, t, field, limit))
             out.append('    void insert_%s(std::size_t i, %s* value) { %s.insert(i, value); }' % (n, t, field))
             out.append('    int set_%s(std::size_t i, const %s& value) { %s.at(i) = value; return 0; }' % (n, t, field))
