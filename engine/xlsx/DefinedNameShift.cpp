@@ -4,6 +4,7 @@
 #include "engine/CellRef.h"
 #include "engine/SheetName.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace tabulix {
@@ -70,6 +71,23 @@ size_t findOutsideQuotes(std::u16string_view text, char16_t ch) {
 
 }  // namespace
 
+bool shiftSpan(int64_t& first, int64_t& last, int64_t bandFirst, int64_t bandLast, bool insert, int64_t limit) {
+    const int64_t n = bandLast - bandFirst + 1;
+    if (insert) {
+        if (first >= bandFirst) first += n;
+        if (last >= bandFirst) last += n;
+        if (first > limit) return false;
+        last = std::min(last, limit);
+        return true;
+    }
+    int64_t newFirst = first > bandLast ? first - n : first >= bandFirst ? bandFirst : first;
+    int64_t newLast = last > bandLast ? last - n : last >= bandFirst ? bandFirst - 1 : last;
+    if (newFirst > newLast) return false;
+    first = newFirst;
+    last = newLast;
+    return true;
+}
+
 std::vector<std::u16string_view> splitOutsideQuotes(std::u16string_view text) {
     std::vector<std::u16string_view> pieces;
     bool apostrophe = false, quote = false;
@@ -103,7 +121,7 @@ std::u16string shiftReference(std::u16string_view piece, int first, int last, st
     if (range && ((a.row < 0) != (b.row < 0) || (a.col < 0) != (b.col < 0))) return unchanged;
     if (!range && (a.row < 0 || a.col < 0)) return unchanged;
 
-    const int64_t limit = rows ? lastRow : lastCol, n = int64_t(last) - first + 1;
+    const int64_t limit = rows ? lastRow : lastCol;
     auto value = [&](Corner& c) -> int& { return rows ? c.row : c.col; };
     auto rebuild = [&]() {
         std::u16string text(sheetPart);
@@ -116,15 +134,10 @@ std::u16string shiftReference(std::u16string_view piece, int first, int last, st
         return text;
     };
     if (!range) {
-        int64_t v = value(a);
+        int64_t v = value(a), end = v;
         if (v < first) return unchanged;
-        if (insert) {
-            if (v + n > limit) return {};
-            value(a) = int(v + n);
-        } else {
-            if (v <= last) return {};
-            value(a) = int(v - n);
-        }
+        if (!shiftSpan(v, end, first, last, insert, limit)) return {};
+        value(a) = int(v);
         return rebuild();
     }
     int64_t s = value(a), e = value(b);
@@ -132,19 +145,8 @@ std::u16string shiftReference(std::u16string_view piece, int first, int last, st
     // column operation), stays.
     if (s < 0 || (s == 0 && e == limit)) return unchanged;
     int64_t s2 = s, e2 = e;
-    if (insert) {
-        if (e >= first) e2 = e + n;
-        if (s >= first) s2 = s + n;
-    } else {
-        e2 = e > last ? e - n : e >= first ? first - 1 : e;
-        s2 = s > last ? s - n : s >= first ? first : s;
-        if (s2 > e2) return {};
-    }
+    if (!shiftSpan(s2, e2, first, last, insert, limit)) return {};
     if (s2 == s && e2 == e) return unchanged;
-    if (e2 > limit) {
-        if (s2 > limit) return {};
-        e2 = limit;
-    }
     value(a) = int(s2);
     value(b) = int(e2);
     return rebuild();

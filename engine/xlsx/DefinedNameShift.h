@@ -4,11 +4,18 @@
 // the text stays as written.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tabulix {
+
+// A span of rows or columns, first to last, after the band bandFirst to
+// bandLast was inserted (insert true) or removed: an insert at or before the
+// span moves it, one inside it widens it, and its far end stops at limit; a
+// removal moves it back or narrows it. False when nothing of the span remains.
+bool shiftSpan(int64_t& first, int64_t& last, int64_t bandFirst, int64_t bandLast, bool insert, int64_t limit);
 
 // The pieces of a formula text between the commas that stand outside quotes
 // and apostrophes.

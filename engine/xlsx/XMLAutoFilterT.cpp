@@ -85,6 +85,17 @@ IFilterColumnT<C>* XMLAutoFilterT<C, F>::columnByIndex(int index) {
     });
 }
 
+template <class C, class F>
+void XMLAutoFilterT<C, F>::columnsRenumbered(const std::map<unsigned, int>& colIds) {
+    std::map<int, std::unique_ptr<Column>> kept;
+    for (auto& [colId, column] : _columns) {
+        auto found = colIds.find(unsigned(colId));
+        int now = found == colIds.end() ? colId : found->second;
+        if (now >= 0) kept.emplace(now, std::move(column));
+    }
+    _columns.swap(kept);
+}
+
 // The sort operations leave the message alone when they succeed; a failure
 // (only memory exhaustion can fail the readers) records its text.
 template <class C, class F>

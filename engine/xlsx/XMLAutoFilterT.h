@@ -34,6 +34,11 @@ public:
     bool getSort(int* columnIndex, bool* descending) override;
     bool setSort(int columnIndex, bool descending) override;
 
+    // After the sheet renumbered the element's filter columns: each object
+    // handed out takes the new colId of its column (old colId -> new, -1 for
+    // a column removed with its object). Colids not listed stay.
+    void columnsRenumbered(const std::map<unsigned, int>& colIds);
+
 private:
     // The range of ref; raises "ref is not found" or "ref has unrecognized format".
     void readRef(int& rowFirst, int& rowLast, int& colFirst, int& colLast) const;

@@ -1,7 +1,7 @@
 // XMLSheetImplT edits of cells as a whole: clearing an area, copying a cell,
 // and inserting or removing bands of rows and columns with their cells, row
-// elements, col entries, merged areas, shared-formula groups and, on request,
-// the book's defined names. An edit that would push anything past the last
+// elements, col entries, merged areas, shared-formula groups, the auto filter
+// and, on request, the book's defined names. An edit that would push anything past the last
 // row or column is refused before anything changes.
 #include "engine/xlsx/XMLSheetImplT.h"
 
@@ -238,6 +238,7 @@ bool XMLSheetImplT<C, F>::insertRow(int rowFirst, int rowLast, bool updateNamedR
             for (Cell& cell : r.m_c) cell.set_position(uint32_t(number + n), cell.column);
         }
         openMergedBand(true, rowFirst, rowLast, true);
+        filterFollowsBand(true, rowFirst, rowLast, true);
         if (updateNamedRanges) shiftNames(rowFirst, rowLast, true, true);
         _usedRangeStale = true;
         return true;
@@ -299,6 +300,7 @@ bool XMLSheetImplT<C, F>::insertCol(int colFirst, int colLast, bool updateNamedR
             if (cols.size_col() == 0) root.clear_cols();
         }
         rebuildColumnFormats();
+        filterFollowsBand(false, colFirst, colLast, true);
         if (updateNamedRanges) shiftNames(colFirst, colLast, false, true);
         _usedRangeStale = true;
         return true;
@@ -333,6 +335,7 @@ bool XMLSheetImplT<C, F>::removeRow(int rowFirst, int rowLast, bool updateNamedR
             }
         }
         cutMergedBand(true, rowFirst, rowLast);
+        filterFollowsBand(true, rowFirst, rowLast, false);
         if (updateNamedRanges) shiftNames(rowFirst, rowLast, true, false);
         _usedRangeStale = true;
         _rowHint = -1;
@@ -357,7 +360,7 @@ bool XMLSheetImplT<C, F>::removeCol(int colFirst, int colLast, bool updateNamedR
             for (size_t i = 0; i < cols.size_col();) {
                 ColEntry& e = cols.get_col(i);
                 int64_t first = e.get_min(), last = e.get_max();
-                if (!cutSpan(first, last, int64_t(colFirst) + 1, int64_t(colLast) + 1)) {
+                if (!shiftSpan(first, last, int64_t(colFirst) + 1, int64_t(colLast) + 1, false, maxCol + 1)) {
                     cols.erase_col(i);
                     continue;
                 }
@@ -379,6 +382,7 @@ bool XMLSheetImplT<C, F>::removeCol(int colFirst, int colLast, bool updateNamedR
         }
         cutMergedBand(false, colFirst, colLast);
         rebuildColumnFormats();
+        filterFollowsBand(false, colFirst, colLast, false);
         if (updateNamedRanges) shiftNames(colFirst, colLast, false, false);
         _usedRangeStale = true;
         return true;

@@ -9,6 +9,8 @@
 #include "engine/StatusMessage.h"
 #include "engine/Wildcard.h"
 #include "engine/xlerror.h"
+#include "engine/CellRef.h"
+#include "engine/xlsx/DefinedNameShift.h"
 #include "engine/xlsx/XMLBookImplT.h"
 
 #include <algorithm>
@@ -316,6 +318,14 @@ void XMLSheetImplT<C, F>::failingRows(IFilterColumnT<C>& column, int col, int ro
 template <class C, class F>
 void XMLSheetImplT<C, F>::sortRows(int rowFirst, int rowLast, int colFirst, int colLast, int keyCol,
                                    bool descending) {
+    if (const auto* merges = std::as_const(this->_root).get_mergeCells())
+        for (size_t i = 0; i < merges->size_mergeCell(); ++i) {
+            int r1, c1, r2, c2;
+            if (!parseRange(merges->get_mergeCell(i).get_ref(), r1, c1, r2, c2)) continue;
+            bool touches = r1 <= rowLast && r2 >= rowFirst && c1 <= colLast && c2 >= colFirst;
+            if (touches && (r1 != r2 || c1 < colFirst || c2 > colLast))
+                throw xlerror("sort range would cut a merged area apart");
+        }
     const size_t n = size_t(rowLast - rowFirst + 1);
     std::vector<CellValue> keys;
     keys.reserve(n);
@@ -393,7 +403,110 @@ void XMLSheetImplT<C, F>::sortRows(int rowFirst, int rowLast, int colFirst, int 
         row.m_c.insert(at, std::make_move_iterator(cells.begin()), std::make_move_iterator(cells.end()));
         std::vector<Cell>().swap(cells);
     }
+    std::vector<int> destination(n);
+    for (size_t i = 0; i < n; ++i) destination[size_t(order[i])] = int(i);
+    moveRowAnchors(rowFirst, colFirst, colLast, destination);
     _usedRangeStale = true;
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::moveRowAnchors(int rowFirst, int colFirst, int colLast,
+                                         const std::vector<int>& destination) {
+    // The new text of a reference of one row inside the area whose row
+    // moved, or empty; a single cell stays written as one.
+    auto moved = [&](const std::u16string& ref) -> std::u16string {
+        int r1, c1, r2, c2;
+        if (!parseRange(ref, r1, c1, r2, c2) || r1 != r2 || c1 < colFirst || c2 > colLast || c1 > c2) return {};
+        int64_t i = int64_t(r1) - rowFirst;
+        if (i < 0 || i >= int64_t(destination.size()) || destination[size_t(i)] == i) return {};
+        int row = rowFirst + destination[size_t(i)];
+        return ref.find(u':') == std::u16string::npos ? makeCellRef(row, c1) : makeRangeRef(row, c1, row, c2);
+    };
+    Root& root = this->_root;
+    if (root.has_hyperlinks()) {
+        auto& links = root.get_hyperlinks();
+        for (size_t i = 0; i < links.size_hyperlink(); ++i) {
+            auto& link = links.get_hyperlink(i);
+            if (std::u16string ref = moved(link.get_ref()); !ref.empty()) link.set_ref(ref);
+        }
+    }
+    if (root.has_mergeCells()) {
+        auto& merges = root.get_mergeCells();
+        for (size_t i = 0; i < merges.size_mergeCell(); ++i) {
+            auto& merge = merges.get_mergeCell(i);
+            if (std::u16string ref = moved(merge.get_ref()); !ref.empty()) merge.set_ref(ref);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- edits
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::filterFollowsBand(bool rows, int first, int last, bool insert) {
+    Root& root = this->_root;
+    if (!root.has_autoFilter()) return;
+    auto& element = root.get_autoFilter();
+    const int64_t limit = rows ? maxRow : maxCol;
+    // An area read from ref and moved along the band; false when it is gone.
+    // An unreadable ref is left as read (readable false).
+    int area[4], oldFirstCol = 0;
+    bool readable = false;
+    auto move = [&](const std::u16string& ref) {
+        readable = parseRange(ref, area[0], area[1], area[2], area[3]) && area[0] <= area[2] && area[1] <= area[3];
+        if (!readable) return true;
+        oldFirstCol = area[1];
+        int64_t lo = area[rows ? 0 : 1], hi = area[rows ? 2 : 3];
+        if (!shiftSpan(lo, hi, first, last, insert, limit)) return false;
+        area[rows ? 0 : 1] = int(lo);
+        area[rows ? 2 : 3] = int(hi);
+        return true;
+    };
+    auto areaText = [&] { return makeRangeRef(area[0], area[1], area[2], area[3]); };
+
+    if (element.isset_ref()) {
+        if (!move(element.get_ref())) {
+            _autoFilter.reset();
+            root.unset_autoFilter();
+            return;
+        }
+        if (readable) {
+            element.set_ref(areaText());
+            // A filter column follows its column; the columns of a removed
+            // band go, and with them the objects handed out for them.
+            if (!rows) {
+                std::map<unsigned, int> colIds;
+                for (size_t i = element.size_filterColumn(); i-- > 0;) {
+                    auto& column = element.get_filterColumn(i);
+                    const unsigned colId = column.get_colId();
+                    int64_t col = int64_t(oldFirstCol) + colId, end = col;
+                    if (shiftSpan(col, end, first, last, insert, limit)) {
+                        colIds[colId] = int(col - area[1]);
+                        column.set_colId(unsigned(col - area[1]));
+                    } else {
+                        colIds[colId] = -1;
+                        element.erase_filterColumn(i);
+                    }
+                }
+                if (_autoFilter) _autoFilter->columnsRenumbered(colIds);
+            }
+        }
+    }
+    if (element.has_sortState()) {
+        auto& state = element.get_sortState();
+        bool gone = !move(state.get_ref());
+        if (readable && !gone) state.set_ref(areaText());
+        bool emptied = false;
+        for (size_t i = state.size_sortCondition(); i-- > 0 && !gone;) {
+            auto& condition = state.get_sortCondition(i);
+            if (!move(condition.get_ref())) {
+                state.erase_sortCondition(i);
+                emptied = state.size_sortCondition() == 0;
+            } else if (readable) {
+                condition.set_ref(areaText());
+            }
+        }
+        if (gone || emptied) element.unset_sortState();
+    }
 }
 
 template <class C, class F>

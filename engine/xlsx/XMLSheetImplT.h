@@ -274,9 +274,6 @@ public:
 
     // ---- merged areas: corners into "A1:C3" (with "C3:C3" for one cell).
     static std::u16string makeRangeRef(int rowFirst, int colFirst, int rowLast, int colLast);
-    // What remains of a span of rows or columns when a band is cut out and
-    // what lies behind it moves back by the band's width; false for nothing.
-    static bool cutSpan(int64_t& first, int64_t& last, int64_t bandFirst, int64_t bandLast);
 
 private:
     void initialise();
@@ -351,8 +348,20 @@ private:
     // Adds to hidden the rows of rowFirst to rowLast whose cell in col fails the column.
     void failingRows(IFilterColumnT<C>& column, int col, int rowFirst, int rowLast, std::vector<int>& hidden);
     // Orders rows rowFirst to rowLast stably by the values in column keyCol,
-    // moving the cells of columns colFirst to colLast with their rows.
+    // moving the cells of columns colFirst to colLast with their rows, and
+    // the hyperlinks and merged areas of one row inside the area with them.
+    // An area a merged area crosses, or one holding a merged area of more
+    // than one row, is refused before anything moves.
     void sortRows(int rowFirst, int rowLast, int colFirst, int colLast, int keyCol, bool descending);
+    // The hyperlinks and merged areas of one row within columns colFirst to
+    // colLast that lie in rows rowFirst on: the one of row rowFirst + i goes
+    // to row rowFirst + destination[i].
+    void moveRowAnchors(int rowFirst, int colFirst, int colLast, const std::vector<int>& destination);
+    // The auto filter after a band of rows (rows true) or columns was
+    // inserted or removed: its range, sort state and filter columns move with
+    // their cells; the filter goes, its object too (as with removeFilter),
+    // when its whole range was removed.
+    void filterFollowsBand(bool rows, int first, int last, bool insert);
     // Row elements for the given row numbers (ascending), made where missing.
     void ensureRows(const std::vector<int>& rows);
 

@@ -7,6 +7,7 @@
 #include "engine/CellRef.h"
 #include "engine/StatusMessage.h"
 #include "engine/xlerror.h"
+#include "engine/xlsx/DefinedNameShift.h"
 #include "engine/xlsx/XMLBookImplT.h"
 
 namespace tabulix {
@@ -156,25 +157,6 @@ bool XMLSheetImplT<C, F>::delMergeByIndex(int index) {
 
 // ---------------------------------------------------------------- bands
 
-// What remains of a span when a band is cut out and what lies behind it moves
-// back by the band's width; false when nothing remains.
-template <class C, class F>
-bool XMLSheetImplT<C, F>::cutSpan(int64_t& first, int64_t& last, int64_t bandFirst, int64_t bandLast) {
-    int64_t n = bandLast - bandFirst + 1;
-    if (last < bandFirst) return true;
-    if (first > bandLast) {
-        first -= n;
-        last -= n;
-        return true;
-    }
-    if (first >= bandFirst && last <= bandLast) return false;
-    int64_t newFirst = first < bandFirst ? first : bandFirst;
-    int64_t newLast = last > bandLast ? last - n : bandFirst - 1;
-    first = newFirst;
-    last = newLast;
-    return true;
-}
-
 // Areas are read as [first, last] along the band's dimension: rows or columns.
 template <class C, class F>
 void XMLSheetImplT<C, F>::openMergedBand(bool rows, int first, int last, bool apply) {
@@ -221,6 +203,7 @@ void XMLSheetImplT<C, F>::cutMergedBand(bool rows, int first, int last) {
     Root& root = this->_root;
     if (!root.has_mergeCells()) return;
     auto& merges = root.get_mergeCells();
+    const int limit = rows ? maxRow : maxCol;
     for (size_t i = 0; i < merges.size_mergeCell();) {
         auto& entry = merges.get_mergeCell(i);
         int area[4];
@@ -231,7 +214,7 @@ void XMLSheetImplT<C, F>::cutMergedBand(bool rows, int first, int last) {
         }
         int &lo = area[rows ? 0 : 1], &hi = area[rows ? 2 : 3];
         int64_t newLo = lo, newHi = hi;
-        if (!cutSpan(newLo, newHi, first, last)) {
+        if (!shiftSpan(newLo, newHi, first, last, false, limit)) {
             merges.erase_mergeCell(i);
             continue;
         }

@@ -1,7 +1,8 @@
 // Fuzz target: worksheet bytes read into a sheet of a new book, its auto
 // filter with every filter column the file holds read through the engine's
-// objects, the filter applied (sort, hiding) when its range is small, a sort
-// set and applied again, the filter removed, then the part's save.
+// objects, the filter applied (sort, hiding) when its range is small, columns
+// and rows inserted and removed under it, a sort set and applied again, the
+// filter removed, then the part's save.
 #include "engine/xlerror.h"
 #include "fuzz/support/SheetFromBytes.h"
 
@@ -51,6 +52,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (int i = 0; i < std::min(filter->columnSize(), 64); ++i) filter->columnByIndex(i)->index();
     applySmall(*sheet, *filter);
+    // Edits that move the filter, or take it away with its objects; then the
+    // filter as they left it.
+    sheet->insertCol(1, 2, true);
+    sheet->removeRow(1, 1, true);
+    sheet->removeCol(0, 0, true);
+    filter = sheet->autoFilter();
+    if (!filter) return 0;
+    for (int i = 0; i < std::min(filter->columnSize(), 64); ++i) filter->columnByIndex(i)->index();
     if (filter->setSort(0, true)) applySmall(*sheet, *filter);
     sheet->removeFilter();
     std::string out;

@@ -1,9 +1,10 @@
 // Fuzz target: a sequence of structure operations (widths, heights, hidden
 // flags, merged areas, groups, clears, copies, inserts and removals) on a
-// small sheet with shared formulas, col entries and merged areas. After each
-// one the rows and cells stand in ascending order, the col entries are sorted
-// and disjoint, every merged area lies on the sheet, and the saved part reads
-// back. Each operation takes five bytes: what, then four numbers, of which
+// small sheet with shared formulas, col entries, merged areas and an auto
+// filter. After each one the rows and cells stand in ascending order, the col
+// entries are sorted and disjoint, every merged area lies on the sheet, the
+// auto filter's range and sort lie on it with each filter column inside the
+// range, and the saved part reads back. Each operation takes five bytes: what, then four numbers, of which
 // the high values reach the sheet's last rows and columns.
 #include "engine/xlerror.h"
 #include "engine/xlsx/XMLBookImplT.h"
@@ -29,6 +30,9 @@ const char* start =
     "<row r=\"4\"><c r=\"B4\"><f t=\"shared\" si=\"0\"/></c><c r=\"E4\"><v>4</v></c></row>"
     "<row r=\"9\" hidden=\"1\"/>"
     "</sheetData>"
+    "<autoFilter ref=\"B1:E8\"><filterColumn colId=\"1\"><filters><filter val=\"4\"/></filters></filterColumn>"
+    "<filterColumn colId=\"3\"><top10 val=\"2\"/></filterColumn>"
+    "<sortState ref=\"B2:E8\"><sortCondition ref=\"C1:C8\"/></sortState></autoFilter>"
     "<mergeCells count=\"2\"><mergeCell ref=\"C6:D7\"/><mergeCell ref=\"F1:F3\"/></mergeCells>"
     "</worksheet>";
 
@@ -71,6 +75,16 @@ void checkSheet(XMLSheet& sheet) {
         for (size_t i = 0; i < merges->size_mergeCell(); ++i) {
             int r1, c1, r2, c2;
             check(XMLSheet::parseRange(merges->get_mergeCell(i).get_ref(), r1, c1, r2, c2) && r1 <= r2 && c1 <= c2);
+        }
+    }
+    if (const auto* filter = root.get_autoFilter()) {
+        int r1, c1, r2, c2;
+        check(XMLSheet::parseRange(filter->get_ref(), r1, c1, r2, c2) && r1 <= r2 && c1 <= c2);
+        for (size_t i = 0; i < filter->size_filterColumn(); ++i)
+            check(int64_t(filter->get_filterColumn(i).get_colId()) <= c2 - c1);
+        if (const auto* state = filter->get_sortState()) {
+            check(XMLSheet::parseRange(state->get_ref(), r1, c1, r2, c2) && r1 <= r2 && c1 <= c2);
+            check(state->size_sortCondition() > 0);
         }
     }
     std::string saved;

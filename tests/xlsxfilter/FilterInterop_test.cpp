@@ -1,6 +1,7 @@
 // Auto filters against other tools: openpyxl reads our ranges, value lists,
 // top-N and custom filters, sort states, the rows applyFilter hid and the
-// hidden sheet-local filter database names; LibreOffice's .xlsx re-export
+// hidden sheet-local filter database names, also after rows and columns were
+// inserted under a filter; LibreOffice's .xlsx re-export
 // keeps them all but the sort condition, which it writes its own way.
 #include "tests/support/TestSupport.h"
 #include "tests/xlsxcells/SheetTestSupport.h"
@@ -42,10 +43,17 @@ TEST(FilterInterop, OpenpyxlAndLibreOfficeReadOurFilters) {
     sorted->autoFilter()->column(0)->addFilter(u"South");
     sorted->autoFilter()->column(0)->addFilter(u"West");
     ASSERT_TRUE(sorted->autoFilter()->setSort(1, true));
+    ISheet* edited = dataSheet(book, u"Edited");
+    edited->autoFilter()->column(0)->addFilter(u"North*");
+    ASSERT_TRUE(edited->autoFilter()->setSort(1, true));
     for (int i = 0; i < book.sheetCount(); ++i) {
         book.getSheet(i)->applyFilter();
         ASSERT_STREQ(book.errorMessage(), "ok");
     }
+    // A column before the filter and two rows inside it: the filter, its sort
+    // and its name move and widen with the cells.
+    ASSERT_TRUE(edited->insertCol(0, 0, true));
+    ASSERT_TRUE(edited->insertRow(3, 4, true));
     const fs::path ours = dir / "filters.xlsx";
     ASSERT_TRUE(book.save(ours.u16string().c_str(), false)) << book.errorMessage();
 
@@ -68,10 +76,16 @@ TEST(FilterInterop, OpenpyxlAndLibreOfficeReadOurFilters) {
         "Sorted|sort|A2:B11 B1:B11 desc",
         "Sorted|hidden|3,4,6,7,8,10",
         "Sorted|B|90,80,70,60,40,35,25,15,15,10",
+        "Edited|ref|B1:C13",
+        "Edited|col0|values North*",
+        "Edited|sort|B2:C13 C1:C13 desc",
+        "Edited|hidden|2,7,9,11,12,13",
+        "Edited|B|West,Northeast,,,Northwest,South,North,East,North,South,East,West",
         "name|0|True|Values!$A$1:$B$11",
         "name|1|True|Top!$A$1:$B$11",
         "name|2|True|Custom!$A$1:$B$11",
         "name|3|True|Sorted!$A$1:$B$11",
+        "name|4|True|Edited!$B$1:$C$13",
     };
     CommandResult read = runPython(script, {ours.string()});
     ASSERT_EQ(read.status, 0) << read.output;
@@ -85,7 +99,7 @@ TEST(FilterInterop, OpenpyxlAndLibreOfficeReadOurFilters) {
     std::vector<std::string> kept = nonEmptyLines(reread.output);
     for (const std::string& line : expected) {
         // LibreOffice writes its own sort condition (over the range's first column).
-        if (line.rfind("Sorted|sort|", 0) == 0) continue;
+        if (line.find("|sort|") != std::string::npos) continue;
         EXPECT_NE(std::find(kept.begin(), kept.end(), line), kept.end()) << line << "\n" << reread.output;
     }
 }
