@@ -30,7 +30,7 @@ XMLBookImplT<C, F>::~XMLBookImplT() {
 
 template <class C, class F>
 XFile* XMLBookImplT<C, F>::registerPart(const std::u16string& name, std::unique_ptr<XFile> part) {
-    auto [it, fresh] = _parts.try_emplace(name);
+    auto [it, fresh] = _package.parts.try_emplace(name);
     if (!fresh) {
         throw xlerror("part " + utf8Name(name) + " already exists");
     }
@@ -48,33 +48,34 @@ void XMLBookImplT<C, F>::newPackage() {
     types->setDefault(u"xml", contentType::xml);
     types->setOverride(u"/xl/workbook.xml", contentType::workbook);
 
-    _workbookRels = static_cast<Relationships*>(registerPart(u"/xl/_rels/workbook.xml.rels", std::move(workbookRels)));
+    _package.workbookRels =
+        static_cast<Relationships*>(registerPart(u"/xl/_rels/workbook.xml.rels", std::move(workbookRels)));
     registerPart(u"/_rels/.rels", std::move(packageRels));
-    _workbookDir = u"/xl";
-    _parts.try_emplace(u"/xl/workbook.xml", PartPtr(this, PartDeleter{false}));
-    _contentTypes = static_cast<ContentTypes*>(registerPart(u"/[Content_Types].xml", std::move(types)));
+    _package.workbookDir = u"/xl";
+    _package.parts.try_emplace(u"/xl/workbook.xml", PartPtr(this, PartDeleter{false}));
+    _package.contentTypes = static_cast<ContentTypes*>(registerPart(u"/[Content_Types].xml", std::move(types)));
     styles();
-    this->_root.get_workbookPr() = {};
-    this->_root.get_sheets();
+    _package.root.get_workbookPr() = {};
+    _package.root.get_sheets();
 }
 
 template <class C, class F>
 void XMLBookImplT<C, F>::clearPackage() {
-    _pictures.clear();
-    _parts.clear();
-    std::string().swap(_rawSave);
-    this->_root.reset();
-    _workbookRels = nullptr;
-    _contentTypes = nullptr;
-    _sharedStrings = nullptr;
-    _styles = nullptr;
+    _package.pictures.clear();
+    _package.parts.clear();
+    std::string().swap(_package.rawSave);
+    _package.root.reset();
+    _package.workbookRels = nullptr;
+    _package.contentTypes = nullptr;
+    _package.sharedStrings = nullptr;
+    _package.styles = nullptr;
 }
 
 // ---------------------------------------------------------------- registry
 
 template <class C, class F>
 std::u16string XMLBookImplT<C, F>::partPath(const XFile* part) const {
-    for (const auto& [name, p] : _parts)
+    for (const auto& [name, p] : _package.parts)
         if (p.get() == part) return name;
     return {};
 }
@@ -100,7 +101,7 @@ std::u16string XMLBookImplT<C, F>::addPart(std::unique_ptr<XFile> part, const st
                                            const std::u16string& extension) {
     for (unsigned n = 1;; ++n) {
         std::u16string name = prefix + decimalText(n) + u"." + extension;
-        if (!_parts.count(name)) {
+        if (!_package.parts.count(name)) {
             registerPart(name, std::move(part));
             return name;
         }
@@ -114,55 +115,55 @@ void XMLBookImplT<C, F>::setPart(std::unique_ptr<XFile> part, const std::u16stri
 
 template <class C, class F>
 Styles<F>* XMLBookImplT<C, F>::styles() {
-    if (!_styles && _contentTypes && _workbookRels) {
+    if (!_package.styles && _package.contentTypes && _package.workbookRels) {
         auto part = std::make_unique<Styles<F>>(_utf8);
-        _styles = part.get();
+        _package.styles = part.get();
         registerPart(u"/xl/styles.xml", std::move(part));
-        _contentTypes->setOverride(u"/xl/styles.xml", contentType::styles);
-        _workbookRels->findOrAdd(F::rel.styles, u"styles.xml");  // a package may name a missing part
+        _package.contentTypes->setOverride(u"/xl/styles.xml", contentType::styles);
+        _package.workbookRels->findOrAdd(F::rel.styles, u"styles.xml");  // a package may name a missing part
     }
-    if (_styles) _styles->bindMessage(&_message);
-    return _styles;
+    if (_package.styles) _package.styles->bindMessage(&_message);
+    return _package.styles;
 }
 
 template <class C, class F>
 SharedStrings<F>* XMLBookImplT<C, F>::sharedStrings() {
-    if (!_sharedStrings && _contentTypes && _workbookRels) {
+    if (!_package.sharedStrings && _package.contentTypes && _package.workbookRels) {
         auto part = std::make_unique<SharedStrings<F>>();
-        _sharedStrings = part.get();
+        _package.sharedStrings = part.get();
         registerPart(u"/xl/sharedStrings.xml", std::move(part));
-        _contentTypes->setOverride(u"/xl/sharedStrings.xml", contentType::sharedStrings);
-        _workbookRels->findOrAdd(F::rel.sharedStrings, u"sharedStrings.xml");
+        _package.contentTypes->setOverride(u"/xl/sharedStrings.xml", contentType::sharedStrings);
+        _package.workbookRels->findOrAdd(F::rel.sharedStrings, u"sharedStrings.xml");
     }
-    return _sharedStrings;
+    return _package.sharedStrings;
 }
 
 template <class C, class F>
 std::u16string XMLBookImplT<C, F>::resolveTarget(const std::u16string& target) const {
-    return resolveRelationshipTarget(_workbookDir + u"/workbook.xml", target);
+    return resolveRelationshipTarget(_package.workbookDir + u"/workbook.xml", target);
 }
 
 // ---------------------------------------------------------------- sheets
 
 template <class C, class F>
 int XMLBookImplT<C, F>::sheetCount() {
-    const auto* sheets = std::as_const(this->_root).get_sheets();
+    const auto* sheets = std::as_const(_package.root).get_sheets();
     return sheets ? int(sheets->size_sheet()) : 0;
 }
 
 template <class C, class F>
 std::u16string XMLBookImplT<C, F>::sheetPath(int index) const {
-    const auto* sheets = std::as_const(this->_root).get_sheets();
+    const auto* sheets = std::as_const(_package.root).get_sheets();
     if (index < 0 || !sheets || size_t(index) >= sheets->size_sheet()) throw xlerror("index is out of range");
-    if (!_workbookRels) throw xlerror("workbook relationships are not found");
-    std::u16string target = _workbookRels->target(sheets->get_sheet(size_t(index)).get_id());
+    if (!_package.workbookRels) throw xlerror("workbook relationships are not found");
+    std::u16string target = _package.workbookRels->target(sheets->get_sheet(size_t(index)).get_id());
     return target.empty() ? std::u16string() : resolveTarget(target);
 }
 
 template <class C, class F>
 const C* XMLBookImplT<C, F>::getSheetName(int index) {
     return guarded(_message, [&]() -> const C* {
-        const auto* sheets = std::as_const(this->_root).get_sheets();
+        const auto* sheets = std::as_const(_package.root).get_sheets();
         if (index < 0 || !sheets || size_t(index) >= sheets->size_sheet())
             throw xlerror("sheet index is out of range");
         _nameBuffer.assign(sheets->get_sheet(size_t(index)).get_name().c_str());
@@ -195,7 +196,7 @@ template <class C, class F>
 void XMLBookImplT<C, F>::applyLocale(const char* name) {
     recordMessage(_message, "ok");
     _utf8 = false;
-    if (_styles) _styles->setUtf8(false);
+    if (_package.styles) _package.styles->setUtf8(false);
     const char* now = ProcessLocale::set(name);
     _separator = now ? listSeparatorForLocale(now) : u';';
     if (!now) recordMessage(_message, "setlocale error (2)");
@@ -215,22 +216,22 @@ bool XMLBookImplT<C, F>::setLocale(const char* locale) {
 template <class C, class F>
 int XMLBookImplT<C, F>::pictureSize() {
     recordMessage(_message, "ok");
-    return int(_pictures.size());
+    return int(_package.pictures.size());
 }
 
 template <class C, class F>
 PictureType XMLBookImplT<C, F>::getPicture(int index, const char** data, unsigned* size) {
     return guarded(_message, PictureTypeError, [&] {
-        if (index < 0 || size_t(index) >= _pictures.size()) throw xlerror("index is out of range");
-        _pictures[size_t(index)].data(data, size);
-        return _pictures[size_t(index)].type();
+        if (index < 0 || size_t(index) >= _package.pictures.size()) throw xlerror("index is out of range");
+        _package.pictures[size_t(index)].data(data, size);
+        return _package.pictures[size_t(index)].type();
     });
 }
 
 template <class C, class F>
 int XMLBookImplT<C, F>::pictureIndex(const std::u16string& partName) const {
-    for (size_t i = 0; i < _pictures.size(); ++i)
-        if (_pictures[i].path() == partName) return int(i);
+    for (size_t i = 0; i < _package.pictures.size(); ++i)
+        if (_package.pictures[i].path() == partName) return int(i);
     return -1;
 }
 
@@ -241,14 +242,14 @@ int XMLBookImplT<C, F>::addPictureRaw(const char* data, unsigned size) {
         auto part = std::make_unique<BinaryFile>(data, size);
         std::u16string extension = part->extension();
         if (extension.empty()) throw xlerror("unknown picture format");
-        if (!_contentTypes) throw xlerror("workbook content types are not found");
+        if (!_package.contentTypes) throw xlerror("workbook content types are not found");
         // The picture is checked before anything enters the package.
         XMLPicture probe(&part->bytes(), extension, u"-", u"");
         const std::vector<char>* bytes = &part->bytes();
-        _contentTypes->setDefault(extension, imageContentType(extension));
+        _package.contentTypes->setDefault(extension, imageContentType(extension));
         std::u16string name = addPart(std::move(part), u"/xl/media/image", extension);
-        _pictures.emplace_back(bytes, extension, name, u"");
-        return int(_pictures.size()) - 1;
+        _package.pictures.emplace_back(bytes, extension, name, u"");
+        return int(_package.pictures.size()) - 1;
     });
 }
 
@@ -278,15 +279,15 @@ int XMLBookImplT<C, F>::addPictureAsLink(const C* filename, bool insert) {
         if (extension.empty()) throw xlerror("unknown picture format");
         XMLPicture probe(&part->bytes(), extension, u"", filename);
         if (!insert) {
-            _pictures.push_back(probe);
-            return int(_pictures.size()) - 1;
+            _package.pictures.push_back(probe);
+            return int(_package.pictures.size()) - 1;
         }
-        if (!_contentTypes) throw xlerror("workbook content types are not found");
+        if (!_package.contentTypes) throw xlerror("workbook content types are not found");
         const std::vector<char>* bytes = &part->bytes();
-        _contentTypes->setDefault(extension, imageContentType(extension));
+        _package.contentTypes->setDefault(extension, imageContentType(extension));
         std::u16string name = addPart(std::move(part), u"/xl/media/image", extension);
-        _pictures.emplace_back(bytes, extension, name, filename);
-        return int(_pictures.size()) - 1;
+        _package.pictures.emplace_back(bytes, extension, name, filename);
+        return int(_package.pictures.size()) - 1;
     });
 }
 

@@ -1,8 +1,9 @@
 // XMLBookImplT: the Open XML (.xlsx/.xlsm/.xltx/.xltm) workbook. The book is
 // at once the package's workbook part (its root is the bound workbook
-// element) and the owner of every other part, held in a registry by part name
-// (letter case ignored; the registry's order is the order parts are saved
-// in). Operations of later work answer "... is not supported yet".
+// element, held with the package) and the owner of every other part, held in
+// a registry by part name (letter case ignored; the registry's order is the
+// order parts are saved in). Operations of later work answer "... is not
+// supported yet".
 #pragma once
 
 #include "engine/IBookT.h"
@@ -40,7 +41,9 @@ using PartPtr = std::unique_ptr<XFile, PartDeleter>;
 using PartMap = std::map<std::u16string, PartPtr, NoCaseLess>;
 
 template <class C, class Flavour>
-class XMLBookImplT : public XmlFile<typename Flavour::WorkbookRoot>, public IBookT<C> {
+class XMLBookImplT : public XFile, public IBookT<C> {
+    using Root = typename Flavour::WorkbookRoot;
+
 public:
     XMLBookImplT();
     ~XMLBookImplT() override;
@@ -106,12 +109,16 @@ public:
     void release() override { delete this; }
 
     // ---- the package
-    const PartMap& parts() const { return _parts; }
+    // The workbook part: its bound root, written out as the part.
+    Root& root() { return _package.root; }
+    const Root& root() const { return _package.root; }
+    void save(std::string& dest) override { marshalRoot(_package.root, dest); }
+    const PartMap& parts() const { return _package.parts; }
     // The part registered under the name (letter case ignored) if it is a T.
     template <class T>
     T* findPart(const std::u16string& name) const {
-        auto it = _parts.find(name);
-        return it == _parts.end() ? nullptr : dynamic_cast<T*>(it->second.get());
+        auto it = _package.parts.find(name);
+        return it == _package.parts.end() ? nullptr : dynamic_cast<T*>(it->second.get());
     }
     // The name the part is registered under; empty when it is not.
     std::u16string partPath(const XFile* part) const;
@@ -131,16 +138,16 @@ public:
     int pictureIndex(const std::u16string& partName) const;
     // The book's picture with this id, null outside the list.
     const XMLPicture* picture(int id) const {
-        return id < 0 || size_t(id) >= _pictures.size() ? nullptr : &_pictures[size_t(id)];
+        return id < 0 || size_t(id) >= _package.pictures.size() ? nullptr : &_package.pictures[size_t(id)];
     }
-    ContentTypes* contentTypes() const { return _contentTypes; }
-    Relationships* workbookRelationships() const { return _workbookRels; }
+    ContentTypes* contentTypes() const { return _package.contentTypes; }
+    Relationships* workbookRelationships() const { return _package.workbookRels; }
     // The style sheet and the shared strings, made (registered, typed and
     // related) on first use; null in a book read for its information only.
     Styles<Flavour>* styles();
     SharedStrings<Flavour>* sharedStrings();
     // The shared strings if the package has them (never made here).
-    SharedStrings<Flavour>* existingSharedStrings() const { return _sharedStrings; }
+    SharedStrings<Flavour>* existingSharedStrings() const { return _package.sharedStrings; }
     char16_t separator() const { return _separator; }
     // The message every operation of the book and of its sheets, formats and
     // fonts sets.
@@ -186,11 +193,11 @@ private:
     // with their relationships and content types; the book's pictures stay.
     void dropUnreachableParts(const std::set<std::u16string, NoCaseLess>& candidates);
 
-    using Root = typename Flavour::WorkbookRoot;
-
-    // The package and what points into it, as a read finds them: set aside
-    // while the read builds a new one, put back when the read fails.
-    struct SavedPackage {
+    // The package: the workbook part's root, the other parts and what the book
+    // keeps pointing into them. A read sets it aside while it builds a new one
+    // and puts it back when it fails; the parts stay where they are on the
+    // heap, so what points into them stays valid.
+    struct Package {
         Root root;
         PartMap parts;
         Relationships* workbookRels = nullptr;
@@ -205,9 +212,9 @@ private:
     void newPackage();
     void clearPackage();
     // Moves the package out, leaving the book as clearPackage does.
-    SavedPackage takePackage() noexcept;
+    Package takePackage() noexcept;
     // Drops the book's package and puts the saved one back.
-    void restorePackage(SavedPackage& saved) noexcept;
+    void restorePackage(Package& saved) noexcept;
     void applyLocale(const char* name);
     XFile* registerPart(const std::u16string& name, std::unique_ptr<XFile> part);
 
@@ -224,14 +231,7 @@ private:
     void forceFullCalcOnLoad();
     void writePackage(class ZipPackageWriter& writer);
 
-    PartMap _parts;
-    Relationships* _workbookRels = nullptr;
-    std::u16string _workbookDir;
-    SharedStrings<Flavour>* _sharedStrings = nullptr;
-    Styles<Flavour>* _styles = nullptr;
-    ContentTypes* _contentTypes = nullptr;
-    std::vector<XMLPicture> _pictures;
-    std::string _rawSave;
+    Package _package;
     std::string _message = "ok";
     bool _utf8 = false;
     StrConv _nameBuffer;

@@ -61,7 +61,7 @@ bool XMLBookImplT<C, F>::loadFrom(const std::function<std::unique_ptr<ZipPackage
     // A failed read keeps the book as it was: its package, and the sheets,
     // formats and fonts its holders may still use. The old package goes once
     // the new one stands.
-    SavedPackage saved = takePackage();
+    Package saved = takePackage();
     bool ok = guarded(_message, [&] {
         std::unique_ptr<ZipPackageReader> zip = open();
         loadPackage(*zip, sheetIndex, temp, infoOnly, firstRow, lastRow);
@@ -72,26 +72,16 @@ bool XMLBookImplT<C, F>::loadFrom(const std::function<std::unique_ptr<ZipPackage
 }
 
 template <class C, class F>
-typename XMLBookImplT<C, F>::SavedPackage XMLBookImplT<C, F>::takePackage() noexcept {
-    SavedPackage saved{std::move(this->_root), std::move(_parts),    _workbookRels,
-                       std::move(_workbookDir), _sharedStrings,        _styles,
-                       _contentTypes,           std::move(_pictures), std::move(_rawSave)};
+typename XMLBookImplT<C, F>::Package XMLBookImplT<C, F>::takePackage() noexcept {
+    Package saved = std::move(_package);
     clearPackage();
     return saved;
 }
 
 template <class C, class F>
-void XMLBookImplT<C, F>::restorePackage(SavedPackage& saved) noexcept {
+void XMLBookImplT<C, F>::restorePackage(Package& saved) noexcept {
     clearPackage();
-    this->_root = std::move(saved.root);
-    _parts = std::move(saved.parts);
-    _workbookRels = saved.workbookRels;
-    _workbookDir = std::move(saved.workbookDir);
-    _sharedStrings = saved.sharedStrings;
-    _styles = saved.styles;
-    _contentTypes = saved.contentTypes;
-    _pictures = std::move(saved.pictures);
-    _rawSave = std::move(saved.rawSave);
+    _package = std::move(saved);
 }
 
 template <class C, class F>
@@ -102,7 +92,7 @@ void XMLBookImplT<C, F>::loadPackage(ZipPackageReader& zip, int sheetIndex, cons
     if (typesEntry < 0) throw xlerror("load error: workbook content types are not found");
     {
         std::vector<char> bytes = zip.extractToMemory(typesEntry);
-        _contentTypes = static_cast<ContentTypes*>(
+        _package.contentTypes = static_cast<ContentTypes*>(
             registerPart(zip.entryName(typesEntry), std::make_unique<ContentTypes>(bytes.data(), bytes.size())));
     }
 
@@ -111,7 +101,7 @@ void XMLBookImplT<C, F>::loadPackage(ZipPackageReader& zip, int sheetIndex, cons
     int workbookEntry = -1;
     for (int i = 0; i < zip.entryCount(); ++i) {
         if (i == typesEntry || zip.entryName(i).empty()) continue;
-        types[size_t(i)] = _contentTypes->contentType(zip.entryName(i));
+        types[size_t(i)] = _package.contentTypes->contentType(zip.entryName(i));
         if (!isWorkbookType(types[size_t(i)])) continue;
         if (workbookEntry >= 0)
             throw xlerror("load error: package holds two workbook parts, " + utf8Name(zip.entryName(workbookEntry)) +
@@ -137,13 +127,13 @@ void XMLBookImplT<C, F>::loadPackage(ZipPackageReader& zip, int sheetIndex, cons
     const std::u16string workbookPath = zip.entryName(workbookEntry);
     if (tempPath.empty()) {
         std::vector<char> bytes = zip.extractToMemory(workbookEntry);
-        XmlFile<Root>::load(bytes.data(), bytes.size());
+        unmarshalRoot(_package.root, bytes.data(), bytes.size());
     } else {
         zip.extractToFile(workbookEntry, tempPath);
-        this->loadFile(utf16Name(tempPath));
+        unmarshalRootFile(_package.root, utf16Name(tempPath));
     }
-    _parts.try_emplace(workbookPath, PartPtr(this, PartDeleter{false}));
-    _workbookDir = dirOfPartPath(workbookPath);
+    _package.parts.try_emplace(workbookPath, PartPtr(this, PartDeleter{false}));
+    _package.workbookDir = dirOfPartPath(workbookPath);
     if (infoOnly) return;
 
     // The workbook's relationships.
@@ -151,7 +141,7 @@ void XMLBookImplT<C, F>::loadPackage(ZipPackageReader& zip, int sheetIndex, cons
     if (relsEntry < 0) throw xlerror("workbook relationships not found");
     if (types[size_t(relsEntry)] != contentType::relationships)
         throw xlerror("load error: workbook relationships are not found");
-    _workbookRels = static_cast<Relationships*>(registerPart(zip.entryName(relsEntry), build(relsEntry)));
+    _package.workbookRels = static_cast<Relationships*>(registerPart(zip.entryName(relsEntry), build(relsEntry)));
 
     // Relationship parts of every part, read up front: they say which parts
     // only the sheets a partial read leaves out refer to.
@@ -176,7 +166,7 @@ void XMLBookImplT<C, F>::loadPackage(ZipPackageReader& zip, int sheetIndex, cons
                 queue.pop_front();
                 if (!seen.insert(part).second || (!throughCut && cut.count(part))) continue;
                 std::u16string rels = part == u"/" ? u"/_rels/.rels" : relsPartName(part);
-                Relationships* r = equalNoCase(rels, zip.entryName(relsEntry)) ? _workbookRels : nullptr;
+                Relationships* r = equalNoCase(rels, zip.entryName(relsEntry)) ? _package.workbookRels : nullptr;
                 if (!r)
                     if (auto it = relsParts.find(rels); it != relsParts.end())
                         r = dynamic_cast<Relationships*>(it->second.get());
@@ -215,32 +205,32 @@ void XMLBookImplT<C, F>::loadPackage(ZipPackageReader& zip, int sheetIndex, cons
         // package as it is, recorded with an unknown type and no size.
         auto* bytes = dynamic_cast<BinaryFile*>(registered);
         if (bytes && ct.size() > 5 && ct.compare(0, 5, u"image") == 0)
-            _pictures.emplace_back(&bytes->bytes(), bytes->extension(), name, u"", true);
+            _package.pictures.emplace_back(&bytes->bytes(), bytes->extension(), name, u"", true);
     }
 
     // The shared strings and the style sheet the workbook names.
     auto partOfType = [&]<class Part>(Part*& member, const char16_t* RelTypes::*type) {
         for (const RelTypes* edition : relTypeEditions) {
-            std::u16string target = _workbookRels->targetByType(edition->*type);
+            std::u16string target = _package.workbookRels->targetByType(edition->*type);
             if (!target.empty() && (member = findPart<Part>(resolveTarget(target)))) return;
         }
     };
-    partOfType(_sharedStrings, &RelTypes::sharedStrings);
-    partOfType(_styles, &RelTypes::styles);
+    partOfType(_package.sharedStrings, &RelTypes::sharedStrings);
+    partOfType(_package.styles, &RelTypes::styles);
 }
 
 template <class C, class F>
 void XMLBookImplT<C, F>::keepOnlySheet(int sheetIndex, const std::set<std::u16string, NoCaseLess>& dropped) {
-    auto& sheets = this->_root.get_sheets();
+    auto& sheets = _package.root.get_sheets();
     // The cut sheets' workbook relationships go with them.
     for (size_t s = sheets.size_sheet(); s-- > 0;)
         if (s != size_t(sheetIndex)) {
-            _workbookRels->remove(sheets.get_sheet(s).get_id());
+            _package.workbookRels->remove(sheets.get_sheet(s).get_id());
             sheets.erase_sheet(s);
         }
     // So do the names scoped to them; the kept sheet's names now scope sheet 0.
-    if (this->_root.has_definedNames()) {
-        auto& names = this->_root.get_definedNames();
+    if (_package.root.has_definedNames()) {
+        auto& names = _package.root.get_definedNames();
         for (size_t n = names.size_definedName(); n-- > 0;) {
             auto& name = names.get_definedName(n);
             if (!name.isset_localSheetId()) continue;
@@ -250,15 +240,15 @@ void XMLBookImplT<C, F>::keepOnlySheet(int sheetIndex, const std::set<std::u16st
                 names.erase_definedName(n);
         }
     }
-    if (this->_root.has_bookViews()) {
-        auto& views = this->_root.get_bookViews();
+    if (_package.root.has_bookViews()) {
+        auto& views = _package.root.get_bookViews();
         for (size_t v = 0; v < views.size_workbookView(); ++v) {
             auto& view = views.get_workbookView(v);
             view.set_activeTab(0);
             if (view.isset_firstSheet()) view.set_firstSheet(0);
         }
     }
-    for (const auto& part : dropped) _contentTypes->removeOverride(part, true);
+    for (const auto& part : dropped) _package.contentTypes->removeOverride(part, true);
 }
 
 // ---------------------------------------------------------------- the load slots

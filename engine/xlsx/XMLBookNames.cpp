@@ -10,10 +10,10 @@ namespace tabulix {
 template <class C, class F>
 void XMLBookImplT<C, F>::renameSheet(int index, const std::u16string& name) {
     sheetState(index);  // the range check
-    auto& entry = this->_root.get_sheets().get_sheet(size_t(index));
+    auto& entry = _package.root.get_sheets().get_sheet(size_t(index));
     std::u16string old = entry.get_name();
-    if (this->_root.has_definedNames()) {
-        auto& names = this->_root.get_definedNames();
+    if (_package.root.has_definedNames()) {
+        auto& names = _package.root.get_definedNames();
         for (size_t i = 0; i < names.size_definedName(); ++i) {
             auto& n = names.get_definedName(i);
             std::u16string formula = n.get_value();
@@ -25,9 +25,9 @@ void XMLBookImplT<C, F>::renameSheet(int index, const std::u16string& name) {
 
 template <class C, class F>
 bool XMLBookImplT<C, F>::delDefinedName(int sheetIndex, const std::u16string& name, int scope) {
-    if (!this->_root.has_definedNames() || sheetIndex < 0 || sheetIndex >= sheetCount()) return false;
-    std::u16string sheetName = this->_root.get_sheets().get_sheet(size_t(sheetIndex)).get_name();
-    auto& names = this->_root.get_definedNames();
+    if (!_package.root.has_definedNames() || sheetIndex < 0 || sheetIndex >= sheetCount()) return false;
+    std::u16string sheetName = _package.root.get_sheets().get_sheet(size_t(sheetIndex)).get_name();
+    auto& names = _package.root.get_definedNames();
     bool removed = false;
     for (size_t i = 0; i < names.size_definedName();) {
         const auto& n = names.get_definedName(i);

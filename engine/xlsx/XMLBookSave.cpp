@@ -31,46 +31,47 @@ const char16_t* workbookTypeOfName(std::u16string_view name) {
 template <class C, class F>
 void XMLBookImplT<C, F>::removeCalcChain() {
     std::vector<std::u16string> names{u"/xl/calcChain.xml"};
-    if (_workbookRels)
+    if (_package.workbookRels)
         for (const RelTypes* edition : relTypeEditions) {
             for (int n = 0;; ++n) {
-                std::u16string target = _workbookRels->targetByTypeAt(n, edition->calcChain);
+                std::u16string target = _package.workbookRels->targetByTypeAt(n, edition->calcChain);
                 if (target.empty()) break;
                 names.push_back(resolveTarget(target));
             }
-            _workbookRels->removeByType(edition->calcChain);
+            _package.workbookRels->removeByType(edition->calcChain);
         }
     for (const std::u16string& name : names) {
-        if (_contentTypes) _contentTypes->removeOverride(name, true);
-        if (auto it = _parts.find(name); it != _parts.end() && it->second.get() != this) _parts.erase(it);
+        if (_package.contentTypes) _package.contentTypes->removeOverride(name, true);
+        auto it = _package.parts.find(name);
+        if (it != _package.parts.end() && it->second.get() != this) _package.parts.erase(it);
     }
 }
 
 template <class C, class F>
 void XMLBookImplT<C, F>::forceFullCalcOnLoad() {
-    bool fresh = !this->_root.has_calcPr();
-    auto& calcPr = this->_root.get_calcPr();
+    bool fresh = !_package.root.has_calcPr();
+    auto& calcPr = _package.root.get_calcPr();
     if (fresh) calcPr.set_calcId(125725);
     calcPr.set_fullCalcOnLoad(true);
 }
 
 template <class C, class F>
 void XMLBookImplT<C, F>::prepareSave() {
-    if (!_contentTypes) throw xlerror("workbook content types are not found");
+    if (!_package.contentTypes) throw xlerror("workbook content types are not found");
     // Readers refuse a workbook whose sheet list is empty.
     if (sheetCount() == 0) throw xlerror("a workbook must contain at least one sheet");
     removeCalcChain();
     forceFullCalcOnLoad();
     if constexpr (F::strict) {
-        this->_root.set_conformance(u"strict");
-        for (const auto& [name, part] : _parts)
+        _package.root.set_conformance(u"strict");
+        for (const auto& [name, part] : _package.parts)
             if (auto* rels = dynamic_cast<Relationships*>(part.get())) rels->useStrictTypes();
     }
 }
 
 template <class C, class F>
 void XMLBookImplT<C, F>::writePackage(ZipPackageWriter& writer) {
-    for (const auto& [name, part] : _parts) writer.addPart(name, *part);
+    for (const auto& [name, part] : _package.parts) writer.addPart(name, *part);
     writer.close();
 }
 
@@ -79,7 +80,8 @@ bool XMLBookImplT<C, F>::save(const C* filename, bool useTempFile) {
     return guarded(_message, [&] {
         if (filename == nullptr) throw xlerror("file name can't be 0");
         prepareSave();
-        if (const char16_t* type = workbookTypeOfName(filename)) _contentTypes->setOverride(partPath(this), type);
+        if (const char16_t* type = workbookTypeOfName(filename))
+            _package.contentTypes->setOverride(partPath(this), type);
         std::string path = utf8Name(filename);
         ZipPackageWriter writer(path);
         if (useTempFile) writer.useTempDir(utf8Name(dirOfPath(filename)));
@@ -96,9 +98,9 @@ bool XMLBookImplT<C, F>::saveRaw(const char** data, unsigned* size) {
         writePackage(writer);
         std::string bytes = writer.takeBuffer();
         if (bytes.size() > 0xFFFFFFFFu) throw xlerror("package is too large for memory");
-        _rawSave = std::move(bytes);
-        if (data) *data = _rawSave.data();
-        if (size) *size = unsigned(_rawSave.size());
+        _package.rawSave = std::move(bytes);
+        if (data) *data = _package.rawSave.data();
+        if (size) *size = unsigned(_package.rawSave.size());
         return true;
     });
 }

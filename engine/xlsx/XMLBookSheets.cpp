@@ -22,7 +22,7 @@ namespace tabulix {
 template <class C, class F>
 ISheetT<C>* XMLBookImplT<C, F>::getSheet(int index) {
     return guarded(_message, [&]() -> ISheetT<C>* {
-        if (!_workbookRels) throw xlerror("sheet not found");
+        if (!_package.workbookRels) throw xlerror("sheet not found");
         auto* sheet = findPart<XMLSheetImplT<C, F>>(sheetPath(index));
         if (!sheet) throw xlerror("sheet not found");
         sheet->setBook(this);
@@ -34,8 +34,8 @@ ISheetT<C>* XMLBookImplT<C, F>::getSheet(int index) {
 template <class C, class F>
 SheetType XMLBookImplT<C, F>::sheetType(int index) {
     return guarded(_message, SheetTypeUnknown, [&] {
-        auto it = _parts.find(sheetPath(index));
-        if (it == _parts.end()) throw xlerror("sheet not found");
+        auto it = _package.parts.find(sheetPath(index));
+        if (it == _package.parts.end()) throw xlerror("sheet not found");
         if (dynamic_cast<XMLSheetImplT<C, F>*>(it->second.get())) return SheetTypeSheet;
         if (dynamic_cast<XMLChartSheet*>(it->second.get())) return SheetTypeChart;
         return SheetTypeUnknown;
@@ -50,7 +50,7 @@ ISheetT<C>* XMLBookImplT<C, F>::addSheet(const C* name, ISheetT<C>* initSheet) {
 template <class C, class F>
 int XMLBookImplT<C, F>::sheetIndexOf(const XFile* part) const {
     std::u16string path = partPath(part);
-    if (path.empty() || !_workbookRels) return -1;
+    if (path.empty() || !_package.workbookRels) return -1;
     for (int i = 0, n = const_cast<XMLBookImplT*>(this)->sheetCount(); i < n; ++i)
         if (equalNoCase(sheetPath(i), path)) return i;
     return -1;
@@ -58,9 +58,9 @@ int XMLBookImplT<C, F>::sheetIndexOf(const XFile* part) const {
 
 template <class C, class F>
 std::u16string XMLBookImplT<C, F>::makeSheetPath() const {
-    if (!_workbookRels) throw xlerror("makeSheetPath error: workbook relationships are not found");
+    if (!_package.workbookRels) throw xlerror("makeSheetPath error: workbook relationships are not found");
     uint64_t next = 1;
-    Relationships& rels = *_workbookRels;
+    Relationships& rels = *_package.workbookRels;
     for (std::u16string t = rels.targetByType(F::rel.worksheet); !t.empty(); t = rels.nextTarget()) {
         if (t.size() <= 4) continue;
         t.resize(t.size() - 4);
@@ -75,13 +75,13 @@ std::u16string XMLBookImplT<C, F>::makeSheetPath() const {
     // overwritten.
     for (;; ++next) {
         std::u16string path = u"/xl/worksheets/sheet" + decimalText(next) + u".xml";
-        if (!_parts.count(path)) return path;
+        if (!_package.parts.count(path)) return path;
     }
 }
 
 template <class C, class F>
 unsigned XMLBookImplT<C, F>::nextSheetId() const {
-    const auto* sheets = std::as_const(this->_root).get_sheets();
+    const auto* sheets = std::as_const(_package.root).get_sheets();
     uint64_t v = 1;
     for (size_t i = 0; sheets && i < sheets->size_sheet(); ++i)
         v = std::max<uint64_t>(v, uint64_t(sheets->get_sheet(i).get_sheetId()) + 1);
@@ -101,7 +101,7 @@ void XMLBookImplT<C, F>::refreshSheetIndexes(int index) {
 template <class C, class F>
 ISheetT<C>* XMLBookImplT<C, F>::insertSheet(int index, const C* name, ISheetT<C>* initSheet) {
     return guarded(_message, [&]() -> ISheetT<C>* {
-        auto& sheets = this->_root.get_sheets();
+        auto& sheets = _package.root.get_sheets();
         if (index < 0 || size_t(index) > sheets.size_sheet()) throw xlerror("index is out of range");
         if (!name) throw xlerror("sheet name can't be 0");
         std::u16string text = name;
@@ -119,8 +119,8 @@ ISheetT<C>* XMLBookImplT<C, F>::insertSheet(int index, const C* name, ISheetT<C>
             if (sourceIndex < 0) throw xlerror("initial sheet belongs to another book");
         }
         // Everything the book needs is checked before it changes.
-        if (!_workbookRels) throw xlerror("makeSheetPath error: workbook relationships are not found");
-        if (!_contentTypes) throw xlerror("workbook content types are not found");
+        if (!_package.workbookRels) throw xlerror("makeSheetPath error: workbook relationships are not found");
+        if (!_package.contentTypes) throw xlerror("workbook content types are not found");
         std::u16string path = makeSheetPath();
         unsigned sheetId = nextSheetId();
         std::u16string sourcePath = source ? sheetPath(sourceIndex) : std::u16string();
@@ -131,8 +131,9 @@ ISheetT<C>* XMLBookImplT<C, F>::insertSheet(int index, const C* name, ISheetT<C>
         entry->set_sheetId(sheetId);
 
         setPart(std::move(sheet), path);
-        _contentTypes->setOverride(path, contentType::worksheet);
-        entry->set_id(_workbookRels->add(F::rel.worksheet, path.substr(_workbookDir.size() + 1), false));
+        _package.contentTypes->setOverride(path, contentType::worksheet);
+        std::u16string target = path.substr(_package.workbookDir.size() + 1);
+        entry->set_id(_package.workbookRels->add(F::rel.worksheet, target, false));
         sheets.insert_sheet(size_t(index), entry.release());
         refreshSheetIndexes(index);
         if (source) copySheetParts(path, sourcePath);
@@ -145,8 +146,8 @@ ISheetT<C>* XMLBookImplT<C, F>::insertSheet(int index, const C* name, ISheetT<C>
             setActiveTab(std::min(activeSheet() + 1, count - 1));
         }
 
-        if (this->_root.has_definedNames()) {
-            auto& names = this->_root.get_definedNames();
+        if (_package.root.has_definedNames()) {
+            auto& names = _package.root.get_definedNames();
             size_t before = names.size_definedName();
             for (size_t i = 0; i < before; ++i) {
                 auto& n = names.get_definedName(i);
@@ -189,15 +190,15 @@ bool XMLBookImplT<C, F>::moveSheet(int srcIndex, int dstIndex) {
         for (int i = 0; i < n; ++i) newPosition[size_t(order[size_t(i)])] = unsigned(i);
         int active = activeSheet();
 
-        auto& sheets = this->_root.get_sheets();
+        auto& sheets = _package.root.get_sheets();
         auto entry = std::make_unique<std::remove_cvref_t<decltype(sheets.get_sheet(0))>>(sheets.get_sheet(size_t(srcIndex)));
         int shift = dstIndex < srcIndex ? 1 : 0;
         sheets.insert_sheet(size_t(dstIndex), entry.release());
         sheets.erase_sheet(size_t(srcIndex + shift));
 
         // Names scoped to a sheet the book does not have are left as they are.
-        if (this->_root.has_definedNames()) {
-            auto& names = this->_root.get_definedNames();
+        if (_package.root.has_definedNames()) {
+            auto& names = _package.root.get_definedNames();
             for (size_t i = 0; i < names.size_definedName(); ++i) {
                 auto& name = names.get_definedName(i);
                 if (name.isset_localSheetId() && name.get_localSheetId() < unsigned(n))
@@ -217,19 +218,19 @@ bool XMLBookImplT<C, F>::delSheet(int index) {
         int n = sheetCount();
         if (index < 0 || index >= n) throw xlerror("index is out of range");
         if (n == 1) throw xlerror("can't remove the last sheet in workbook");
-        if (!_contentTypes) throw xlerror("workbook content types are not found");
-        auto& sheets = this->_root.get_sheets();
+        if (!_package.contentTypes) throw xlerror("workbook content types are not found");
+        auto& sheets = _package.root.get_sheets();
         std::u16string rId = sheets.get_sheet(size_t(index)).get_id();
         std::u16string path = sheetPath(index);
-        auto part = _parts.find(path);
-        if (part == _parts.end()) throw xlerror("sheet not found");
+        auto part = _package.parts.find(path);
+        if (part == _package.parts.end()) throw xlerror("sheet not found");
         std::u16string registered = part->first;
         std::u16string sheetName = sheets.get_sheet(size_t(index)).get_name();
         int active = activeSheet();
         auto reached = partsReachedFrom(registered);
 
-        if (this->_root.has_definedNames()) {
-            auto& names = this->_root.get_definedNames();
+        if (_package.root.has_definedNames()) {
+            auto& names = _package.root.get_definedNames();
             for (size_t i = 0; i < names.size_definedName();) {
                 auto& name = names.get_definedName(i);
                 bool scoped = name.isset_localSheetId() && name.get_localSheetId() == unsigned(index);
@@ -242,12 +243,12 @@ bool XMLBookImplT<C, F>::delSheet(int index) {
                 ++i;
             }
         }
-        _parts.erase(relsPartName(registered));
-        _contentTypes->removeOverride(relsPartName(registered), true);
+        _package.parts.erase(relsPartName(registered));
+        _package.contentTypes->removeOverride(relsPartName(registered), true);
         sheets.erase_sheet(size_t(index));
-        _contentTypes->removeOverride(registered, true);
-        _workbookRels->remove(rId);
-        _parts.erase(part);
+        _package.contentTypes->removeOverride(registered, true);
+        _package.workbookRels->remove(rId);
+        _package.parts.erase(part);
         dropUnreachableParts(reached);
 
         // The active sheet stays the same sheet; when it was the removed one,
@@ -266,14 +267,14 @@ bool XMLBookImplT<C, F>::delSheet(int index) {
 
 template <class C, class F>
 int XMLBookImplT<C, F>::activeSheet() {
-    const auto* views = std::as_const(this->_root).get_bookViews();
+    const auto* views = std::as_const(_package.root).get_bookViews();
     if (!views || views->size_workbookView() == 0) return 0;
     return int(views->get_workbookView(0).get_activeTab());
 }
 
 template <class C, class F>
 void XMLBookImplT<C, F>::setActiveTab(int index) {
-    auto& views = this->_root.get_bookViews();
+    auto& views = _package.root.get_bookViews();
     if (views.size_workbookView() == 0) views.append_workbookView();
     views.get_workbookView(0).set_activeTab(unsigned(index));
     for (int i = 0, n = sheetCount(); i < n; ++i)
@@ -293,7 +294,7 @@ void XMLBookImplT<C, F>::setActiveSheet(int index) {
 
 template <class C, class F>
 SheetState XMLBookImplT<C, F>::sheetState(int index) const {
-    const auto* sheets = std::as_const(this->_root).get_sheets();
+    const auto* sheets = std::as_const(_package.root).get_sheets();
     if (index < 0 || !sheets || size_t(index) >= sheets->size_sheet()) throw xlerror("index is out of range");
     const auto& entry = sheets->get_sheet(size_t(index));
     if (!entry.isset_state()) return SheetStateVisible;
@@ -306,12 +307,12 @@ template <class C, class F>
 void XMLBookImplT<C, F>::setSheetState(int index, SheetState state) {
     sheetState(index);  // the range check
     static const char16_t* const texts[] = {u"visible", u"hidden", u"veryHidden"};
-    this->_root.get_sheets().get_sheet(size_t(index)).set_state(texts[state]);
+    _package.root.get_sheets().get_sheet(size_t(index)).set_state(texts[state]);
 }
 
 template <class C, class F>
 int XMLBookImplT<C, F>::visibleSheetCount() const {
-    const auto* sheets = std::as_const(this->_root).get_sheets();
+    const auto* sheets = std::as_const(_package.root).get_sheets();
     int count = 0;
     for (size_t i = 0; sheets && i < sheets->size_sheet(); ++i) {
         const auto& entry = sheets->get_sheet(i);

@@ -64,8 +64,8 @@ void XMLBookImplT<C, F>::copySheetParts(const std::u16string& newSheetPath, cons
             copy = std::make_unique<typename F::DrawingPart>(*part);
         if (!copy) return {};
         std::u16string made = addPart(std::move(copy), stem, extension.empty() ? u"xml" : extension);
-        std::u16string contentType = type.empty() ? _contentTypes->contentType(path) : type;
-        if (!contentType.empty()) _contentTypes->setOverride(made, contentType);
+        std::u16string contentType = type.empty() ? _package.contentTypes->contentType(path) : type;
+        if (!contentType.empty()) _package.contentTypes->setOverride(made, contentType);
         return made;
     };
 
@@ -111,8 +111,8 @@ std::set<std::u16string, NoCaseLess> XMLBookImplT<C, F>::partsReachedFrom(const 
         for (int i = 0; i < rels->size(); ++i) {
             if (rels->externalAt(i)) continue;
             std::u16string path = resolveRelationshipTarget(part, rels->targetAt(i));
-            auto it = _parts.find(path);
-            if (it != _parts.end() && seen.insert(it->first).second) queue.push_back(it->first);
+            auto it = _package.parts.find(path);
+            if (it != _package.parts.end() && seen.insert(it->first).second) queue.push_back(it->first);
         }
     }
     return seen;
@@ -123,14 +123,16 @@ void XMLBookImplT<C, F>::dropUnreachableParts(const std::set<std::u16string, NoC
     auto reachable = partsReachedFrom(u"/");
     for (const auto& path : candidates) {
         if (reachable.count(path) || pictureIndex(path) >= 0) continue;
-        auto it = _parts.find(path);
-        if (it == _parts.end() || it->second.get() == this || it->second.get() == _contentTypes ||
-            it->second.get() == _styles || it->second.get() == _sharedStrings || it->second.get() == _workbookRels)
+        auto it = _package.parts.find(path);
+        if (it == _package.parts.end()) continue;
+        const XFile* part = it->second.get();
+        if (part == this || part == _package.contentTypes || part == _package.styles ||
+            part == _package.sharedStrings || part == _package.workbookRels)
             continue;
-        _parts.erase(relsPartName(path));
-        _contentTypes->removeOverride(relsPartName(path), true);
-        _parts.erase(it);
-        _contentTypes->removeOverride(path, true);
+        _package.parts.erase(relsPartName(path));
+        _package.contentTypes->removeOverride(relsPartName(path), true);
+        _package.parts.erase(it);
+        _package.contentTypes->removeOverride(path, true);
     }
 }
 
