@@ -21,6 +21,23 @@ function(ledgerline_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 
+# ledgerline_test_fixtures(TARGET DIR dir SCRIPT script.py [ARGS ...] [DEPENDS ...] COMMENT text)
+# Makes a folder of test files once per build tree, again whenever the script
+# or what it DEPENDS on changes: runs the Python script (beside the calling
+# CMakeLists.txt) with the folder and ARGS; TARGET stands for the folder.
+function(ledgerline_test_fixtures target)
+  cmake_parse_arguments(F "" "DIR;SCRIPT;COMMENT" "ARGS;DEPENDS" ${ARGN})
+  add_custom_command(
+    OUTPUT ${F_DIR}/stamp
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${F_DIR}
+    COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/${F_SCRIPT} ${F_DIR} ${F_ARGS}
+    COMMAND ${CMAKE_COMMAND} -E touch ${F_DIR}/stamp
+    DEPENDS ${F_SCRIPT} ${F_DEPENDS}
+    COMMENT "${F_COMMENT}"
+    VERBATIM)
+  add_custom_target(${target} DEPENDS ${F_DIR}/stamp)
+endfunction()
+
 # ledgerline_fuzzer(NAME SOURCE file.cpp LIBS lib1 ...)
 # With LEDGERLINE_FUZZ a libFuzzer binary; otherwise a replayer that feeds every file of
 # corpus/NAME next to the source to the target, registered as a test.

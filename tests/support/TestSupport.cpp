@@ -23,8 +23,15 @@ fs::path sourceDir() {
 fs::path scratchDir() {
     const char* tmp = std::getenv("LEDGERLINE_TEST_TMP");
     fs::path base = tmp ? fs::path(tmp) : fs::path(LEDGERLINE_TEST_TMP_DEFAULT);
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "no-test";
+    // Outside a test (a suite's set-up) the folder is the suite's and this
+    // process's own: ctest runs each test of a suite in a process of its own,
+    // side by side, and each sets the suite up.
+    const auto* unit = ::testing::UnitTest::GetInstance();
+    const auto* info = unit->current_test_info();
+    const auto* suite = unit->current_test_suite();
+    std::string name = info    ? std::string(info->test_suite_name()) + "." + info->name()
+                       : suite ? std::string(suite->name()) + ".set-up." + std::to_string(getpid())
+                               : "no-test." + std::to_string(getpid());
     for (char& c : name)
         if (c == '/') c = '_';
     fs::path dir = base / name;

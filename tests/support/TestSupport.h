@@ -11,8 +11,9 @@ namespace ledgerline::test {
 // The repository root (LEDGERLINE_SOURCE_DIR overrides the one the build knows).
 std::filesystem::path sourceDir();
 
-// A fresh, empty scratch folder named after the running test, under the build
-// tree's test-tmp (LEDGERLINE_TEST_TMP overrides it).
+// A fresh, empty scratch folder named after the running test (in a suite's
+// set-up, after the suite and the process), under the build tree's test-tmp
+// (LEDGERLINE_TEST_TMP overrides it).
 std::filesystem::path scratchDir();
 
 struct CommandResult {

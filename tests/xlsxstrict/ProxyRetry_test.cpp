@@ -81,7 +81,10 @@ protected:
         }
         ledgerline::test::writeFile(path(Input::NotZip), std::string(200, 'x'));
     }
-    static void TearDownTestSuite() { delete dir_; }
+    static void TearDownTestSuite() {
+        fs::remove_all(*dir_);
+        delete dir_;
+    }
 
     static fs::path path(Input input) {
         static const char* names[] = {"transitional.xlsx", "strict.xlsx", "missing.xlsx", "not-a-zip.xlsx"};
