@@ -151,8 +151,9 @@ int writeDemo(IBook* (*make)(), const char16_t* file) {
 
 // What a sheet holds besides its cells.
 std::string features(ISheet* sheet) {
-    std::string text = std::to_string(sheet->mergeSize()) + " merged, " + std::to_string(sheet->pictureSize()) +
-                       " pictures";
+    const int pictures = sheet->pictureSize();
+    std::string text = std::to_string(sheet->mergeSize()) + " merged, " + std::to_string(pictures) +
+                       (pictures == 1 ? " picture" : " pictures");
     int row = 0, col = 0;
     if (sheet->splitInfo(&row, &col) && (row > 0 || col > 0))
         text += ", frozen at row " + std::to_string(row + 1);
@@ -179,8 +180,9 @@ int printSideBySide(const char16_t* xlsFile, const char16_t* xlsxFile) {
     for (int i = 0; i < sheets; ++i) {
         ISheet* left = i < xls.book->sheetCount() ? xls.book->getSheet(i) : nullptr;
         ISheet* right = i < xlsx.book->sheetCount() ? xlsx.book->getSheet(i) : nullptr;
-        std::printf("sheet \"%s\": %s | %s\n", utf8((left ? xls.book : xlsx.book)->getSheetName(i)).c_str(),
-                    left ? features(left).c_str() : "-", right ? features(right).c_str() : "-");
+        const std::string name = "sheet \"" + utf8((left ? xls.book : xlsx.book)->getSheetName(i)) + "\": ";
+        std::printf("%-*s | %s%s\n", Width * Columns, (name + (left ? features(left) : "-")).c_str(), name.c_str(),
+                    right ? features(right).c_str() : "-");
         const int lastRow = std::max(left ? left->lastRow() : 0, right ? right->lastRow() : 0);
         for (int row = 0; row < lastRow; ++row) {
             std::string line;
