@@ -86,9 +86,13 @@ bool renameSheetReferences(std::u16string& formula, std::u16string_view oldName,
 }
 
 bool refersToSheet(std::u16string_view formula, std::u16string_view sheetName) {
+    return refersToSheet(formula, [&](const std::u16string& name) { return equalNoCase(name, sheetName); });
+}
+
+bool refersToSheet(std::u16string_view formula, const std::function<bool(const std::u16string&)>& named) {
     bool found = false;
     scanSheetReferences(formula, [&](size_t, size_t, const std::u16string& name) {
-        if (equalNoCase(name, sheetName)) found = true;
+        if (!found && named(name)) found = true;
     });
     return found;
 }

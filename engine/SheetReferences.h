@@ -4,6 +4,7 @@
 // name.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,5 +18,9 @@ bool renameSheetReferences(std::u16string& formula, std::u16string_view oldName,
 
 // True when the formula holds a reference to the sheet (letter case ignored).
 bool refersToSheet(std::u16string_view formula, std::u16string_view sheetName);
+
+// True when the formula holds a reference to a sheet for which named(name)
+// is true.
+bool refersToSheet(std::u16string_view formula, const std::function<bool(const std::u16string&)>& named);
 
 }  // namespace tabulix

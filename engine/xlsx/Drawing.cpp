@@ -205,25 +205,73 @@ unsigned idOf(const NonVisual* holder) {
     return props ? props->get_id() : 0;
 }
 
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The largest id attribute of the cNvPr elements (any prefix) in markup kept
+// as read, such as the choices of an mc:AlternateContent; 0 without any.
+unsigned largestIdInMarkup(std::string_view xml) {
+    unsigned largest = 0;
+    for (size_t i = xml.find('<'); i != std::string_view::npos; i = xml.find('<', i)) {
+        size_t nameEnd = ++i;
+        while (nameEnd < xml.size() && !isSpace(xml[nameEnd]) && xml[nameEnd] != '>' && xml[nameEnd] != '/') ++nameEnd;
+        std::string_view name = xml.substr(i, nameEnd - i);
+        if (size_t colon = name.rfind(':'); colon != std::string_view::npos) name.remove_prefix(colon + 1);
+        if (name != "cNvPr") continue;
+        // The attributes, up to the end of the tag.
+        size_t k = nameEnd;
+        while (k < xml.size() && xml[k] != '>') {
+            while (k < xml.size() && (isSpace(xml[k]) || xml[k] == '/')) ++k;
+            size_t attrStart = k;
+            while (k < xml.size() && xml[k] != '=' && !isSpace(xml[k]) && xml[k] != '>') ++k;
+            std::string_view attr = xml.substr(attrStart, k - attrStart);
+            while (k < xml.size() && (isSpace(xml[k]) || xml[k] == '=')) ++k;
+            if (k >= xml.size() || (xml[k] != '"' && xml[k] != '\'')) break;
+            size_t close = xml.find(xml[k], k + 1);
+            if (close == std::string_view::npos) return largest;
+            std::string_view value = xml.substr(k + 1, close - k - 1);
+            k = close + 1;
+            unsigned id = 0;
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), id);
+            if (attr == "id" && end != value.data()) largest = std::max(largest, ec == std::errc() ? id : UINT_MAX);
+        }
+        i = k;
+    }
+    return largest;
+}
+
+// The largest drawing-object id of an object choice of an anchor or a group:
+// a group's own and its members', and those of kept markup.
+template <class Entry>
+unsigned largestIdOf(const Entry& choice) {
+    switch (choice.kind()) {
+    case Entry::k_sp: return idOf(choice.get_sp()->get_nvSpPr());
+    case Entry::k_graphicFrame: return idOf(choice.get_graphicFrame()->get_nvGraphicFramePr());
+    case Entry::k_cxnSp: return idOf(choice.get_cxnSp()->get_nvCxnSpPr());
+    case Entry::k_pic: return idOf(choice.get_pic()->get_nvPicPr());
+    case Entry::k_other: return largestIdInMarkup(choice.get_other()->xml.text);
+    case Entry::k_grpSp: {
+        const auto* group = choice.get_grpSp();
+        unsigned largest = idOf(group->get_nvGrpSpPr());
+        for (size_t i = 0; i < group->size_object(); ++i) largest = std::max(largest, largestIdOf(group->get_object(i)));
+        return largest;
+    }
+    default: return 0;
+    }
+}
+
 }  // namespace
 
 template <class Root>
 unsigned DrawingT<Root>::largestObjectId() const {
-    using Entry = typename Bound<Root>::Entry;
+    using Anchor = typename Bound<Root>::Anchor;
     unsigned largest = 0;
     for (size_t i = 0; i < this->_root.size_anchor(); ++i) {
-        const auto* object = objectOf(this->_root.get_anchor(i));
-        const Entry* choice = object ? object->get_anon_sp() : nullptr;
-        if (!choice) continue;
-        unsigned id = 0;
-        switch (choice->kind()) {
-        case Entry::k_sp: id = idOf(choice->get_sp()->get_nvSpPr()); break;
-        case Entry::k_graphicFrame: id = idOf(choice->get_graphicFrame()->get_nvGraphicFramePr()); break;
-        case Entry::k_cxnSp: id = idOf(choice->get_cxnSp()->get_nvCxnSpPr()); break;
-        case Entry::k_pic: id = idOf(choice->get_pic()->get_nvPicPr()); break;
-        default: break;
-        }
-        largest = std::max(largest, id);
+        const Anchor& anchor = this->_root.get_anchor(i);
+        const auto* object = objectOf(anchor);
+        if (anchor.kind() == Anchor::k_absoluteAnchor) object = anchor.get_absoluteAnchor()->get_object();
+        if (anchor.kind() == Anchor::k_other) largest = std::max(largest, largestIdInMarkup(anchor.get_other()->xml.text));
+        const auto* choice = object ? object->get_anon_sp() : nullptr;
+        if (choice) largest = std::max(largest, largestIdOf(*choice));
     }
     return largest;
 }

@@ -86,6 +86,17 @@ std::u16string resolveRelationshipTarget(std::u16string_view source, std::u16str
     return out;
 }
 
+std::u16string relativeTarget(std::u16string_view from, std::u16string_view to) {
+    std::u16string fromDir = dirOfPartPath(from) + u"/", toDir = dirOfPartPath(to) + u"/";
+    size_t common = 0;
+    for (size_t i = 0; i < fromDir.size() && i < toDir.size() && fromDir[i] == toDir[i]; ++i)
+        if (fromDir[i] == u'/') common = i + 1;
+    std::u16string target;
+    for (size_t i = common; i < fromDir.size(); ++i)
+        if (fromDir[i] == u'/') target += u"../";
+    return target + std::u16string(to.substr(common));
+}
+
 std::string utf8Name(std::u16string_view name) {
     StrConv conv(std::u16string(name).c_str());
     return conv.str(true);

@@ -37,6 +37,11 @@ std::u16string relsPartName(std::u16string_view partName);
 // a space. Empty when the target climbs above the package root.
 std::u16string resolveRelationshipTarget(std::u16string_view source, std::u16string_view target);
 
+// The relative target by which the part from names the part to:
+// "../drawings/drawing2.xml" from "/xl/worksheets/sheet2.xml",
+// "worksheets/sheet2.xml" from "/xl/workbook.xml".
+std::u16string relativeTarget(std::u16string_view from, std::u16string_view to);
+
 // A name or path as UTF-8 (file names, messages), and back.
 std::string utf8Name(std::u16string_view name);
 std::u16string utf16Name(std::string_view name);

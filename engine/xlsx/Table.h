@@ -22,6 +22,14 @@ public:
 
     // Empty when the table has no name.
     std::u16string name() const { return this->_root.get_name(); }
+    std::u16string displayName() const { return this->_root.get_displayName(); }
+    unsigned id() const { return this->_root.get_id(); }
+    // A copy's own name (also its display name) and id.
+    void rename(const std::u16string& name, unsigned id) {
+        this->_root.set_name(name);
+        this->_root.set_displayName(name);
+        this->_root.set_id(id);
+    }
     std::u16string ref() const { return this->_root.get_ref(); }
     // 1 and 0 when the attributes are absent.
     int headerRowCount() const;

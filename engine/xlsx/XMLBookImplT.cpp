@@ -30,8 +30,10 @@ XMLBookImplT<C, F>::~XMLBookImplT() {
 
 template <class C, class F>
 XFile* XMLBookImplT<C, F>::registerPart(const std::u16string& name, std::unique_ptr<XFile> part) {
+    if (_newParts) _newParts->push_back(name);
     auto [it, fresh] = _package.parts.try_emplace(name);
     if (!fresh) {
+        if (_newParts) _newParts->pop_back();
         throw xlerror("part " + utf8Name(name) + " already exists");
     }
     it->second = PartPtr(part.release());
@@ -97,11 +99,16 @@ Comments* XMLBookImplT<C, F>::comments(const std::u16string& sheetPartPath) cons
 }
 
 template <class C, class F>
+std::u16string XMLBookImplT<C, F>::besideWorkbook(std::u16string_view name) const {
+    return _package.workbookDir + u"/" + std::u16string(name);
+}
+
+template <class C, class F>
 std::u16string XMLBookImplT<C, F>::addPart(std::unique_ptr<XFile> part, const std::u16string& prefix,
                                            const std::u16string& extension) {
     for (unsigned n = 1;; ++n) {
         std::u16string name = prefix + decimalText(n) + u"." + extension;
-        if (!_package.parts.count(name)) {
+        if (!_package.parts.count(name) && !_package.parts.count(relsPartName(name))) {
             registerPart(name, std::move(part));
             return name;
         }
@@ -118,8 +125,9 @@ Styles<F>* XMLBookImplT<C, F>::styles() {
     if (!_package.styles && _package.contentTypes && _package.workbookRels) {
         auto part = std::make_unique<Styles<F>>(_utf8);
         _package.styles = part.get();
-        registerPart(u"/xl/styles.xml", std::move(part));
-        _package.contentTypes->setOverride(u"/xl/styles.xml", contentType::styles);
+        std::u16string name = besideWorkbook(u"styles.xml");
+        registerPart(name, std::move(part));
+        _package.contentTypes->setOverride(name, contentType::styles);
         _package.workbookRels->findOrAdd(F::rel.styles, u"styles.xml");  // a package may name a missing part
     }
     if (_package.styles) _package.styles->bindMessage(&_message);
@@ -131,8 +139,9 @@ SharedStrings<F>* XMLBookImplT<C, F>::sharedStrings() {
     if (!_package.sharedStrings && _package.contentTypes && _package.workbookRels) {
         auto part = std::make_unique<SharedStrings<F>>();
         _package.sharedStrings = part.get();
-        registerPart(u"/xl/sharedStrings.xml", std::move(part));
-        _package.contentTypes->setOverride(u"/xl/sharedStrings.xml", contentType::sharedStrings);
+        std::u16string name = besideWorkbook(u"sharedStrings.xml");
+        registerPart(name, std::move(part));
+        _package.contentTypes->setOverride(name, contentType::sharedStrings);
         _package.workbookRels->findOrAdd(F::rel.sharedStrings, u"sharedStrings.xml");
     }
     return _package.sharedStrings;
@@ -247,7 +256,7 @@ int XMLBookImplT<C, F>::addPictureRaw(const char* data, unsigned size) {
         XMLPicture probe(&part->bytes(), extension, u"-", u"");
         const std::vector<char>* bytes = &part->bytes();
         _package.contentTypes->setDefault(extension, imageContentType(extension));
-        std::u16string name = addPart(std::move(part), u"/xl/media/image", extension);
+        std::u16string name = addPart(std::move(part), besideWorkbook(u"media/image"), extension);
         _package.pictures.emplace_back(bytes, extension, name, u"");
         return int(_package.pictures.size()) - 1;
     });
@@ -285,7 +294,7 @@ int XMLBookImplT<C, F>::addPictureAsLink(const C* filename, bool insert) {
         if (!_package.contentTypes) throw xlerror("workbook content types are not found");
         const std::vector<char>* bytes = &part->bytes();
         _package.contentTypes->setDefault(extension, imageContentType(extension));
-        std::u16string name = addPart(std::move(part), u"/xl/media/image", extension);
+        std::u16string name = addPart(std::move(part), besideWorkbook(u"media/image"), extension);
         _package.pictures.emplace_back(bytes, extension, name, filename);
         return int(_package.pictures.size()) - 1;
     });

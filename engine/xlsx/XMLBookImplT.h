@@ -126,7 +126,12 @@ public:
     // The comments part of the worksheet part registered under sheetPartPath,
     // reached through that sheet's relationships; null when it has none.
     Comments* comments(const std::u16string& sheetPartPath) const;
-    // A new part under prefix + the lowest free number + "." + extension.
+    // A part name in the workbook part's folder: "/xl/" + name for a workbook
+    // part "/xl/workbook.xml", "/excel/" + name for "/excel/workbook.xml".
+    std::u16string besideWorkbook(std::u16string_view name) const;
+    // A new part under prefix + the lowest free number + "." + extension,
+    // a name whose relationships part name is free too (a stray one would
+    // become the new part's).
     std::u16string addPart(std::unique_ptr<XFile> part, const std::u16string& prefix, const std::u16string& extension);
     // Registers a part under a name no part holds ("part ... already exists").
     void setPart(std::unique_ptr<XFile> part, const std::u16string& name);
@@ -173,6 +178,26 @@ public:
 
 private:
     // Sheets (XMLBookSheets.cpp).
+    // Undoes a sheet insertion that fails half-way: the parts registered
+    // since it began with their content types, the pictures they brought, the
+    // workbook relationship and the sheet entry.
+    class SheetInsertion {
+    public:
+        explicit SheetInsertion(XMLBookImplT& book);
+        ~SheetInsertion();
+        SheetInsertion(const SheetInsertion&) = delete;
+        SheetInsertion& operator=(const SheetInsertion&) = delete;
+        void done() { _done = true; }
+        std::u16string relationshipId;
+        int index = -1;
+
+    private:
+        XMLBookImplT& _book;
+        std::vector<std::u16string> _parts;
+        std::vector<std::u16string>* _outer;
+        size_t _pictures;
+        bool _done = false;
+    };
     std::u16string makeSheetPath() const;
     unsigned nextSheetId() const;
     void refreshSheetIndexes(int index);
@@ -187,6 +212,9 @@ private:
     // Copies of the source sheet's relationships, its drawings and what they
     // hold, for the sheet at newSheetPath (XMLPartCopy.cpp).
     void copySheetParts(const std::u16string& newSheetPath, const std::u16string& sourcePath);
+    // A name and an id for a copy of the table named base that no table or
+    // defined name of the book has.
+    std::pair<std::u16string, unsigned> freshTableName(const std::u16string& base) const;
     // The parts reached through relationships from the part (not itself).
     std::set<std::u16string, NoCaseLess> partsReachedFrom(const std::u16string& part) const;
     // Drops those of the parts that nothing reaches from the package root,
@@ -232,6 +260,8 @@ private:
     void writePackage(class ZipPackageWriter& writer);
 
     Package _package;
+    // The names registerPart gives out while a sheet insertion runs.
+    std::vector<std::u16string>* _newParts = nullptr;
     std::string _message = "ok";
     bool _utf8 = false;
     StrConv _nameBuffer;

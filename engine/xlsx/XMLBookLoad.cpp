@@ -5,6 +5,7 @@
 #include "engine/xlsx/XMLBookImplT.h"
 
 #include "engine/PartPath.h"
+#include "engine/SheetReferences.h"
 #include "engine/StatusMessage.h"
 #include "engine/xlerror.h"
 #include "engine/xlsx/BinaryFile.h"
@@ -223,21 +224,25 @@ template <class C, class F>
 void XMLBookImplT<C, F>::keepOnlySheet(int sheetIndex, const std::set<std::u16string, NoCaseLess>& dropped) {
     auto& sheets = _package.root.get_sheets();
     // The cut sheets' workbook relationships go with them.
+    std::set<std::u16string, NoCaseLess> cutNames;
     for (size_t s = sheets.size_sheet(); s-- > 0;)
         if (s != size_t(sheetIndex)) {
+            cutNames.insert(sheets.get_sheet(s).get_name());
             _package.workbookRels->remove(sheets.get_sheet(s).get_id());
             sheets.erase_sheet(s);
         }
-    // So do the names scoped to them; the kept sheet's names now scope sheet 0.
+    // So do the names scoped to them and the names that refer into them, as
+    // a removed sheet's do; the kept sheet's names now scope sheet 0.
     if (_package.root.has_definedNames()) {
         auto& names = _package.root.get_definedNames();
+        auto cut = [&](const std::u16string& sheet) { return cutNames.count(sheet) > 0; };
         for (size_t n = names.size_definedName(); n-- > 0;) {
             auto& name = names.get_definedName(n);
-            if (!name.isset_localSheetId()) continue;
-            if (name.get_localSheetId() == unsigned(sheetIndex))
-                name.set_localSheetId(0);
-            else
+            bool scoped = name.isset_localSheetId();
+            if ((scoped && name.get_localSheetId() != unsigned(sheetIndex)) || refersToSheet(name.get_value(), cut))
                 names.erase_definedName(n);
+            else if (scoped)
+                name.set_localSheetId(0);
         }
     }
     if (_package.root.has_bookViews()) {

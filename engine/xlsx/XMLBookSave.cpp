@@ -58,6 +58,9 @@ void XMLBookImplT<C, F>::forceFullCalcOnLoad() {
 template <class C, class F>
 void XMLBookImplT<C, F>::prepareSave() {
     if (!_package.contentTypes) throw xlerror("workbook content types are not found");
+    // A book read for its information only holds sheet entries without their
+    // parts (nor relationships): saving it would write a broken package.
+    if (!_package.workbookRels) throw xlerror("integrity error: _boundSheets.size() != _sheets.size()");
     // Readers refuse a workbook whose sheet list is empty.
     if (sheetCount() == 0) throw xlerror("a workbook must contain at least one sheet");
     removeCalcChain();

@@ -72,10 +72,11 @@ std::u16string XMLBookImplT<C, F>::makeSheetPath() const {
         next = std::max(next, v + 1);
     }
     // A part of that name registered without a worksheet relationship is not
-    // overwritten.
+    // overwritten, and a stray relationships part of that name is not taken
+    // over.
     for (;; ++next) {
-        std::u16string path = u"/xl/worksheets/sheet" + decimalText(next) + u".xml";
-        if (!_package.parts.count(path)) return path;
+        std::u16string path = besideWorkbook(u"worksheets/sheet" + decimalText(next) + u".xml");
+        if (!_package.parts.count(path) && !_package.parts.count(relsPartName(path))) return path;
     }
 }
 
@@ -96,6 +97,32 @@ void XMLBookImplT<C, F>::refreshSheetIndexes(int index) {
             sheet->setBook(this);
             sheet->setIndex(i);
         }
+}
+
+template <class C, class F>
+XMLBookImplT<C, F>::SheetInsertion::SheetInsertion(XMLBookImplT& book)
+    : _book(book), _outer(book._newParts), _pictures(book._package.pictures.size()) {
+    _book._newParts = &_parts;
+}
+
+template <class C, class F>
+XMLBookImplT<C, F>::SheetInsertion::~SheetInsertion() {
+    _book._newParts = _outer;
+    if (_done) return;
+    Package& package = _book._package;
+    try {
+        if (index >= 0) package.root.get_sheets().erase_sheet(size_t(index));
+        if (!relationshipId.empty()) package.workbookRels->remove(relationshipId);
+        if (package.pictures.size() > _pictures)
+            package.pictures.erase(package.pictures.begin() + std::ptrdiff_t(_pictures), package.pictures.end());
+        for (auto name = _parts.rbegin(); name != _parts.rend(); ++name) {
+            package.parts.erase(*name);
+            package.contentTypes->removeOverride(*name, true);
+        }
+        if (index >= 0) _book.refreshSheetIndexes(index);
+    } catch (...) {
+        // Undoing only removes; what it cannot undo stays as it is.
+    }
 }
 
 template <class C, class F>
@@ -130,13 +157,36 @@ ISheetT<C>* XMLBookImplT<C, F>::insertSheet(int index, const C* name, ISheetT<C>
         entry->set_name(text);
         entry->set_sheetId(sheetId);
 
+        // The sheet comes whole with its parts, or the book stays as it was.
+        SheetInsertion undo(*this);
         setPart(std::move(sheet), path);
         _package.contentTypes->setOverride(path, contentType::worksheet);
-        std::u16string target = path.substr(_package.workbookDir.size() + 1);
-        entry->set_id(_package.workbookRels->add(F::rel.worksheet, target, false));
-        sheets.insert_sheet(size_t(index), entry.release());
-        refreshSheetIndexes(index);
+        entry->set_id(_package.workbookRels->add(F::rel.worksheet, relativeTarget(partPath(this), path), false));
+        undo.relationshipId = entry->get_id();
         if (source) copySheetParts(path, sourcePath);
+
+        // The defined names the copy gets, made before the book changes.
+        using DefinedName = std::remove_cvref_t<decltype(_package.root.get_definedNames().get_definedName(0))>;
+        std::vector<std::unique_ptr<DefinedName>> copiedNames;
+        if (source && _package.root.has_definedNames()) {
+            const auto& names = _package.root.get_definedNames();
+            std::u16string sourceName = sheets.get_sheet(size_t(sourceIndex)).get_name();
+            for (size_t i = 0; i < names.size_definedName(); ++i) {
+                const auto& n = names.get_definedName(i);
+                if (!n.isset_localSheetId() || n.get_localSheetId() != unsigned(sourceIndex)) continue;
+                auto copy = std::make_unique<DefinedName>(n);
+                copy->set_localSheetId(unsigned(index));
+                std::u16string formula = copy->get_value();
+                if (renameSheetReferences(formula, sourceName, text)) copy->set_value(formula);
+                copiedNames.push_back(std::move(copy));
+            }
+        }
+
+        sheets.insert_sheet(size_t(index), entry.release());
+        undo.index = index;
+        refreshSheetIndexes(index);
+        made->setBook(this);
+        made->setIndex(index);
         made->setTabSelected(false);
 
         int count = int(sheets.size_sheet());
@@ -148,26 +198,14 @@ ISheetT<C>* XMLBookImplT<C, F>::insertSheet(int index, const C* name, ISheetT<C>
 
         if (_package.root.has_definedNames()) {
             auto& names = _package.root.get_definedNames();
-            size_t before = names.size_definedName();
-            for (size_t i = 0; i < before; ++i) {
+            for (size_t i = 0; i < names.size_definedName(); ++i) {
                 auto& n = names.get_definedName(i);
                 if (n.isset_localSheetId() && n.get_localSheetId() >= unsigned(index))
                     n.set_localSheetId(n.get_localSheetId() + 1);
             }
-            if (source) {
-                unsigned s = unsigned(sourceIndex + (sourceIndex >= index ? 1 : 0));
-                std::u16string sourceName = sheets.get_sheet(s).get_name();
-                for (size_t i = 0; i < before; ++i) {
-                    const auto& n = names.get_definedName(i);
-                    if (!n.isset_localSheetId() || n.get_localSheetId() != s) continue;
-                    auto copy = std::make_unique<std::remove_cvref_t<decltype(n)>>(n);
-                    copy->set_localSheetId(unsigned(index));
-                    std::u16string formula = copy->get_value();
-                    if (renameSheetReferences(formula, sourceName, text)) copy->set_value(formula);
-                    names.append_definedName(copy.release());
-                }
-            }
+            for (auto& copy : copiedNames) names.append_definedName(copy.release());
         }
+        undo.done();
         recordMessage(_message, cut ? "warning: sheet's name is cut to 31 characters" : "ok");
         return made;
     });
@@ -218,6 +256,8 @@ bool XMLBookImplT<C, F>::delSheet(int index) {
         int n = sheetCount();
         if (index < 0 || index >= n) throw xlerror("index is out of range");
         if (n == 1) throw xlerror("can't remove the last sheet in workbook");
+        if (sheetState(index) == SheetStateVisible && visibleSheetCount() <= 1)
+            throw xlerror("a workbook must contain at least one visible worksheet");
         if (!_package.contentTypes) throw xlerror("workbook content types are not found");
         auto& sheets = _package.root.get_sheets();
         std::u16string rId = sheets.get_sheet(size_t(index)).get_id();

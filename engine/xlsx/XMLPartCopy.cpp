@@ -7,6 +7,7 @@
 #include "engine/xlsx/BinaryFile.h"
 #include "engine/xlsx/Drawing.h"
 #include "engine/xlsx/PartName.h"
+#include "engine/xlsx/Table.h"
 
 #include <deque>
 
@@ -15,19 +16,6 @@ namespace tabulix {
 namespace {
 
 constexpr char16_t userShapesContent[] = u"application/vnd.openxmlformats-officedocument.drawingml.chartshapes+xml";
-
-// The target by which the part from names the part to: "../drawings/drawing2.xml"
-// from "/xl/worksheets/sheet2.xml".
-std::u16string relativeTarget(const std::u16string& from, const std::u16string& to) {
-    std::u16string fromDir = dirOfPartPath(from) + u"/", toDir = dirOfPartPath(to) + u"/";
-    size_t common = 0;
-    for (size_t i = 0; i < fromDir.size() && i < toDir.size() && fromDir[i] == toDir[i]; ++i)
-        if (fromDir[i] == u'/') common = i + 1;
-    std::u16string target;
-    for (size_t i = common; i < fromDir.size(); ++i)
-        if (fromDir[i] == u'/') target += u"../";
-    return target + to.substr(common);
-}
 
 // "/xl/media/image" of "/xl/media/image12.png".
 std::u16string partStem(const std::u16string& path) {
@@ -56,22 +44,45 @@ void XMLBookImplT<C, F>::copySheetParts(const std::u16string& newSheetPath, cons
 
     // Copies a part kept as bytes (or a drawing) under a fresh name of the same stem and
     // extension, with its content type; empty when there is no such part.
+    // Copied images become pictures of the book, as those of a read do.
     auto copyPart = [&](const std::u16string& path, const std::u16string& stem, const std::u16string& extension,
                         const std::u16string& type) -> std::u16string {
         std::unique_ptr<XFile> copy;
-        if (auto* part = findPart<BinaryFile>(path)) copy = std::make_unique<BinaryFile>(*part);
+        BinaryFile* bytes = nullptr;
+        if (auto* part = findPart<BinaryFile>(path)) {
+            auto made = std::make_unique<BinaryFile>(*part);
+            bytes = made.get();
+            copy = std::move(made);
+        }
         if (auto* part = findPart<typename F::DrawingPart>(path))
             copy = std::make_unique<typename F::DrawingPart>(*part);
         if (!copy) return {};
         std::u16string made = addPart(std::move(copy), stem, extension.empty() ? u"xml" : extension);
         std::u16string contentType = type.empty() ? _package.contentTypes->contentType(path) : type;
         if (!contentType.empty()) _package.contentTypes->setOverride(made, contentType);
+        if (bytes && contentType.size() > 5 && contentType.compare(0, 5, u"image") == 0)
+            _package.pictures.emplace_back(&bytes->bytes(), bytes->extension(), made, u"", true);
         return made;
     };
 
+    // Tables: each copy a part of its own, under a name, display name and id
+    // no other table of the book has.
+    for (int i = 0; i < rels->size(); ++i) {
+        if (rels->externalAt(i)) continue;
+        std::u16string path = resolveRelationshipTarget(newSheetPath, rels->targetAt(i));
+        auto* table = findPart<typename F::TablePart>(path);
+        if (!table) continue;
+        auto copy = std::make_unique<typename F::TablePart>(*table);
+        auto [name, id] = freshTableName(table->name());
+        copy->rename(name, id);
+        std::u16string made = addPart(std::move(copy), besideWorkbook(u"tables/table"), u"xml");
+        _package.contentTypes->setOverride(made, _package.contentTypes->contentType(path));
+        rels->setTargetAt(i, relativeTarget(newSheetPath, made));
+    }
+
     for (int n = 0, count = rels->countByType(drawingType); n < count; ++n) {
         std::u16string drawingPath = resolveRelationshipTarget(newSheetPath, rels->targetByTypeAt(n, drawingType));
-        std::u16string newDrawing = copyPart(drawingPath, u"/xl/drawings/drawing", u"xml", {});
+        std::u16string newDrawing = copyPart(drawingPath, besideWorkbook(u"drawings/drawing"), u"xml", {});
         if (newDrawing.empty()) continue;
         rels->setTargetByTypeAt(n, relativeTarget(newSheetPath, newDrawing), drawingType);
         auto* drawingRels = findPart<Relationships>(relsPartName(drawingPath));
@@ -88,7 +99,7 @@ void XMLBookImplT<C, F>::copySheetParts(const std::u16string& newSheetPath, cons
             auto newChartRels = std::make_unique<Relationships>(*chartRels);
             for (int s = 0, shapes = newChartRels->countByType(userShapesType); s < shapes; ++s) {
                 std::u16string shapesPath = resolveRelationshipTarget(path, newChartRels->targetByTypeAt(s, userShapesType));
-                std::u16string newShapes = copyPart(shapesPath, u"/xl/drawings/drawing", u"xml", userShapesContent);
+                std::u16string newShapes = copyPart(shapesPath, besideWorkbook(u"drawings/drawing"), u"xml", userShapesContent);
                 if (!newShapes.empty())
                     newChartRels->setTargetByTypeAt(s, relativeTarget(newPath, newShapes), userShapesType);
             }
@@ -97,6 +108,28 @@ void XMLBookImplT<C, F>::copySheetParts(const std::u16string& newSheetPath, cons
         setPart(std::move(newDrawingRels), relsPartName(newDrawing));
     }
     setPart(std::move(rels), relsPartName(newSheetPath));
+}
+
+template <class C, class F>
+std::pair<std::u16string, unsigned> XMLBookImplT<C, F>::freshTableName(const std::u16string& base) const {
+    // Table names share one space with the defined names.
+    std::set<std::u16string, NoCaseLess> taken;
+    uint64_t id = 0;
+    for (const auto& [path, part] : _package.parts)
+        if (auto* table = dynamic_cast<const typename F::TablePart*>(part.get())) {
+            taken.insert(table->name());
+            taken.insert(table->displayName());
+            id = std::max<uint64_t>(id, table->id());
+        }
+    if (const auto* names = std::as_const(_package.root).get_definedNames())
+        for (size_t i = 0; i < names->size_definedName(); ++i) taken.insert(names->get_definedName(i).get_name());
+    if (id >= 0xFFFFFFFFu) throw xlerror("table ids are exhausted");
+    // A name holds at most 255 characters.
+    std::u16string stem = (base.empty() ? std::u16string(u"Table") : base.substr(0, 240)) + u"_";
+    for (uint64_t n = 2;; ++n) {
+        std::u16string name = stem + decimalText(n);
+        if (!taken.count(name)) return {name, unsigned(id + 1)};
+    }
 }
 
 template <class C, class F>

@@ -2,7 +2,6 @@
 // drawing part, with sizes and offsets in pixels, counted and read back.
 #include "engine/xlsx/XMLSheetImplT.h"
 
-#include "engine/PartPath.h"
 #include "engine/StatusMessage.h"
 #include "engine/xlerror.h"
 #include "engine/xlsx/ContentTypes.h"
@@ -140,9 +139,9 @@ void XMLSheetImplT<C, F>::setPicture2(int row, int col, int pictureId, int width
             if (!types) throw xlerror("workbook content types are not found");
             auto made = std::make_unique<typename F::DrawingPart>();
             drawing = made.get();
-            drawingPath = _book->addPart(std::move(made), u"/xl/drawings/drawing", u"xml");
+            drawingPath = _book->addPart(std::move(made), _book->besideWorkbook(u"drawings/drawing"), u"xml");
             types->setOverride(drawingPath, contentType::drawing);
-            std::u16string id = sheetRels.findOrAdd(F::rel.drawing, partPathToTarget(drawingPath));
+            std::u16string id = sheetRels.findOrAdd(F::rel.drawing, relativeTarget(_book->partPath(this), drawingPath));
             this->_root.get_drawing().set_id(id);
         }
         Relationships* drawingRels = _book->relationshipsOf(drawing);
