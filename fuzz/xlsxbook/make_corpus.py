@@ -1,6 +1,6 @@
 """Writes the seed corpus of the book-sheets fuzz target into
 corpus/xlsx_book_sheets_fuzzer: small openpyxl packages (scoped and global
-names, a hidden sheet, a comment, a chart sheet) each preceded by a count of
+names, a hidden sheet, a comment, a chart sheet, a table, a picture) each preceded by a count of
 operations and the operations' bytes."""
 import io
 import os
@@ -8,6 +8,9 @@ import os
 import openpyxl
 from openpyxl.chart import BarChart, Reference
 from openpyxl.comments import Comment
+from openpyxl.drawing.image import Image as SheetImage
+from openpyxl.worksheet.table import Table
+from PIL import Image as PILImage
 from openpyxl.workbook.defined_name import DefinedName
 
 here = os.path.dirname(os.path.abspath(__file__))
@@ -49,7 +52,21 @@ cs.add_chart(chart)
 wb.create_sheet("Tail")["A1"] = "t"
 charts = package(wb)
 
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.title = "Data"
+for row in [["Item", "Amount"], ["a", 1], ["b", 2]]:
+    ws.append(row)
+ws.add_table(Table(displayName="Tab1", ref="A1:B3"))
+pics = wb.create_sheet("Pics")
+image = io.BytesIO()
+PILImage.new("RGB", (4, 3), (10, 120, 200)).save(image, "PNG")
+pics.add_image(SheetImage(image), "B2")
+wb.create_sheet("Quiet").sheet_state = "hidden"
+parts = package(wb)
+
 write("names-mixed", [0x09, 0x21, 0x0A, 0x13, 0x45, 0x2E, 0x0B, 0x07], names)
 write("names-delete-all", [0x03, 0x03, 0x0B, 0x04], names)
 write("chartsheet-moves", [0x1A, 0x02, 0x29, 0x0B, 0x31, 0x14], charts)
+write("pictures-tables", [0x21, 0x01, 0x8F, 0x0B, 0x45, 0x19, 0x03, 0xE7, 0x09, 0x13], parts)
 write("new-book", [0x00, 0x08, 0x11, 0x22, 0x0B, 0x05, 0x0D], b"")

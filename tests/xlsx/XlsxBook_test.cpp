@@ -191,7 +191,8 @@ TEST(XlsxBook, PartialReadsKeepOneSheetInAnyArchiveOrder) {
         std::string saved = savedRaw(book);
         EXPECT_FALSE(saved.empty());
     }
-    // The kept sheet's own names now belong to sheet 0; the cut sheets' names go.
+    // The kept sheet's own names now belong to sheet 0; the cut sheets' names
+    // go, and so do the names that refer into them.
     XMLBook book;
     std::string bytes = readFile(xlsxFixtures() / "openpyxl.xlsx");
     ASSERT_TRUE(book.loadRaw(bytes.data(), unsigned(bytes.size()), 1, -1, -1)) << book.errorMessage();
@@ -200,7 +201,7 @@ TEST(XlsxBook, PartialReadsKeepOneSheetInAnyArchiveOrder) {
         if (entry == "xl/workbook.xml") workbook = text;
     EXPECT_NE(workbook.find("<definedName name=\"LocalSecond\" localSheetId=\"0\">"), std::string::npos) << workbook;
     EXPECT_EQ(workbook.find("LocalFirst"), std::string::npos);
-    EXPECT_NE(workbook.find("Everything"), std::string::npos);
+    EXPECT_EQ(workbook.find("Everything"), std::string::npos);
     EXPECT_FALSE(book.loadRaw(bytes.data(), unsigned(bytes.size()), 3, -1, -1));
     EXPECT_STREQ(book.errorMessage(), "index is out of range");
 }
