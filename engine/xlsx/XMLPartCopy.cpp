@@ -1,6 +1,6 @@
 // XMLBookImplT part copies and clean-up: a copied sheet's relationships with
-// its own drawings, their pictures and charts; and the parts a removed sheet
-// alone reached, dropped with it.
+// its own tables and drawings, their pictures and charts; and the parts a
+// removed sheet alone reached, dropped with it.
 #include "engine/xlsx/XMLBookImplT.h"
 
 #include "engine/xlerror.h"

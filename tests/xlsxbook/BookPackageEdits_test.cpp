@@ -228,7 +228,6 @@ TEST(BookPackageEdits, InformationOnlyBookIsNotSaved) {
     EXPECT_FALSE(book.saveRaw(&data, &size));
     EXPECT_STREQ(book.errorMessage(), "integrity error: _boundSheets.size() != _sheets.size()");
     EXPECT_EQ(readFile(path), before);
-    EXPECT_EQ(fs::directory_iterator(dir) == fs::directory_iterator(), false);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
     // A full read afterwards saves again.
     ASSERT_TRUE(load(book, path)) << book.errorMessage();
