@@ -241,10 +241,11 @@ TYPED_TEST(DrawingPart, CraftedAnchors) {
     EXPECT_EQ(p.height, 20);
     EXPECT_THROW(drawing.getPicture(2, ten, ten, p, isLink), xlerror);
 
-    // A new picture takes one more than the largest id of any object.
+    // A new picture takes one more than the largest id of any object, the
+    // absolute anchor's too.
     drawing.addPicture(0, 0, 1, 1, 0, 0, 0, 0, u"", u"rId77", PositionMoveAndSize);
     std::string out = savedText(drawing);
-    EXPECT_NE(out.find(T::named("<cNvPr id=\"41\" name=\"Picture 40\"/>")), std::string::npos) << out;
+    EXPECT_NE(out.find(T::named("<cNvPr id=\"100\" name=\"Picture 99\"/>")), std::string::npos) << out;
     EXPECT_NE(out.find("r:link=\"rId77\""), std::string::npos) << out;
 }
 
