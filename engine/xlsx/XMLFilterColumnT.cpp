@@ -3,6 +3,7 @@
 #include "engine/xlsx/XMLFilterColumnT.h"
 
 #include "engine/StatusMessage.h"
+#include "engine/XmlEscape.h"
 #include "engine/xlerror.h"
 #include "engine/xlsx/Flavour.h"
 
@@ -89,6 +90,7 @@ void XMLFilterColumnT<C, F>::addFilter(const C* value) {
         StrConv text;
         text.assign(value ? value : u"");
         std::u16string val = text.wstr(_utf8);
+        checkXmlText(val);
         auto& filters = element().get_choice().get_filters();
         filters.append_filter();
         filters.get_filter(filters.size_filter() - 1).set_val(val);
@@ -150,6 +152,8 @@ template <class C, class F>
 void XMLFilterColumnT<C, F>::setCustomFilter(Operator op1, const C* value1, Operator op2, const C* value2,
                                              bool andOp) {
     guarded(*_message, [&] {
+        for (const C* value : {value1, value2})
+            if (value) checkXmlText(value);
         // The list holds two comparisons at most: a third overwrites the second.
         auto add = [&](Operator op, const C* value) {
             StrConv text;

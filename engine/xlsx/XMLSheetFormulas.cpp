@@ -240,6 +240,7 @@ typename XMLSheetImplT<C, F>::Cell& XMLSheetImplT<C, F>::writeFormulaCell(int ro
     // Text that is no formula is refused before the cell changes, as the
     // binary book refuses it.
     checkFormulaSyntax(text);
+    checkXmlText(text);
     if (_book->refR1C1()) formulaR1C1ToA1(text, row, col, false);
     if (Cell* existing = findCell(row, col); existing && existing->has_f()) {
         const auto& f = *existing->formula();
