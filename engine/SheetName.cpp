@@ -1,7 +1,10 @@
 // Sheet-name rules and quoting of sheet names in formula text.
 #include "engine/SheetName.h"
 
+#include "engine/XmlEscape.h"
 #include "engine/xlerror.h"
+
+#include <algorithm>
 
 namespace tabulix {
 
@@ -74,7 +77,8 @@ bool needsQuotes(std::u16string_view name) {
 
 void checkSheetName(std::u16string_view name) {
     if (name.empty()) throw xlerror("sheet name can't be empty");
-    if (name.front() == u'\'' || name.back() == u'\'' || name.find_first_of(u":\\*?/[]") != name.npos)
+    if (name.front() == u'\'' || name.back() == u'\'' || name.find_first_of(u":\\*?/[]") != name.npos ||
+        !isXmlText(name) || std::any_of(name.begin(), name.end(), [](char16_t c) { return c < 0x20; }))
         throw xlerror("sheet name has an invalid character");
 }
 

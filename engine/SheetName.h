@@ -9,7 +9,8 @@ namespace tabulix {
 
 // Throws xlerror "sheet name can't be empty" for an empty name and "sheet
 // name has an invalid character" for a name that begins or ends with an
-// apostrophe or holds any of : \ * ? / [ ]. Length is the books' concern.
+// apostrophe or holds any of : \ * ? / [ ], a control character or a
+// character XML cannot carry. Length is the books' concern.
 void checkSheetName(std::u16string_view name);
 
 // Cuts a name to the 31 UTF-16 units a book keeps, never inside a surrogate

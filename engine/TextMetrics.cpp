@@ -1,6 +1,8 @@
 // Measuring digits, texts and columns.
 #include "engine/TextMetrics.h"
 
+#include "engine/NoCase.h"
+
 #include <algorithm>
 #include <cmath>
 #include <mutex>
@@ -34,6 +36,30 @@ int measuredDigitWidth(const fonts::Font& font) {
     return width > 0 ? width : kUnmeasuredDigitWidth;
 }
 
+// The digit widths Excel works with for the default fonts of its books,
+// where the faces installed here measure otherwise: Carlito has Calibri's
+// advance widths but not its hinting, which narrows Calibri 11's digits from
+// 7.6 to 7 pixels; Aptos Narrow has no metric twin at all. Arial 10 is kept
+// here too, so that a machine without Liberation Sans reads old books alike.
+struct KnownDigitWidth {
+    std::u16string_view face;
+    int points;
+    int pixels;
+};
+constexpr KnownDigitWidth kKnownDigitWidths[] = {
+    {u"Calibri", 11, 7},
+    {u"Aptos Narrow", 11, 7},
+    {u"Arial", 10, 7},
+};
+
+// The digit width Excel uses for the face at the size, or 0 when it is to be measured.
+int knownDigitWidth(std::u16string_view face, int points) {
+    for (const KnownDigitWidth& known : kKnownDigitWidths)
+        if (known.points == points && equalNoCase(known.face, face))
+            return known.pixels;
+    return 0;
+}
+
 // The process-wide measuring context of fontMaxDigitWidth.
 struct SharedFonts {
     std::mutex mutex;
@@ -65,6 +91,8 @@ std::u16string measuredLine(std::u16string_view text) {
 int fontMaxDigitWidth(const char16_t* fontName, int size) {
     if (!fontName || !*fontName)
         return kUnmeasuredDigitWidth;
+    if (const int known = knownDigitWidth(fontName, size))
+        return known;
     SharedFonts& shared = sharedFonts();
     std::lock_guard lock(shared.mutex);
     return measuredDigitWidth(*shared.fonts.font(digitFontRequest(fontName, size)));
@@ -85,7 +113,8 @@ void TextMetrics::setFont(bool /*utf8*/, IBook* book) {
     // The default font stays selected for texts that come without a font.
     _fontRequest = digitFontRequest(name, size);
     _font = _fonts.font(_fontRequest);
-    _maxDigitWidth = measuredDigitWidth(*_font);
+    const int known = knownDigitWidth(name, size);
+    _maxDigitWidth = known ? known : measuredDigitWidth(*_font);
 }
 
 void TextMetrics::selectFont(IFont* font) {

@@ -22,6 +22,8 @@ namespace tabulix {
 
 // The widest of the digits 0 to 9 of a font at a size in points, in pixels at
 // 96 dots per inch; 7 when the font has no name or its digits take no room.
+// The default fonts of Excel's books (Calibri 11, Aptos Narrow 11, Arial 10)
+// give Excel's own widths, whichever face stands in for them here.
 int fontMaxDigitWidth(const char16_t* fontName, int size);
 
 class TextMetrics {

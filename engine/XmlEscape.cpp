@@ -2,6 +2,7 @@
 #include "engine/XmlEscape.h"
 
 #include "engine/NumberText.h"
+#include "engine/xlerror.h"
 
 namespace tabulix {
 
@@ -34,6 +35,21 @@ void appendEscape(std::u16string& out, char16_t c) {
 }
 
 }  // namespace
+
+bool isXmlText(std::u16string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+            ++i;
+        else if (!passesUnescaped(c))
+            return false;
+    }
+    return true;
+}
+
+void checkXmlText(std::u16string_view text) {
+    if (!isXmlText(text)) throw xlerror("text contains a character not allowed in XML");
+}
 
 void escapeXString(std::u16string& text) {
     std::u16string out;

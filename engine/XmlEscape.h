@@ -13,6 +13,15 @@ namespace tabulix {
 // are escaped, as is the "_" that opens an escape-like sequence ("_x005f").
 void escapeXString(std::u16string& text);
 
+// True when XML 1.0 can carry every character of text as it is: no control
+// character other than tab, line feed and carriage return, no unpaired
+// surrogate, no U+FFFE or U+FFFF.
+bool isXmlText(std::u16string_view text);
+
+// Raises "text contains a character not allowed in XML" unless isXmlText:
+// the check of a setter whose text the package writes without escapes.
+void checkXmlText(std::u16string_view text);
+
 // Undoes the escapes: each "_xHHHH_" becomes the unit HHHH (either letter case).
 std::u16string unescapeXString(std::u16string_view text);
 

@@ -3,6 +3,7 @@
 #include "engine/xlsx/Styles.h"
 
 #include "engine/TextMetrics.h"
+#include "engine/XmlEscape.h"
 #include "engine/xlerror.h"
 #include "engine/xls/Palette.h"
 #include "engine/xlsx/XMLFontImplT.h"
@@ -183,6 +184,7 @@ int Styles<F>::fontIndex(const IFontT<char16_t>* font) const {
 template <class F>
 int Styles<F>::addCustomNumFormat(const char16_t* code) {
     std::u16string text = code ? code : u"";
+    checkXmlText(text);
     auto& root = this->_root;
     if (const auto* numFmts = std::as_const(root).get_numFmts()) {
         for (size_t i = 0; i < numFmts->size_numFmt(); ++i)
@@ -240,6 +242,7 @@ void Styles<F>::setDefaultFont(const char16_t* name, int size) {
     auto* fonts = std::as_const(this->_root).get_fonts() ? &this->_root.get_fonts() : nullptr;
     if (!fonts || fonts->size_font() == 0) throw xlerror("fonts are not found");
     std::u16string text = name ? name : u"";
+    checkXmlText(text);
     auto& font = fonts->get_font(0);
     bool hadSize = false, hadName = false;
     for (size_t i = 0; i < font.size_choice_entry(); ++i) {

@@ -29,10 +29,27 @@ XMLAutoFilterT<C, F>::XMLAutoFilterT(Element* element, bool utf8, std::string* m
     : _element(element), _utf8(utf8), _message(message) {}
 
 template <class C, class F>
+typename XMLAutoFilterT<C, F>::Element& XMLAutoFilterT<C, F>::element() const {
+    if (!_element) throw xlerror("auto filter was removed");
+    return *_element;
+}
+
+template <class C, class F>
+void XMLAutoFilterT<C, F>::detach() {
+    _detached.reserve(_detached.size() + _columns.size());
+    for (auto& [colId, column] : _columns) {
+        column->detach();
+        _detached.push_back(std::move(column));
+    }
+    _columns.clear();
+    _element = nullptr;
+}
+
+template <class C, class F>
 void XMLAutoFilterT<C, F>::readRef(int& rowFirst, int& rowLast, int& colFirst, int& colLast) const {
-    if (!_element->isset_ref()) throw xlerror("ref is not found");
+    if (!element().isset_ref()) throw xlerror("ref is not found");
     std::u16string first, last;
-    if (!splitAt(_element->get_ref(), u":", first, last)) throw xlerror("ref has unrecognized format");
+    if (!splitAt(element().get_ref(), u":", first, last)) throw xlerror("ref has unrecognized format");
     parseCellRef(first, &rowFirst, &colFirst);
     parseCellRef(last, &rowLast, &colLast);
 }
@@ -49,7 +66,7 @@ bool XMLAutoFilterT<C, F>::getRef(int* rowFirst, int* rowLast, int* colFirst, in
 
 template <class C, class F>
 void XMLAutoFilterT<C, F>::setRef(int rowFirst, int rowLast, int colFirst, int colLast) {
-    guarded(*_message, [&] { _element->set_ref(rangeRef(rowFirst, colFirst, rowLast, colLast)); });
+    guarded(*_message, [&] { element().set_ref(rangeRef(rowFirst, colFirst, rowLast, colLast)); });
 }
 
 template <class C, class F>
@@ -60,26 +77,30 @@ IFilterColumnT<C>* XMLAutoFilterT<C, F>::column(int colId) {
         if (c2 < c1) throw xlerror("ref.colLast < ref.colFirst");
         if (colId < 0 || int64_t(colId) > int64_t(c2) - c1) throw xlerror("colId is out of range");
         if (auto found = _columns.find(colId); found != _columns.end()) return found->second.get();
-        size_t at = 0, n = _element->size_filterColumn();
-        while (at < n && std::as_const(*_element).get_filterColumn(at).get_colId() != unsigned(colId)) ++at;
+        size_t at = 0, n = element().size_filterColumn();
+        while (at < n && std::as_const(element()).get_filterColumn(at).get_colId() != unsigned(colId)) ++at;
         if (at == n) {
-            _element->append_filterColumn();
-            _element->get_filterColumn(at).set_colId(unsigned(colId));
+            element().append_filterColumn();
+            element().get_filterColumn(at).set_colId(unsigned(colId));
         }
         auto& made = _columns[colId];
-        made = std::make_unique<Column>(&_element->get_filterColumn(at), _utf8, _message);
+        made = std::make_unique<Column>(&element().get_filterColumn(at), _utf8, _message);
         return made.get();
     });
 }
 
 template <class C, class F>
 int XMLAutoFilterT<C, F>::columnSize() {
-    return guarded(*_message, -1, [&] { return int(_columns.size()); });
+    return guarded(*_message, -1, [&] {
+        element();
+        return int(_columns.size());
+    });
 }
 
 template <class C, class F>
 IFilterColumnT<C>* XMLAutoFilterT<C, F>::columnByIndex(int index) {
     return guarded(*_message, static_cast<IFilterColumnT<C>*>(nullptr), [&]() -> IFilterColumnT<C>* {
+        element();
         if (index < 0 || size_t(index) >= _columns.size()) throw xlerror("index is out of range");
         return std::next(_columns.begin(), index)->second.get();
     });
@@ -88,10 +109,16 @@ IFilterColumnT<C>* XMLAutoFilterT<C, F>::columnByIndex(int index) {
 template <class C, class F>
 void XMLAutoFilterT<C, F>::columnsRenumbered(const std::map<unsigned, int>& colIds) {
     std::map<int, std::unique_ptr<Column>> kept;
+    _detached.reserve(_detached.size() + _columns.size());
     for (auto& [colId, column] : _columns) {
         auto found = colIds.find(unsigned(colId));
         int now = found == colIds.end() ? colId : found->second;
-        if (now >= 0) kept.emplace(now, std::move(column));
+        if (now >= 0) {
+            kept.emplace(now, std::move(column));
+        } else {
+            column->detach();
+            _detached.push_back(std::move(column));
+        }
     }
     _columns.swap(kept);
 }
@@ -101,7 +128,7 @@ void XMLAutoFilterT<C, F>::columnsRenumbered(const std::map<unsigned, int>& colI
 template <class C, class F>
 bool XMLAutoFilterT<C, F>::getSortRange(int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
     return quietly(*_message, false, [&] {
-        const auto* state = std::as_const(*_element).get_sortState();
+        const auto* state = std::as_const(element()).get_sortState();
         if (!state) return false;
         const std::u16string& ref = state->get_ref();
         std::u16string first, last;
@@ -126,7 +153,7 @@ bool XMLAutoFilterT<C, F>::getSort(int* columnIndex, bool* descending) {
     return quietly(*_message, false, [&] {
         int colFirst = -1;
         if (!getSortRange(nullptr, nullptr, &colFirst, nullptr)) return false;
-        const auto& state = *std::as_const(*_element).get_sortState();
+        const auto& state = *std::as_const(element()).get_sortState();
         if (state.size_sortCondition() == 0) return false;
         const auto& condition = state.get_sortCondition(0);
         if (descending) *descending = condition.isset_descending() && condition.get_descending();
@@ -155,7 +182,7 @@ bool XMLAutoFilterT<C, F>::setSort(int columnIndex, bool descending) {
         // is the sheet's last has no rows to sort and is refused here.
         std::u16string stateRef = rangeRef(r1 + 1, c1, r2, c2);
         std::u16string conditionRef = rangeRef(r1, c1 + columnIndex, r2, c1 + columnIndex);
-        auto& state = _element->get_sortState();
+        auto& state = element().get_sortState();
         state.clear_sortCondition();
         state.append_sortCondition();
         auto& condition = state.get_sortCondition(0);

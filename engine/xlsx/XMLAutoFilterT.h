@@ -2,6 +2,8 @@
 // IAutoFilterT: the filtered range, the filter-column objects handed out so
 // far (one per colId, kept until this object dies) and a one-column sort.
 // Nothing here hides rows or moves cells: the sheet's applyFilter does.
+// An object whose filter left the sheet stays, detached, as do the column
+// objects of removed columns: they answer as empty and refuse changes.
 #pragma once
 
 #include "engine/IAutoFilterT.h"
@@ -10,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tabulix {
 
@@ -36,14 +39,21 @@ public:
 
     // After the sheet renumbered the element's filter columns: each object
     // handed out takes the new colId of its column (old colId -> new, -1 for
-    // a column removed with its object). Colids not listed stay.
+    // a column removed, whose object is detached). Colids not listed stay.
     void columnsRenumbered(const std::map<unsigned, int>& colIds);
 
+    // The filter left the sheet with its element; this object and its
+    // column objects stay for those who hold them.
+    void detach();
+
 private:
+    // The element; raises "auto filter was removed" once detached.
+    Element& element() const;
     // The range of ref; raises "ref is not found" or "ref has unrecognized format".
     void readRef(int& rowFirst, int& rowLast, int& colFirst, int& colLast) const;
 
     std::map<int, std::unique_ptr<Column>> _columns;
+    std::vector<std::unique_ptr<Column>> _detached;  // objects of removed columns
     Element* _element;
     bool _utf8;
     std::string* _message;

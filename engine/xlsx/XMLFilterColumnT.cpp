@@ -3,6 +3,7 @@
 #include "engine/xlsx/XMLFilterColumnT.h"
 
 #include "engine/StatusMessage.h"
+#include "engine/XmlEscape.h"
 #include "engine/xlerror.h"
 #include "engine/xlsx/Flavour.h"
 
@@ -33,8 +34,14 @@ XMLFilterColumnT<C, F>::XMLFilterColumnT(Element* element, bool utf8, std::strin
 }
 
 template <class C, class F>
+typename XMLFilterColumnT<C, F>::Element& XMLFilterColumnT<C, F>::element() const {
+    if (!_element) throw xlerror("filter column was removed");
+    return *_element;
+}
+
+template <class C, class F>
 FilterType XMLFilterColumnT<C, F>::kind() const {
-    const auto* holder = std::as_const(*_element).get_choice();
+    const auto* holder = std::as_const(element()).get_choice();
     if (!holder || holder->kind() > FilterNotSet) return FilterNotSet;
     return FilterType(holder->kind());
 }
@@ -47,13 +54,13 @@ const C* XMLFilterColumnT<C, F>::hold(StrConv& holder, const std::u16string& tex
 
 template <class C, class F>
 int XMLFilterColumnT<C, F>::index() {
-    return guarded(*_message, -1, [&] { return int(_element->get_colId()); });
+    return guarded(*_message, -1, [&] { return int(element().get_colId()); });
 }
 
 template <class C, class F>
 FilterType XMLFilterColumnT<C, F>::filterType() {
     return guarded(*_message, FilterNotSet, [&] {
-        if (!std::as_const(*_element).get_choice()) recordMessage(*_message, "filter if not found");
+        if (!std::as_const(element()).get_choice()) recordMessage(*_message, "filter if not found");
         return kind();
     });
 }
@@ -62,7 +69,7 @@ template <class C, class F>
 int XMLFilterColumnT<C, F>::filterSize() {
     return guarded(*_message, 0, [&] {
         if (kind() != FilterValue) throw xlerror("value filter is not found");
-        return int(_element->get_choice().get_filters().size_filter());
+        return int(element().get_choice().get_filters().size_filter());
     });
 }
 
@@ -70,7 +77,7 @@ template <class C, class F>
 const C* XMLFilterColumnT<C, F>::filter(int index) {
     return guarded(*_message, static_cast<const C*>(nullptr), [&]() -> const C* {
         if (kind() != FilterValue) throw xlerror("value filter is not found");
-        auto& filters = _element->get_choice().get_filters();
+        auto& filters = element().get_choice().get_filters();
         if (index < 0 || size_t(index) >= filters.size_filter() || !filters.get_filter(size_t(index)).isset_val())
             throw xlerror("index is out of range");
         return hold(_firstText, filters.get_filter(size_t(index)).get_val());
@@ -83,7 +90,8 @@ void XMLFilterColumnT<C, F>::addFilter(const C* value) {
         StrConv text;
         text.assign(value ? value : u"");
         std::u16string val = text.wstr(_utf8);
-        auto& filters = _element->get_choice().get_filters();
+        checkXmlText(val);
+        auto& filters = element().get_choice().get_filters();
         filters.append_filter();
         filters.get_filter(filters.size_filter() - 1).set_val(val);
     });
@@ -93,7 +101,7 @@ template <class C, class F>
 bool XMLFilterColumnT<C, F>::getTop10(double* value, bool* top, bool* percent) {
     return guarded(*_message, [&] {
         if (kind() != FilterTop10) throw xlerror("top10 filter is not found");
-        const auto& top10 = _element->get_choice().get_top10();
+        const auto& top10 = element().get_choice().get_top10();
         if (value) *value = top10.isset_val() ? top10.get_val() : 0.0;
         if (top) *top = top10.isset_top() ? top10.get_top() : true;
         if (percent) *percent = top10.isset_percent() ? top10.get_percent() : false;
@@ -105,7 +113,7 @@ template <class C, class F>
 void XMLFilterColumnT<C, F>::setTop10(double value, bool top, bool percent) {
     guarded(*_message, [&] {
         if (!(value >= 1 && value <= 500)) throw xlerror("setTop10: value is out of range");
-        auto& top10 = _element->get_choice().get_top10();
+        auto& top10 = element().get_choice().get_top10();
         top10.set_val(value);
         top10.set_top(top);
         top10.set_percent(percent);
@@ -120,7 +128,7 @@ bool XMLFilterColumnT<C, F>::getCustomFilter(Operator* op1, const C** value1, Op
     if (andOp) *andOp = false;
     return guarded(*_message, [&] {
         if (kind() != FilterCustom) throw xlerror("custom filter is not found");
-        const auto& custom = _element->get_choice().get_customFilters();
+        const auto& custom = element().get_choice().get_customFilters();
         if (custom.isset_and() && andOp) *andOp = custom.get_and();
         bool result = false;
         if (custom.size_customFilter() >= 1) {
@@ -144,12 +152,14 @@ template <class C, class F>
 void XMLFilterColumnT<C, F>::setCustomFilter(Operator op1, const C* value1, Operator op2, const C* value2,
                                              bool andOp) {
     guarded(*_message, [&] {
+        for (const C* value : {value1, value2})
+            if (value) checkXmlText(value);
         // The list holds two comparisons at most: a third overwrites the second.
         auto add = [&](Operator op, const C* value) {
             StrConv text;
             text.assign(value);
             std::u16string val = text.wstr(_utf8);
-            auto& custom = _element->get_choice().get_customFilters();
+            auto& custom = element().get_choice().get_customFilters();
             if (custom.size_customFilter() < 2) custom.append_customFilter();
             auto& last = custom.get_customFilter(custom.size_customFilter() - 1);
             last.set_operator(operatorText(op));
@@ -157,14 +167,14 @@ void XMLFilterColumnT<C, F>::setCustomFilter(Operator op1, const C* value1, Oper
         };
         if (value1) add(op1, value1);
         if (value2) add(op2, value2);
-        _element->get_choice().get_customFilters().set_and(andOp);
+        element().get_choice().get_customFilters().set_and(andOp);
     });
 }
 
 template <class C, class F>
 void XMLFilterColumnT<C, F>::clear() {
     guarded(*_message, [&] {
-        if (std::as_const(*_element).get_choice()) _element->get_choice().clear_choice();
+        if (std::as_const(element()).get_choice()) element().get_choice().clear_choice();
     });
 }
 

@@ -1,6 +1,8 @@
 // XMLFilterColumnT: one filterColumn element of a worksheet's autoFilter, as
 // the engine's IFilterColumnT: a value list, a top-N filter or one or two
-// custom comparisons, switched from one kind to another on demand.
+// custom comparisons, switched from one kind to another on demand. An object
+// whose column left the sheet stays, detached: it answers as empty and
+// refuses changes.
 #pragma once
 
 #include "engine/IAutoFilterT.h"
@@ -42,7 +44,13 @@ public:
     void setCustomFilter(Operator op1, const C* value1, Operator op2, const C* value2, bool andOp) override;
     void clear() override;
 
+    // The column left the sheet with its element; the object stays for those
+    // who hold it.
+    void detach() { _element = nullptr; }
+
 private:
+    // The element; raises "filter column was removed" once detached.
+    Element& element() const;
     // The kind of the filter held, 7 for none (also without a holder).
     FilterType kind() const;
     const C* hold(StrConv& holder, const std::u16string& text);

@@ -2,8 +2,10 @@
 #include "engine/xlsx/XMLFontImplT.h"
 
 #include "engine/StatusMessage.h"
+#include "engine/XmlEscape.h"
 #include "engine/xlerror.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -94,7 +96,8 @@ void XMLFontImplT<F>::setSize(int size) {
     quietly(_styles->message(), 0, [&] {
         int i = find([](const Property& p) { return p.has_sz(); });
         Property& p = i < 0 ? append() : _font->get_choice_entry(size_t(i));
-        p.get_sz().set_val(double(size));
+        // Sizes are kept to what Excel accepts, 1 to 409 points, as the binary book keeps them.
+        p.get_sz().set_val(double(std::clamp(size, 1, 409)));
         return 0;
     });
 }
@@ -115,6 +118,7 @@ const char16_t* XMLFontImplT<F>::name() {
 template <class F>
 bool XMLFontImplT<F>::setName(const char16_t* name) {
     return quietly(_styles->message(), false, [&] {
+        if (name) checkXmlText(name);
         int i = find([](const Property& p) { return p.has_name(); });
         Property& p = i < 0 ? append() : _font->get_choice_entry(size_t(i));
         p.get_name().set_val(name ? name : u"");

@@ -124,11 +124,13 @@ IFontT<char16_t>* XMLFormatImplT<F>::font() {
 
 template <class F>
 bool XMLFormatImplT<F>::setFont(IFontT<char16_t>* font) {
-    int index = _styles->fontIndex(font);
-    if (index < 0) return false;
-    _xf->set_fontId(unsigned(index));
-    _xf->set_applyFont(true);
-    return true;
+    return guarded(message(), [&] {
+        int index = _styles->fontIndex(font);
+        if (index < 0) throw xlerror("specified font not found");
+        _xf->set_fontId(unsigned(index));
+        _xf->set_applyFont(true);
+        return true;
+    });
 }
 
 template <class F>
@@ -138,8 +140,14 @@ int XMLFormatImplT<F>::numFormat() {
 
 template <class F>
 void XMLFormatImplT<F>::setNumFormat(int numFormat) {
-    _xf->set_numFmtId(unsigned(numFormat));
-    _xf->set_applyNumberFormat(true);
+    guarded(message(), [&] {
+        // Identifiers below 164 are the built-in formats; above, only those
+        // the style sheet defines exist.
+        if (numFormat < 0 || (numFormat >= 164 && !_styles->customNumFormat(numFormat)))
+            throw xlerror("custom number format not found");
+        _xf->set_numFmtId(unsigned(numFormat));
+        _xf->set_applyNumberFormat(true);
+    });
 }
 
 template <class F>
@@ -203,7 +211,10 @@ int XMLFormatImplT<F>::rotation() {
 
 template <class F>
 bool XMLFormatImplT<F>::setRotation(int rotation) {
-    return quietly(message(), false, [&] {
+    return guarded(message(), [&] {
+        // 1 to 90 degrees up, 91 to 180 down (as 90 + degrees), 255 stacked.
+        if (!(rotation >= 0 && rotation <= 180) && rotation != 255)
+            throw xlerror("rotation must be in range 0-180 or 255");
         _xf->get_alignment().set_textRotation(unsigned(rotation));
         return true;
     });
@@ -217,7 +228,10 @@ int XMLFormatImplT<F>::indent() {
 
 template <class F>
 void XMLFormatImplT<F>::setIndent(int indent) {
-    quietly(message(), 0, [&] { return _xf->get_alignment().set_indent(unsigned(indent)); });
+    guarded(message(), [&] {
+        if (indent < 0 || indent > 255) throw xlerror("indent must be in range 0-255");
+        _xf->get_alignment().set_indent(unsigned(indent));
+    });
 }
 
 template <class F>

@@ -203,10 +203,18 @@ IAutoFilterT<C>* XMLSheetImplT<C, F>::autoFilter() {
 
 template <class C, class F>
 void XMLSheetImplT<C, F>::removeFilter() {
-    guarded(message(), [&] {
-        _autoFilter.reset();
-        this->_root.unset_autoFilter();
-    });
+    guarded(message(), [&] { dropAutoFilter(); });
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::dropAutoFilter() {
+    // Objects handed out stay until the sheet goes, detached from the element.
+    if (_autoFilter) {
+        _detachedFilters.reserve(_detachedFilters.size() + 1);
+        _autoFilter->detach();
+        _detachedFilters.push_back(std::move(_autoFilter));
+    }
+    this->_root.unset_autoFilter();
 }
 
 template <class C, class F>
@@ -465,8 +473,7 @@ void XMLSheetImplT<C, F>::filterFollowsBand(bool rows, int first, int last, bool
 
     if (element.isset_ref()) {
         if (!move(element.get_ref())) {
-            _autoFilter.reset();
-            root.unset_autoFilter();
+            dropAutoFilter();
             return;
         }
         if (readable) {

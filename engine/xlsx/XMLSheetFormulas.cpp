@@ -12,7 +12,9 @@
 #include "engine/xlerror.h"
 #include "engine/xlsx/XMLBookImplT.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace tabulix {
 
@@ -20,6 +22,33 @@ namespace {
 
 bool isShared(const auto& f) {
     return f.isset_t() && f.get_t() == u"shared";
+}
+
+// The characters of a word of formula text: references, names, functions,
+// numbers and sheet names written without quotes.
+bool isNameCharacter(char16_t ch) {
+    return (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z') || (ch >= u'0' && ch <= u'9') || ch == u'$' ||
+           ch == u'_' || ch == u'.' || ch == u'\\' || ch == u'?' || ch >= 0x80;
+}
+
+// A whole word that is one cell of the sheet in A1 form: an optional "$",
+// one to three capital letters, an optional "$" and a row number. Whole
+// rows and columns ($A, $1) keep their meaning as they are.
+bool isCellReference(std::u16string_view word) {
+    size_t i = 0;
+    if (i < word.size() && word[i] == u'$') ++i;
+    size_t letters = i;
+    while (i < word.size() && word[i] >= u'A' && word[i] <= u'Z') ++i;
+    letters = i - letters;
+    if (i < word.size() && word[i] == u'$') ++i;
+    size_t digits = i;
+    while (i < word.size() && word[i] >= u'0' && word[i] <= u'9') ++i;
+    digits = i - digits;
+    if (i != word.size() || letters == 0 || letters > 3 || digits == 0 || digits > 7 || word[i - digits] == u'0')
+        return false;
+    int row, col;
+    parseCellRef(word, &row, &col);
+    return row >= 0 && row <= 1048575 && col >= 0 && col <= 16383;
 }
 
 }  // namespace
@@ -43,21 +72,46 @@ void XMLSheetImplT<C, F>::replaceOutsideQuotes(std::u16string& text, char16_t fr
 
 template <class C, class F>
 std::u16string XMLSheetImplT<C, F>::shiftFormula(const std::u16string& text, int dRow, int dCol) {
-    std::u16string out, token;
+    std::u16string out;
     out.reserve(text.size());
-    bool inString = false;
-    auto flush = [&](char16_t ending) {
-        if (token.empty()) return;
-        bool reference = ending != u'(' &&
-                         ((token.front() >= u'A' && token.front() <= u'Z' && token.back() >= u'0' &&
-                           token.back() <= u'9') ||
-                          token.front() == u'$');
-        // A token without a row number ($A of $A:$B) keeps its meaning as it is.
-        if (reference && token.back() >= u'0' && token.back() <= u'9') {
-            int row, col;
-            bool rowRelative, colRelative;
-            parseCellRef(token, &row, &col, &rowRelative, &colRelative);
-            if (row >= 0 && col >= 0 && col <= 16383 && row <= 1048575) {
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n) {
+        const char16_t ch = text[i];
+        if (ch == u'"' || ch == u'\'') {
+            // A string constant or a quoted sheet name, copied whole; a
+            // doubled quote inside it closes and reopens it.
+            size_t close = text.find(ch, i + 1);
+            size_t end = close == std::u16string::npos ? n : close + 1;
+            out.append(text, i, end - i);
+            i = end;
+        } else if (ch == u'[') {
+            // A structured reference or an external book's index, copied
+            // whole; inside it an apostrophe escapes the next character.
+            size_t j = i;
+            for (int depth = 0; j < n; ++j) {
+                if (text[j] == u'\'' && depth > 0) {
+                    ++j;
+                } else if (text[j] == u'[') {
+                    ++depth;
+                } else if (text[j] == u']' && --depth == 0) {
+                    ++j;
+                    break;
+                }
+            }
+            j = std::min(j, n);
+            out.append(text, i, j - i);
+            i = j;
+        } else if (isNameCharacter(ch)) {
+            size_t j = i;
+            while (j < n && isNameCharacter(text[j])) ++j;
+            std::u16string_view word(text.data() + i, j - i);
+            // A word before "(" names a function, before "!" a sheet.
+            const bool named = j < n && (text[j] == u'(' || text[j] == u'!');
+            if (!named && isCellReference(word)) {
+                int row, col;
+                bool rowRelative, colRelative;
+                parseCellRef(word, &row, &col, &rowRelative, &colRelative);
                 if (rowRelative) row += dRow;
                 if (colRelative) col += dCol;
                 // A part moved off the sheet has no reference to stand for.
@@ -65,32 +119,14 @@ std::u16string XMLSheetImplT<C, F>::shiftFormula(const std::u16string& text, int
                 if (col < 0) throw xlerror("col must be in range 0-16383");
                 out += makeCellRef(row, col, rowRelative, colRelative);
             } else {
-                out += token;
+                out += word;
             }
+            i = j;
         } else {
-            out += token;
-        }
-        token.clear();
-    };
-    for (char16_t ch : text) {
-        if (ch == u'"') {
-            if (!inString) flush(ch);
-            inString = !inString;
             out += ch;
-            continue;
+            ++i;
         }
-        if (inString) {
-            out += ch;
-            continue;
-        }
-        if ((ch >= u'A' && ch <= u'Z') || (ch >= u'0' && ch <= u'9') || ch == u'$') {
-            token += ch;
-            continue;
-        }
-        flush(ch);
-        out += ch;
     }
-    flush(u'\0');
     return out;
 }
 
@@ -204,6 +240,7 @@ typename XMLSheetImplT<C, F>::Cell& XMLSheetImplT<C, F>::writeFormulaCell(int ro
     // Text that is no formula is refused before the cell changes, as the
     // binary book refuses it.
     checkFormulaSyntax(text);
+    checkXmlText(text);
     if (_book->refR1C1()) formulaR1C1ToA1(text, row, col, false);
     if (Cell* existing = findCell(row, col); existing && existing->has_f()) {
         const auto& f = *existing->formula();

@@ -362,6 +362,9 @@ private:
     // their cells; the filter goes, its object too (as with removeFilter),
     // when its whole range was removed.
     void filterFollowsBand(bool rows, int first, int last, bool insert);
+    // Removes the autoFilter element; its object, if one was handed out, is
+    // detached and kept.
+    void dropAutoFilter();
     // Row elements for the given row numbers (ascending), made where missing.
     void ensureRows(const std::vector<int>& rows);
 
@@ -396,6 +399,9 @@ private:
     int _rowHint = -1;
     // Made by autoFilter over the autoFilter element, dropped by removeFilter.
     std::unique_ptr<XMLAutoFilterT<C, Flavour>> _autoFilter;
+    // Auto filter objects whose filter was removed: callers may still hold
+    // them (and their column objects) until the sheet goes.
+    std::vector<std::unique_ptr<XMLAutoFilterT<C, Flavour>>> _detachedFilters;
 };
 
 using XMLSheet = XMLSheetImplT<char16_t, excelNormal_tag>;

@@ -4,6 +4,7 @@
 
 #include "engine/CellRef.h"
 #include "engine/StatusMessage.h"
+#include "engine/XmlEscape.h"
 #include "engine/xlerror.h"
 #include "engine/xlsx/PartName.h"
 #include "engine/xlsx/RelationshipTypes.h"
@@ -87,6 +88,7 @@ void XMLSheetImplT<C, F>::addHyperlink(const C* hyperlink, int rowFirst, int row
     guarded(message(), [&] {
         const std::u16string ref = rangeText(rowFirst, colFirst, rowLast, colLast);
         const std::u16string target = hyperlink ? hyperlink : u"";
+        checkXmlText(target);
         // "://" marks an outside address (a fragment stays with it), "#" a
         // file with a place inside it, "!" a place in this workbook.
         std::u16string outside, location;

@@ -6,6 +6,7 @@
 #include "engine/NoCase.h"
 #include "engine/SheetName.h"
 #include "engine/StatusMessage.h"
+#include "engine/XmlEscape.h"
 #include "engine/xlerror.h"
 #include "engine/xlsx/XMLBookImplT.h"
 
@@ -137,6 +138,7 @@ bool XMLSheetImplT<C, F>::setNamedRange(const C* name, int rowFirst, int rowLast
         const std::u16string wanted = name ? name : u"";
         if (wanted.empty()) throw xlerror("named range name can't be empty");
         if (wanted.find(u' ') != std::u16string::npos) throw xlerror("space symbol isn't allowed");
+        checkXmlText(wanted);
         // A scope names this sheet's book: the workbook or one of its sheets.
         if (scopeId < -2 || scopeId >= _book->sheetCount()) throw xlerror("scope is out of range");
         checkPair(rowFirst, rowLast, maxRow, "row must be in range 0-1048575");

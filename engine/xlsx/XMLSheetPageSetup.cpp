@@ -4,6 +4,7 @@
 #include "engine/xlsx/XMLSheetImplT.h"
 
 #include "engine/StatusMessage.h"
+#include "engine/XmlEscape.h"
 #include "engine/xlerror.h"
 #include "engine/xlsx/XMLBookImplT.h"
 
@@ -186,6 +187,7 @@ const C* XMLSheetImplT<C, F>::footer() {
 template <class C, class F>
 bool XMLSheetImplT<C, F>::setHeader(const C* header, double margin) {
     return guarded(message(), [&] {
+        if (header) checkXmlText(header);
         this->_root.get_headerFooter().set_oddHeader(header ? std::u16string(header) : std::u16string());
         marginsForWrite(this->_root).set_header(margin);
         return true;
@@ -195,6 +197,7 @@ bool XMLSheetImplT<C, F>::setHeader(const C* header, double margin) {
 template <class C, class F>
 bool XMLSheetImplT<C, F>::setFooter(const C* footer, double margin) {
     return guarded(message(), [&] {
+        if (footer) checkXmlText(footer);
         this->_root.get_headerFooter().set_oddFooter(footer ? std::u16string(footer) : std::u16string());
         marginsForWrite(this->_root).set_footer(margin);
         return true;

@@ -5,6 +5,7 @@
 #include "engine/CellRef.h"
 #include "engine/NumberText.h"
 #include "engine/StatusMessage.h"
+#include "engine/XmlEscape.h"
 #include "engine/xlerror.h"
 #include "engine/xlsx/XMLBookImplT.h"
 
@@ -70,6 +71,8 @@ void XMLSheetImplT<C, F>::addDataValidation(ValidationType type, ValidationOpera
                                             const C* errorTitle, const C* error, ValidationErrorStyle errorStyle) {
     guarded(message(), [&] {
         const std::u16string range = rangeText(rowFirst, colFirst, rowLast, colLast);
+        for (const C* text : {value1, value2, promptTitle, prompt, errorTitle, error})
+            if (text) checkXmlText(text);
         auto& rules = this->_root.get_dataValidations();
         rules.append_dataValidation();
         auto& rule = rules.back_dataValidation();

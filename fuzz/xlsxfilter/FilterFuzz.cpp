@@ -2,7 +2,8 @@
 // filter with every filter column the file holds read through the engine's
 // objects, the filter applied (sort, hiding) when its range is small, columns
 // and rows inserted and removed under it, a sort set and applied again, the
-// filter removed, then the part's save.
+// filter removed, then the part's save. The objects handed out before the
+// edits are used after each of them, whatever the edits took away.
 #include "engine/xlerror.h"
 #include "fuzz/support/SheetFromBytes.h"
 
@@ -52,16 +53,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (int i = 0; i < std::min(filter->columnSize(), 64); ++i) filter->columnByIndex(i)->index();
     applySmall(*sheet, *filter);
-    // Edits that move the filter, or take it away with its objects; then the
-    // filter as they left it.
+    // Edits that move the filter, or take it away with its objects; the
+    // objects held from before answer after each one; then the filter as
+    // the edits left it.
+    IAutoFilter* held = filter;
+    IFilterColumn* heldColumn = held->columnByIndex(0);
+    auto useHeld = [&] {
+        held->getRef(&a, &b, &c, &d);
+        held->getSort(&a, &descending);
+        held->columnSize();
+        if (heldColumn) {
+            heldColumn->filterType();
+            heldColumn->index();
+            heldColumn->filter(0);
+            heldColumn->addFilter(u"x");
+        }
+    };
     sheet->insertCol(1, 2, true);
+    useHeld();
     sheet->removeRow(1, 1, true);
+    useHeld();
     sheet->removeCol(0, 0, true);
+    useHeld();
     filter = sheet->autoFilter();
     if (!filter) return 0;
     for (int i = 0; i < std::min(filter->columnSize(), 64); ++i) filter->columnByIndex(i)->index();
     if (filter->setSort(0, true)) applySmall(*sheet, *filter);
     sheet->removeFilter();
+    useHeld();
     std::string out;
     try {
         sheet->save(out);

@@ -32,3 +32,8 @@ write("top-custom",
 write("off-sheet",
       ROWS + '<autoFilter ref="A1048576:XFE9"><filterColumn colId="4294967295"><dynamicFilter type="today"/>'
       '</filterColumn><sortState ref="B3"><sortCondition ref="C1:C1048576"/></sortState></autoFilter>')
+# A filter of column A alone: the edits remove its only column, and with it
+# the filter whose objects the target still holds.
+write("one-column",
+      ROWS + '<autoFilter ref="A1:A5"><filterColumn colId="0"><filters><filter val="5"/></filters></filterColumn>'
+      '<sortState ref="A2:A5"><sortCondition ref="A1:A5"/></sortState></autoFilter>')

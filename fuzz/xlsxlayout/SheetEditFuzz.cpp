@@ -5,7 +5,9 @@
 // entries are sorted and disjoint, every merged area lies on the sheet, the
 // auto filter's range and sort lie on it with each filter column inside the
 // range, and the saved part reads back. Each operation takes five bytes: what, then four numbers, of which
-// the high values reach the sheet's last rows and columns.
+// the high values reach the sheet's last rows and columns. The auto filter
+// and two of its column objects are handed out before the first operation
+// and used after every one, whatever the edits took away.
 #include "engine/xlerror.h"
 #include "engine/xlsx/XMLBookImplT.h"
 #include "engine/xlsx/XMLSheetImplT.h"
@@ -100,6 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     XMLSheet sheet(xml.data(), xml.size(), -1, -1);
     sheet.setBook(&book);
     IFormat* format = book.addFormat(nullptr);
+    IAutoFilter* filter = sheet.autoFilter();
+    IFilterColumn* columns[] = {filter->column(1), filter->column(3)};
     for (size_t at = 0; at + 5 <= size && at < 5 * 48; at += 5) {
         const uint8_t op = data[at], a = data[at + 1], b = data[at + 2], c = data[at + 3], d = data[at + 4];
         IFormat* chosen = a & 1 ? format : nullptr;
@@ -123,6 +127,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         for (int r = 0; r < 8; ++r)
             for (int k = 0; k < 8; ++k) sheet.readFormula(r, k, nullptr);
+        int r1, r2, c1, c2;
+        filter->getRef(&r1, &r2, &c1, &c2);
+        filter->getSortRange(&r1, &r2, &c1, &c2);
+        for (IFilterColumn* column : columns) {
+            check(column != nullptr);
+            column->index();
+            column->filterType();
+            column->filterSize();
+        }
         checkSheet(sheet);
     }
     return 0;

@@ -43,8 +43,9 @@ TEST(WithoutFonts, DigitWidthsStayDeterministic) {
         int points;
         int pixels;
     };
-    // 1139/2048 of an em: 13 px give 7.2, 15 px 8.3, 16 px 8.9.
-    for (const Case& c : {Case{10, 7}, Case{11, 8}, Case{12, 9}, Case{8, 6}})
+    // 1139/2048 of an em: 13 px give 7.2, 16 px 8.9; Calibri 11 takes
+    // Excel's 7 px without any font.
+    for (const Case& c : {Case{10, 7}, Case{11, 7}, Case{12, 9}, Case{8, 6}})
         EXPECT_EQ(tabulix::fontMaxDigitWidth(u"Calibri", c.points), c.pixels) << c.points;
 }
 

@@ -30,10 +30,12 @@ TEST(FontMaxDigitWidth, CommonFacesAt96Dpi) {
     };
     // Arial 10 is 7 px as in Excel. Calibri measures through Carlito, which
     // has Calibri's advance widths but not its hinting: 15 px give 7.6 px
-    // digits, which round to 8 where Calibri's own hinting gives 7.
+    // digits, which would round to 8 where Calibri's own hinting gives 7;
+    // Calibri 11 and Aptos Narrow 11 take Excel's widths.
     const Case cases[] = {
         {u"Arial", 10, 7},   {u"Arial", 8, 6},     {u"Arial", 11, 8},          {u"Arial", 12, 9},
-        {u"Calibri", 11, 8}, {u"Calibri", 10, 7},  {u"Times New Roman", 12, 8}, {u"Courier New", 10, 8},
+        {u"Calibri", 11, 7}, {u"Calibri", 10, 7},  {u"Times New Roman", 12, 8}, {u"Courier New", 10, 8},
+        {u"CALIBRI", 11, 7}, {u"Calibri", 12, 8},  {u"Aptos Narrow", 11, 7},   {u"Carlito", 11, 8},
     };
     for (const Case& c : cases)
         EXPECT_EQ(tabulix::fontMaxDigitWidth(c.face, c.points), c.pixels)

@@ -24,6 +24,17 @@ TEST(SheetFormulas, ShiftFormula) {
         {u"SUM(A:A)+SUM($1:$3)", 2, 2, u"SUM(A:A)+SUM($1:$3)"},
         {u"$A2+A$2", 1, 1, u"$A3+B$2"},
         {u"'My Sheet'!B2", 1, 0, u"'My Sheet'!B3"},
+        // Quoted sheet names, string constants, structured references and
+        // names never move; only the references beside them do.
+        {u"'Sales Q1'!B1*2", 1, 0, u"'Sales Q1'!B2*2"},
+        {u"'It''s Q1'!A1+'Q1'!A1", 1, 1, u"'It''s Q1'!B2+'Q1'!B2"},
+        {u"\"Q1\"&Q1&\"say \"\"Q1\"\"\"", 1, 0, u"\"Q1\"&Q2&\"say \"\"Q1\"\"\""},
+        {u"SUM(Sales[Q1])+Q1", 1, 0, u"SUM(Sales[Q1])+Q2"},
+        {u"Sales[[#This Row],[Q1]]*Sales[['[Q1']]]", 1, 1, u"Sales[[#This Row],[Q1]]*Sales[['[Q1']]]"},
+        {u"'[Book Q1.xlsx]Data'!A1+[1]Data!A1", 1, 0, u"'[Book Q1.xlsx]Data'!A2+[1]Data!A2"},
+        {u"Tax_Q1+Tax.Q1+Q1", 1, 0, u"Tax_Q1+Tax.Q1+Q2"},
+        {u"TAX1!A1", 0, 1, u"TAX1!B1"},
+        {u"A1B2+XFE1+A0+1E5", 1, 1, u"A1B2+XFE1+A0+1E5"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(XMLSheet::shiftFormula(c.text, c.dRow, c.dCol), c.shifted) << std::string(c.text, c.text + 0);
@@ -166,6 +177,54 @@ const char* sharedGroup =
     "<row r=\"5\"><c r=\"D5\"><f t=\"shared\" ref=\"D5:D6\" si=\"1\">A1*$C$1+C$3</f></c>"
     "<c r=\"E5\"><f t=\"shared\" si=\"1\"/></c></row>"
     "</sheetData>";
+
+// A shared group in A1:A3 whose text names the sheet "Sales Q1" and holds
+// "Q1" as a string; B holds the keys of a sort.
+const char* quotedGroup =
+    "<sheetData>"
+    "<row r=\"1\"><c r=\"A1\"><f t=\"shared\" ref=\"A1:A3\" si=\"0\">'Sales Q1'!B1*2&amp;\"Q1\"</f></c>"
+    "<c r=\"B1\"><v>9</v></c></row>"
+    "<row r=\"2\"><c r=\"A2\"><f t=\"shared\" si=\"0\"/></c><c r=\"B2\"><v>2</v></c></row>"
+    "<row r=\"3\"><c r=\"A3\"><f t=\"shared\" si=\"0\"/></c><c r=\"B3\"><v>1</v></c></row>"
+    "</sheetData>";
+
+// Every edit that rebuilds a member's text from its master keeps the quoted
+// sheet name and the string as they are.
+TEST(SheetFormulas, QuotedNamesSurviveEveryRebuild) {
+    struct Case {
+        const char* what;
+        std::function<void(XMLSheet&)> change;
+        int row, col;
+        const char16_t* text;
+    } cases[] = {
+        {"member read", [](XMLSheet&) {}, 1, 0, u"'Sales Q1'!B2*2&\"Q1\""},
+        {"master overwritten", [](XMLSheet& s) { s.writeFormula(0, 0, u"7", nullptr); }, 1, 0,
+         u"'Sales Q1'!B2*2&\"Q1\""},
+        {"master cleared", [](XMLSheet& s) { s.clear(0, 0, 0, 0); }, 2, 0, u"'Sales Q1'!B3*2&\"Q1\""},
+        {"member copied", [](XMLSheet& s) { s.copyCell(1, 0, 5, 3); }, 5, 3, u"'Sales Q1'!E6*2&\"Q1\""},
+        {"row inserted inside the group", [](XMLSheet& s) { s.insertRow(1, 1, true); }, 2, 0,
+         u"'Sales Q1'!B2*2&\"Q1\""},
+        {"rows sorted",
+         [](XMLSheet& s) {
+             IAutoFilter* filter = s.autoFilter();
+             filter->setRef(0, 2, 0, 1);
+             filter->setSort(1, false);
+             s.applyFilter();
+         },
+         2, 0, u"'Sales Q1'!B3*2&\"Q1\""},
+    };
+    for (const auto& c : cases) {
+        XMLBook book;
+        book.setLocale("C");
+        auto sheet = sheetOf(book, quotedGroup);
+        c.change(*sheet);
+        EXPECT_STREQ(book.errorMessage(), "ok") << c.what;
+        const char16_t* text = sheet->readFormula(c.row, c.col, nullptr);
+        ASSERT_NE(text, nullptr) << c.what << ": " << book.errorMessage();
+        EXPECT_EQ(std::u16string(text), c.text) << c.what;
+        EXPECT_EQ(savedText(*sheet).find("Sales Q2"), std::string::npos) << c.what;
+    }
+}
 
 TEST(SheetFormulas, SharedGroups) {
     struct Case {

@@ -6,6 +6,8 @@
 #include "engine/xlsx/XMLFontImplT.h"
 #include "engine/xlsx/XMLFormatImplT.h"
 
+#include <functional>
+
 using namespace tabulix;
 using namespace ledgerline::test;
 using StyleSheet = Styles<excelNormal_tag>;
@@ -120,7 +122,7 @@ TEST(StyleSheet, NewFormatsOwnABorderAndShareNone) {
     format->setBorderRightColor(ColorAuto);
     format->setBorderRightColor(Color(-1));
     book.setRgbMode(false);
-    format->setRotation(200);
+    format->setRotation(90);
     format->setWrap(true);
     format->setHidden(true);
     format->setAlignH(AlignH(9));
@@ -130,7 +132,7 @@ TEST(StyleSheet, NewFormatsOwnABorderAndShareNone) {
                        "<diagonal style=\"dashed\"/></border>"),
               std::string::npos)
         << xml;
-    EXPECT_NE(xml.find("applyBorder=\"true\" applyAlignment=\"true\"><alignment textRotation=\"200\" "
+    EXPECT_NE(xml.find("applyBorder=\"true\" applyAlignment=\"true\"><alignment textRotation=\"90\" "
                        "wrapText=\"true\"/><protection hidden=\"true\"/></xf>"),
               std::string::npos)
         << xml;
@@ -241,6 +243,81 @@ TEST(StyleSheet, FontProperties) {
     EXPECT_EQ(bare->maxDigitWidth(), 7);
     EXPECT_THROW(bare->addFont(), xlerror);
     EXPECT_THROW(bare->setDefaultFont(u"x", 1), xlerror);
+}
+
+// Values outside what the file's schema and Excel accept are refused with a
+// message and change nothing, as the binary book refuses them; a font of
+// another book is refused with the binary book's text.
+TEST(StyleSheet, OutOfRangeValuesAreRefused) {
+    struct Case {
+        const char* what;
+        std::function<bool(IFormat&, XMLBook&)> set;
+        bool result;
+        const char* message;
+    } cases[] = {
+        {"rotation 200", [](IFormat& f, XMLBook&) { return f.setRotation(200); }, false,
+         "rotation must be in range 0-180 or 255"},
+        {"rotation -5", [](IFormat& f, XMLBook&) { return f.setRotation(-5); }, false,
+         "rotation must be in range 0-180 or 255"},
+        {"rotation 256", [](IFormat& f, XMLBook&) { return f.setRotation(256); }, false,
+         "rotation must be in range 0-180 or 255"},
+        {"rotation 180", [](IFormat& f, XMLBook&) { return f.setRotation(180); }, true, "ok"},
+        {"rotation 255", [](IFormat& f, XMLBook&) { return f.setRotation(255); }, true, "ok"},
+        {"indent -1", [](IFormat& f, XMLBook&) { f.setIndent(-1); return true; }, true,
+         "indent must be in range 0-255"},
+        {"indent 256", [](IFormat& f, XMLBook&) { f.setIndent(256); return true; }, true,
+         "indent must be in range 0-255"},
+        {"indent 255", [](IFormat& f, XMLBook&) { f.setIndent(255); return true; }, true, "ok"},
+        {"number format -1", [](IFormat& f, XMLBook&) { f.setNumFormat(-1); return true; }, true,
+         "custom number format not found"},
+        {"undefined custom number format", [](IFormat& f, XMLBook&) { f.setNumFormat(170); return true; }, true,
+         "custom number format not found"},
+        {"built-in number format", [](IFormat& f, XMLBook&) { f.setNumFormat(NumFormatPercent); return true; },
+         true, "ok"},
+        {"defined custom number format",
+         [](IFormat& f, XMLBook& b) {
+             f.setNumFormat(b.addCustomNumFormat(u"0.0000"));
+             return true;
+         },
+         true, "ok"},
+        {"font of another book",
+         [](IFormat& f, XMLBook&) {
+             XMLBook other;
+             return f.setFont(other.addFont(nullptr));
+         },
+         false, "specified font not found"},
+        {"no font", [](IFormat& f, XMLBook&) { return f.setFont(nullptr); }, false, "specified font not found"},
+        {"own font", [](IFormat& f, XMLBook& b) { return f.setFont(b.addFont(nullptr)); }, true, "ok"},
+    };
+    for (const auto& c : cases) {
+        XMLBook book;
+        IFormat* format = book.addFormat(nullptr);
+        ASSERT_TRUE(format->setRotation(45));
+        format->setIndent(2);
+        format->setNumFormat(NumFormatNumber_d2);
+        book.addSheet(u"S", nullptr)->writeNumber(0, 0, 1.5, format);
+        EXPECT_EQ(c.set(*format, book), c.result) << c.what;
+        EXPECT_STREQ(book.errorMessage(), c.message) << c.what;
+        if (std::string(c.message) != "ok") {
+            EXPECT_EQ(format->rotation(), 45) << c.what;
+            EXPECT_EQ(format->indent(), 2) << c.what;
+            EXPECT_EQ(format->numFormat(), NumFormatNumber_d2) << c.what;
+            EXPECT_EQ(book.styles()->fontIndex(format->font()), 0) << c.what;
+        }
+        auto again = reloaded(book);
+        IFormat* read = nullptr;
+        again->getSheet(0)->readNumber(0, 0, &read);
+        ASSERT_NE(read, nullptr) << c.what;
+        EXPECT_EQ(read->rotation(), format->rotation()) << c.what;
+        EXPECT_EQ(read->indent(), format->indent()) << c.what;
+    }
+    // Font sizes are kept to 1 to 409 points, as the binary book keeps them.
+    XMLBook book;
+    IFont* font = book.addFont(nullptr);
+    for (auto [asked, kept] : {std::pair{0, 1}, std::pair{-12, 1}, std::pair{409, 409}, std::pair{1000, 409}}) {
+        font->setSize(asked);
+        EXPECT_EQ(font->size(), kept) << asked;
+    }
 }
 
 TEST(StyleSheet, SlotFailuresReachTheBooksMessage) {

@@ -4,6 +4,8 @@
 // and merged areas of its rows, refusing an area a merged area crosses.
 #include "SheetTestSupport.h"
 
+#include <functional>
+
 using namespace tabulix;
 using namespace ledgerline::test;
 
@@ -131,6 +133,80 @@ TEST(FilterEdits, HandedOutColumnsFollowAndApplyToTheMovedCells) {
     IAutoFilter* again = sheet->autoFilter();
     EXPECT_EQ(again->columnSize(), 0) << "a new filter begins afresh";
     EXPECT_FALSE(again->getRef(&r1, &r2, &c1, &c2));
+}
+
+// Objects handed out stay usable until the sheet goes: an edit or removeFilter
+// that takes their filter or column away detaches them, after which they
+// answer as empty and refuse changes with a message, and the sheet's own
+// filter is never touched through them.
+TEST(FilterEdits, HandedOutObjectsOutliveTheirFilter) {
+    struct Case {
+        const char* what;
+        std::function<bool(ISheet&)> edit;
+        bool filterStays;  // the auto filter survives; only column C (colId 2) goes
+    } cases[] = {
+        {"column of the filter removed", [](ISheet& s) { return s.removeCol(2, 2, true); }, true},
+        {"band of columns across it removed", [](ISheet& s) { return s.removeCol(1, 2, true); }, true},
+        {"every row of the range removed", [](ISheet& s) { return s.removeRow(0, 9, true); }, false},
+        {"every column of the range removed", [](ISheet& s) { return s.removeCol(0, 3, true); }, false},
+        {"filter removed", [](ISheet& s) {
+             s.removeFilter();
+             return true;
+         }, false},
+    };
+    for (const auto& c : cases) {
+        XMLBook book;
+        ISheet* sheet = book.addSheet(u"Data", nullptr);
+        IAutoFilter* filter = sheet->autoFilter();
+        filter->setRef(0, 9, 0, 3);
+        IFilterColumn* onC = filter->column(2);
+        onC->addFilter(u"x");
+        IFilterColumn* onD = filter->column(3);
+        onD->setTop10(2, true, false);
+        ASSERT_TRUE(c.edit(*sheet)) << c.what << ": " << book.errorMessage();
+
+        // The column of C is gone either way.
+        EXPECT_EQ(onC->filterType(), FilterNotSet) << c.what;
+        EXPECT_STREQ(book.errorMessage(), "filter column was removed") << c.what;
+        EXPECT_EQ(onC->index(), -1) << c.what;
+        EXPECT_EQ(onC->filterSize(), 0) << c.what;
+        EXPECT_EQ(onC->filter(0), nullptr) << c.what;
+        onC->addFilter(u"y");
+        EXPECT_STREQ(book.errorMessage(), "filter column was removed") << c.what;
+        onC->setCustomFilter(OperatorEqual, u"1", OperatorEqual, nullptr, false);
+        onC->clear();
+        EXPECT_STREQ(book.errorMessage(), "filter column was removed") << c.what;
+
+        int r1 = -1, r2 = -1, c1 = -1, c2 = -1;
+        if (c.filterStays) {
+            EXPECT_TRUE(filter->getRef(&r1, &r2, &c1, &c2)) << c.what;
+            EXPECT_EQ(filter->columnSize(), 1) << c.what;
+            EXPECT_EQ(onD->filterType(), FilterTop10) << c.what;
+            EXPECT_NE(autoFilterText(*static_cast<XMLSheet*>(sheet)).find("top10"), std::string::npos) << c.what;
+            continue;
+        }
+        double n = 0;
+        EXPECT_FALSE(onD->getTop10(&n, nullptr, nullptr)) << c.what;
+        EXPECT_STREQ(book.errorMessage(), "filter column was removed") << c.what;
+        EXPECT_FALSE(filter->getRef(&r1, &r2, &c1, &c2)) << c.what;
+        EXPECT_STREQ(book.errorMessage(), "auto filter was removed") << c.what;
+        filter->setRef(0, 1, 0, 1);
+        EXPECT_STREQ(book.errorMessage(), "auto filter was removed") << c.what;
+        EXPECT_EQ(filter->column(0), nullptr) << c.what;
+        EXPECT_EQ(filter->columnSize(), -1) << c.what;
+        EXPECT_EQ(filter->columnByIndex(0), nullptr) << c.what;
+        EXPECT_FALSE(filter->setSort(0, true)) << c.what;
+        EXPECT_FALSE(filter->getSortRange(&r1, &r2, &c1, &c2)) << c.what;
+        EXPECT_FALSE(filter->getSort(&r1, nullptr)) << c.what;
+        EXPECT_EQ(autoFilterText(*static_cast<XMLSheet*>(sheet)), "") << c.what;
+        // A new filter is a new object; the old one never reaches it.
+        IAutoFilter* again = sheet->autoFilter();
+        ASSERT_NE(again, nullptr) << c.what;
+        EXPECT_NE(again, filter) << c.what;
+        filter->setRef(0, 5, 0, 5);
+        EXPECT_FALSE(again->getRef(&r1, &r2, &c1, &c2)) << c.what;
+        EXPECT_STREQ(book.errorMessage(), "ref is not found") << c.what;
+    }
 }
 
 // A sort by column A, descending, over A2:C5 below the header; keys 1..4 so

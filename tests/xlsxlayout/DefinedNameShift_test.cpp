@@ -49,6 +49,8 @@ TEST(DefinedNameShift, Pieces) {
         {"Sheet1", u"", 0, 0, true, true, u""},
         {"a,b", u"'a,b'!$A$2", 0, 0, true, false, u"'a,b'!$A$1"},
         {"x!y", u"'x!y'!$A$2", 0, 0, true, true, u"'x!y'!$A$3"},
+        {"Sales Q1", u"'Sales Q1'!$A$1:$A$4", 0, 0, true, true, u"'Sales Q1'!$A$2:$A$5"},
+        {"Q1", u"'Sales Q1'!$A$1", 0, 0, true, true, u"'Sales Q1'!$A$1"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(narrow(shiftReference(c.piece, c.first, c.last, wide(c.sheet), c.insert, c.rows)), narrow(c.expected))

@@ -43,6 +43,29 @@ TEST(SheetLayout, NewSheetDefaults) {
     EXPECT_EQ(static_cast<XMLSheet*>(sheet)->rowPixelHeight(4), 20);
 }
 
+// Calibri 11, every new book's font, has digits of 7 pixels in Excel: the
+// default width reads 8.43 and 20 characters are stored as Excel stores
+// them, whatever face stands in for Calibri here.
+TEST(SheetLayout, DefaultFontsMeasureAsInExcel) {
+    struct Case {
+        const char16_t* face;
+        int points;
+        int digitWidth;
+    } cases[] = {{u"Calibri", 11, 7}, {u"Aptos Narrow", 11, 7}, {u"Arial", 10, 7}, {u"calibri", 11, 7}};
+    for (const auto& c : cases) {
+        XMLBook book;
+        if (std::u16string(c.face) != u"Calibri") book.setDefaultFont(c.face, c.points);
+        ISheet* sheet = book.addSheet(u"S", nullptr);
+        EXPECT_EQ(digitWidth(book), c.digitWidth);
+        EXPECT_DOUBLE_EQ(sheet->colWidth(3), 8.43);
+        ASSERT_TRUE(sheet->setCol(2, 2, 20, nullptr, false));
+        const auto& root = std::as_const(static_cast<XMLSheet*>(sheet)->root());
+        ASSERT_EQ(root.size_cols(), 1u);
+        EXPECT_DOUBLE_EQ(root.get_cols(0).get_col(0).get_width(), 20.7109375);
+        EXPECT_DOUBLE_EQ(sheet->colWidth(2), 20);
+    }
+}
+
 TEST(SheetLayout, SetColCutsEntriesToTheRange) {
     struct Case {
         const char* what;
