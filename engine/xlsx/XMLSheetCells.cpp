@@ -10,7 +10,7 @@
 #include "engine/StatusMessage.h"
 #include "engine/XmlEscape.h"
 #include "engine/xlerror.h"
-#include "engine/xls/sheet/DateFormatText.h"
+#include "engine/DateFormatText.h"
 #include "engine/xlsx/XMLBookImplT.h"
 #include "engine/xlsx/XMLFormatImplT.h"
 

@@ -11,7 +11,7 @@
 #include "engine/xls/BookImplT.h"
 #include "engine/xls/names/XlsFormulaBook.h"
 #include "engine/xls/sheet/CellFormula.h"
-#include "engine/xls/sheet/DateFormatText.h"
+#include "engine/DateFormatText.h"
 #include "engine/xlerror.h"
 
 #include <algorithm>
