@@ -20,8 +20,11 @@ constexpr int64_t kLeapBugSerial = 60;
 // 9999-12-31, the last day spreadsheets know, as a 1900 serial.
 constexpr int64_t kLastSerial1900 = 2958465;
 
-// Serials at or below this are refused.
-constexpr double kLowestSerial = -657435.0;
+// 1900 serials at or below this (0100-01-01 and before) are refused; the
+// 1904 system refuses the same dates. Below 1900-03-01 the 1900 system counts
+// one day less, so the two systems are 1461 days apart there.
+constexpr int64_t kLowestSerial1900 = -657435;
+constexpr int64_t kLowestSerial1904 = kLowestSerial1900 - (kDays1904 - 1);
 
 int64_t floorDiv(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
 
@@ -67,22 +70,25 @@ double datePack(DateSystem system, int year, int month, int day, int hour, int m
 
 bool dateUnpack(DateSystem system, double value, int* year, int* month, int* day, int* hour, int* minute, int* second,
                 int* millisecond) {
-    const int64_t lastSerial = system == DateSystem::From1904 ? kLastSerial1900 - kDays1904 : kLastSerial1900;
-    if (!(value > kLowestSerial && value < static_cast<double>(lastSerial + 1))) return false;
+    const bool from1904 = system == DateSystem::From1904;
+    const int64_t lastSerial = from1904 ? kLastSerial1900 - kDays1904 : kLastSerial1900;
+    const int64_t lowestSerial = from1904 ? kLowestSerial1904 : kLowestSerial1900;
+    if (!(value > static_cast<double>(lowestSerial) && value < static_cast<double>(lastSerial + 1))) return false;
 
-    const double whole = std::trunc(value);
+    // The time of day counts forward from the day's midnight, also before
+    // the epoch: -1.75 is 06:00 of day -2, as datePack makes it.
+    const double whole = std::floor(value);
     int64_t days = static_cast<int64_t>(whole);
-    int64_t time = std::llround(std::fabs(value - whole) * kMillisecondsPerDay);
+    int64_t time = std::llround((value - whole) * kMillisecondsPerDay);
     if (time >= kMillisecondsPerDay) {
         time -= kMillisecondsPerDay;
-        days += value < 0 ? -1 : 1;
-        if (days > lastSerial) return false;
+        if (++days > lastSerial) return false;
     }
 
     int64_t y = 0;
     int m = 0, d = 0;
-    if (days > 0) {
-        if (system == DateSystem::From1904) {
+    if (days != 0) {
+        if (from1904) {
             civilFromDays(days + kDays1904, y, m, d);
         } else if (days == kLeapBugSerial) {
             y = 1900, m = 2, d = 29;

@@ -415,6 +415,12 @@ std::span<const MethodRow> methodRows(std::uint32_t classId) {
     }
 }
 
+std::int32_t methodResultType(std::uint32_t classId, std::uint32_t methodId) {
+    for (const MethodRow& row : methodRows(classId))
+        if (row.id == methodId) return row.resultType;
+    return TypeNotDeclared;
+}
+
 std::span<const PropertyRow> propertyRows(std::uint32_t classId) {
     switch (classId) {
     case ClassWorkbook: return kWorkbookProperties;

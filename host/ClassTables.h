@@ -60,5 +60,8 @@ std::span<const MethodRow> staticMethodRows();
 // The tables of a component class; empty for any other id.
 std::span<const MethodRow> methodRows(std::uint32_t classId);
 std::span<const PropertyRow> propertyRows(std::uint32_t classId);
+// The result type a class's method table declares for a method, or
+// TypeNotDeclared for a method it does not list.
+std::int32_t methodResultType(std::uint32_t classId, std::uint32_t methodId);
 
 }  // namespace ledgerline::host

@@ -230,6 +230,7 @@ int populateWithList(NVObjWorkbook& workbook, CallContext& context) {
                                 std::to_string(failure->column) + ".  Error: " + failure->message;
         return CodeFailed;
     }
+    returnBool(context, true);
     return CodeSuccess;
 }
 

@@ -11,7 +11,8 @@ namespace ledgerline::host {
 
 class NVObjWorkbook;
 
-// Both answer the method's outcome code.
+// Both answer the method's outcome code. $populateWithList returns kTrue when
+// every value was written (its failures answer kFalse), $extractList the list.
 int populateWithList(NVObjWorkbook& workbook, CallContext& context);
 int extractList(NVObjWorkbook& workbook, CallContext& context);
 

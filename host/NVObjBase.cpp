@@ -1,8 +1,10 @@
 // The component classes' base and error reporting.
 #include "host/NVObjBase.h"
 
+#include "host/ClassTables.h"
 #include "host/HostCalls.h"
 #include "host/HostValue.h"
+#include "host/Params.h"
 
 namespace ledgerline::host {
 
@@ -33,6 +35,8 @@ std::string NVObjBase::errorText(int) const { return {}; }
 
 void NVObjBase::reportError(CallContext& context, int code) {
     if (code == 0 || code == -1 || code == 1 || code == 2) return;
+    // Omnis code tests the result of a method that promises a Boolean.
+    if (methodResultType(classId(), callId(context) & 0xFFFF) == omnis::TypeBoolean) returnBool(context, false);
     std::string description = errorText(code);
     if (description.empty()) description = defaultErrorText(code);
 

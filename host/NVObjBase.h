@@ -55,7 +55,8 @@ public:
 
     // Calls $error of the error owner (or of this object's own instance) for
     // every code but 0, -1, 1 and 2, with the code, its description, the
-    // context's long text and method name.
+    // context's long text and method name. A method whose table declares a
+    // Boolean result answers kFalse for such a code.
     void reportError(CallContext& context, int code);
 
     // Calls in progress on this object. A destruct that comes while one runs

@@ -108,23 +108,22 @@ bool NVObjCell::hasDependencies() const { return _cache && _book && _sheet && _r
 
 void NVObjCell::readCellValue(HostValue& result) { host::readCellValue(result, *_sheet, *_book, _row, _col); }
 
-bool NVObjCell::writeCellValue(const HostValue& value, std::optional<std::int32_t> type, tabulix::IFormat* format) {
+std::optional<bool> NVObjCell::writeCellValue(const HostValue& value, std::optional<std::int32_t> type,
+                                              tabulix::IFormat* format) {
     switch (type.value_or(typeOfValue(value))) {
     case HostTypeEmpty:
-    case HostTypeBlank: _sheet->writeBlank(_row, _col, format); break;
+    case HostTypeBlank: return _sheet->writeBlank(_row, _col, format);
     case HostTypeNumber: {
         const double number =
             typeOf(value) == omnis::TypeInteger ? static_cast<double>(value.readInt()) : value.readNumber();
-        if (!std::isfinite(number)) return false;
-        _sheet->writeNumber(_row, _col, number, format);
-        break;
+        if (!std::isfinite(number)) return std::nullopt;
+        return _sheet->writeNumber(_row, _col, number, format);
     }
-    case HostTypeString: _sheet->writeString(_row, _col, wideTextOf(value).c_str(), format, tabulix::TypeString); break;
-    case HostTypeBoolean: _sheet->writeBool(_row, _col, value.readBool(), format, tabulix::TypeErrorNone); break;
-    case HostTypeDate: writeDateValue(value, *_sheet, *_book, *_cache, _row, _col, format); break;
-    default: break;  // errors and unknown types write nothing
+    case HostTypeString: return _sheet->writeString(_row, _col, wideTextOf(value).c_str(), format, tabulix::TypeString);
+    case HostTypeBoolean: return _sheet->writeBool(_row, _col, value.readBool(), format, tabulix::TypeErrorNone);
+    case HostTypeDate: return writeDateValue(value, *_sheet, *_book, *_cache, _row, _col, format);
+    default: return false;  // errors and unknown types write nothing
     }
-    return true;
 }
 
 omnis::MsgResult NVObjCell::callMethod(CallContext& context) {
@@ -205,10 +204,12 @@ int NVObjCell::setValue(CallContext& context) {
     }
     std::optional<std::int32_t> type;
     if (std::int32_t given; readIntParam(context, 3, given)) type = given;
-    if (!writeCellValue(value, type, format)) {
+    const std::optional<bool> written = writeCellValue(value, type, format);
+    if (!written) {
         context.longErrorText = "First parameter, value, is not a finite number.";
         return ErrBadParams;
     }
+    returnBool(context, *written);
     return CodeSuccess;
 }
 

@@ -29,9 +29,11 @@ public:
 
     void readCellValue(HostValue& result);
     // `type` is a host cell-type constant (TypeEmpty 1 to TypeError 7); when
-    // absent it follows the value's own type. False when the value is a
-    // number that is not finite (nothing is written).
-    bool writeCellValue(const HostValue& value, std::optional<std::int32_t> type, tabulix::IFormat* format);
+    // absent it follows the value's own type. Answers whether the engine
+    // wrote the value (false for errors and unknown types, which write
+    // nothing), or nothing for a number that is not finite (not written).
+    std::optional<bool> writeCellValue(const HostValue& value, std::optional<std::int32_t> type,
+                                       tabulix::IFormat* format);
 
 private:
     int runMethod(CallContext& context, std::uint32_t id);

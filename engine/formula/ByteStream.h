@@ -2,7 +2,7 @@
 // little-endian numbers its tokens hold. Every read checks what is left first.
 #pragma once
 
-#include "engine/xls/LittleEndian.h"
+#include "engine/LittleEndian.h"
 #include "engine/xlerror.h"
 
 #include <bit>

@@ -3,7 +3,7 @@
 
 #include "engine/CellRef.h"
 #include "engine/NumberText.h"
-#include "engine/xls/LittleEndian.h"
+#include "engine/LittleEndian.h"
 #include "engine/xlerror.h"
 
 #include <utility>

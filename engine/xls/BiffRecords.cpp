@@ -1,7 +1,7 @@
 // Reading and writing of the BOF, INTERFACEHDR and protection records.
 #include "engine/xls/BiffRecords.h"
 
-#include "engine/xls/LittleEndian.h"
+#include "engine/LittleEndian.h"
 #include "engine/xls/Xls.h"
 #include "engine/xls/records/RecordIo.h"
 #include "engine/xlerror.h"

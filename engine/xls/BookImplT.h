@@ -15,7 +15,7 @@
 #include "engine/xls/FontImplT.h"
 #include "engine/xls/FormatImplT.h"
 #include "engine/xls/NumFormatEntry.h"
-#include "engine/xls/Palette.h"
+#include "engine/Palette.h"
 #include "engine/xls/RawRecord.h"
 #include "engine/ProcessLocale.h"
 #include "engine/xls/SST.h"

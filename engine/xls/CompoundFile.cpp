@@ -3,7 +3,7 @@
 // workbook stream.
 #include "engine/xls/CompoundFile.h"
 
-#include "engine/xls/LittleEndian.h"
+#include "engine/LittleEndian.h"
 #include "engine/xlerror.h"
 
 #include <algorithm>

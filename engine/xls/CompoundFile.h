@@ -9,7 +9,7 @@
 
 #include "engine/xls/DirEntry.h"
 #include "engine/xls/InputSource.h"
-#include "engine/xls/LittleEndian.h"
+#include "engine/LittleEndian.h"
 #include "engine/xls/OutputSink.h"
 
 #include <algorithm>

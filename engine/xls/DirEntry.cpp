@@ -3,7 +3,7 @@
 #include "engine/xls/DirEntry.h"
 
 #include "engine/xls/CompoundFile.h"
-#include "engine/xls/LittleEndian.h"
+#include "engine/LittleEndian.h"
 #include "engine/xlerror.h"
 
 #include <cstring>

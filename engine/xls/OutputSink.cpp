@@ -3,10 +3,9 @@
 #include "engine/xls/OutputSink.h"
 
 #include "engine/xlerror.h"
+#include "platform/files/SaveTarget.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,22 +18,6 @@ namespace {
 
 [[noreturn]] void streamError() { throw xlerror("stream error, perhaps it's too small writing buffer"); }
 
-// The process's file-creation mask, read without changing it (umask() would
-// briefly change it for every thread of the host).
-mode_t processUmask() {
-    mode_t mask = 022;
-    if (FILE* f = std::fopen("/proc/self/status", "re")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f))
-            if (std::strncmp(line, "Umask:", 6) == 0) {
-                mask = mode_t(std::strtoul(line + 6, nullptr, 8));
-                break;
-            }
-        std::fclose(f);
-    }
-    return mask & 0777;
-}
-
 }  // namespace
 
 void MemorySink::writeAt(uint64_t pos, const void* data, size_t n) {
@@ -44,24 +27,21 @@ void MemorySink::writeAt(uint64_t pos, const void* data, size_t n) {
     std::memcpy(_bytes.data() + pos, data, n);
 }
 
-FileSink::FileSink(std::string target) : _target(std::move(target)) {
-    if (_target.empty()) throw xlerror("can't open file for writing");
+FileSink::FileSink(const std::string& target) {
+    if (target.empty()) throw xlerror("can't open file for writing");
+    // Through a link, the file the link names is replaced and the link stays.
+    const files::SaveTarget resolved = files::resolveSaveTarget(target);
+    if (resolved.error) throw xlerror(files::saveErrorText(resolved.error));
+    _target = resolved.path;
     std::string pattern = _target + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     _fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (_fd < 0) throw xlerror("can't open file for writing");
     _tempPath = name.data();
-    // mkstemp creates the file for the owner only; give it the usual mode
-    // (or the target's, when one exists) so the rename does not change access.
-    struct stat st {};
-    mode_t mode;
-    if (::stat(_target.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode = 0666 & ~processUmask();
-    }
-    ::fchmod(_fd, mode);
+    // mkstemp creates the file for the owner only; give it the target's mode
+    // (or the usual one for a new file) so the rename does not change access.
+    ::fchmod(_fd, resolved.mode);
 }
 
 FileSink::~FileSink() {

@@ -42,9 +42,10 @@ private:
 
 class FileSink final : public OutputSink {
 public:
-    // Creates the temporary file in the target's folder. Throws xlerror
-    // "can't open file for writing" when that is not possible.
-    explicit FileSink(std::string target);
+    // Creates the temporary file in the folder of the file the target names
+    // (following links). Throws xlerror "Permission denied" for a read-only
+    // target, "can't open file for writing" when the file cannot be made.
+    explicit FileSink(const std::string& target);
     ~FileSink() override;
 
     void writeAt(uint64_t pos, const void* data, size_t n) override;

@@ -1,8 +1,8 @@
 // Palette: default colours, packing, and the PALETTE record.
-#include "engine/xls/Palette.h"
+#include "engine/Palette.h"
 
 #include "engine/LibraryErrors.h"
-#include "engine/xls/LittleEndian.h"
+#include "engine/LittleEndian.h"
 #include "engine/xls/Xls.h"
 #include "engine/xlerror.h"
 

@@ -9,7 +9,7 @@
 #include "engine/xls/names/ExternSheet.h"
 #include "engine/xls/names/Lbl.h"
 #include "engine/xls/names/SupBook.h"
-#include "engine/xls/LittleEndian.h"
+#include "engine/LittleEndian.h"
 #include "engine/xls/records/RecordIo.h"
 
 #include "engine/xls/sheet/SheetImplT.h"

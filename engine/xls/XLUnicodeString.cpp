@@ -2,7 +2,7 @@
 // that continue in CONTINUE records and the splitting of shared strings.
 #include "engine/xls/XLUnicodeString.h"
 
-#include "engine/xls/LittleEndian.h"
+#include "engine/LittleEndian.h"
 #include "engine/xls/Xls.h"
 #include "engine/xlerror.h"
 

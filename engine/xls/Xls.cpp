@@ -1,7 +1,7 @@
 // Xls: BIFF8 record reading and writing over the compound file.
 #include "engine/xls/Xls.h"
 
-#include "engine/xls/LittleEndian.h"
+#include "engine/LittleEndian.h"
 #include "engine/xlerror.h"
 
 #include <algorithm>

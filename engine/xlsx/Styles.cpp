@@ -5,7 +5,7 @@
 #include "engine/TextMetrics.h"
 #include "engine/XmlEscape.h"
 #include "engine/xlerror.h"
-#include "engine/xls/Palette.h"
+#include "engine/Palette.h"
 #include "engine/xlsx/XMLFontImplT.h"
 #include "engine/xlsx/XMLFormatImplT.h"
 

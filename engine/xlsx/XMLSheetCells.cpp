@@ -4,12 +4,13 @@
 #include "engine/xlsx/XMLSheetImplT.h"
 
 #include "engine/CellRef.h"
+#include "engine/FiniteNumber.h"
 #include "engine/LibraryErrors.h"
 #include "engine/NumberText.h"
 #include "engine/StatusMessage.h"
 #include "engine/XmlEscape.h"
 #include "engine/xlerror.h"
-#include "engine/xls/sheet/DateFormatText.h"
+#include "engine/DateFormatText.h"
 #include "engine/xlsx/XMLBookImplT.h"
 #include "engine/xlsx/XMLFormatImplT.h"
 
@@ -486,7 +487,7 @@ bool XMLSheetImplT<C, F>::writeString(int row, int col, const C* value, IFormatT
             cell.set_v(index);
         } else if (type == TypeNumber) {
             if (!isNumber(text) || text.empty()) throw xlerror("value is not a number");
-            if (!std::isfinite(wstrToDouble(text))) throw xlerror("value is not a finite number");
+            checkFinite(wstrToDouble(text));
             Cell& cell = cellForWrite(row, col, xf, true);
             cell.clear_t();
             cell.set_v(text);
@@ -526,7 +527,7 @@ template <class C, class F>
 bool XMLSheetImplT<C, F>::writeNumber(int row, int col, double value, IFormatT<C>* format) {
     return guarded(message(), [&] {
         checkCell(row, col);
-        if (!std::isfinite(value)) throw xlerror("value is not a finite number");
+        checkFinite(value);
         int xf = formatIndex(format);
         Cell& cell = cellForWrite(row, col, xf, true);
         cell.clear_t();

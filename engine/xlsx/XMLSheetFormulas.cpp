@@ -4,6 +4,7 @@
 #include "engine/xlsx/XMLSheetImplT.h"
 
 #include "engine/CellRef.h"
+#include "engine/FiniteNumber.h"
 #include "engine/NumberText.h"
 #include "engine/StatusMessage.h"
 #include "engine/XmlEscape.h"
@@ -264,7 +265,7 @@ bool XMLSheetImplT<C, F>::writeFormula(int row, int col, const C* expr, IFormatT
 template <class C, class F>
 bool XMLSheetImplT<C, F>::writeFormulaNumber(int row, int col, const C* expr, double value, IFormatT<C>* format) {
     return guarded(message(), [&] {
-        if (!std::isfinite(value)) throw xlerror("value is not a finite number");
+        checkFinite(value);
         Cell& cell = writeFormulaCell(row, col, expr, format);
         cell.clear_t();
         cell.set_v(doubleToWstr(value));

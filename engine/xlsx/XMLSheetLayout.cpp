@@ -5,6 +5,7 @@
 #include "engine/xlsx/XMLSheetImplT.h"
 
 #include "engine/ColumnWidth.h"
+#include "engine/FiniteNumber.h"
 #include "engine/StatusMessage.h"
 #include "engine/TextMetrics.h"
 #include "engine/xlerror.h"
@@ -23,10 +24,6 @@ constexpr unsigned lastColNumber = 16384;  // the last column, counted from 1
 double bounded(double value, double top) {
     if (!std::isfinite(value) || value < 0) return 0;
     return std::min(value, top);
-}
-
-void checkFinite(double value) {
-    if (!std::isfinite(value)) throw xlerror("value is not a finite number");
 }
 
 void checkColumns(int colFirst, int colLast) {

@@ -3,6 +3,7 @@
 // kept in the bound worksheet. Getters never add an element.
 #include "engine/xlsx/XMLSheetImplT.h"
 
+#include "engine/FiniteNumber.h"
 #include "engine/StatusMessage.h"
 #include "engine/XmlEscape.h"
 #include "engine/xlerror.h"
@@ -188,6 +189,7 @@ template <class C, class F>
 bool XMLSheetImplT<C, F>::setHeader(const C* header, double margin) {
     return guarded(message(), [&] {
         if (header) checkXmlText(header);
+        checkFinite(margin);
         this->_root.get_headerFooter().set_oddHeader(header ? std::u16string(header) : std::u16string());
         marginsForWrite(this->_root).set_header(margin);
         return true;
@@ -198,6 +200,7 @@ template <class C, class F>
 bool XMLSheetImplT<C, F>::setFooter(const C* footer, double margin) {
     return guarded(message(), [&] {
         if (footer) checkXmlText(footer);
+        checkFinite(margin);
         this->_root.get_headerFooter().set_oddFooter(footer ? std::u16string(footer) : std::u16string());
         marginsForWrite(this->_root).set_footer(margin);
         return true;
@@ -223,22 +226,34 @@ LEDGERLINE_MARGIN(marginBottom, bottom, 0.75)
 
 template <class C, class F>
 void XMLSheetImplT<C, F>::setMarginLeft(double margin) {
-    guarded(message(), [&] { marginsForWrite(this->_root).set_left(margin); });
+    guarded(message(), [&] {
+        checkFinite(margin);
+        marginsForWrite(this->_root).set_left(margin);
+    });
 }
 
 template <class C, class F>
 void XMLSheetImplT<C, F>::setMarginRight(double margin) {
-    guarded(message(), [&] { marginsForWrite(this->_root).set_right(margin); });
+    guarded(message(), [&] {
+        checkFinite(margin);
+        marginsForWrite(this->_root).set_right(margin);
+    });
 }
 
 template <class C, class F>
 void XMLSheetImplT<C, F>::setMarginTop(double margin) {
-    guarded(message(), [&] { marginsForWrite(this->_root).set_top(margin); });
+    guarded(message(), [&] {
+        checkFinite(margin);
+        marginsForWrite(this->_root).set_top(margin);
+    });
 }
 
 template <class C, class F>
 void XMLSheetImplT<C, F>::setMarginBottom(double margin) {
-    guarded(message(), [&] { marginsForWrite(this->_root).set_bottom(margin); });
+    guarded(message(), [&] {
+        checkFinite(margin);
+        marginsForWrite(this->_root).set_bottom(margin);
+    });
 }
 
 #define LEDGERLINE_PRINT_OPTION(Getter, Setter, field)                                             \

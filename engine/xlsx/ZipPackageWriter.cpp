@@ -6,6 +6,7 @@
 #include "engine/xlerror.h"
 #include "engine/xlsx/BinaryFile.h"
 #include "engine/xlsx/PartName.h"
+#include "platform/files/SaveTarget.h"
 
 #include <zip.h>
 
@@ -143,8 +144,11 @@ struct ZipPackageWriter::PartSource {
 };
 
 ZipPackageWriter::ZipPackageWriter(const std::string& path) {
+    // Through a link, the file the link names is replaced and the link stays.
+    const files::SaveTarget target = files::resolveSaveTarget(path);
+    if (target.error) throw xlerror(files::saveErrorText(target.error));
     int code = 0;
-    _archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    _archive = zip_open(target.path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!_archive) {
         zip_error_t error;
         zip_error_init_with_code(&error, code);

@@ -19,7 +19,8 @@ class XFile;
 
 class ZipPackageWriter {
 public:
-    // To the file at path (UTF-8).
+    // To the file at path (UTF-8), or the file a link there names. Throws
+    // xlerror "Permission denied" for a read-only file.
     explicit ZipPackageWriter(const std::string& path);
     // Into memory: takeBuffer() hands the archive out after close().
     ZipPackageWriter();

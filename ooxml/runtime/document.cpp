@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "ooxml/runtime/interpreter.h"
+#include "platform/files/SaveTarget.h"
 #include "platform/lmx/reader.h"
 #include "platform/lmx/writer.h"
 
@@ -89,9 +90,13 @@ elmx_error marshal_to_file(const c_unit_info& unit, const c_binding& root, const
     // leaves whatever was at path before and no partial file.
     std::string text;
     if (elmx_error e = marshal_to_string(unit, root, text, report)) return e;
-    std::filesystem::path target(path);
-    std::string pattern = (target.has_parent_path() ? target.parent_path() / ".ledgerline-XXXXXX"
-                                                    : std::filesystem::path(".ledgerline-XXXXXX")).string();
+    // Through a link, the file the link names is replaced and the link stays;
+    // a read-only file is not replaced.
+    const files::SaveTarget target = files::resolveSaveTarget(path);
+    if (target.error) return cannot_open(unit, report);
+    std::filesystem::path real(target.path);
+    std::string pattern = (real.has_parent_path() ? real.parent_path() / ".ledgerline-XXXXXX"
+                                                  : std::filesystem::path(".ledgerline-XXXXXX")).string();
     int fd = ::mkstemp(pattern.data());
     if (fd < 0) return cannot_open(unit, report);
     bool written = true;
@@ -101,12 +106,11 @@ elmx_error marshal_to_file(const c_unit_info& unit, const c_binding& root, const
         written = n > 0;
         if (written) done += static_cast<std::size_t>(n);
     }
-    // The new file gets the permissions a plainly created one would.
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    written = written && ::fchmod(fd, 0666 & ~mask) == 0;
+    // The new file keeps the old one's access, or gets that of a plainly
+    // created one.
+    written = written && ::fchmod(fd, target.mode) == 0;
     written = ::close(fd) == 0 && written;
-    if (!written || std::rename(pattern.c_str(), path.c_str()) != 0) {
+    if (!written || std::rename(pattern.c_str(), target.path.c_str()) != 0) {
         ::unlink(pattern.c_str());
         return cannot_open(unit, report);
     }

@@ -5,7 +5,7 @@
 #include "tests/xls/XlsTestUtil.h"
 
 #include "engine/xls/BookImplT.h"
-#include "engine/xls/LittleEndian.h"
+#include "engine/LittleEndian.h"
 
 #include <gtest/gtest.h>
 

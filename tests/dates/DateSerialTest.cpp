@@ -58,9 +58,9 @@ std::string text(const DateTime& t) {
     return buffer;
 }
 
-// Checks every day from the walk's start to 9999-12-31; serial counts up by one
-// a day, and 1900-02-29 is slipped in after 1900-02-28 in the 1900 system.
-void checkEveryDay(DateSystem system, Date first, int64_t firstSerial) {
+// Checks every day from the walk's start to `last`; serial counts up by one a
+// day, and 1900-02-29 is slipped in after 1900-02-28 in the 1900 system.
+void checkEveryDay(DateSystem system, Date first, int64_t firstSerial, Date last, int64_t lastSerial) {
     CalendarWalk walk{first};
     int64_t serial = firstSerial;
     int failures = 0;
@@ -73,7 +73,7 @@ void checkEveryDay(DateSystem system, Date first, int64_t firstSerial) {
                           << "; serial unpacks to " << text(back);
             if (++failures > 10) return;
         }
-        if (d.year == 9999 && d.month == 12 && d.day == 31) break;
+        if (d.year == last.year && d.month == last.month && d.day == last.day) break;
         ++serial;
         if (system == DateSystem::From1900 && d.year == 1900 && d.month == 2 && d.day == 28) {
             EXPECT_EQ(datePack(system, 1900, 2, 29, 0, 0, 0, 0), 60.0);
@@ -82,23 +82,29 @@ void checkEveryDay(DateSystem system, Date first, int64_t firstSerial) {
         }
         walk.next();
     }
-    EXPECT_EQ(serial, system == DateSystem::From1900 ? 2958465 : 2957003);
+    EXPECT_EQ(serial, lastSerial);
 }
 
 }  // namespace
 
 TEST(DateSerial, EveryDayOfThe1900SystemRoundTrips) {
-    checkEveryDay(DateSystem::From1900, {1900, 1, 1}, 1);
+    checkEveryDay(DateSystem::From1900, {1900, 1, 1}, 1, {9999, 12, 31}, 2958465);
+    // Before the epoch, down to the first day unpacked; 1899-12-31 packs to
+    // 0, which reads back as a time without a date.
+    checkEveryDay(DateSystem::From1900, {100, 1, 2}, -657434, {1899, 12, 30}, -1);
+    EXPECT_EQ(datePack(DateSystem::From1900, 1899, 12, 31, 0, 0, 0, 0), 0.0);
 }
 
 TEST(DateSerial, EveryDayOfThe1904SystemRoundTrips) {
     // 1904-01-01 packs to 0, which reads back as a time without a date.
     EXPECT_EQ(datePack(DateSystem::From1904, 1904, 1, 1, 0, 0, 0, 0), 0.0);
-    checkEveryDay(DateSystem::From1904, {1904, 1, 2}, 1);
+    checkEveryDay(DateSystem::From1904, {1904, 1, 2}, 1, {9999, 12, 31}, 2957003);
+    checkEveryDay(DateSystem::From1904, {100, 1, 2}, -658895, {1903, 12, 31}, -1);
 }
 
 TEST(DateSerial, AgreesWithPythonDateArithmetic) {
     const std::vector<Date> dates = {
+        {100, 1, 2},   {1600, 2, 29}, {1800, 1, 1},  {1899, 12, 30}, {1899, 12, 31},
         {1900, 1, 1},  {1900, 1, 31}, {1900, 2, 28}, {1900, 3, 1},  {1900, 12, 31}, {1904, 1, 1},
         {1904, 2, 29}, {1970, 1, 1},  {2000, 2, 29}, {2009, 3, 11}, {2038, 1, 19},  {2100, 3, 1},
         {4000, 2, 29}, {9999, 12, 31},
@@ -176,10 +182,10 @@ TEST(DateSerial, TimesRoundTripToTheMillisecond) {
         {13, 45, 30, 250}, {6, 7, 8, 9},   {23, 59, 59, 999}, {23, 59, 59, 0},  {0, 59, 59, 999},
         {11, 59, 59, 500}, {17, 0, 0, 1},  {21, 33, 17, 777}, {1, 2, 3, 4},     {22, 22, 22, 222},
     };
-    const Date dates[] = {{1900, 1, 1}, {1900, 2, 28}, {1900, 3, 1}, {2009, 3, 11}, {9999, 12, 31}};
+    const Date dates[] = {{100, 1, 2},  {1800, 1, 1},  {1899, 12, 30}, {1900, 1, 1},
+                          {1900, 2, 28}, {1900, 3, 1}, {2009, 3, 11},  {9999, 12, 31}};
     for (DateSystem system : {DateSystem::From1900, DateSystem::From1904}) {
         for (const Date& d : dates) {
-            if (system == DateSystem::From1904 && d.year < 1904) continue;
             for (const Time& t : times) {
                 double serial = datePack(system, d.year, d.month, d.day, t.hour, t.minute, t.second, t.millisecond);
                 DateTime back = unpack(system, serial);
@@ -209,8 +215,36 @@ TEST(DateSerial, TimeOnlySerials) {
     EXPECT_EQ(text(unpack(DateSystem::From1904, 0.5)), "0000-00-00 12:00:00.000");
     EXPECT_EQ(text(unpack(DateSystem::From1900, 0.25)), "0000-00-00 06:00:00.000");
     EXPECT_EQ(text(unpack(DateSystem::From1900, 0)), "0000-00-00 00:00:00.000");
-    // A negative serial has no date; its time is the distance from midnight.
-    EXPECT_EQ(text(unpack(DateSystem::From1900, -1.25)), "0000-00-00 06:00:00.000");
+}
+
+TEST(DateSerial, SerialsBeforeTheEpochAreDatesWithTheirTimes) {
+    // The time counts forward from the day's midnight, as datePack adds it.
+    const struct {
+        DateSystem system;
+        double serial;
+        const char* text;
+    } cases[] = {
+        {DateSystem::From1900, -36523, "1800-01-01 00:00:00.000"},
+        {DateSystem::From1900, -36523 + 0.25, "1800-01-01 06:00:00.000"},
+        {DateSystem::From1900, -36523 + 0.75, "1800-01-01 18:00:00.000"},
+        {DateSystem::From1900, -1, "1899-12-30 00:00:00.000"},
+        {DateSystem::From1900, -0.75, "1899-12-30 06:00:00.000"},
+        {DateSystem::From1900, -1.25, "1899-12-29 18:00:00.000"},
+        {DateSystem::From1900, -0.00000000001, "0000-00-00 00:00:00.000"},
+        {DateSystem::From1900, -1.00000000001, "1899-12-30 00:00:00.000"},
+        {DateSystem::From1900, -657434.5, "0100-01-01 12:00:00.000"},
+        {DateSystem::From1904, -1, "1903-12-31 00:00:00.000"},
+        {DateSystem::From1904, -0.5, "1903-12-31 12:00:00.000"},
+        {DateSystem::From1904, -36523 - 1461 + 0.25, "1800-01-01 06:00:00.000"},
+        {DateSystem::From1904, -658895, "0100-01-02 00:00:00.000"},
+    };
+    for (const auto& c : cases) {
+        bool ok = false;
+        EXPECT_EQ(text(unpack(c.system, c.serial, &ok)), c.text) << c.serial;
+        EXPECT_TRUE(ok) << c.serial;
+    }
+    EXPECT_EQ(datePack(DateSystem::From1900, 1800, 1, 1, 6, 0, 0, 0), -36523 + 0.25);
+    EXPECT_EQ(datePack(DateSystem::From1904, 1800, 1, 1, 6, 0, 0, 0), -36523 - 1461 + 0.25);
 }
 
 TEST(DateSerial, RoundedMillisecondCarriesIntoTheNextDay) {
@@ -236,6 +270,8 @@ TEST(DateSerial, RefusedSerialsWriteNothing) {
     bool ok = true;
     unpack(DateSystem::From1904, 2957004.0, &ok);
     EXPECT_FALSE(ok) << "after 9999-12-31 in the 1904 system";
+    unpack(DateSystem::From1904, -658896.0, &ok);
+    EXPECT_FALSE(ok) << "0100-01-01 in the 1904 system";
     EXPECT_EQ(text(unpack(DateSystem::From1904, 2957003.0)), "9999-12-31 00:00:00.000");
     EXPECT_TRUE(dateUnpack(DateSystem::From1900, -657434.5, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
 }

@@ -3,7 +3,7 @@
 // numbers from names whose column words carry relative-reference bits, and
 // names that follow their sheets when sheets are removed or moved.
 #include "engine/xls/BookImplT.h"
-#include "engine/xls/LittleEndian.h"
+#include "engine/LittleEndian.h"
 #include "engine/xls/sheet/SheetImplT.h"
 #include "engine/tabulix.h"
 

@@ -1,6 +1,7 @@
 // Cell objects: values by type (numbers at and beyond the 32-bit range,
-// dates, times, booleans, errors, blanks), writing with and without a type,
-// formulas, formats and fonts, and the failures $error receives.
+// dates, also before 1900, times, booleans, errors, blanks), writing with and
+// without a type and the answer of $setValue, formulas, formats and fonts,
+// and the failures $error receives.
 #include <cmath>
 #include <limits>
 
@@ -58,7 +59,7 @@ TEST_P(CellTest, NumbersComeBackAsIntegersOnlyWhenWholeAndWithin32Bits) {
         omnis::InstanceRec* at = cell(row++);
         set(at, PropValue, n(bad));
         EXPECT_EQ(HostSim::constantName(get(at, PropType)), "kXLTypeEmpty");
-        call(at, SetValue, {n(bad)});
+        EXPECT_EQ(call(at, SetValue, {n(bad)}).result->boolCode, omnis::BoolFalse);
         const ErrorReport report = lastError();
         EXPECT_EQ(report.code, -102);
         EXPECT_EQ(report.longText, "First parameter, value, is not a finite number.");
@@ -127,6 +128,54 @@ TEST_P(CellTest, DatesAndTimesKeepTheirKindAndShareOneFormatPerKind) {
     EXPECT_EQ(HostSim::constantName(get(midnight, PropType)), "kXLTypeBlank");
     omnis::InstanceRec* format = objectOf(get(midnight, PropFormat));
     EXPECT_EQ(HostSim::constantName(get(format, 5103)), "kXLNumFormatCustom_hmm_am");
+}
+
+TEST_P(CellTest, SetValueAnswersWhetherTheValueWasWritten) {
+    omnis::InstanceRec* format = addFormat();
+    const struct {
+        std::int32_t row;
+        std::function<Values(CellTest&)> params;
+        int answer;
+    } cases[] = {
+        {1, [](CellTest& c) { return Values{c.t("x")}; }, omnis::BoolTrue},
+        {2, [](CellTest& c) { return Values{c.date(2024, 1, 2)}; }, omnis::BoolTrue},
+        {3, [&](CellTest& c) { return Values{c.i(5), c.obj(format), c.k(7)}; }, omnis::BoolFalse},  // errors write nothing
+        {2000000, [](CellTest& c) { return Values{c.i(5)}; }, omnis::BoolFalse},  // beyond every sheet: the engine refuses
+    };
+    for (const auto& c : cases) {
+        const hostsim::CallResult result = call(cell(c.row), SetValue, c.params(*this));
+        ASSERT_NE(result.result, nullptr) << c.row;
+        EXPECT_EQ(result.result->boolCode, c.answer) << c.row;
+    }
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_P(CellTest, DatesBefore1900ComeBackWithTheirTimes) {
+    const struct {
+        int year, month, day, hour, minute, second;
+    } cases[] = {
+        {1800, 1, 1, 0, 0, 0},  {1800, 1, 1, 6, 0, 0}, {1899, 12, 30, 18, 30, 15},
+        {1600, 2, 29, 12, 0, 0}, {100, 1, 2, 0, 0, 0},  {1899, 12, 29, 23, 59, 59},
+    };
+    std::int32_t row = 1;
+    for (const auto& c : cases) {
+        const bool hasTime = c.hour || c.minute || c.second;
+        omnis::InstanceRec* at = cell(row++);
+        omnis::ValueHandle value =
+            hasTime ? dateTime(c.year, c.month, c.day, c.hour, c.minute, c.second) : date(c.year, c.month, c.day);
+        EXPECT_EQ(call(at, SetValue, {value}).result->boolCode, omnis::BoolTrue);
+        omnis::ValueHandle read = get(at, PropValue);
+        ASSERT_EQ(HostSim::typeOf(read), omnis::TypeDate) << c.year;
+        EXPECT_EQ(read->subtype, hasTime ? 4 : 1) << c.year;
+        EXPECT_EQ(read->date.dateValid, 1) << c.year;
+        EXPECT_EQ(read->date.year, c.year);
+        EXPECT_EQ(read->date.month, c.month) << c.year;
+        EXPECT_EQ(read->date.day, c.day) << c.year;
+        EXPECT_EQ(read->date.hour, c.hour) << c.year;
+        EXPECT_EQ(read->date.minute, c.minute) << c.year;
+        EXPECT_EQ(read->date.second, c.second) << c.year;
+    }
+    EXPECT_TRUE(errors().empty());
 }
 
 TEST_P(CellTest, ErrorCellsOfALoadedBookReadAsErrorsWithEmptyValues) {

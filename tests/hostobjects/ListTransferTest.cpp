@@ -1,8 +1,13 @@
 // $populateWithList and $extractList: header styles and their failures,
 // format rows checked before anything changes, one sheet "Sheet1" whatever
-// the book held, date kinds and their shared formats, lists that do not fit,
-// writes the engine refuses, rows the host refuses, and every extract style
-// over one used area.
+// the book held, date kinds and their shared formats, dates before 1900,
+// lists that do not fit, writes the engine refuses (numbers that are not
+// finite among them) and the Boolean answer, rows the host refuses, and every
+// extract style over one used area.
+#include <cmath>
+#include <iterator>
+#include <limits>
+
 #include "host/ColumnLetters.h"
 #include "tests/hostobjects/OmnisScript.h"
 
@@ -259,6 +264,83 @@ TEST_F(ListTransferTest, EachFileTypeTakesListsUpToItsSheetLimits) {
         ASSERT_NE(last, nullptr) << c.fileType << " " << c.columns << " " << lastError().longText;
         EXPECT_EQ(HostSim::integer(get(last, 4103)), 7) << c.fileType << " " << c.rows << "x" << c.columns;
     }
+}
+
+TEST_F(ListTransferTest, NumbersThatAreNotFiniteAreRefusedOnBothFileTypes) {
+    const double values[] = {1.5, std::numeric_limits<double>::quiet_NaN(), HUGE_VAL, -HUGE_VAL, 2};
+    for (std::int32_t fileType : {10, 11}) {
+        call(book, 2000, {i(fileType)});
+        omnis::ValueHandle list = sim.makeList();
+        defineColumn(list, "amount", omnis::TypeNumber);
+        for (std::size_t r = 0; r < std::size(values); ++r) putCell(list, r + 1, 1, n(values[r]));
+        const hostsim::CallResult result = call(book, Populate, {list});
+        ASSERT_NE(result.result, nullptr) << fileType;
+        EXPECT_EQ(result.result->boolCode, omnis::BoolFalse) << fileType;
+        const ErrorReport report = lastError();
+        EXPECT_EQ(report.code, -2) << fileType;
+        EXPECT_EQ(report.longText, "Unable to write row 2, column 1.  Error: value is not a finite number");
+        // The finite values are written, the others leave their cells empty.
+        omnis::InstanceRec* sheet = firstSheet();
+        EXPECT_EQ(value(sheet, 1, "A")->number, 1.5) << fileType;
+        EXPECT_EQ(HostSim::integer(value(sheet, 5, "A")), 2) << fileType;
+        for (int row : {2, 3, 4})
+            EXPECT_EQ(HostSim::constantName(get(cellAt(sheet, row, t("A")), 4100)), "kXLTypeEmpty") << row;
+    }
+}
+
+TEST_F(ListTransferTest, PopulateAnswersKTrueOnlyWhenEveryValueWasWritten) {
+    const hostsim::CallResult written = call(book, Populate, {smallList(), i(1)});
+    ASSERT_NE(written.result, nullptr);
+    EXPECT_EQ(written.result->boolCode, omnis::BoolTrue);
+    EXPECT_TRUE(errors().empty());
+    // Refused parameters and refused writes alike.
+    const hostsim::CallResult badStyle = call(book, Populate, {smallList(), i(4)});
+    ASSERT_NE(badStyle.result, nullptr);
+    EXPECT_EQ(badStyle.result->boolCode, omnis::BoolFalse);
+    EXPECT_EQ(lastError().code, -104);
+    omnis::ValueHandle list = smallList();
+    putCell(list, 1, 2, t(std::string(40000, 'x')));
+    const hostsim::CallResult tooLong = call(book, Populate, {list});
+    ASSERT_NE(tooLong.result, nullptr);
+    EXPECT_EQ(tooLong.result->boolCode, omnis::BoolFalse);
+    EXPECT_EQ(lastError().code, -2);
+}
+
+TEST_F(ListTransferTest, DatesBefore1900GoOutAndComeBackOnBothFileTypes) {
+    for (std::int32_t fileType : {10, 11}) {
+        call(book, 2000, {i(fileType)});
+        omnis::ValueHandle list = sim.makeList();
+        defineColumn(list, "day", omnis::TypeDate, 1);
+        defineColumn(list, "moment", omnis::TypeDate, 4);
+        putCell(list, 1, 1, date(1800, 1, 1));
+        putCell(list, 1, 2, dateTime(1800, 1, 1, 6, 0, 0));
+        putCell(list, 2, 1, date(1899, 12, 30));
+        putCell(list, 2, 2, dateTime(1899, 12, 29, 18, 30, 15));
+        EXPECT_EQ(call(book, Populate, {list}).result->boolCode, omnis::BoolTrue) << fileType;
+        const hostsim::CallResult r = call(book, Extract);
+        ASSERT_EQ(HostSim::rowCount(r.result), 2u) << fileType;
+        const struct {
+            std::size_t row, column;
+            int subtype, year, month, day, hour, minute, second;
+        } cases[] = {
+            {1, 1, 1, 1800, 1, 1, 0, 0, 0},
+            {1, 2, 4, 1800, 1, 1, 6, 0, 0},
+            {2, 1, 1, 1899, 12, 30, 0, 0, 0},
+            {2, 2, 4, 1899, 12, 29, 18, 30, 15},
+        };
+        for (const auto& c : cases) {
+            omnis::ValueHandle d = HostSim::cell(r.result, c.row, c.column);
+            ASSERT_EQ(HostSim::typeOf(d), omnis::TypeDate) << fileType << " " << c.row << "," << c.column;
+            EXPECT_EQ(d->subtype, c.subtype);
+            EXPECT_EQ(d->date.year, c.year);
+            EXPECT_EQ(d->date.month, c.month);
+            EXPECT_EQ(d->date.day, c.day);
+            EXPECT_EQ(d->date.hour, c.hour);
+            EXPECT_EQ(d->date.minute, c.minute);
+            EXPECT_EQ(d->date.second, c.second);
+        }
+    }
+    EXPECT_TRUE(errors().empty());
 }
 
 class ExtractTest : public ListTransferTest {

@@ -1,7 +1,12 @@
 // Workbook objects: a new book, sheets, formats and fonts by index, custom
-// number formats, the file type, properties, and the failures $error
-// receives with the method names it is given.
+// number formats, the file type, properties, saving through links and over
+// read-only files, and the failures $error receives with the method names it
+// is given (Boolean methods answering kFalse).
+#include <filesystem>
+#include <set>
+
 #include "tests/hostobjects/OmnisScript.h"
+#include "tests/support/TestSupport.h"
 
 namespace ledgerline::host {
 namespace {
@@ -99,8 +104,14 @@ TEST_F(WorkbookTest, FailureTableWithMethodNames) {
          "Unable to add picture from binary.  Error: ", "$addPictureRaw"},
         {2099, [](WorkbookTest&) { return Values{}; }, -101, "", ""},
     };
+    // Omnis code that tests the result of a method promising a Boolean sees kFalse.
+    const std::set<std::uint32_t> booleanMethods = {2001, 2002, 2003, 2004, 2007};
     for (const auto& c : cases) {
-        call(book, c.method, c.params(*this));
+        const hostsim::CallResult result = call(book, c.method, c.params(*this));
+        if (booleanMethods.count(c.method)) {
+            ASSERT_NE(result.result, nullptr) << c.method;
+            EXPECT_EQ(result.result->boolCode, omnis::BoolFalse) << c.method;
+        }
         const ErrorReport report = lastError();
         EXPECT_EQ(report.code, c.code) << c.method << " " << c.longText;
         // Texts that end in "Error: " go on with the engine's message.
@@ -134,6 +145,29 @@ TEST_F(WorkbookTest, CustomNumberFormatsAndProperties) {
     EXPECT_EQ(sim.canAssign(book, 2504), 1);
     EXPECT_EQ(set(book, 2501, i(5)), 1);  // read-only: nothing changes
     EXPECT_EQ(HostSim::integer(get(book, 2501)), 0);
+}
+
+TEST_F(WorkbookTest, SaveFollowsLinksAndLeavesReadOnlyFiles) {
+    for (std::int32_t fileType : {10, 11}) {
+        SCOPED_TRACE(fileType);
+        const std::filesystem::path dir = test::scratchDir() / std::to_string(fileType);
+        std::filesystem::create_directories(dir);
+        test::writeFile(dir / "real", "old");
+        test::writeFile(dir / "locked", "old");
+        std::filesystem::permissions(dir / "locked", std::filesystem::perms::owner_read);
+        std::filesystem::create_symlink("real", dir / "link");
+        call(book, 2000, {i(fileType)});
+        addSheet("S");
+
+        EXPECT_EQ(call(book, 2002, {t((dir / "link").string())}).result->boolCode, omnis::BoolTrue) << errorMessage();
+        EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(dir / "link")));
+        EXPECT_NE(test::readFile(dir / "real"), "old");
+
+        EXPECT_EQ(call(book, 2002, {t((dir / "locked").string())}).result->boolCode, omnis::BoolFalse);
+        EXPECT_EQ(errorMessage(), "Permission denied");
+        EXPECT_EQ(test::readFile(dir / "locked"), "old");
+        EXPECT_TRUE(errors().empty());  // the engine's refusal is the answer, as for any failed save
+    }
 }
 
 TEST_F(WorkbookTest, FileTypeChoosesTheEngineAndRgbMode) {

@@ -1,6 +1,10 @@
 // Worksheet objects: columns by number and letters, the methods' parameters
-// and failure texts, merges written back to the caller, properties, and
-// the operations the sheet does not support yet.
+// and failure texts, merges written back to the caller, properties (margins
+// that are not finite refused), and the operations the sheet does not
+// support yet.
+#include <cmath>
+#include <limits>
+
 #include "tests/hostobjects/OmnisScript.h"
 
 namespace ledgerline::host {
@@ -103,7 +107,13 @@ TEST_P(WorksheetTest, FailureTexts) {
     };
     for (const auto& c : cases) {
         hostsim::CallResult r = call(sheet, c.method, c.params(*this));
-        EXPECT_EQ(r.result, nullptr) << c.longText;
+        // Methods that promise a Boolean answer kFalse, the others nothing.
+        if (c.method == Cell || c.method == ColWidth || c.method == RowHeight || c.method == Clear) {
+            EXPECT_EQ(r.result, nullptr) << c.longText;
+        } else {
+            ASSERT_NE(r.result, nullptr) << c.longText;
+            EXPECT_EQ(r.result->boolCode, omnis::BoolFalse) << c.longText;
+        }
         const ErrorReport report = lastError();
         EXPECT_EQ(report.code, -102) << c.longText;
         EXPECT_EQ(report.longText, c.longText);
@@ -174,6 +184,19 @@ TEST_P(WorksheetTest, SizesRangesAndNames) {
     EXPECT_EQ(HostSim::integer(get(used, 3503)), 5);
     EXPECT_EQ(sim.canAssign(sheet, 3500), 0);
     EXPECT_EQ(sim.canAssign(sheet, 3513), 1);
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_P(WorksheetTest, MarginsThatAreNotFiniteAreRefused) {
+    // $headerMargin, $footerMargin and the four page margins.
+    for (std::uint32_t property : {3513u, 3515u, 3518u, 3519u, 3520u, 3521u}) {
+        EXPECT_EQ(set(sheet, property, n(1.25)), 1);
+        for (double bad : {std::numeric_limits<double>::quiet_NaN(), HUGE_VAL, -HUGE_VAL}) {
+            set(sheet, property, n(bad));
+            EXPECT_EQ(errorMessage(), "value is not a finite number") << property;
+            EXPECT_EQ(get(sheet, property)->number, 1.25) << property;
+        }
+    }
     EXPECT_TRUE(errors().empty());
 }
 

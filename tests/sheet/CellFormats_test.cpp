@@ -2,7 +2,7 @@
 // an empty cell from its row or column, unknown formats, and the date test.
 #include "tests/sheet/SheetTestUtil.h"
 
-#include "engine/xls/sheet/DateFormatText.h"
+#include "engine/DateFormatText.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // drawing objects read their record whole and take it apart here.
 #pragma once
 
-#include "engine/xls/LittleEndian.h"
+#include "engine/LittleEndian.h"
 #include "engine/xlerror.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 #include "engine/xls/formula/Biff5Expression.h"
 
 #include "engine/xls/CodePage.h"
-#include "engine/xls/LittleEndian.h"
+#include "engine/LittleEndian.h"
 #include "engine/xls/formula/FormulaBlock.h"
 #include "engine/xls/names/Lbl.h"
 #include "engine/xlerror.h"

@@ -2,7 +2,7 @@
 #include "engine/xls/formula/FormulaBytes.h"
 
 #include "engine/MemoryPool.h"
-#include "engine/xls/LittleEndian.h"
+#include "engine/LittleEndian.h"
 #include "engine/xls/Xls.h"
 #include "engine/xls/records/RecordIo.h"
 #include "engine/xlerror.h"

@@ -1,7 +1,7 @@
 // Reading and writing of STRING records across CONTINUE records.
 #include "engine/xls/formula/StringRecord.h"
 
-#include "engine/xls/LittleEndian.h"
+#include "engine/LittleEndian.h"
 #include "engine/xls/Xls.h"
 #include "engine/xls/records/RecordIo.h"
 

@@ -1,7 +1,7 @@
 // The NAME record.
 #include "engine/xls/names/Lbl.h"
 
-#include "engine/xls/LittleEndian.h"
+#include "engine/LittleEndian.h"
 #include "engine/xls/Xls.h"
 #include "engine/xls/records/RecordIo.h"
 #include "engine/xlerror.h"

@@ -3,7 +3,7 @@
 
 #include "engine/NoCase.h"
 #include "engine/formula/RgceRef.h"
-#include "engine/xls/LittleEndian.h"
+#include "engine/LittleEndian.h"
 
 #include <span>
 #include <string>

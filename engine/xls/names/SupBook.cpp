@@ -1,7 +1,7 @@
 // SUPBOOK groups and the book's EXTERNSHEET table.
 #include "engine/xls/names/SupBook.h"
 
-#include "engine/xls/LittleEndian.h"
+#include "engine/LittleEndian.h"
 #include "engine/xls/Xls.h"
 #include "engine/xls/records/RecordIo.h"
 #include "engine/xlerror.h"

@@ -4,7 +4,7 @@
 // move whole into a new CONTINUE record when written.
 #include "engine/xls/officeart/OfficeArtAtoms.h"
 
-#include "engine/xls/LittleEndian.h"
+#include "engine/LittleEndian.h"
 #include "engine/xls/Xls.h"
 #include "engine/xlerror.h"
 

@@ -3,7 +3,7 @@
 // that the book calls.
 #include "engine/xls/officeart/OfficeArtBStoreContainer.h"
 
-#include "engine/xls/LittleEndian.h"
+#include "engine/LittleEndian.h"
 #include "engine/xls/Xls.h"
 #include "engine/xlerror.h"
 

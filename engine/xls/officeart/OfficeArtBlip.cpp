@@ -3,7 +3,7 @@
 // record to its last byte.
 #include "engine/xls/officeart/OfficeArtBlip.h"
 
-#include "engine/xls/LittleEndian.h"
+#include "engine/LittleEndian.h"
 #include "engine/xls/Xls.h"
 #include "engine/xlerror.h"
 

@@ -2,7 +2,7 @@
 // helpers that the record classes share.
 #include "engine/xls/officeart/OfficeArtRecord.h"
 
-#include "engine/xls/LittleEndian.h"
+#include "engine/LittleEndian.h"
 #include "engine/xls/Xls.h"
 #include "engine/xlerror.h"
 

@@ -1,7 +1,7 @@
 // Reading and writing of the cell records.
 #include "engine/xls/records/CellRecords.h"
 
-#include "engine/xls/LittleEndian.h"
+#include "engine/LittleEndian.h"
 #include "engine/xls/Xls.h"
 #include "engine/xls/records/RecordIo.h"
 

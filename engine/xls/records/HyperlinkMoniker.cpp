@@ -2,7 +2,7 @@
 #include "engine/xls/records/HyperlinkMoniker.h"
 
 #include "engine/StrConv.h"
-#include "engine/xls/LittleEndian.h"
+#include "engine/LittleEndian.h"
 #include "engine/xls/Xls.h"
 #include "engine/xls/records/RecordIo.h"
 #include "engine/xlerror.h"

@@ -1,7 +1,7 @@
 // Reading and writing of INDEX and DBCELL.
 #include "engine/xls/records/IndexRecords.h"
 
-#include "engine/xls/LittleEndian.h"
+#include "engine/LittleEndian.h"
 #include "engine/xls/Xls.h"
 #include "engine/xls/records/RecordIo.h"
 

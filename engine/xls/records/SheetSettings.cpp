@@ -1,7 +1,7 @@
 // Reading and writing of the worksheet settings records.
 #include "engine/xls/records/SheetSettings.h"
 
-#include "engine/xls/LittleEndian.h"
+#include "engine/LittleEndian.h"
 #include "engine/xls/Xls.h"
 #include "engine/xls/records/RecordIo.h"
 

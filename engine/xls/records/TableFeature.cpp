@@ -2,7 +2,7 @@
 // TableFeatureType, LIST12, AUTOFILTER12 and SORTDATA.
 #include "engine/xls/records/TableFeature.h"
 
-#include "engine/xls/LittleEndian.h"
+#include "engine/LittleEndian.h"
 #include "engine/xls/Xls.h"
 #include "engine/xls/records/RecordIo.h"
 #include "engine/xlerror.h"

@@ -1,7 +1,7 @@
 // Reading and writing of WINDOW2, SCL, PANE and SELECTION.
 #include "engine/xls/records/WindowRecords.h"
 
-#include "engine/xls/LittleEndian.h"
+#include "engine/LittleEndian.h"
 #include "engine/xls/Xls.h"
 #include "engine/xls/records/RecordIo.h"
 

@@ -1,5 +1,5 @@
 // The date test of number-format codes.
-#include "engine/xls/sheet/DateFormatText.h"
+#include "engine/DateFormatText.h"
 
 namespace tabulix {
 

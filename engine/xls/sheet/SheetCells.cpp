@@ -4,13 +4,14 @@
 #include "engine/xls/sheet/SheetImplT.h"
 
 #include "engine/CellRef.h"
+#include "engine/FiniteNumber.h"
 #include "engine/LibraryErrors.h"
 #include "engine/StatusMessage.h"
 #include "engine/formula/ReferenceStyle.h"
 #include "engine/xls/BookImplT.h"
 #include "engine/xls/names/XlsFormulaBook.h"
 #include "engine/xls/sheet/CellFormula.h"
-#include "engine/xls/sheet/DateFormatText.h"
+#include "engine/DateFormatText.h"
 #include "engine/xlerror.h"
 
 #include <algorithm>
@@ -387,6 +388,8 @@ void SheetImplT<C>::setCellFormat(int row, int col, IFormatT<C>* format) {
 template <class C>
 bool SheetImplT<C>::writeNumber(int row, int col, double value, IFormatT<C>* format) {
     return guarded(message(), [&] {
+        checkRowCol(row, col);
+        checkFinite(value);
         // A double whose low 32 bits and the two lowest bits of its high 32
         // bits are 0 is exactly its own RK value.
         uint64_t bits = std::bit_cast<uint64_t>(value);
@@ -579,6 +582,8 @@ bool SheetImplT<C>::writeFormula(int row, int col, const C* expr, IFormatT<C>* f
 template <class C>
 bool SheetImplT<C>::writeFormulaNumber(int row, int col, const C* expr, double value, IFormatT<C>* format) {
     return guarded(message(), [&] {
+        checkRowCol(row, col);
+        checkFinite(value);
         setCellFormula(row, col, expr, format).formula.setNumValue(value);
         return true;
     });

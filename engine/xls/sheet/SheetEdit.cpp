@@ -9,7 +9,7 @@
 
 #include "engine/StatusMessage.h"
 #include "engine/xls/BookImplT.h"
-#include "engine/xls/LittleEndian.h"
+#include "engine/LittleEndian.h"
 #include "engine/xlerror.h"
 
 #include <algorithm>

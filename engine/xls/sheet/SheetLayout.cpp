@@ -6,6 +6,7 @@
 #include "engine/xls/sheet/SheetImplT.h"
 
 #include "engine/ColumnWidth.h"
+#include "engine/FiniteNumber.h"
 #include "engine/StatusMessage.h"
 #include "engine/xls/BookImplT.h"
 #include "engine/xlerror.h"
@@ -26,11 +27,6 @@ constexpr uint16_t fSummaryBelow = 0x0040;
 constexpr uint16_t fSummaryRight = 0x0080;
 constexpr int maxTwips = 8192;
 constexpr int maxLevel = 7;
-
-void checkFinite(double value) {
-    if (!std::isfinite(value))
-        throw xlerror("value is not a finite number");
-}
 
 // Pixels in 1/256 digit widths, rounded.
 double pixelsToColdx(int pixels, int d) {

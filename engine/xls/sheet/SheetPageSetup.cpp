@@ -3,6 +3,7 @@
 // and headings, print titles and the print area.
 #include "engine/xls/sheet/SheetImplT.h"
 
+#include "engine/FiniteNumber.h"
 #include "engine/StatusMessage.h"
 #include "engine/xls/BookImplT.h"
 #include "engine/xls/names/PrintNames.h"
@@ -168,6 +169,7 @@ const C* SheetImplT<C>::header() {
 template <class C>
 bool SheetImplT<C>::setHeader(const C* header, double margin) {
     return guarded(message(), [&] {
+        checkFinite(margin);
         _pageSetup.setHeader(header ? header : _pageSetup.headerText(), margin);
         return true;
     });
@@ -186,6 +188,7 @@ const C* SheetImplT<C>::footer() {
 template <class C>
 bool SheetImplT<C>::setFooter(const C* footer, double margin) {
     return guarded(message(), [&] {
+        checkFinite(margin);
         _pageSetup.setFooter(footer ? footer : _pageSetup.footerText(), margin);
         return true;
     });
@@ -225,7 +228,10 @@ double SheetImplT<C>::marginLeft() {
 
 template <class C>
 void SheetImplT<C>::setMarginLeft(double margin) {
-    _pageSetup.setLeftMargin(margin);
+    guarded(message(), [&] {
+        checkFinite(margin);
+        _pageSetup.setLeftMargin(margin);
+    });
 }
 
 template <class C>
@@ -235,7 +241,10 @@ double SheetImplT<C>::marginRight() {
 
 template <class C>
 void SheetImplT<C>::setMarginRight(double margin) {
-    _pageSetup.setRightMargin(margin);
+    guarded(message(), [&] {
+        checkFinite(margin);
+        _pageSetup.setRightMargin(margin);
+    });
 }
 
 template <class C>
@@ -245,7 +254,10 @@ double SheetImplT<C>::marginTop() {
 
 template <class C>
 void SheetImplT<C>::setMarginTop(double margin) {
-    _pageSetup.setTopMargin(margin);
+    guarded(message(), [&] {
+        checkFinite(margin);
+        _pageSetup.setTopMargin(margin);
+    });
 }
 
 template <class C>
@@ -255,7 +267,10 @@ double SheetImplT<C>::marginBottom() {
 
 template <class C>
 void SheetImplT<C>::setMarginBottom(double margin) {
-    _pageSetup.setBottomMargin(margin);
+    guarded(message(), [&] {
+        checkFinite(margin);
+        _pageSetup.setBottomMargin(margin);
+    });
 }
 
 template <class C>

@@ -5,7 +5,7 @@
 #include "engine/xls/sheet/SheetImplT.h"
 
 #include "engine/xls/BookImplT.h"
-#include "engine/xls/LittleEndian.h"
+#include "engine/LittleEndian.h"
 #include "engine/xls/Xls.h"
 #include "engine/xls/records/RecordIo.h"
 #include "engine/xls/formula/Biff5Expression.h"
