@@ -188,7 +188,9 @@ book("deep-nesting.xlsx", {"Sheet1": '<worksheet xmlns="%s"><sheetData/><extLst>
 book("plain.xlsx")
 book("many-sheets.xlsx", {"S%d" % i: sheet_xml('<row r="1"><c r="A1"><v>%d.5</v></c></row>' % i)
                           for i in range(15000)})
-book("bzip2.xlsx", {"Sheet1": sheet_xml(("<row>" + "<c><v>2.5</v></c>" * 10 + "</row>") * 400)}, method=BZIP2)
+# bzip2 entries, one far past deflate's 1032:1 (yet within the free 100 KB).
+book("bzip2.xlsx", {"Sheet1": sheet_xml(("<row>" + "<c><v>2.5</v></c>" * 10 + "</row>") * 400)}, method=BZIP2,
+     extra=[("xl/media/zeros.bin", b"\0" * (99 * 1024), BZIP2)])
 book("streamed.xlsx", streamed=True)
 honest = "".join('<row r="%d">%s</row>' % (r, "".join('<c r="%s%d"><v>%d.%d</v></c>' % ("ABCDEFGHIJ"[c], r, r * 7 + c,
                                                                                           (r * 13 + c) % 97)
