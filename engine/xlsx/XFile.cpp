@@ -4,7 +4,9 @@
 namespace tabulix {
 
 void throwBindingError(int code, const lmx::c_error_report& report) {
-    std::string text = lmx::error_text(code);
+    // The reader refuses every document type declaration under this code,
+    // internal entities and all, and never resolves an entity of any kind.
+    std::string text = code == lmx::ELMX_EXTERNAL_ENTITY ? "DOCTYPE is not allowed" : lmx::error_text(code);
     if (text.empty()) text = "xml error " + std::to_string(code);
     if (!report.item.empty()) text += " (" + report.item + ")";
     if (report.xml_line > 0) text += " at line " + std::to_string(report.xml_line);

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 
 namespace tabulix {
 
@@ -22,6 +23,14 @@ public:
     // dest not empty: the path (UTF-8) of a file that receives the part,
     // created or replaced. dest empty: the part's bytes go into dest.
     virtual void save(std::string& dest) = 0;
+
+    // The name the book last registered the part under: a hint that lets the
+    // book find the part's name without a walk, checked against its registry.
+    const std::u16string& nameHint() const { return _nameHint; }
+    void setNameHint(std::u16string name) { _nameHint = std::move(name); }
+
+private:
+    std::u16string _nameHint;
 };
 
 // The text of a binding's result code as the engine reports it.

@@ -37,6 +37,7 @@ XFile* XMLBookImplT<C, F>::registerPart(const std::u16string& name, std::unique_
         throw xlerror("part " + utf8Name(name) + " already exists");
     }
     it->second = PartPtr(part.release());
+    it->second->setNameHint(name);
     return it->second.get();
 }
 
@@ -77,6 +78,9 @@ void XMLBookImplT<C, F>::clearPackage() {
 
 template <class C, class F>
 std::u16string XMLBookImplT<C, F>::partPath(const XFile* part) const {
+    if (part)
+        if (auto it = _package.parts.find(part->nameHint()); it != _package.parts.end() && it->second.get() == part)
+            return it->first;
     for (const auto& [name, p] : _package.parts)
         if (p.get() == part) return name;
     return {};

@@ -14,8 +14,11 @@
 #include "engine/xlsx/RelationshipTypes.h"
 #include "engine/xlsx/ZipPackageReader.h"
 
-#include <cstdio>
+#include <cerrno>
 #include <deque>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tabulix {
 
@@ -33,15 +36,38 @@ int findEntry(const ZipPackageReader& zip, std::u16string_view name) {
     return -1;
 }
 
-// The caller's temporary file goes once the read is over, however it ends.
-class TempFileRemover {
+// The file through which a read passes its entries, made for the read and
+// removed when it is over, however it ends. It takes the caller's path when
+// nothing is there; inside a directory the path names, and beside anything
+// else already there, it gets a fresh name: what the caller has is never
+// written over or removed.
+class LoadTempFile {
 public:
-    explicit TempFileRemover(std::string path) : _path(std::move(path)) {}
-    ~TempFileRemover() {
-        if (!_path.empty()) std::remove(_path.c_str());
+    explicit LoadTempFile(const std::string& path) {
+        if (path.empty()) return;
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            _path = path;
+        } else if (errno == EEXIST) {
+            struct stat info{};
+            bool directory = ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+            std::string pattern = (directory ? path + "/tabulix-load-" : path + "-") + "XXXXXX";
+            std::vector<char> name(pattern.begin(), pattern.end());
+            name.push_back('\0');
+            fd = ::mkostemp(name.data(), O_CLOEXEC);
+            if (fd >= 0) _path = name.data();
+        }
+        if (fd < 0) throw xlerror("can't open temporary file for writing: " + path);
+        ::close(fd);
     }
-    TempFileRemover(const TempFileRemover&) = delete;
-    TempFileRemover& operator=(const TempFileRemover&) = delete;
+    ~LoadTempFile() {
+        if (!_path.empty()) ::unlink(_path.c_str());
+    }
+    LoadTempFile(const LoadTempFile&) = delete;
+    LoadTempFile& operator=(const LoadTempFile&) = delete;
+
+    // The file's path (UTF-8); empty when the read passes through memory.
+    const std::string& path() const { return _path; }
 
 private:
     std::string _path;
@@ -57,15 +83,14 @@ std::unique_ptr<ZipPackageReader> openPackageFile(const char16_t* filename) {
 template <class C, class F>
 bool XMLBookImplT<C, F>::loadFrom(const std::function<std::unique_ptr<ZipPackageReader>()>& open, int sheetIndex,
                                   const C* tempPath, bool infoOnly, int firstRow, int lastRow) {
-    std::string temp = tempPath && *tempPath ? utf8Name(tempPath) : std::string();
-    TempFileRemover remover(temp);
     // A failed read keeps the book as it was: its package, and the sheets,
     // formats and fonts its holders may still use. The old package goes once
     // the new one stands.
     Package saved = takePackage();
     bool ok = guarded(_message, [&] {
         std::unique_ptr<ZipPackageReader> zip = open();
-        loadPackage(*zip, sheetIndex, temp, infoOnly, firstRow, lastRow);
+        LoadTempFile temp(tempPath && *tempPath ? utf8Name(tempPath) : std::string());
+        loadPackage(*zip, sheetIndex, temp.path(), infoOnly, firstRow, lastRow);
         return true;
     });
     if (!ok) restorePackage(saved);

@@ -27,7 +27,9 @@ bool XMLBookProxy<C>::readWithRetry(const Read& read) {
     try {
         if (read(*_inner)) return true;
         const char* message = _inner->errorMessage();
-        if (message && std::strcmp(message, "bad allocation") == 0) return false;
+        // Neither running out of memory nor a zip bomb is a matter of flavour.
+        if (message && (std::strcmp(message, "bad allocation") == 0 || std::strstr(message, "looks like a zip bomb")))
+            return false;
         // The other flavour's book replaces this one only when it reads the
         // input: a failed read keeps a book as it was, and so the first book
         // stays, with its content (which holders may still use) and its message.

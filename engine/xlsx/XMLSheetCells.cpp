@@ -199,8 +199,8 @@ typename XMLSheetImplT<C, F>::Cell& XMLSheetImplT<C, F>::cellForWrite(int row, i
     }
     if (xf >= 0)
         cell->set_s(uint32_t(xf));
-    else if (!cell->isset_s() && (*_columnFormats)[size_t(col)] != 0)
-        cell->set_s((*_columnFormats)[size_t(col)]);
+    else if (!cell->isset_s() && columnFormat(col) != 0)
+        cell->set_s(columnFormat(col));
     _usedRange.add(row, col);
     return *cell;
 }

@@ -53,7 +53,6 @@ template <class C, class F>
 void XMLSheetImplT<C, F>::initialise() {
     sortIfDisordered();
     _usedRange = computeUsedRange();
-    _columnFormats = std::make_unique<std::array<uint32_t, maxCol + 2>>();
     rebuildColumnFormats();
 }
 

@@ -282,6 +282,8 @@ private:
     void normalizeCols();
     // The default style of each column, from the col entries.
     void rebuildColumnFormats();
+    uint32_t columnFormat(int col) const { return _columnFormats ? (*_columnFormats)[size_t(col)] : 0; }
+    void setColumnFormat(int col, uint32_t xf);
     // The widest cell of a column over rows rowFirst up to rowEnd (-1: all).
     double fitWidth(class TextMetrics& metrics, int col, int rowFirst, int rowEnd);
     // Sets count after a change, or drops mergeCells once it holds no entry.
@@ -391,6 +393,8 @@ private:
     int _index = -1;
     UsedRange _usedRange;
     bool _usedRangeStale = false;
+    // The default style of each column; none until a column has one, so an
+    // empty sheet costs little.
     std::unique_ptr<std::array<uint32_t, maxCol + 2>> _columnFormats;
     // si -> position of the master last found for the group; checked before use.
     std::map<unsigned, std::pair<int, int>> _sharedFormulaMasters;

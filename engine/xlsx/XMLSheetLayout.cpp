@@ -76,7 +76,7 @@ void XMLSheetImplT<C, F>::normalizeCols() {
 
 template <class C, class F>
 void XMLSheetImplT<C, F>::rebuildColumnFormats() {
-    _columnFormats->fill(0);
+    _columnFormats.reset();
     const Root& root = this->_root;
     for (size_t i = 0; i < root.size_cols(); ++i) {
         const auto& cols = root.get_cols(i);
@@ -86,9 +86,18 @@ void XMLSheetImplT<C, F>::rebuildColumnFormats() {
             // Bounds read from a file are cut to the sheet's columns.
             int64_t first = std::max<int64_t>(int64_t(col.get_min()) - 1, 0);
             int64_t last = std::min<int64_t>(std::max<int64_t>(int64_t(col.get_max()) - 1, 0), maxCol);
-            for (int64_t c = first; c <= last; ++c) (*_columnFormats)[size_t(c)] = col.get_style();
+            for (int64_t c = first; c <= last; ++c) setColumnFormat(int(c), col.get_style());
         }
     }
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::setColumnFormat(int col, uint32_t xf) {
+    if (!_columnFormats) {
+        if (xf == 0) return;
+        _columnFormats = std::make_unique<std::array<uint32_t, maxCol + 2>>();
+    }
+    (*_columnFormats)[size_t(col)] = xf;
 }
 
 template <class C, class F>
@@ -226,7 +235,7 @@ void XMLSheetImplT<C, F>::setColRange(int colFirst, int colLast, double width, I
         }
         if (xf >= 0) {
             e->set_style(unsigned(xf));
-            for (unsigned c = e->get_min(); c <= e->get_max(); ++c) (*_columnFormats)[c - 1] = unsigned(xf);
+            for (unsigned c = e->get_min(); c <= e->get_max(); ++c) setColumnFormat(int(c - 1), unsigned(xf));
         }
         if (setHidden) {
             if (hidden)

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tabulix {
@@ -56,11 +58,13 @@ ZipPackageReader::ZipPackageReader(const void* data, size_t size) {
         throwDamaged(&error);
     }
     zip_error_fini(&error);
-    open(archive);
+    open(archive, size);
 }
 
 ZipPackageReader::ZipPackageReader(const std::u16string& path) {
     std::string name = utf8Name(path);
+    struct stat info{};
+    uint64_t size = ::stat(name.c_str(), &info) == 0 ? uint64_t(info.st_size) : 0;
     int code = 0;
     zip_t* archive = zip_open(name.c_str(), ZIP_RDONLY, &code);
     if (!archive) {
@@ -69,15 +73,16 @@ ZipPackageReader::ZipPackageReader(const std::u16string& path) {
         if (code == ZIP_ER_NOENT && ::access(name.c_str(), F_OK) != 0) throw xlerror(libzipText(&error));
         throwDamaged(&error);
     }
-    open(archive);
+    open(archive, size);
 }
 
 void ZipPackageReader::ArchiveCloser::operator()(zip_t* archive) const {
     zip_discard(archive);
 }
 
-void ZipPackageReader::open(zip_t* archive) {
+void ZipPackageReader::open(zip_t* archive, uint64_t packageSize) {
     _archive.reset(archive);
+    _packageSize = packageSize;
     zip_int64_t count = zip_get_num_entries(archive, 0);
     _names.reserve(size_t(std::max<zip_int64_t>(count, 0)));
     std::map<std::u16string, std::u16string, NoCaseLess> seen;
@@ -109,11 +114,26 @@ uint64_t ZipPackageReader::checkedSize(int index) const {
         throw xlerror("index is out of range");
     constexpr zip_uint64_t needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD;
     if ((st.valid & needed) != needed || st.size == 0xFFFFFFFFu) throw xlerror("incorrect file size in archive");
-    bool stored = st.comp_method == ZIP_CM_STORE;
-    bool possible = stored ? st.size == st.comp_size
-                           : st.comp_size < UINT64_MAX / maxRatio && st.size <= st.comp_size * maxRatio + 64;
+    bool possible = true;
+    if (st.comp_method == ZIP_CM_STORE)
+        possible = st.size == st.comp_size;
+    else if (st.comp_method == ZIP_CM_DEFLATE)
+        possible = st.comp_size < UINT64_MAX / maxDeflateRatio && st.size <= st.comp_size * maxDeflateRatio + 64;
     if (!possible) throw xlerror("incorrect file size in archive: " + utf8Name(_names[size_t(index)]));
+    // Nothing is inflated or allocated for an entry past the bounds.
+    if (st.size > maxEntrySize) refuseBomb(index, "inflates to more than 4 GB");
+    if (st.size > entryGrace && st.comp_size <= maxEntrySize && st.size > st.comp_size * maxInflateRatio)
+        refuseBomb(index, "inflates to more than 100 times its compressed size");
+    uint64_t packageBound = std::max(packageGrace, _packageSize * maxInflateRatio);
+    if (st.size > packageBound - std::min(packageBound, _inflated))
+        refuseBomb(index, "brings what the package inflates to past 100 times its size");
     return st.size;
+}
+
+void ZipPackageReader::refuseBomb(int index, const char* why) const {
+    const std::u16string& name = _names[size_t(index)];
+    throw xlerror((name.empty() ? "entry " + std::to_string(index) : utf8Name(name)) + " " + why +
+                  ": the package looks like a zip bomb");
 }
 
 template <class Sink>
@@ -129,6 +149,7 @@ uint64_t ZipPackageReader::read(int index, uint64_t limit, Sink&& sink) const {
         uint64_t take = std::min<uint64_t>(uint64_t(n), limit - std::min(limit, total));
         if (take) sink(buffer.data(), size_t(take));
         total += uint64_t(n);
+        _inflated += uint64_t(n);
         if (total > limit) break;  // more than the limit: a head is complete, a whole entry too long
     }
     return total;

@@ -3,7 +3,11 @@
 // Entry names become part names; names with empty, "." or ".." segments are
 // not offered, and a package whose names collide but for letter case is
 // refused. An entry's recorded size is checked against its compressed size
-// before anything is allocated for it, and no more than that is read.
+// before anything is allocated for it, and no more than that is read. Bounds
+// on inflation keep a small package from taking the machine: an entry may not
+// inflate past 4 GB, nor, once past 100 KB, to more than 100 times its
+// compressed size; all entries read together may not inflate to more than 100
+// times the package's size, once past 100 MB.
 #pragma once
 
 #include <cstddef>
@@ -38,10 +42,16 @@ public:
     void extractToFile(int index, const std::string& path) const;
 
     // Deflate cannot shrink data further than about 1032:1.
-    static constexpr uint64_t maxRatio = 1032;
+    static constexpr uint64_t maxDeflateRatio = 1032;
+    // The bounds on inflation.
+    static constexpr uint64_t maxInflateRatio = 100;
+    static constexpr uint64_t entryGrace = 100 * 1024;
+    static constexpr uint64_t maxEntrySize = 0xFFFFFFFFu;
+    static constexpr uint64_t packageGrace = uint64_t(100) << 20;
 
 private:
-    void open(::zip* archive);
+    void open(::zip* archive, uint64_t packageSize);
+    [[noreturn]] void refuseBomb(int index, const char* why) const;
     // The checked recorded size of an entry.
     uint64_t checkedSize(int index) const;
     // Feeds at most limit bytes of the entry to sink; returns how many it
@@ -54,6 +64,8 @@ private:
     };
     std::unique_ptr<::zip, ArchiveCloser> _archive;  // closed however construction ends
     std::vector<std::u16string> _names;
+    uint64_t _packageSize = 0;
+    mutable uint64_t _inflated = 0;  // bytes inflated so far, of every entry read
 };
 
 }  // namespace tabulix

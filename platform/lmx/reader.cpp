@@ -375,7 +375,7 @@ elmx_error c_xml_reader::skip_markup_declaration() {
     if (_p[1] != '!') return ELMX_OK;
     if (_end - _p >= 4 && std::memcmp(_p, "<!--", 4) == 0) return skip_comment();
     if (_end - _p >= 9 && std::memcmp(_p, "<!DOCTYPE", 9) == 0)
-        return fail(ELMX_EXTERNAL_ENTITY, _p, "document type declarations are not processed");
+        return fail(ELMX_EXTERNAL_ENTITY, _p, "DOCTYPE is not allowed");
     if (_end - _p < 9 && std::memcmp(_p, "<!DOCTYPE", static_cast<std::size_t>(_end - _p)) == 0)
         return fail(ELMX_UNEXPECTED_END, _p, "input ends in markup");
     return fail(ELMX_BADLY_FORMED, _p, "malformed markup declaration");
