@@ -12,6 +12,7 @@
 // peak of a child that does nothing. Run it pinned (taskset -c N) on a quiet
 // machine.
 //   peers_bench [folder for the files]
+//   peers_bench --read FILE.xlsx|FILE.xls   (our read of one W1 or W2 file in-process, for a profiler)
 #include "bench/support/Peers.h"
 #include "engine/tabulix.h"
 
@@ -117,6 +118,11 @@ void goal(const std::string& what, double figure, const char* unit, bool met, co
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--read") {
+        const fs::path file = argv[2];
+        const bool xls = file.extension() == ".xls";
+        return readOurs(xls ? createXlsBook() : createXlsxBook(), file, xls ? w2Rows : w1Rows) ? 0 : 1;
+    }
     const fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "peers_bench";
     fs::create_directories(dir);
     const fs::path lxw = dir / "w1-libxlsxwriter.xlsx", py = dir / "w1-openpyxl.xlsx", ours = dir / "w1-ours.xlsx";
