@@ -3,13 +3,17 @@
 // over; both kinds of book take turns. Each thread does the same work, so
 // perfect scaling keeps the time per round and multiplies the throughput.
 // The best of three runs is shown for each thread count (the machine may be
-// busy); run it pinned, e.g. taskset -c 2-7 threads_bench.
+// busy), with the processor time each book took: when that stays flat as
+// threads are added, the threads do not hold each other up, and on a busy
+// machine it tells more than the wall clock. Run it pinned, e.g.
+// taskset -c 2-7 threads_bench.
 //   threads_bench [books per thread] [rows per book]
 #include "engine/tabulix.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -60,9 +64,21 @@ bool roundTrip(IBook* (*create)(), int rows) {
     return ok && seen == long(rows) * cols;
 }
 
-// Seconds for threads x books round trips; negative when one failed.
-double run(int threads, int books, int rows) {
+double processorSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+struct Timing {
+    double seconds = -1;    // wall clock; negative when a round trip failed
+    double processor = 0;   // processor time of all threads
+};
+
+// threads x books round trips.
+Timing run(int threads, int books, int rows) {
     std::atomic<bool> failed{false};
+    const double cpu0 = processorSeconds();
     const auto t0 = std::chrono::steady_clock::now();
     {
         std::vector<std::jthread> workers;
@@ -72,8 +88,10 @@ double run(int threads, int books, int rows) {
                     if (!roundTrip((b + t) % 2 ? createXlsxBook : createXlsBook, rows)) failed = true;
             });
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    return failed ? -1 : seconds;
+    Timing timing;
+    timing.seconds = failed ? -1 : std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    timing.processor = processorSeconds() - cpu0;
+    return timing;
 }
 
 }  // namespace
@@ -83,21 +101,22 @@ int main(int argc, char** argv) {
     const int rows = argc > 2 ? std::atoi(argv[2]) : 5000;
     std::printf("each thread: %d books of %d x %d cells written, saved, loaded and read (.xls and .xlsx in turn)\n",
                 books, rows, cols);
-    std::printf("%8s %10s %12s %9s\n", "threads", "seconds", "books/s", "speed-up");
+    std::printf("%8s %10s %12s %9s %14s\n", "threads", "seconds", "books/s", "speed-up", "cpu ms/book");
     double single = 0;
     for (int threads : {1, 2, 4, 8}) {
-        double best = -1;
+        Timing best;
         for (int attempt = 0; attempt < 3; ++attempt) {
-            const double seconds = run(threads, books, rows);
-            if (seconds < 0) {
+            const Timing timing = run(threads, books, rows);
+            if (timing.seconds < 0) {
                 std::printf("%8d failed\n", threads);
                 return 1;
             }
-            if (best < 0 || seconds < best) best = seconds;
+            if (best.seconds < 0 || timing.seconds < best.seconds) best = timing;
         }
-        const double throughput = threads * books / best;
+        const double throughput = threads * books / best.seconds;
         if (threads == 1) single = throughput;
-        std::printf("%8d %10.3f %12.2f %8.2fx\n", threads, best, throughput, throughput / single);
+        std::printf("%8d %10.3f %12.2f %8.2fx %14.1f\n", threads, best.seconds, throughput, throughput / single,
+                    1000 * best.processor / (threads * books));
     }
     return 0;
 }
