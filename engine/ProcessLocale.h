@@ -1,8 +1,13 @@
 // ProcessLocale: the process's character-type locale, shared by every live
 // book. The first book to come keeps the setting it found; the last to go puts
 // it back, whatever order books are destroyed in and however often they change
-// the locale in between.
+// the locale in between. Books on different threads may come, go and switch
+// the locale at the same time: every change and every query of the setting
+// goes through one lock, and a name is checked without touching the process.
 #pragma once
+
+#include <optional>
+#include <string>
 
 namespace tabulix {
 
@@ -17,9 +22,11 @@ public:
         Holder& operator=(const Holder&) = delete;
     };
 
-    // Sets the character-type locale ("" is the user's default); returns the
-    // name now in effect, or null when the runtime refused the name.
-    static const char* set(const char* name);
+    // Sets the character-type locale ("" is the user's default) and returns
+    // the name now in effect, as setlocale reports it; nothing when the runtime
+    // refuses the name, and then the process setting stays as it was. The
+    // process is switched only when its setting differs from the name.
+    static std::optional<std::string> set(const char* name);
 };
 
 }  // namespace tabulix

@@ -5,15 +5,9 @@
 // each runs three times and the fastest run is shown (the machine may be busy).
 //   xlsbench_peers [folder for the files]
 //   xlsbench_peers --only write|read FILE   (one of our steps in-process, for a profiler)
+#include "bench/support/Peers.h"
 #include "engine/tabulix.h"
 
-#ifdef LEDGERLINE_HAVE_FREEXL
-#include <freexl.h>
-#endif
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +18,7 @@
 #include <string>
 
 using namespace tabulix;
+using namespace ledgerline::bench;
 namespace fs = std::filesystem;
 
 namespace {
@@ -60,47 +55,9 @@ const char* pythonRead =
 
 std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
-struct Step {
-    double seconds = -1;
-    long peakKiB = 0;
-};
-
-// Runs f in a child; the child's exit status says whether it worked.
-Step measured(const std::function<bool()>& f) {
-    auto t0 = std::chrono::steady_clock::now();
-    std::fflush(nullptr);
-    pid_t child = fork();
-    if (child == 0)
-        _exit(f() ? 0 : 1);
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    Step step;
-    step.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    step.peakKiB = usage.ru_maxrss;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        step.seconds = -1;
-    return step;
-}
-
-// The fastest of a few runs; a failed run fails the step.
+// The fastest of three runs, each in a child of its own; a failed run fails the step.
 Step fastest(const std::function<bool()>& f) {
-    Step best;
-    for (int run = 0; run < 3; ++run) {
-        Step step = measured(f);
-        if (step.seconds < 0)
-            return step;
-        if (best.seconds < 0 || step.seconds < best.seconds)
-            best = step;
-    }
-    return best;
-}
-
-Step python(const char* script, const fs::path& file) {
-    return fastest([&] {
-        execl("/usr/bin/python3", "python3", "-c", script, file.c_str(), static_cast<char*>(nullptr));
-        return false;
-    });
+    return best([&](double&) { return f(); });
 }
 
 bool writeSheet(const fs::path& file) {
@@ -159,27 +116,6 @@ bool readSheet(const fs::path& file, bool split = false) {
     return ok;
 }
 
-#ifdef LEDGERLINE_HAVE_FREEXL
-bool freexlRead(const fs::path& file) {
-    const void* handle = nullptr;
-    if (freexl_open(file.c_str(), &handle) != FREEXL_OK)
-        return false;
-    unsigned int nrows = 0;
-    unsigned short ncols = 0;
-    long seen = 0;
-    if (freexl_select_active_worksheet(handle, 0) == FREEXL_OK &&
-        freexl_worksheet_dimensions(handle, &nrows, &ncols) == FREEXL_OK)
-        for (unsigned r = 0; r < nrows; ++r)
-            for (unsigned short c = 0; c < ncols; ++c) {
-                FreeXL_CellValue value;
-                if (freexl_get_cell_value(handle, r, c, &value) == FREEXL_OK && value.type != FREEXL_CELL_NULL)
-                    ++seen;
-            }
-    freexl_close(handle);
-    return nrows == rows && seen == long(rows) * cols;
-}
-#endif
-
 void row(const char* name, const Step& s) {
     if (s.seconds < 0)
         std::printf("%-28s %10s %12s\n", name, "failed", "-");
@@ -215,7 +151,7 @@ int main(int argc, char** argv) {
     Step xlrd = python(pythonRead, ours);
     Step freexl;
 #ifdef LEDGERLINE_HAVE_FREEXL
-    freexl = fastest([&] { return freexlRead(ours); });
+    freexl = fastest([&] { return freexlReadAll(ours, rows, cols); });
 #endif
     // The startup of an empty process, and a step that does nothing, so the
     // table can be read net of them.

@@ -8,15 +8,11 @@
 // child process of its own, so its peak resident size is its own; the fastest
 // of three runs is shown.
 //   xlsx_package_bench [folder for the files]
+#include "bench/support/Peers.h"
 #include "engine/tabulix.h"
 #include "engine/xlsx/XMLBookImplT.h"
 #include "engine/xlsx/ZipPackageWriter.h"
 
-#include <xlsxwriter.h>
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -25,28 +21,13 @@
 #include <string>
 
 using namespace tabulix;
+using namespace ledgerline::bench;
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int rows = 100000;
 constexpr int cols = 10;
-
-const char* pythonRead =
-    "import sys, openpyxl\n"
-    "b = openpyxl.load_workbook(sys.argv[1], read_only=True)\n"
-    "n = 0\n"
-    "for row in b.worksheets[0].iter_rows(values_only=True):\n"
-    "    n += sum(1 for v in row if v is not None)\n"
-    "sys.exit(0 if n == 1000000 else 1)\n";
-
-const char* pythonWrite =
-    "import sys, openpyxl\n"
-    "b = openpyxl.Workbook(write_only=True)\n"
-    "s = b.create_sheet('W1')\n"
-    "for r in range(100000):\n"
-    "    s.append([r * 10 + c + 0.5 if c % 2 == 0 else 'text%d' % (r % 1000) for c in range(10)])\n"
-    "b.save(sys.argv[1])\n";
 
 // A book of the factory (transitional) or a strict one.
 bool writeOurs(const std::u16string& path, bool strict = false) {
@@ -89,68 +70,7 @@ bool readOurs(const std::u16string& path) {
     return ok && values == long(rows) * cols && sum > 0;
 }
 
-bool writeW1(const std::string& path, bool constantMemory) {
-    lxw_workbook_options options = {};
-    options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
-    lxw_workbook* wb = workbook_new_opt(path.c_str(), &options);
-    lxw_worksheet* ws = workbook_add_worksheet(wb, "W1");
-    char text[32];
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c) {
-            if (c % 2 == 0) {
-                worksheet_write_number(ws, r, c, r * 10.0 + c + 0.5, nullptr);
-            } else {
-                std::snprintf(text, sizeof text, "text%d", r % 1000);
-                worksheet_write_string(ws, r, c, text, nullptr);
-            }
-        }
-    return workbook_close(wb) == LXW_NO_ERROR;
-}
-
 std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
-
-struct Step {
-    double seconds = -1;  // the step's own time (reported by the child), else the child's
-    long peakKiB = 0;
-};
-
-// Runs f in a child; f may report its own time through the pipe.
-Step measured(const std::function<bool(double&)>& f) {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    auto t0 = std::chrono::steady_clock::now();
-    std::fflush(nullptr);
-    pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
-        double own = -1;
-        bool ok = f(own);
-        (void)!write(fds[1], &own, sizeof own);
-        _exit(ok ? 0 : 1);
-    }
-    close(fds[1]);
-    double own = -1;
-    (void)!read(fds[0], &own, sizeof own);
-    close(fds[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    Step step;
-    step.seconds = own >= 0 ? own : std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    step.peakKiB = usage.ru_maxrss;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) step.seconds = -1;
-    return step;
-}
-
-Step best(const std::function<bool(double&)>& f) {
-    Step b;
-    for (int i = 0; i < 3; ++i) {
-        Step s = measured(f);
-        if (s.seconds < 0) return s;
-        if (b.seconds < 0 || s.seconds < b.seconds) b = s;
-    }
-    return b;
-}
 
 double since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -189,14 +109,10 @@ int main(int argc, char** argv) {
     std::printf("W1: %d rows x %d columns\n", rows, cols);
     print("ours write", best([&](double&) { return writeOurs(wide(ours)); }), ours);
     print("ours write, strict", best([&](double&) { return writeOurs(wide(strict), true); }), strict);
-    print("libxlsxwriter write", best([&](double&) { return writeW1(lxw, false); }), lxw);
-    print("libxlsxwriter write, constant_memory", best([&](double&) { return writeW1(lxwConst, true); }), lxwConst);
+    print("libxlsxwriter write", best([&](double&) { return lxwWriteW1(lxw, rows, cols, false); }), lxw);
+    print("libxlsxwriter write, constant_memory", best([&](double&) { return lxwWriteW1(lxwConst, rows, cols, true); }), lxwConst);
 
-    print("openpyxl write-only", best([&](double&) {
-              execl("/usr/bin/python3", "python3", "-c", pythonWrite, py.c_str(), (char*)nullptr);
-              return false;
-          }),
-          py);
+    print("openpyxl write-only", python(openpyxlWriteScript, py, std::to_string(rows)), py);
     print("ours load, every value read", best([&](double&) { return readOurs(wide(lxw)); }));
     print("ours load of our own file, every value read", best([&](double&) { return readOurs(wide(ours)); }));
     print("ours load of our strict file, every value read", best([&](double&) { return readOurs(wide(strict)); }));
@@ -223,9 +139,6 @@ int main(int argc, char** argv) {
               }),
               out);
     }
-    print("openpyxl read-only, every cell", best([&](double&) {
-              execl("/usr/bin/python3", "python3", "-c", pythonRead, lxw.c_str(), (char*)nullptr);
-              return false;
-          }));
+    print("openpyxl read-only, every cell", python(openpyxlReadScript, lxw, std::to_string(rows * cols)));
     return 0;
 }

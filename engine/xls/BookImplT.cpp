@@ -142,11 +142,14 @@ void BookImplT<C>::reset() {
 
 template <class C>
 void BookImplT<C>::applyLocale(const char* name) {
-    recordMessage(_errorMessage, "ok");
-    const char* now = ProcessLocale::set(name);
-    _separator = now ? listSeparatorForLocale(now) : u';';
-    if (!now)
+    // A refused name changes nothing but the message.
+    const std::optional<std::string> now = ProcessLocale::set(name);
+    if (!now) {
         recordMessage(_errorMessage, "setlocale error (2)");
+        return;
+    }
+    _separator = listSeparatorForLocale(now->c_str());
+    recordMessage(_errorMessage, "ok");
 }
 
 template <class C>

@@ -207,12 +207,16 @@ bool XMLBookImplT<C, F>::dateUnpack(double value, int* year, int* month, int* da
 
 template <class C, class F>
 void XMLBookImplT<C, F>::applyLocale(const char* name) {
-    recordMessage(_message, "ok");
+    // A refused name changes nothing but the message.
+    const std::optional<std::string> now = ProcessLocale::set(name);
+    if (!now) {
+        recordMessage(_message, "setlocale error (2)");
+        return;
+    }
     _utf8 = false;
     if (_package.styles) _package.styles->setUtf8(false);
-    const char* now = ProcessLocale::set(name);
-    _separator = now ? listSeparatorForLocale(now) : u';';
-    if (!now) recordMessage(_message, "setlocale error (2)");
+    _separator = listSeparatorForLocale(now->c_str());
+    recordMessage(_message, "ok");
 }
 
 template <class C, class F>

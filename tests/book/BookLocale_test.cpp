@@ -1,6 +1,7 @@
 // The process's character-type locale as books set and restore it.
 #include "tests/book/BookTestUtil.h"
 
+#include "engine/tabulix.h"
 #include "engine/xls/BookImplT.h"
 
 #include <gtest/gtest.h>
@@ -69,12 +70,30 @@ TEST_F(BookLocale, SetLocale) {
 
     EXPECT_FALSE(book->setLocale("Klingon_Qo'noS.1252"));
     EXPECT_EQ(messageOf(*book), "setlocale error (2)");
-    EXPECT_EQ(impl->separator(), u';');
-    EXPECT_EQ(currentCtype(), "C");  // a refused name changes nothing
+    EXPECT_EQ(impl->separator(), u',');  // a refused name changes nothing
+    EXPECT_EQ(currentCtype(), "C");
 
     EXPECT_FALSE(book->setLocale(nullptr));
     EXPECT_EQ(messageOf(*book), "setlocale error (1)");
 
     EXPECT_TRUE(book->setLocale("C.utf8"));
     EXPECT_EQ(impl->separator(), u',');
+}
+
+TEST_F(BookLocale, ARefusedNameKeepsTheSeparatorInBothEngines) {
+    // Names no runtime knows, some of them naming a decimal-comma country.
+    const char* refused[] = {"de_DE.NO-SUCH-CHARSET", "German_Germany.NOPE", "no_SUCH.locale"};
+    for (IBook* (*create)() : {createXlsBook, createXlsxBook}) {
+        IBook* book = create();
+        ASSERT_TRUE(book->setLocale("C"));
+        ISheet* sheet = book->addSheet(u"S", nullptr);
+        ASSERT_TRUE(sheet->writeFormula(0, 0, u"SUM(1,2)", nullptr));
+        for (const char* name : refused) {
+            EXPECT_FALSE(book->setLocale(name)) << name;
+            EXPECT_STREQ(book->errorMessage(), "setlocale error (2)");
+            EXPECT_EQ(currentCtype(), "C");
+            EXPECT_EQ(std::u16string(sheet->readFormula(0, 0, nullptr)), u"SUM(1,2)") << name;
+        }
+        book->release();
+    }
 }

@@ -66,6 +66,8 @@ TEST(XlsxBook, NewPackageHasFivePartsAndNoSheet) {
     }
     EXPECT_TRUE(book.setLocale("C"));
     EXPECT_EQ(book.separator(), u',');
+    EXPECT_FALSE(book.setLocale("de_DE.NO-SUCH-CHARSET"));
+    EXPECT_EQ(book.separator(), u',');  // a refused name changes nothing
     auto dir = scratchDir();
     std::u16string target = wide(dir / "empty.xlsx");
     EXPECT_FALSE(book.save(target.c_str(), false));
