@@ -46,12 +46,14 @@ set(LEDGERLINE_FIXTURE_CACHE "" CACHE PATH "A folder where build trees share the
 function(ledgerline_test_fixtures target)
   cmake_parse_arguments(F "" "DIR;SCRIPT;COMMENT" "ARGS;DEPENDS" ${ARGN})
   set(keys --key-dir ${CMAKE_CURRENT_SOURCE_DIR})
+  # A dependency is a file, or a target (perhaps defined further on) whose
+  # sources make it.
   foreach(dep ${F_DEPENDS})
-    if(TARGET ${dep})
-      list(APPEND keys --key-dir $<TARGET_PROPERTY:${dep},SOURCE_DIR>)
-    else()
-      get_filename_component(file ${dep} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    get_filename_component(file ${dep} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    if(EXISTS ${file})
       list(APPEND keys --key ${file})
+    else()
+      list(APPEND keys --key-dir $<TARGET_PROPERTY:${dep},SOURCE_DIR>)
     endif()
   endforeach()
   add_custom_command(
