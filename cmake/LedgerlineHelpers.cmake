@@ -11,13 +11,28 @@ function(ledgerline_add_children)
   endforeach()
 endfunction()
 
-# ledgerline_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2)
+# Test and replay programs are compiled at -O1 in optimised builds: the
+# libraries they drive keep the build's own level, and the harness code, most
+# of the build's time at -O3, does not need it.
+function(ledgerline_harness_options target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
+endfunction()
+
+# ledgerline_test(NAME SOURCES a.cpp b.cpp [ALONE b.cpp] LIBS lib1 lib2)
 # A GoogleTest executable whose cases are registered with CTest one by one.
 # Tests find the repository root and their scratch folder through tests/support.
+# Its files are compiled a few at a time in one unit, which parses the headers
+# they share (GoogleTest, the engines' templates) once; files named under ALONE
+# (their file-local helpers share names with a neighbour's) are compiled alone.
 function(ledgerline_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;ALONE;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} ledgerline_testsupport GTest::gtest_main)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
+  ledgerline_harness_options(${name})
+  if(T_ALONE)
+    set_source_files_properties(${T_ALONE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 
@@ -25,14 +40,28 @@ endfunction()
 # Makes a folder of test files once per build tree, again whenever the script
 # or what it DEPENDS on changes: runs the Python script (beside the calling
 # CMakeLists.txt) with the folder and ARGS; TARGET stands for the folder.
+# With LEDGERLINE_FIXTURE_CACHE set, build trees share the folders they make:
+# one keyed by the scripts and writer sources it comes from is made once.
+set(LEDGERLINE_FIXTURE_CACHE "" CACHE PATH "A folder where build trees share the test fixtures they make")
 function(ledgerline_test_fixtures target)
   cmake_parse_arguments(F "" "DIR;SCRIPT;COMMENT" "ARGS;DEPENDS" ${ARGN})
+  set(keys --key-dir ${CMAKE_CURRENT_SOURCE_DIR})
+  # A dependency is a file, or a target (perhaps defined further on) whose
+  # sources make it.
+  foreach(dep ${F_DEPENDS})
+    get_filename_component(file ${dep} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    if(EXISTS ${file})
+      list(APPEND keys --key ${file})
+    else()
+      list(APPEND keys --key-dir $<TARGET_PROPERTY:${dep},SOURCE_DIR>)
+    endif()
+  endforeach()
   add_custom_command(
     OUTPUT ${F_DIR}/stamp
-    COMMAND ${CMAKE_COMMAND} -E rm -rf ${F_DIR}
-    COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/${F_SCRIPT} ${F_DIR} ${F_ARGS}
-    COMMAND ${CMAKE_COMMAND} -E touch ${F_DIR}/stamp
-    DEPENDS ${F_SCRIPT} ${F_DEPENDS}
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/fixtures.py --dir ${F_DIR}
+            --cache=${LEDGERLINE_FIXTURE_CACHE} ${keys}
+            -- /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/${F_SCRIPT} ${F_DIR} ${F_ARGS}
+    DEPENDS ${F_SCRIPT} ${F_DEPENDS} ${PROJECT_SOURCE_DIR}/cmake/fixtures.py
     COMMENT "${F_COMMENT}"
     VERBATIM)
   add_custom_target(${target} DEPENDS ${F_DIR}/stamp)
@@ -45,6 +74,7 @@ function(ledgerline_fuzzer name)
   cmake_parse_arguments(F "" "SOURCE" "LIBS" ${ARGN})
   add_executable(${name} ${F_SOURCE})
   target_link_libraries(${name} PRIVATE ${F_LIBS})
+  ledgerline_harness_options(${name})
   if(LEDGERLINE_FUZZ)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)

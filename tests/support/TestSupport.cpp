@@ -8,12 +8,36 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace ledgerline::test {
+
+namespace {
+
+// An exclusive lock on a file, held while it lives.
+class FileLock {
+public:
+    explicit FileLock(const fs::path& path) : fd_(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+        if (fd_ >= 0) flock(fd_, LOCK_EX);
+    }
+    ~FileLock() {
+        if (fd_ >= 0) close(fd_);
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    int fd_;
+};
+
+}  // namespace
 
 fs::path sourceDir() {
     if (const char* dir = std::getenv("LEDGERLINE_SOURCE_DIR")) return dir;
@@ -90,10 +114,72 @@ CommandResult runPython(const std::string& script, const std::vector<std::string
     return run(argv);
 }
 
+namespace {
+
+// LibreOffice's program itself: the soffice script and its launcher add two
+// seconds to every start.
+std::string sofficeProgram() {
+    const char* program = "/usr/lib/libreoffice/program/soffice.bin";
+    return access(program, X_OK) == 0 ? program : "soffice";
+}
+
+// A profile that LibreOffice has set up, made once per build tree and copied
+// for each start: a fresh profile costs LibreOffice a start of its own.
+fs::path sofficeProfileTemplate() {
+    const char* tmp = std::getenv("LEDGERLINE_TEST_TMP");
+    fs::path base = tmp ? fs::path(tmp) : fs::path(LEDGERLINE_TEST_TMP_DEFAULT);
+    fs::path made = base / "lo-profile-template";
+    if (fs::exists(made / "ready")) return made;
+    fs::create_directories(base);
+    FileLock lock(base / "lo-profile-template.lock");
+    if (fs::exists(made / "ready")) return made;
+    fs::path staging = base / ("lo-profile-template." + std::to_string(getpid()));
+    fs::remove_all(staging);
+    // The first start of a fresh profile sets it up and asks for a restart.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        auto r = run({sofficeProgram(), "-env:UserInstallation=file://" + fs::absolute(staging).string(),
+                      "--headless", "--norestore", "--terminate_after_init"});
+        if (r.status == 0) {
+            writeFile(staging / "ready", "");
+            fs::remove_all(made);
+            fs::rename(staging, made);
+            return made;
+        }
+    }
+    fs::remove_all(staging);
+    return {};
+}
+
+// Conversions are answered from a cache shared by build trees when the same
+// files are converted the same way again (the Release and the sanitizer runs
+// of one test save the same bytes): LibreOffice's answer depends on the bytes.
+fs::path oracleCacheDir() {
+    if (const char* dir = std::getenv("LEDGERLINE_ORACLE_CACHE")) return dir;
+    return LEDGERLINE_ORACLE_CACHE_DEFAULT;
+}
+
+std::string conversionKey(const std::vector<fs::path>& inputs, const std::string& format) {
+    std::string material = format;
+    for (const fs::path& input : inputs) {
+        material += '\0' + input.filename().string() + '\0' + readFile(input);
+    }
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_Digest(material.data(), material.size(), digest, &size, EVP_sha256(), nullptr);
+    std::string key;
+    for (unsigned char b : std::string_view(reinterpret_cast<const char*>(digest), size)) {
+        static const char hex[] = "0123456789abcdef";
+        key += hex[b >> 4];
+        key += hex[b & 15];
+    }
+    return key;
+}
+
+}  // namespace
+
 std::vector<fs::path> sofficeConvertAll(const std::vector<fs::path>& inputs, const std::string& format,
                                         const fs::path& outDir) {
-    fs::path profile = outDir / "lo-profile";
-    fs::create_directories(profile);
+    fs::create_directories(outDir);
     std::string ext = format.substr(0, format.find(':'));
     std::vector<fs::path> outs;
     for (const fs::path& input : inputs)
@@ -101,16 +187,45 @@ std::vector<fs::path> sofficeConvertAll(const std::vector<fs::path>& inputs, con
     auto allThere = [&] {
         return std::all_of(outs.begin(), outs.end(), [](const fs::path& p) { return fs::exists(p); });
     };
+    const fs::path cache = oracleCacheDir();
+    fs::path entry;
+    if (!cache.empty()) {
+        entry = cache / conversionKey(inputs, format);
+        if (fs::exists(entry / "complete")) {
+            for (const fs::path& out : outs)
+                fs::copy_file(entry / out.filename(), out, fs::copy_options::overwrite_existing);
+            return outs;
+        }
+    }
+    fs::path profile = outDir / "lo-profile";
+    fs::remove_all(profile);
+    if (fs::path made = sofficeProfileTemplate(); !made.empty())
+        fs::copy(made, profile, fs::copy_options::recursive);
+    else
+        fs::create_directories(profile);
     // A busy machine now and then makes LibreOffice give up while it sets up a
     // fresh profile; a second start with the same profile goes through.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        std::vector<std::string> argv{"soffice", "-env:UserInstallation=file://" + fs::absolute(profile).string(),
+        std::vector<std::string> argv{sofficeProgram(),
+                                      "-env:UserInstallation=file://" + fs::absolute(profile).string(),
                                       "--headless", "--norestore", "--convert-to", format, "--outdir",
                                       outDir.string()};
         for (const fs::path& input : inputs)
             argv.push_back(input.string());
         auto r = run(argv);
-        if (r.status == 0 && allThere()) return outs;
+        if (r.status == 0 && allThere()) {
+            if (!entry.empty()) {
+                fs::path staging = entry.string() + "." + std::to_string(getpid());
+                fs::create_directories(staging);
+                for (const fs::path& out : outs)
+                    fs::copy_file(out, staging / out.filename(), fs::copy_options::overwrite_existing);
+                writeFile(staging / "complete", "");
+                std::error_code ec;
+                fs::rename(staging, entry, ec);
+                if (ec) fs::remove_all(staging);
+            }
+            return outs;
+        }
         std::fprintf(stderr, "soffice attempt %d failed (status %d): %s\n", attempt + 1, r.status, r.output.c_str());
     }
     for (fs::path& out : outs)

@@ -74,17 +74,13 @@ TEST(XlsxInterop, LibreOfficeShowsTheSameValues) {
     fs::path before = dir / "before", after = dir / "after";
     fs::create_directories(before);
     fs::create_directories(after);
-    auto convert = [&](const fs::path& outDir, bool saved) {
-        std::vector<std::string> argv{"soffice", "-env:UserInstallation=file://" + (dir / "lo-profile").string(),
-                                      "--headless", "--norestore", "--convert-to", "csv", "--outdir",
-                                      outDir.string()};
-        for (const auto& p : pairs) argv.push_back((saved ? p.second : p.first).string());
-        return run(argv);
-    };
-    auto r1 = convert(before, false);
-    auto r2 = convert(after, true);
-    ASSERT_EQ(r1.status, 0) << r1.output;
-    ASSERT_EQ(r2.status, 0) << r2.output;
+    std::vector<fs::path> originals, saveds;
+    for (const auto& p : pairs) {
+        originals.push_back(p.first);
+        saveds.push_back(p.second);
+    }
+    for (const auto& csv : sofficeConvertAll(originals, "csv", before)) ASSERT_FALSE(csv.empty());
+    for (const auto& csv : sofficeConvertAll(saveds, "csv", after)) ASSERT_FALSE(csv.empty());
     for (const auto& [original, saved] : pairs) {
         fs::path a = before / original.filename().replace_extension(".csv");
         fs::path b = after / saved.filename().replace_extension(".csv");
