@@ -125,29 +125,46 @@ void XMLBookImplT<C, F>::setPart(std::unique_ptr<XFile> part, const std::u16stri
 }
 
 template <class C, class F>
+XFile* XMLBookImplT<C, F>::bindWorkbookPart(std::unique_ptr<XFile> part, const std::u16string& stem,
+                                            const char16_t* contentType, const char16_t* RelTypes::*relType) {
+    // The name of the usual form in the workbook's folder, or the first free
+    // one after it: a part of that name which is none of the book's (its
+    // content type or relationship missing) stays as it was read.
+    std::u16string name = _package.workbookDir + u"/" + stem + u".xml";
+    if (_package.parts.count(name))
+        name = addPart(std::move(part), _package.workbookDir + u"/" + stem, u"xml");
+    else
+        setPart(std::move(part), name);
+    XFile* bound = _package.parts.find(name)->second.get();
+    _package.contentTypes->setOverride(name, contentType);
+    relateToWorkbook(name, relType);
+    return bound;
+}
+
+template <class C, class F>
+void XMLBookImplT<C, F>::relateToWorkbook(const std::u16string& name, const char16_t* RelTypes::*relType) {
+    // Relationships of the type that named no part of the book go.
+    for (const RelTypes* edition : relTypeEditions) _package.workbookRels->removeByType(edition->*relType);
+    const std::u16string folder = _package.workbookDir + u"/";
+    std::u16string target = name.compare(0, folder.size(), folder) == 0 ? name.substr(folder.size()) : name;
+    _package.workbookRels->add(F::rel.*relType, target, false);
+}
+
+template <class C, class F>
 Styles<F>* XMLBookImplT<C, F>::styles() {
-    if (!_package.styles && _package.contentTypes && _package.workbookRels) {
-        auto part = std::make_unique<Styles<F>>(_utf8);
-        _package.styles = part.get();
-        std::u16string name = besideWorkbook(u"styles.xml");
-        registerPart(name, std::move(part));
-        _package.contentTypes->setOverride(name, contentType::styles);
-        _package.workbookRels->findOrAdd(F::rel.styles, u"styles.xml");  // a package may name a missing part
-    }
+    if (!_package.styles && _package.contentTypes && _package.workbookRels)
+        _package.styles = static_cast<Styles<F>*>(bindWorkbookPart(std::make_unique<Styles<F>>(_utf8), u"styles",
+                                                                   contentType::styles, &RelTypes::styles));
     if (_package.styles) _package.styles->bindMessage(&_message);
     return _package.styles;
 }
 
 template <class C, class F>
 SharedStrings<F>* XMLBookImplT<C, F>::sharedStrings() {
-    if (!_package.sharedStrings && _package.contentTypes && _package.workbookRels) {
-        auto part = std::make_unique<SharedStrings<F>>();
-        _package.sharedStrings = part.get();
-        std::u16string name = besideWorkbook(u"sharedStrings.xml");
-        registerPart(name, std::move(part));
-        _package.contentTypes->setOverride(name, contentType::sharedStrings);
-        _package.workbookRels->findOrAdd(F::rel.sharedStrings, u"sharedStrings.xml");
-    }
+    if (!_package.sharedStrings && _package.contentTypes && _package.workbookRels)
+        _package.sharedStrings = static_cast<SharedStrings<F>*>(bindWorkbookPart(
+            std::make_unique<SharedStrings<F>>(), u"sharedStrings", contentType::sharedStrings,
+            &RelTypes::sharedStrings));
     return _package.sharedStrings;
 }
 

@@ -245,6 +245,14 @@ private:
     void restorePackage(Package& saved) noexcept;
     void applyLocale(const char* name);
     XFile* registerPart(const std::u16string& name, std::unique_ptr<XFile> part);
+    // Registers a new part of the workbook's own (style sheet, shared
+    // strings) in the workbook's folder as stem.xml, or under the first free
+    // numbered name when another part holds that one; gives it its content
+    // type and the workbook's only relationship of the type. Returns the part.
+    XFile* bindWorkbookPart(std::unique_ptr<XFile> part, const std::u16string& stem, const char16_t* contentType,
+                            const char16_t* RelTypes::*relType);
+    // Makes the part the workbook's only relationship of the type.
+    void relateToWorkbook(const std::u16string& name, const char16_t* RelTypes::*relType);
 
     // Loading (XMLBookLoad.cpp).
     bool loadFrom(const std::function<std::unique_ptr<ZipPackageReader>()>& open, int sheetIndex,

@@ -234,15 +234,39 @@ void XMLBookImplT<C, F>::loadPackage(ZipPackageReader& zip, int sheetIndex, cons
             _package.pictures.emplace_back(&bytes->bytes(), bytes->extension(), name, u"", true);
     }
 
-    // The shared strings and the style sheet the workbook names.
-    auto partOfType = [&]<class Part>(Part*& member, const char16_t* RelTypes::*type) {
+    // The shared strings and the style sheet the workbook names. A part the
+    // workbook names that its content types left as bytes is read as what
+    // the relationship says it is; a package whose workbook names none has
+    // the part its content types give that class, which the workbook now names.
+    auto partOfType = [&]<class Part>(Part*& member, const char16_t* RelTypes::*type, const char16_t* partType) {
         for (const RelTypes* edition : relTypeEditions) {
             std::u16string target = _package.workbookRels->targetByType(edition->*type);
-            if (!target.empty() && (member = findPart<Part>(resolveTarget(target)))) return;
+            if (target.empty()) continue;
+            std::u16string name = resolveTarget(target);
+            if ((member = findPart<Part>(name))) return;
+            if (auto it = _package.parts.find(name); it != _package.parts.end() && pictureIndex(it->first) < 0)
+                if (auto* bytes = dynamic_cast<BinaryFile*>(it->second.get())) {
+                    PartOptions options{false, _utf8, -1, -1};
+                    std::unique_ptr<XFile> read;
+                    try {
+                        read = createPartByContentType<F>(bytes->bytes(), partType, options);
+                    } catch (const xlerror&) {
+                        continue;  // not what the relationship says: kept as it is
+                    }
+                    member = static_cast<Part*>(read.get());
+                    it->second = PartPtr(read.release());
+                    _package.contentTypes->setOverride(it->first, partType);
+                    return;
+                }
         }
+        for (const auto& [name, part] : _package.parts)
+            if ((member = dynamic_cast<Part*>(part.get()))) {
+                relateToWorkbook(name, type);
+                return;
+            }
     };
-    partOfType(_package.sharedStrings, &RelTypes::sharedStrings);
-    partOfType(_package.styles, &RelTypes::styles);
+    partOfType(_package.sharedStrings, &RelTypes::sharedStrings, contentType::sharedStrings);
+    partOfType(_package.styles, &RelTypes::styles, contentType::styles);
 }
 
 template <class C, class F>

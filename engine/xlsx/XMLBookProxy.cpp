@@ -15,6 +15,22 @@ IBookT<char16_t>* makeBook() {
     return new XMLBookImplT<char16_t, Flavour>();
 }
 
+// A read whose workbook part has no root of the book's flavour: the package
+// is of the other flavour (or of neither).
+bool refusedForFlavour(const char* message) {
+    static constexpr char rootNotFound[] = "Element not found (workbook)";
+    return message && std::strncmp(message, rootNotFound, sizeof rootNotFound - 1) == 0;
+}
+
+// Gives an Open XML book the message of a read; books of other kinds keep theirs.
+template <class C>
+void setReadMessage(IBookT<C>& book, const char* message) {
+    if (auto* normal = dynamic_cast<XMLBookImplT<C, excelNormal_tag>*>(&book))
+        normal->message() = message;
+    else if (auto* strict = dynamic_cast<XMLBookImplT<C, excelStrict_tag>*>(&book))
+        strict->message() = message;
+}
+
 }  // namespace
 
 template <class C>
@@ -34,7 +50,12 @@ bool XMLBookProxy<C>::readWithRetry(const Read& read) {
         // input: a failed read keeps a book as it was, and so the first book
         // stays, with its content (which holders may still use) and its message.
         std::unique_ptr<IBookT<C>, Releaser> other(_strict ? _makeNormal() : _makeStrict());
-        if (!read(*other)) return false;
+        if (!read(*other)) {
+            // The reason is the one of the flavour the package declares.
+            if (refusedForFlavour(message) && !refusedForFlavour(other->errorMessage()))
+                setReadMessage(*_inner, other->errorMessage());
+            return false;
+        }
         _inner = std::move(other);
         _strict = !_strict;
         return true;

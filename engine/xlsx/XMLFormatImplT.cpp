@@ -73,15 +73,27 @@ XMLFormatImplT<F>::XMLFormatImplT(XfElement* xf, Styles<F>* styles) : _xf(xf), _
     if (!xf) throw xlerror("XMLFormatImplT(): xf can't be 0");
     auto& root = styles->root();
     auto* borders = std::as_const(root).get_borders() ? &root.get_borders() : nullptr;
-    if (xf->isset_borderId())
+    if (xf->isset_borderId()) {
+        size_t before = borders ? borders->size_border() : 0;
         _border = sharedElement(
             borders, xf->get_borderId(), [](auto& l) { return l.size_border(); },
             [](auto& l, size_t i) -> auto& { return l.get_border(i); }, maxFilledId);
+        if (borders && borders->size_border() != before) borders->set_count(unsigned(borders->size_border()));
+    }
     auto* fills = std::as_const(root).get_fills() ? &root.get_fills() : nullptr;
-    if (xf->isset_fillId())
+    if (xf->isset_fillId()) {
+        size_t before = fills ? fills->size_fill() : 0;
         _fill = sharedElement(
             fills, xf->get_fillId(), [](auto& l) { return l.size_fill(); },
             [](auto& l, size_t i) -> auto& { return l.get_fill(i); }, maxFilledId);
+        // A fill must hold a pattern or a gradient: fillers made up to the
+        // id have no pattern.
+        if (fills && fills->size_fill() != before) {
+            for (size_t i = before; i < fills->size_fill(); ++i)
+                fills->get_fill(i).get_patternFill().set_patternType(u"none");
+            fills->set_count(unsigned(fills->size_fill()));
+        }
+    }
 }
 
 template <class F>

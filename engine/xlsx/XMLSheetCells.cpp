@@ -5,6 +5,7 @@
 
 #include "engine/CellRef.h"
 #include "engine/FiniteNumber.h"
+#include "engine/IsoDateText.h"
 #include "engine/LibraryErrors.h"
 #include "engine/NumberText.h"
 #include "engine/StatusMessage.h"
@@ -36,21 +37,18 @@ const char16_t* errorText(CellError code) {
 }
 
 // The last index whose key is at most target (-1 for none), and the first
-// whose key is above it; key(i) may stop the search by answering nullopt.
+// whose key is above it.
 template <class Key>
-bool searchLast(int n, int64_t target, Key key, int& lo, int& hi) {
+void searchLast(int n, int64_t target, Key key, int& lo, int& hi) {
     lo = -1;
     hi = n;
     while (lo < hi - 1) {
         int mid = lo + (hi - lo) / 2;
-        int64_t k;
-        if (!key(mid, k)) return false;
-        if (target >= k)
+        if (target >= key(mid))
             lo = mid;
         else
             hi = mid;
     }
-    return true;
 }
 
 }  // namespace
@@ -64,26 +62,17 @@ typename XMLSheetImplT<C, F>::Row* XMLSheetImplT<C, F>::findRow(int row) {
     if (n == 0) return nullptr;
     // Reads walk the rows in order: the row found last or the one after it
     // answers without a search when it holds the number and the next does not.
-    auto numbered = [&](int i) {
-        const Row& r = std::as_const(data).get_row(size_t(i));
-        return r.isset_r() && int64_t(r.get_r()) - 1 == row;
-    };
+    auto numbered = [&](int i) { return int64_t(std::as_const(data).get_row(size_t(i)).get_r()) - 1 == row; };
     for (int i : {_rowHint, _rowHint + 1})
         if (i >= 0 && i < n && numbered(i) && (i + 1 == n || !numbered(i + 1))) {
             _rowHint = i;
             return &data.get_row(size_t(i));
         }
     int lo, hi;
-    bool searched = searchLast(n, row, [&](int i, int64_t& k) {
-        const Row& r = std::as_const(data).get_row(size_t(i));
-        if (!r.isset_r()) return false;
-        k = int64_t(r.get_r()) - 1;
-        return true;
-    }, lo, hi);
-    if (!searched) return row >= 0 && row < n ? &data.get_row(size_t(row)) : nullptr;
+    searchLast(n, row, [&](int i) { return int64_t(std::as_const(data).get_row(size_t(i)).get_r()) - 1; }, lo, hi);
     if (lo < 0) return nullptr;
     Row& found = data.get_row(size_t(lo));
-    if (!found.isset_r() || int64_t(found.get_r()) - 1 != row) return nullptr;
+    if (int64_t(found.get_r()) - 1 != row) return nullptr;
     _rowHint = lo;
     return &found;
 }
@@ -91,36 +80,14 @@ typename XMLSheetImplT<C, F>::Row* XMLSheetImplT<C, F>::findRow(int row) {
 template <class C, class F>
 typename XMLSheetImplT<C, F>::Cell* XMLSheetImplT<C, F>::findCellInRow(Row& row, int col) {
     auto& cells = row.m_c;
-    int n = int(cells.size());
-    if (n == 0) return nullptr;
     int lo, hi;
-    bool searched = searchLast(n, col, [&](int i, int64_t& k) {
-        if (!cells[size_t(i)].has_r()) return false;
-        k = cells[size_t(i)].column;
-        return true;
-    }, lo, hi);
-    if (!searched) {
-        int c = 0;
-        for (auto& cell : cells) {
-            if (cell.has_r()) c = cell.column;
-            if (c == col) return &cell;
-            ++c;
-        }
-        return nullptr;
-    }
+    searchLast(int(cells.size()), col, [&](int i) { return int64_t(cells[size_t(i)].column); }, lo, hi);
     if (lo < 0 || cells[size_t(lo)].column != col) return nullptr;
     return &cells[size_t(lo)];
 }
 
 template <class C, class F>
 typename XMLSheetImplT<C, F>::Cell* XMLSheetImplT<C, F>::findCell(int row, int col) {
-    auto& data = this->_root.get_sheetData();
-    for (size_t i = 0; i < data.size_row(); ++i) {
-        Row& r = data.get_row(i);
-        if (!r.isset_r() || r.get_r() != 0) break;
-        for (auto& cell : r.m_c)
-            if (cell.has_r() && int(cell.row()) == row && cell.column == col) return &cell;
-    }
     Row* r = findRow(row);
     return r ? findCellInRow(*r, col) : nullptr;
 }
@@ -137,14 +104,10 @@ typename XMLSheetImplT<C, F>::Row& XMLSheetImplT<C, F>::rowForWrite(int row) {
     auto& data = this->_root.get_sheetData();
     int n = int(data.size_row());
     int lo, hi;
-    searchLast(n, row, [&](int i, int64_t& k) {
-        const Row& r = std::as_const(data).get_row(size_t(i));
-        k = r.isset_r() ? int64_t(r.get_r()) - 1 : -1;
-        return true;
-    }, lo, hi);
+    searchLast(n, row, [&](int i) { return int64_t(std::as_const(data).get_row(size_t(i)).get_r()) - 1; }, lo, hi);
     if (lo >= 0) {
         Row& found = data.get_row(size_t(lo));
-        if (found.isset_r() && int64_t(found.get_r()) - 1 == row) return found;
+        if (int64_t(found.get_r()) - 1 == row) return found;
     }
     auto fresh = std::make_unique<Row>();
     fresh->set_r(unsigned(row) + 1);
@@ -163,10 +126,7 @@ template <class C, class F>
 typename XMLSheetImplT<C, F>::Cell& XMLSheetImplT<C, F>::insertCellInRow(Row& row, int rowNumber, int col) {
     auto& cells = row.m_c;
     int lo, hi;
-    searchLast(int(cells.size()), col, [&](int i, int64_t& k) {
-        k = cells[size_t(i)].column;
-        return true;
-    }, lo, hi);
+    searchLast(int(cells.size()), col, [&](int i) { return int64_t(cells[size_t(i)].column); }, lo, hi);
     if (lo >= 0 && cells[size_t(lo)].column == col) {
         cells[size_t(lo)].set_position(uint32_t(rowNumber), uint16_t(col));
         return cells[size_t(lo)];
@@ -234,78 +194,24 @@ bool XMLSheetImplT<C, F>::parseRange(const std::u16string& ref, int& rowFirst, i
 
 template <class C, class F>
 UsedRange XMLSheetImplT<C, F>::computeUsedRange() const {
+    // Every row has its number and every cell its column (given on reading),
+    // rows ascend and the cells of a row too.
     UsedRange range;
     const auto* data = this->_root.get_sheetData();
     size_t n = data ? data->size_row() : 0;
-    // Rows at the start that carry r = 0 hold cells placed by their own references.
-    size_t leading = 0;
-    while (leading < n && data->get_row(leading).isset_r() && data->get_row(leading).get_r() == 0) ++leading;
-    int minRow = -1, maxRowEnd = -1, minCol = -1, maxColumn = -1;
-    for (size_t i = 0; i < leading; ++i)
-        for (const auto& cell : data->get_row(i).m_c) {
-            if (!cell.has_r()) continue;
-            int r = int(cell.row()), c = cell.column;
-            if (minRow == -1 || r < minRow) minRow = r;
-            if (maxRowEnd == -1 || r + 1 > maxRowEnd) maxRowEnd = r + 1;
-            if (minCol == -1 || c < minCol) minCol = c;
-            if (maxColumn == -1 || c > maxColumn) maxColumn = c;
-        }
-
-    // First row.
-    range.rowFirst = minRow == -1 ? 0 : minRow;
-    if (leading < n) {
-        const Row& first = data->get_row(leading);
-        if (!first.isset_r()) {
-            range.rowFirst = _firstLoadedRow;
-        } else {
-            int64_t v = int64_t(first.get_r()) - 1;
-            range.rowFirst = minRow != -1 && v >= minRow ? minRow : int(std::clamp<int64_t>(v, 0, maxRow));
-        }
-    }
-    // Last row.
-    range.rowLast = maxRowEnd == -1 ? 0 : maxRowEnd;
     if (n > 0) {
-        const Row& last = data->get_row(n - 1);
-        if (!last.isset_r()) {
-            int64_t k = 0, numbered = 0;
-            for (size_t i = n; i-- > 0;) {
-                if (data->get_row(i).isset_r()) {
-                    numbered = data->get_row(i).get_r();
-                    break;
-                }
-                ++k;
-            }
-            int64_t v = std::max<int64_t>(maxRowEnd, numbered + _firstLoadedRow + k);
-            range.rowLast = int(std::min<int64_t>(std::max<int64_t>(v, 0), maxRow + 1));
-        } else if (int64_t(last.get_r()) > maxRowEnd) {
-            range.rowLast = int(std::min<int64_t>(last.get_r(), int64_t(maxRow) + 1));
-        }
+        range.rowFirst = int(data->get_row(0).get_r()) - 1;
+        range.rowLast = int(data->get_row(n - 1).get_r());
     }
-    // Columns: the first and the last cell of every row.
-    int m = minCol;
+    int first = -1, last = -1;
     for (size_t i = 0; i < n; ++i) {
         const auto& cells = data->get_row(i).m_c;
         if (cells.empty()) continue;
-        int c = cells.front().column;
-        if (m == -1 || c < m) m = c;
+        if (first == -1 || cells.front().column < first) first = cells.front().column;
+        if (last == -1 || cells.back().column > last) last = cells.back().column;
     }
-    range.colFirst = m == -1 ? 0 : m;
-    m = maxColumn;
-    for (size_t i = 0; i < n; ++i) {
-        const auto& cells = data->get_row(i).m_c;
-        if (cells.empty()) continue;
-        int c;
-        if (cells.back().has_r()) {
-            c = cells.back().column;
-        } else {
-            int k = 0;
-            size_t j = cells.size();
-            while (j > 0 && !cells[j - 1].has_r()) --j, ++k;
-            c = j == 0 ? int(cells.size()) - 1 : cells[j - 1].column + k;
-        }
-        if (m == -1 || c > m) m = c;
-    }
-    range.colLast = m == -1 ? 0 : m + 1;
+    range.colFirst = first == -1 ? 0 : first;
+    range.colLast = last + 1;
     // Merged areas widen the range, even an empty one.
     if (const auto* merges = this->_root.get_mergeCells()) {
         for (size_t i = 0; i < merges->size_mergeCell(); ++i) {
@@ -380,7 +286,8 @@ CellType XMLSheetImplT<C, F>::cellType(int row, int col) {
         if (!content) return cell->isset_s() ? TypeBlank : TypeEmpty;
         switch (cell->type_code()) {
         case ooxml_cells::T_NONE:
-        case ooxml_cells::T_N: return TypeNumber;
+        case ooxml_cells::T_N:
+        case ooxml_cells::T_D: return TypeNumber;
         case ooxml_cells::T_S:
         case ooxml_cells::T_INLINESTR:
         case ooxml_cells::T_STR: return TypeString;
@@ -402,6 +309,8 @@ bool XMLSheetImplT<C, F>::isFormula(int row, int col) {
 template <class C, class F>
 bool XMLSheetImplT<C, F>::isDate(int row, int col) {
     if (cellType(row, col) != TypeNumber) return false;
+    // A date written as ISO 8601 text is a date whatever its format.
+    if (const Cell* cell = findCell(row, col); cell && cell->type_code() == ooxml_cells::T_D) return true;
     IFormatT<C>* format = cellFormat(row, col);
     if (!format) return false;
     int id = format->numFormat();
@@ -516,6 +425,13 @@ double XMLSheetImplT<C, F>::readNumber(int row, int col, IFormatT<C>** format) {
             if (!v.empty() && isNumber(v)) {
                 setFormatOut(format, *cell);
                 return wstrToDouble(v);
+            }
+        }
+        if (type == ooxml_cells::T_D && cell->isset_v()) {
+            DateSystem system = _book->isDate1904() ? DateSystem::From1904 : DateSystem::From1900;
+            if (std::optional<double> serial = isoDateSerial(system, cell->get_v_utf8())) {
+                setFormatOut(format, *cell);
+                return *serial;
             }
         }
         recordMessage(message(), "this cell doesn't contain a number");

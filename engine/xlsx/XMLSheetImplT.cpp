@@ -51,28 +51,58 @@ XMLSheetImplT<C, F>::~XMLSheetImplT() = default;
 
 template <class C, class F>
 void XMLSheetImplT<C, F>::initialise() {
+    positionAll();
     sortIfDisordered();
     _usedRange = computeUsedRange();
     rebuildColumnFormats();
 }
 
-// Rows out of order, or cells out of order within a row, are sorted once;
-// lists holding an element without a reference keep their order, which gives
-// those elements their position. Each row's cell list is cut to its size.
+// Rows and cells read without a reference get their positions, as readers
+// count them: a row without r (or with r 0) is the row its first cell's
+// reference names, else the row after the one before it (the first loaded
+// row for the first); a cell without r is the column after the cell before
+// it. Positions past the sheet are refused.
+template <class C, class F>
+void XMLSheetImplT<C, F>::positionAll() {
+    if (!std::as_const(this->_root).get_sheetData()) return;
+    auto& data = this->_root.get_sheetData();
+    int64_t number = int64_t(_firstLoadedRow) - 1;
+    for (size_t i = 0; i < data.size_row(); ++i) {
+        Row& row = data.get_row(i);
+        if (row.isset_r() && row.get_r() != 0) {
+            number = int64_t(row.get_r()) - 1;
+        } else {
+            auto addressed = std::find_if(row.m_c.begin(), row.m_c.end(), [](const Cell& c) { return c.has_r(); });
+            number = addressed == row.m_c.end() ? number + 1 : int64_t(addressed->row());
+        }
+        if (number > maxRow)
+            throw xlerror("row " + std::to_string(number + 1) + " is past the sheet's last row 1048576");
+        row.set_r(unsigned(number + 1));
+        int64_t col = -1;
+        for (Cell& cell : row.m_c) {
+            if (cell.has_r()) {
+                col = cell.column;
+                continue;
+            }
+            if (++col > maxCol)
+                throw xlerror("a cell of row " + std::to_string(number + 1) + " is past the sheet's last column XFD");
+            cell.set_position(uint32_t(number), uint16_t(col));
+        }
+    }
+}
+
+// Rows out of order, or cells out of order within a row, are sorted once
+// (every row and cell has its position from reading). Each row's cell list is
+// cut to its size.
 template <class C, class F>
 void XMLSheetImplT<C, F>::sortIfDisordered() {
     if (!std::as_const(this->_root).get_sheetData()) return;
     auto& data = this->_root.get_sheetData();
     size_t n = data.size_row();
-    bool allNumbered = true, ordered = true;
-    for (size_t i = 0; i < n; ++i) {
-        const Row& row = std::as_const(data).get_row(i);
-        if (!row.isset_r()) allNumbered = false;
-        else if (i > 0 && std::as_const(data).get_row(i - 1).isset_r() &&
-                 std::as_const(data).get_row(i - 1).get_r() > row.get_r())
-            ordered = false;
-    }
-    if (allNumbered && !ordered) {
+    bool ordered = true;
+    for (size_t i = 1; i < n && ordered; ++i)
+        ordered = std::as_const(data).get_row(i - 1).get_r() <= std::as_const(data).get_row(i).get_r();
+    if (!ordered) {
         std::vector<Row*> rows;
         rows.reserve(n);
         for (size_t i = 0; i < n; ++i) rows.push_back(new Row(std::as_const(data).get_row(i)));
@@ -80,15 +110,12 @@ void XMLSheetImplT<C, F>::sortIfDisordered() {
         while (data.size_row()) data.erase_row(data.size_row() - 1);
         for (Row* row : rows) data.append_row(row);
     }
+    auto byColumn = [](const Cell& a, const Cell& b) { return a.column < b.column; };
     for (size_t i = 0; i < n; ++i) {
-        Row& row = data.get_row(i);
-        auto& cells = row.m_c;
+        auto& cells = data.get_row(i).m_c;
         // A row read from a file keeps no room for cells it does not have.
         cells.shrink_to_fit();
-        bool addressed = std::all_of(cells.begin(), cells.end(), [](const Cell& c) { return c.has_r(); });
-        if (addressed && !std::is_sorted(cells.begin(), cells.end(),
-                                         [](const Cell& a, const Cell& b) { return a.column < b.column; }))
-            std::stable_sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.column < b.column; });
+        if (!std::is_sorted(cells.begin(), cells.end(), byColumn)) std::stable_sort(cells.begin(), cells.end(), byColumn);
     }
 }
 

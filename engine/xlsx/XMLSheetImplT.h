@@ -277,6 +277,8 @@ public:
 
 private:
     void initialise();
+    // Gives the rows and cells read without a reference their positions.
+    void positionAll();
     // Col entries into one cols element, sorted by min, without overlaps and
     // within the sheet; a list already so is left as it is.
     void normalizeCols();

@@ -167,10 +167,15 @@ void basic_cell<T>::unset_is() {
 
 namespace detail {
 
-// An unsigned 32-bit attribute, checked as the binding family checks one.
-inline lmx::elmx_error read_u32(lmx::c_xml_reader& r, const char* item, uint32_t& out) {
+// An unsigned 32-bit attribute, checked as the binding family checks one;
+// with emptyIsZero an empty text reads as 0.
+inline lmx::elmx_error read_u32(lmx::c_xml_reader& r, const char* item, uint32_t& out, bool emptyIsZero = false) {
     std::string_view text;
     if (lmx::elmx_error e = r.attribute_value(text, lmx::WS_COLLAPSE)) return e;
+    if (text.empty() && emptyIsZero) {
+        out = 0;
+        return lmx::ELMX_OK;
+    }
     if (!text.empty() && text.size() <= 9) {
         // Up to nine digits: always in range.
         uint32_t v = 0;
@@ -239,7 +244,8 @@ lmx::elmx_error basic_cell<T>::read_into(basic_cell& cell, lmx::c_xml_reader& r)
             }
             cell.set_position(row, static_cast<uint16_t>(col));
         } else if (a.size() == 1 && a[0] == 's') {
-            if (lmx::elmx_error e = detail::read_u32(r, "s", cell.s)) return e;
+            // An empty style (some writers leave one) is the first format.
+            if (lmx::elmx_error e = detail::read_u32(r, "s", cell.s, true)) return e;
             cell.packed |= S_PRESENT;
         } else if (a.size() == 1 && a[0] == 't') {
             std::string_view text;

@@ -137,6 +137,11 @@ TEST(WorksheetBinding, CellMembers) {
     EXPECT_EQ(row.get_c(2).type_code(), 7u);
     EXPECT_EQ(row.get_c(2).get_t(), u"d");
     EXPECT_EQ(row.get_c(3).type_code(), 2u);
+    // An empty style, as some writers leave one, is the first format.
+    c_worksheet empty;
+    ASSERT_EQ(readSheet(empty, cells("<c s=\"\"><v>3</v></c>")).code, 0);
+    EXPECT_TRUE(empty.get_sheetData().get_row(0).get_c(0).isset_s());
+    EXPECT_EQ(empty.get_sheetData().get_row(0).get_c(0).get_s(), 0u);
     EXPECT_EQ(sizeof(c_CT_Cell), 40u);
 
     // Copies are deep; reset and the clear operations drop what they name.
@@ -197,7 +202,6 @@ TEST(WorksheetBinding, ReadErrors) {
         {cells("<c s=\"-1\"/>"), 37, "s"},
         {cells("<c s=\"4294967296\"/>"), 36, "s"},
         {cells("<c s=\"1x\"/>"), 35, "s"},
-        {cells("<c s=\"\"/>"), 35, "s"},
         {cells("<c cm=\"4294967296\"/>"), 36, "cm"},
         {cells("<c ph=\"yes\"/>"), 35, "ph"},
         {"<sheetData><row outlineLevel=\"256\"/></sheetData>", 36, "outlineLevel"},
