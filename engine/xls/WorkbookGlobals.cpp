@@ -4,6 +4,7 @@
 // writes the globals in one fixed order, every sheet substream behind them,
 // and patches each BOUNDSHEET with the stream offset of its sheet's BOF.
 #include "engine/xls/BookImplT.h"
+#include "engine/xls/names/SheetListChanges.h"
 #include "engine/xls/drawing/BookShapeIds.h"
 #include "engine/xls/formula/Biff5Expression.h"
 #include "engine/xls/names/ExternSheet.h"
@@ -388,6 +389,7 @@ void BookImplT<C>::readWorkbook(int sheetIndex, int firstRow, int lastRow, bool 
         for (auto& sheet : _sheets)
             sheet->commentsFromNotes();
     if (sheetIndex != -1) {
+        namesAfterSheetKeptAlone(_names, _supBooks, sheetIndex, nameEraser());
         BoundSheet8 kept = _boundSheets[sheetIndex];
         _boundSheets.assign(1, kept);
         _window1.itabCur = _window1.itabFirst = 0;
