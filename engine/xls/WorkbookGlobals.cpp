@@ -4,11 +4,11 @@
 // writes the globals in one fixed order, every sheet substream behind them,
 // and patches each BOUNDSHEET with the stream offset of its sheet's BOF.
 #include "engine/xls/BookImplT.h"
-#include "engine/xls/names/SheetListChanges.h"
 #include "engine/xls/drawing/BookShapeIds.h"
 #include "engine/xls/formula/Biff5Expression.h"
 #include "engine/xls/names/ExternSheet.h"
 #include "engine/xls/names/Lbl.h"
+#include "engine/xls/names/SheetListChanges.h"
 #include "engine/xls/names/SupBook.h"
 #include "engine/xls/LittleEndian.h"
 #include "engine/xls/records/RecordIo.h"
