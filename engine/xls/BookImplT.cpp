@@ -39,6 +39,10 @@ private:
     Xls& _xls;
 };
 
+// A book loaded for its information only lists sheets it does not hold:
+// nothing may add to that list or write it out as a book.
+constexpr const char* sheetsNotLoaded = "integrity error: _boundSheets.size() != _sheets.size()";
+
 // Wide file names become UTF-8 paths.
 std::string pathOf(const char16_t* name) {
     StrConv conv(name);
@@ -248,6 +252,8 @@ ISheetT<C>* BookImplT<C>::insertSheet(int index, const C* name, ISheetT<C>* init
     return guarded(_errorMessage, [&]() -> ISheetT<C>* {
         if (index < 0 || size_t(index) > _boundSheets.size() || size_t(index) > _sheets.size())
             throw xlerror("index is out of range");
+        if (_boundSheets.size() != _sheets.size())
+            throw xlerror(sheetsNotLoaded);
         if (name == nullptr)
             throw xlerror("sheet name can't be 0");
         std::u16string text(name);
@@ -315,9 +321,21 @@ void BookImplT<C>::copySheetNames(int from, int to) {
 }
 
 template <class C>
+void BookImplT<C>::eraseNames(const std::vector<bool>& gone) {
+    const NameRenumbering renumbering(gone, _supBooks);
+    if (!renumbering.empty()) {
+        for (const auto& sheet : _sheets)
+            sheet->renumberNames(renumbering);
+        for (Lbl& name : _names)
+            renumbering.apply(name.rgce, name.cce, _memoryPool);
+    }
+    eraseMarkedNames(_names, gone);
+}
+
+template <class C>
 ISheetT<C>* BookImplT<C>::addSheet(const C* name, ISheetT<C>* initSheet) {
     if (_boundSheets.size() != _sheets.size()) {
-        recordMessage(_errorMessage, "integrity error: _boundSheets.size() != _sheets.size()");
+        recordMessage(_errorMessage, sheetsNotLoaded);
         return nullptr;
     }
     return insertSheet(int(_sheets.size()), name, initSheet);
@@ -401,6 +419,14 @@ SheetType BookImplT<C>::sheetType(int index) {
     return guarded(_errorMessage, SheetTypeUnknown, [&] {
         if (index < 0 || size_t(index) >= _boundSheets.size())
             throw xlerror("index is out of range");
+        // A book loaded for its information only has the sheet list alone.
+        if (size_t(index) >= _sheets.size()) {
+            switch (_boundSheets[size_t(index)].type) {
+            case BoundSheet8::worksheet: return SheetTypeSheet;
+            case BoundSheet8::chart: return SheetTypeChart;
+            default: return SheetTypeUnknown;
+            }
+        }
         switch (_sheets[index]->bof().type()) {
         case Bof::worksheet: return SheetTypeSheet;
         case 0x0020: return SheetTypeChart;
@@ -437,7 +463,7 @@ bool BookImplT<C>::delSheet(int index) {
         _removedSheets.push_back(std::move(_sheets[index]));
         _sheets.erase(_sheets.begin() + index);
         _boundSheets.erase(_boundSheets.begin() + index);
-        namesAfterSheetRemoved(_names, _supBooks, index);
+        namesAfterSheetRemoved(_names, _supBooks, index, nameEraser());
         int active = activeSheet();
         setActiveSheet(size_t(active) < _sheets.size() ? active : int(_sheets.size()) - 1);
         renumberTabs();

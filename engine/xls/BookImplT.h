@@ -22,6 +22,7 @@
 #include "engine/xls/Style.h"
 #include "engine/xls/Xls.h"
 #include "engine/xls/names/Lbl.h"
+#include "engine/xls/names/NameRenumbering.h"
 #include "engine/xls/names/SupBook.h"
 #include "engine/xls/officeart/MsoDrawingGroup.h"
 
@@ -167,6 +168,14 @@ public:
     const std::vector<BoundSheet8>& boundSheets() const { return _boundSheets; }
     std::vector<Lbl>& names() { return _names; }
     const std::vector<Lbl>& names() const { return _names; }
+    // Removes the marked names (gone[i] for name i); every formula of the
+    // book (cells, shared and array formulas, names, kept validation and
+    // conditional-format records) then refers to the names that stay by
+    // their new positions, and to a removed name as #REF!.
+    void eraseNames(const std::vector<bool>& gone);
+    NameEraser nameEraser() {
+        return [this](const std::vector<bool>& gone) { eraseNames(gone); };
+    }
     SupBooks& supBooks() { return _supBooks; }
     const SupBooks& supBooks() const { return _supBooks; }
     // Pictures as shapes refer to them, by number (id + 1): the 1-based place

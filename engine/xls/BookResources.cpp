@@ -96,13 +96,14 @@ FormatImplT<C>* BookImplT<C>::newFormat(IFormatT<C>* init) {
         xf->ifnt = uint16_t(at < 4 ? at : at + 1);
         xf->alignment |= FormatImplT<C>::fAtrFnt;
 
+        // A format the source's file defined travels as its text, also under
+        // an id of the built-in range; other built-in ids mean the same here.
         int fmt = init->numFormat();
-        if (fmt < firstCustomNumFormat) {
-            xf->setNumFormat(fmt);
-        } else {
-            const C* text = priv ? priv->customNumFormatText() : nullptr;
-            xf->setNumFormat(text ? customNumFormatId(text) : NumFormatGeneral);
-        }
+        const C* text = priv ? priv->customNumFormatText() : nullptr;
+        if (text)
+            xf->setNumFormat(customNumFormatId(text));
+        else
+            xf->setNumFormat(fmt < firstCustomNumFormat ? fmt : NumFormatGeneral);
 
         xf->setAlignH(init->alignH());
         xf->setAlignV(init->alignV());

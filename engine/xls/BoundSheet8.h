@@ -10,6 +10,9 @@
 namespace tabulix {
 
 struct BoundSheet8 {
+    static constexpr uint8_t worksheet = 0;
+    static constexpr uint8_t chart = 2;
+
     uint32_t position = 0;  // stream offset of the sheet's BOF
     uint8_t state = 0;      // SheetState in bits 0-1
     uint8_t type = 0;       // 0 worksheet, 2 chart, 6 VBA module

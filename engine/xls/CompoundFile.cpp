@@ -108,7 +108,7 @@ void CompoundFile::readHeader(uint64_t& count) {
         _encrypted = true;
         read(_encryptionInfoEntry);
     } else {
-        throw xlerror("Xls::read(): EncryptionInfo section is not found");
+        throw xlerror("Xls::read(): no Workbook stream");
     }
 }
 

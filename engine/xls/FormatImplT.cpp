@@ -43,8 +43,10 @@ uint64_t FormatImplT<C>::read(Xls& xls, uint16_t size, bool biff5) {
     };
     if (!field16(ifnt) || !field16(ifmt) || !field16(flags))
         return done;
+    // A BIFF5 record may end after the flags as well.
     if (biff5) {
-        readBiff5Tail(xls, done, size);
+        if (done != size)
+            readBiff5Tail(xls, done, size);
         return done;
     }
     if (field32(alignment) && field32(border) && field32(borderFill) && field16(patternColors) && done != size)
@@ -276,8 +278,12 @@ void FormatImplT<C>::setRgbMode(bool rgbMode) {
 
 template <class C>
 const C* FormatImplT<C>::customNumFormatText() {
-    if (ifmt < BookImplT<C>::firstCustomNumFormat)
-        return nullptr;
+    // A file may define formats under ids of the built-in range too.
+    if (ifmt < BookImplT<C>::firstCustomNumFormat) {
+        const auto& entries = _book->numFormats();
+        if (std::none_of(entries.begin(), entries.end(), [&](const NumFormatEntry& e) { return e.ifmt == ifmt; }))
+            return nullptr;
+    }
     return _book->customNumFormat(ifmt);
 }
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -17,6 +18,9 @@ namespace tabulix {
 namespace {
 
 [[noreturn]] void streamError() { throw xlerror("stream error, perhaps it's too small writing buffer"); }
+
+// A file that could not take the bytes (a full disk, a quota, a lost device).
+[[noreturn]] void writeError(int error) { throw xlerror(std::string("Write error: ") + std::strerror(error)); }
 
 }  // namespace
 
@@ -54,7 +58,8 @@ void FileSink::writeAt(uint64_t pos, const void* data, size_t n) {
     while (n > 0) {
         ssize_t w = ::pwrite(_fd, p, n, off_t(pos));
         if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) streamError();
+        if (w < 0) writeError(errno);
+        if (w == 0) writeError(ENOSPC);
         p += w;
         pos += uint64_t(w);
         n -= size_t(w);
@@ -62,14 +67,14 @@ void FileSink::writeAt(uint64_t pos, const void* data, size_t n) {
 }
 
 void FileSink::flush() {
-    if (_fd >= 0 && ::fsync(_fd) != 0 && errno != EINVAL && errno != EROFS) streamError();
+    if (_fd >= 0 && ::fsync(_fd) != 0 && errno != EINVAL && errno != EROFS) writeError(errno);
 }
 
 void FileSink::commit() {
     flush();
     int fd = _fd;
     _fd = -1;
-    if (::close(fd) != 0) streamError();
+    if (::close(fd) != 0) writeError(errno);
     if (::rename(_tempPath.c_str(), _target.c_str()) != 0) throw xlerror("can't open file for writing");
     _tempPath.clear();
 }

@@ -21,7 +21,8 @@ public:
     virtual ~OutputSink() = default;
 
     // Writes n bytes at byte offset pos, growing the output as needed. Throws
-    // xlerror "stream error, perhaps it's too small writing buffer" on failure.
+    // xlerror on failure: "Write error: " and the system's reason for a file,
+    // "stream error, perhaps it's too small writing buffer" for memory.
     virtual void writeAt(uint64_t pos, const void* data, size_t n) = 0;
 
     // Makes everything written so far durable (a no-op for memory).

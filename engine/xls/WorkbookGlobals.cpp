@@ -8,6 +8,7 @@
 #include "engine/xls/formula/Biff5Expression.h"
 #include "engine/xls/names/ExternSheet.h"
 #include "engine/xls/names/Lbl.h"
+#include "engine/xls/names/SheetListChanges.h"
 #include "engine/xls/names/SupBook.h"
 #include "engine/LittleEndian.h"
 #include "engine/xls/records/RecordIo.h"
@@ -388,6 +389,7 @@ void BookImplT<C>::readWorkbook(int sheetIndex, int firstRow, int lastRow, bool 
         for (auto& sheet : _sheets)
             sheet->commentsFromNotes();
     if (sheetIndex != -1) {
+        namesAfterSheetKeptAlone(_names, _supBooks, sheetIndex, nameEraser());
         BoundSheet8 kept = _boundSheets[sheetIndex];
         _boundSheets.assign(1, kept);
         _window1.itabCur = _window1.itabFirst = 0;

@@ -63,11 +63,14 @@ void XMLBookImplT<C, F>::copyFormat(IFormatT<C>& from, IFormatT<C>& to) {
         if (IFontT<C>* font = from.font())
             if (IFontT<C>* made = addFont(font)) to.setFont(made);
         int numFormat = from.numFormat();
-        if (numFormat >= 164) {
-            const C* text = source ? source->customNumFormatText() : nullptr;
-            // A dangling custom id falls back to the general format.
-            numFormat = text ? addCustomNumFormat(std::u16string(text).c_str()) : 0;
-        }
+        // A format the source defined travels as its text (a binary file may
+        // define one under an id of the built-in range too); a dangling
+        // custom id falls back to the general format.
+        const C* text = source ? source->customNumFormatText() : nullptr;
+        if (text)
+            numFormat = addCustomNumFormat(std::u16string(text).c_str());
+        else if (numFormat >= 164)
+            numFormat = 0;
         to.setNumFormat(numFormat);
         to.setAlignH(from.alignH());
         to.setAlignV(from.alignV());

@@ -12,6 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
 #include <filesystem>
 
 using namespace tabulix;
@@ -138,6 +142,29 @@ TEST(BookSave, FailureLeavesTheOldFile) {
     std::string saved = readFile(file);
     EXPECT_EQ(saved.substr(0, 8), std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
     EXPECT_LT(saved.size(), 100000u);
+}
+
+TEST(BookSave, AFileThatTakesNoMoreSaysWhy) {
+    // A file size limit stands in for a full disk: the write fails with
+    // EFBIG instead of ENOSPC, through the same path.
+    fs::path dir = scratchDir();
+    fs::path file = dir / "old.xls";
+    writeFile(file, "precious");
+    BookPtr book = furnishedBook();
+    book->addSheet(u"Sheet1", nullptr);
+    struct rlimit was {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+    struct rlimit small = was;
+    small.rlim_cur = 1024;
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved = book->save(wide(file).c_str(), false);
+    setrlimit(RLIMIT_FSIZE, &was);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(messageOf(*book), "Write error: " + std::string(std::strerror(EFBIG)));
+    EXPECT_EQ(readFile(file), "precious");
+    EXPECT_EQ(entriesIn(dir), 1u);
 }
 
 TEST(BookLoad, FailureLeavesANewBook) {

@@ -114,6 +114,31 @@ TEST(XfRecord, Biff5Layout) {
     EXPECT_EQ(errorOf([&] { xf2.read(s2.xls(), s2.header(), true); }), "XF size is incorrect");
 }
 
+TEST(XfRecord, Biff5RecordMayEndAfterItsFirstFields) {
+    auto book = newXlsBook();
+    auto* impl = static_cast<BookImpl*>(book.get());
+    const Bytes full = {0x01, 0x00, 0x05, 0x00, 0x01, 0x00, 0x1B, 0x02, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (size_t size : {2, 4, 6, 16}) {
+        SCOPED_TRACE(size);
+        Bytes data(full.begin(), full.begin() + ptrdiff_t(size));
+        Stream s(record(0x00E0, data));
+        FormatImpl xf(impl);
+        EXPECT_EQ(xf.read(s.xls(), s.header(), true), size);
+        EXPECT_EQ(xf.ifnt, 1);
+        if (size >= 4)
+            EXPECT_EQ(xf.ifmt, 5);
+        if (size >= 6)
+            EXPECT_EQ(xf.flags, 1);
+    }
+    for (size_t size : {1, 3, 5, 8, 10, 15, 17}) {
+        SCOPED_TRACE(size);
+        Bytes data(size, 0);
+        Stream s(record(0x00E0, data));
+        FormatImpl xf(impl);
+        EXPECT_EQ(errorOf([&] { xf.read(s.xls(), s.header(), true); }), "XF size is incorrect");
+    }
+}
+
 TEST(FontRecord, Reads) {
     auto book = newXlsBook();
     auto* impl = static_cast<BookImpl*>(book.get());

@@ -155,7 +155,7 @@ TEST(CompoundFile, StreamsAreFoundByName) {
         {u"WORKBOOK", "", false},
         {u"Book", "", false},
         {u"EncryptionInfo", "", true},
-        {u"Workbook2", "Xls::read(): EncryptionInfo section is not found", false},
+        {u"Workbook2", "Xls::read(): no Workbook stream", false},
     };
     for (const auto& c : cases) {
         LoadedXls loaded(buildCfb({{u"Other", pattern(70)}, {c.name, pattern(5000, 2)}}));
@@ -302,7 +302,7 @@ TEST(CompoundFile, DirectoryNamesStayWithinTheirField) {
     for (size_t k = 0; k < 32; ++k) put16(file, workbookEntry + 2 * k, u'W');  // no NUL in the field
     put16(file, workbookEntry + 64, 0xFFFF);
     LoadedXls loaded(file);
-    EXPECT_EQ(errorOf([&] { loaded.load(); }), "Xls::read(): EncryptionInfo section is not found");
+    EXPECT_EQ(errorOf([&] { loaded.load(); }), "Xls::read(): no Workbook stream");
     EXPECT_EQ(loaded.xls.dir()[1].nameView().size(), 32u);
 }
 

@@ -55,6 +55,8 @@ uint64_t Formula::write(Xls& xls) {
     return n;
 }
 
+bool Formula::fitsRecord() const { return headerSize + uint64_t(formula.size()) <= Xls::maxRecordData; }
+
 void Formula::setCompiledFormula(const FormulaBytes& compiled) {
     flags = 0;
     std::fill(std::begin(value), std::end(value), uint8_t(0));

@@ -40,6 +40,10 @@ struct Formula {
     // Returns the bytes written, headers included.
     uint64_t write(Xls& xls);
 
+    // True when the FORMULA record can hold the expression and its extra
+    // bytes: a record never continues.
+    bool fitsRecord() const;
+
     // Makes this the formula of an expression the compiler produced (bytes
     // in the book's pool): flags 0, the number 0.0 as result, or the error
     // itself when the expression is a lone error literal (PtgErr).

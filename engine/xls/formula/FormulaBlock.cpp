@@ -1,6 +1,7 @@
 // Reading and writing of the record group of one formula cell.
 #include "engine/xls/formula/FormulaBlock.h"
 
+#include "engine/xls/LittleEndian.h"
 #include "engine/xls/Xls.h"
 #include "engine/xls/formula/StringRecord.h"
 #include "engine/xls/records/RecordIo.h"
@@ -101,6 +102,21 @@ uint64_t FormulaBlock::write(Xls& xls) {
         n += writeKept([](uint16_t id) { return id == Xls::CONTINUE; });
     }
     return n;
+}
+
+const FormulaBlock::KeptRecord* FormulaBlock::groupRecord() const {
+    for (const KeptRecord& record : kept)
+        if ((record.id == arrayId || record.id == tableId) && record.data.size() >= RefU::size) return &record;
+    return nullptr;
+}
+
+RefU FormulaBlock::groupArea(const KeptRecord& record) {
+    RefU area;
+    area.rwFirst = le::load16(record.data.data());
+    area.rwLast = le::load16(record.data.data() + 2);
+    area.colFirst = record.data[4];
+    area.colLast = record.data[5];
+    return area;
 }
 
 std::span<const uint8_t> FormulaBlock::arrayExpression() const {

@@ -46,6 +46,11 @@ struct FormulaBlock {
 
     // The first kept record with the id, or null.
     const KeptRecord* keptRecord(uint16_t id) const;
+    // The ARRAY or TABLE record of the master cell of an array or table
+    // formula (long enough to name its cells), or null.
+    const KeptRecord* groupRecord() const;
+    // The cells such a record covers.
+    static RefU groupArea(const KeptRecord& record);
     // The expression of the ARRAY record (RefU, flags, a reserved u32, cce,
     // the tokens); empty without one or when cce runs past the record.
     std::span<const uint8_t> arrayExpression() const;

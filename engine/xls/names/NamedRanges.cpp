@@ -90,15 +90,12 @@ void NamedRanges::set(std::u16string_view text, uint16_t rowFirst, uint16_t rowL
 }
 
 bool NamedRanges::remove(std::u16string_view text, int scope) {
+    std::vector<bool> gone(_names.size(), false);
     bool removed = false;
-    for (size_t i = 0; i < _names.size();) {
-        if (inScope(_names[i], scope) && equalNoCase(_names[i].storedName(), text) && rangeOf(i)) {
-            _names.erase(_names.begin() + ptrdiff_t(i));
-            removed = true;
-        } else {
-            ++i;
-        }
-    }
+    for (size_t i = 0; i < _names.size(); ++i)
+        if (inScope(_names[i], scope) && equalNoCase(_names[i].storedName(), text) && rangeOf(i))
+            gone[i] = removed = true;
+    removeNames(_names, gone, _erase);
     return removed;
 }
 
@@ -114,20 +111,18 @@ void NamedRanges::shift(uint16_t first, uint16_t last, bool rows, bool insert) {
         if (v >= first) return lastEdge ? int(first) - 1 : int(first);
         return v;
     };
-    for (size_t i = 0; i < _names.size();) {
+    std::vector<bool> gone(_names.size(), false);
+    for (size_t i = 0; i < _names.size(); ++i) {
         std::optional<NamedRange> r = rangeOf(i);
         int a = 0, b = 0;
         if (r) {
             a = rows ? r->rowFirst : r->colFirst;
             b = rows ? r->rowLast : r->colLast;
         }
-        if (!r || (a == 0 && b == limit)) {
-            ++i;
-            continue;
-        }
+        if (!r || (a == 0 && b == limit)) continue;
         int na = move(a, false), nb = move(b, true);
         if (nb < na) {
-            _names.erase(_names.begin() + ptrdiff_t(i));
+            gone[i] = true;
             continue;
         }
         Lbl& name = _names[i];
@@ -146,8 +141,8 @@ void NamedRanges::shift(uint16_t first, uint16_t last, bool rows, bool insert) {
             if (area) put(9, nb, true);
         }
         name.setFormula(f, _pool);
-        ++i;
     }
+    removeNames(_names, gone, _erase);
 }
 
 size_t NamedRanges::size() const {

@@ -8,6 +8,7 @@
 
 #include "engine/MemoryPool.h"
 #include "engine/xls/names/Lbl.h"
+#include "engine/xls/names/NameRenumbering.h"
 #include "engine/xls/names/SupBook.h"
 
 #include <cstdint>
@@ -30,8 +31,10 @@ struct NamedRange {
 
 class NamedRanges {
 public:
-    NamedRanges(std::vector<Lbl>& names, SupBooks& supBooks, MemoryPool& pool, int sheet)
-        : _names(names), _supBooks(supBooks), _pool(pool), _sheet(sheet) {}
+    // Names leave the list through erase (by default taken out of the list
+    // alone; a book renumbers its formulas as well).
+    NamedRanges(std::vector<Lbl>& names, SupBooks& supBooks, MemoryPool& pool, int sheet, NameEraser erase = {})
+        : _names(names), _supBooks(supBooks), _pool(pool), _sheet(sheet), _erase(std::move(erase)) {}
 
     // The first named range of the sheet whose display name equals name
     // (letter case aside) and that matches the scope.
@@ -64,6 +67,7 @@ private:
     SupBooks& _supBooks;
     MemoryPool& _pool;
     const int _sheet;
+    NameEraser _erase;
 };
 
 }  // namespace tabulix

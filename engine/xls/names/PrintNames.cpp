@@ -87,16 +87,22 @@ void putArea(std::vector<uint8_t>& f, uint16_t ixti, const Area3d& a) {
 
 }  // namespace
 
-Lbl* PrintNames::find(char16_t code) const {
-    for (Lbl& name : _names) {
-        std::u16string_view stored = name.storedName();
-        if (name.builtin() && stored.size() == 1 && stored[0] == code && name.scope() == _sheet)
-            return &name;
-    }
+bool PrintNames::isOf(const Lbl& name, char16_t code) const {
+    if (name.scope() != _sheet)
+        return false;
+    std::u16string_view stored = name.storedName();
+    if (name.builtin())
+        return stored.size() == 1 && stored[0] == code;
     // Some writers store the name as text ("_xlnm.Print_Titles") instead.
-    const std::u16string spelled = u"_xlnm." + std::u16string(Lbl::builtinName(code));
+    return equalNoCase(stored, u"_xlnm." + std::u16string(Lbl::builtinName(code)));
+}
+
+Lbl* PrintNames::find(char16_t code) const {
     for (Lbl& name : _names)
-        if (!name.builtin() && name.scope() == _sheet && equalNoCase(name.storedName(), spelled))
+        if (name.builtin() && isOf(name, code))
+            return &name;
+    for (Lbl& name : _names)
+        if (!name.builtin() && isOf(name, code))
             return &name;
     return nullptr;
 }
@@ -179,8 +185,11 @@ void PrintNames::setTitles(PrintSpan span, bool rows) {
 }
 
 void PrintNames::remove(char16_t code) {
-    while (Lbl* name = find(code))
-        _names.erase(_names.begin() + (name - _names.data()));
+    std::vector<bool> gone;
+    gone.reserve(_names.size());
+    for (const Lbl& name : _names)
+        gone.push_back(isOf(name, code));
+    removeNames(_names, gone, _erase);
 }
 
 }  // namespace tabulix

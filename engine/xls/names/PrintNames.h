@@ -6,6 +6,7 @@
 
 #include "engine/MemoryPool.h"
 #include "engine/xls/names/Lbl.h"
+#include "engine/xls/names/NameRenumbering.h"
 #include "engine/xls/names/SupBook.h"
 
 #include <cstdint>
@@ -29,8 +30,10 @@ public:
     static constexpr char16_t printAreaCode = 6;
     static constexpr char16_t printTitlesCode = 7;
 
-    PrintNames(std::vector<Lbl>& names, SupBooks& supBooks, MemoryPool& pool, int sheet)
-        : _names(names), _supBooks(supBooks), _pool(pool), _sheet(sheet) {}
+    // Names leave the list through erase (by default taken out of the list
+    // alone; a book renumbers its formulas as well).
+    PrintNames(std::vector<Lbl>& names, SupBooks& supBooks, MemoryPool& pool, int sheet, NameEraser erase = {})
+        : _names(names), _supBooks(supBooks), _pool(pool), _sheet(sheet), _erase(std::move(erase)) {}
 
     // The area of the sheet's print-area name when its formula is one 3-D
     // area or cell.
@@ -55,6 +58,9 @@ private:
     // The first built-in name of the code scoped to the sheet, else the
     // first such name spelled out as text, or null.
     Lbl* find(char16_t code) const;
+    // A built-in name of the code scoped to the sheet, or such a name spelled
+    // out as text ("_xlnm.Print_Area").
+    bool isOf(const Lbl& name, char16_t code) const;
     std::optional<PrintSpan> titles(bool rows) const;
     void setTitles(PrintSpan span, bool rows);
     // A new built-in name of the code scoped to the sheet.
@@ -65,6 +71,7 @@ private:
     SupBooks& _supBooks;
     MemoryPool& _pool;
     const int _sheet;
+    NameEraser _erase;
 };
 
 }  // namespace tabulix

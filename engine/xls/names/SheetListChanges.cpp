@@ -14,8 +14,11 @@ void namesAfterSheetInserted(std::vector<Lbl>& names, SupBooks& supBooks, int in
     });
 }
 
-void namesAfterSheetRemoved(std::vector<Lbl>& names, SupBooks& supBooks, int index) {
-    std::erase_if(names, [index](const Lbl& name) { return name.itab == index + 1; });
+void namesAfterSheetRemoved(std::vector<Lbl>& names, SupBooks& supBooks, int index, const NameEraser& erase) {
+    std::vector<bool> gone;
+    gone.reserve(names.size());
+    for (const Lbl& name : names) gone.push_back(name.itab == index + 1);
+    removeNames(names, gone, erase);
     for (Lbl& name : names)
         if (name.itab > index + 1) --name.itab;
     supBooks.updateSheetSpans([index](int16_t& first, int16_t& last) {
@@ -26,6 +29,21 @@ void namesAfterSheetRemoved(std::vector<Lbl>& names, SupBooks& supBooks, int ind
         }
         if (first > index) --first;
         if (last >= index) --last;
+    });
+}
+
+void namesAfterSheetKeptAlone(std::vector<Lbl>& names, SupBooks& supBooks, int index, const NameEraser& erase) {
+    std::vector<bool> gone;
+    gone.reserve(names.size());
+    for (const Lbl& name : names) gone.push_back(name.itab != 0 && name.itab != index + 1);
+    removeNames(names, gone, erase);
+    for (Lbl& name : names)
+        if (name.itab != 0) name.itab = 1;
+    supBooks.updateSheetSpans([index](int16_t& first, int16_t& last) {
+        // Negative values are no sheets (-1) or the whole book (-2).
+        if (first < 0 || last < 0) return;
+        const int16_t now = first == index && last == index ? 0 : -1;
+        first = last = now;
     });
 }
 

@@ -19,6 +19,9 @@ Formula compiledFormula(std::u16string_view text, MemoryPool& pool, FormulaBook&
     bytes.length = parsed.length;
     Formula formula;
     formula.setCompiledFormula(bytes);
+    // Refused here, or every later save of the book would fail.
+    if (!formula.fitsRecord())
+        throw xlerror("formula is too long");
     return formula;
 }
 

@@ -20,7 +20,8 @@ class MemoryPool;
 // position: a new expression (no extra bytes) whose cached result is the
 // number 0, or the error of an expression that is one error constant. Row,
 // column and format are left to the caller. Throws the compiler's xlerror,
-// "error in formula" for a text without an expression;
+// "error in formula" for a text without an expression, "formula is too long"
+// for one a FORMULA record cannot hold;
 // nothing of the caller's records changes then.
 Formula compiledFormula(std::u16string_view text, MemoryPool& pool, FormulaBook& book, int sheet);
 

@@ -9,6 +9,7 @@
 #include "engine/StatusMessage.h"
 #include "engine/formula/ReferenceStyle.h"
 #include "engine/xls/BookImplT.h"
+#include "engine/xls/LittleEndian.h"
 #include "engine/xls/names/XlsFormulaBook.h"
 #include "engine/xls/sheet/CellFormula.h"
 #include "engine/DateFormatText.h"
@@ -37,6 +38,11 @@ bool knownErrorCode(int code) {
 
 // The FORMULA flag of a member of a shared formula.
 constexpr uint16_t fShrFmla = 0x0008;
+
+// The tokens by which the cells of an array or table formula point at its
+// master cell.
+constexpr uint8_t ptgExp = 0x01;
+constexpr uint8_t ptgTbl = 0x02;
 
 }  // namespace
 
@@ -145,11 +151,33 @@ void SheetImplT<C>::placeBlank(uint16_t row, uint16_t col, uint16_t xf) {
 }
 
 template <class C>
+void SheetImplT<C>::checkNotPartOfArray(uint16_t row, uint16_t col) const {
+    const uint32_t word = _cells.cell(row, col);
+    if (cellword::kind(word) != CellKind::Formula)
+        return;
+    const FormulaBytes& f = _formulas[cellword::index(word)].formula.formula;
+    if (!f.bytes || f.length < FormulaBytes::expLength || (f.bytes[0] != ptgExp && f.bytes[0] != ptgTbl))
+        return;
+    const uint32_t masterWord = _cells.cell(le::load16(f.bytes + 1), le::load16(f.bytes + 3));
+    if (cellword::kind(masterWord) != CellKind::Formula)
+        return;
+    const FormulaBlock::KeptRecord* record = _formulas[cellword::index(masterWord)].groupRecord();
+    if (!record)
+        return;
+    // A group of one cell is replaced whole.
+    const RefU area = FormulaBlock::groupArea(*record);
+    const bool inside = row >= area.rwFirst && row <= area.rwLast && col >= area.colFirst && col <= area.colLast;
+    if (inside && (area.rwFirst != area.rwLast || area.colFirst != area.colLast))
+        throw xlerror("can't change part of an array");
+}
+
+template <class C>
 template <class Record, class Set>
 void SheetImplT<C>::writeValue(std::vector<Record>& records, CellKind kind, int row, int col, IFormatT<C>* format,
                                Set set) {
     checkRowCol(row, col);
     const uint16_t r = uint16_t(row), c = uint16_t(col);
+    checkNotPartOfArray(r, c);
     uint16_t xf = format ? formatIndex(format) : cellXf(r, c);
     if (_cells.hasRow(r))
         releaseSharedMaster(r, c);
@@ -458,6 +486,7 @@ bool SheetImplT<C>::writeString(int row, int col, const C* value, IFormatT<C>* f
             return false;
         }
         const uint16_t r = uint16_t(row), c = uint16_t(col);
+        checkNotPartOfArray(r, c);
         uint16_t xf;
         if (format) {
             try {
@@ -537,6 +566,7 @@ template <class C>
 FormulaBlock& SheetImplT<C>::setCellFormula(int row, int col, const C* text, IFormatT<C>* format) {
     checkRowCol(row, col);
     const uint16_t r = uint16_t(row), c = uint16_t(col);
+    checkNotPartOfArray(r, c);
     uint16_t xf = format ? formatIndex(format) : cellXf(r, c);
     std::u16string source(text ? text : u"");
     if (_book->refR1C1())
@@ -688,6 +718,7 @@ void SheetImplT<C>::copyCellAt(uint16_t rs, uint16_t cs, uint16_t rd, uint16_t c
     const CellKind kind = cellword::kind(word);
     if (kind == CellKind::None)
         throw xlerror("unknown type of cell");
+    checkNotPartOfArray(rd, cd);
     const uint32_t i = cellword::index(word);
     // A formula's copy is made first: one that cannot be made leaves the
     // destination as it was.

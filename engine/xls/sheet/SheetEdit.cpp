@@ -25,23 +25,6 @@ constexpr uint8_t ptgExp = 0x01;
 constexpr uint8_t ptgTbl = 0x02;
 constexpr uint32_t pointerLength = 5;
 
-// The area an ARRAY or TABLE record of a master cell covers.
-const FormulaBlock::KeptRecord* groupRecord(const FormulaBlock& block) {
-    for (const FormulaBlock::KeptRecord& kept : block.kept)
-        if ((kept.id == FormulaBlock::arrayId || kept.id == FormulaBlock::tableId) && kept.data.size() >= RefU::size)
-            return &kept;
-    return nullptr;
-}
-
-RefU groupArea(const FormulaBlock::KeptRecord& record) {
-    RefU area;
-    area.rwFirst = le::load16(record.data.data());
-    area.rwLast = le::load16(record.data.data() + 2);
-    area.colFirst = record.data[4];
-    area.colLast = record.data[5];
-    return area;
-}
-
 // True when the formula points at an array or table master cell (row, col).
 bool pointsAt(const FormulaBytes& f, uint16_t row, uint16_t col) {
     return f.bytes && f.length >= pointerLength && (f.bytes[0] == ptgExp || f.bytes[0] == ptgTbl) &&
@@ -100,8 +83,8 @@ void SheetImplT<C>::prepareFormulaGroups(Moves moves) {
             if (cellword::kind(words[c]) != CellKind::Formula)
                 continue;
             const FormulaBlock& block = _formulas[cellword::index(words[c])];
-            if (const FormulaBlock::KeptRecord* record = groupRecord(block)) {
-                const RefU area = groupArea(*record);
+            if (const FormulaBlock::KeptRecord* record = block.groupRecord()) {
+                const RefU area = FormulaBlock::groupArea(*record);
                 if (moves(area) > 1)
                     throw xlerror("can't change part of an array");
                 continue;
@@ -327,11 +310,11 @@ void SheetImplT<C>::shiftLines(const LineShift& shift, bool updateNamedRanges) {
 
     std::vector<MovingGroup> groups;
     for (const FormulaBlock& block : _formulas) {
-        const FormulaBlock::KeptRecord* record = groupRecord(block);
+        const FormulaBlock::KeptRecord* record = block.groupRecord();
         if (!record || cellword::kind(_cells.cell(block.formula.rw, block.formula.col)) != CellKind::Formula ||
             &_formulas[cellword::index(_cells.cell(block.formula.rw, block.formula.col))] != &block)
             continue;
-        const RefU area = groupArea(*record);
+        const RefU area = FormulaBlock::groupArea(*record);
         if (area.rwFirst > area.rwLast || area.colFirst > area.colLast)
             continue;
         const int from = int(onAxis(shift, area).first);
@@ -368,7 +351,7 @@ void SheetImplT<C>::shiftLines(const LineShift& shift, bool updateNamedRanges) {
             }
         if (FormulaBlock* master = formulaBlockAt(mr, mc))
             for (FormulaBlock::KeptRecord& kept : master->kept)
-                if (&kept == groupRecord(*master)) {
+                if (&kept == master->groupRecord()) {
                     le::store16(kept.data.data(), g.area.rwFirst);
                     le::store16(kept.data.data() + 2, g.area.rwLast);
                     kept.data[4] = g.area.colFirst;

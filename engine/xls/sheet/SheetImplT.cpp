@@ -136,7 +136,23 @@ NamedRanges SheetImplT<C>::namedRanges() {
     const int sheet = sheetPosition();
     if (sheet < 0)
         throw xlerror("sheet is not found");
-    return NamedRanges(_book->names(), _book->supBooks(), _book->memoryPool(), sheet);
+    return NamedRanges(_book->names(), _book->supBooks(), _book->memoryPool(), sheet, _book->nameEraser());
+}
+
+template <class C>
+void SheetImplT<C>::renumberNames(const NameRenumbering& renumbering) {
+    MemoryPool& pool = _book->memoryPool();
+    for (FormulaBlock& block : _formulas) {
+        renumbering.apply(block.formula.formula.bytes, block.formula.formula.length, pool);
+        if (block.sharedMaster)
+            renumbering.apply(block.shrFmla.formula.bytes, block.shrFmla.formula.length, pool);
+        // The ARRAY record's bytes are the block's own.
+        const std::span<const uint8_t> array = block.arrayExpression();
+        if (!array.empty())
+            renumbering.apply(std::span<uint8_t>(const_cast<uint8_t*>(array.data()), array.size()));
+    }
+    for (RawRecord& record : _records)
+        renumbering.applyToRecord(record);
 }
 
 namespace {

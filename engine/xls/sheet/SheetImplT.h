@@ -270,6 +270,9 @@ public:
     void commentsFromNotes();
     // Writes the sheet's substream at the stream's write position.
     void save(Xls& xls);
+    // Names left the book's list: the sheet's formulas follow (see
+    // BookImplT::eraseNames).
+    void renumberNames(const NameRenumbering& renumbering);
     // Puts a formula cell at the row and column of its FORMULA record.
     void placeFormula(FormulaBlock block);
     // Asks for the used range to be recomputed before it is next read.
@@ -395,6 +398,9 @@ private:
     // A new blank cell where there is none.
     void placeBlank(uint16_t row, uint16_t col, uint16_t xf);
 
+    // A cell of an array or table formula over more than one cell takes no
+    // value of its own: "can't change part of an array".
+    void checkNotPartOfArray(uint16_t row, uint16_t col) const;
     // Passes the master role of a shared formula on before its master cell
     // is overwritten.
     void releaseSharedMaster(uint16_t row, uint16_t col);

@@ -290,7 +290,7 @@ PrintNames SheetImplT<C>::printNames() {
     const int sheet = sheetPosition();
     if (sheet < 0)
         throw xlerror("sheet is not found");
-    return PrintNames(_book->names(), _book->supBooks(), _book->memoryPool(), sheet);
+    return PrintNames(_book->names(), _book->supBooks(), _book->memoryPool(), sheet, _book->nameEraser());
 }
 
 template <class C>
