@@ -40,7 +40,7 @@ TEST(Workbook, StructureErrors) {
         {book("<bookViews/>" + kSheets), 32, "bookViews"},
         {book("<sheets><sheet name=\"S\" sheetId=\"1\"/></sheets>"), 25, "CT_Sheet"},
         {book(kSheets + "<definedNames><definedName>A1</definedName></definedNames>"), 25, "CT_DefinedName"},
-        {book(kSheets + "<functionGroups><x/></functionGroups>"), 21, "choice"},
+        {book(kSheets + "<functionGroups><x/></functionGroups>"), 21, "functionGroup"},
         {book("<fileVersion appName=\"x\">text</fileVersion>" + kSheets), 10, "fileVersion"},
         {"<workbook xmlns=\"http://purl.oclc.org/ooxml/spreadsheetml/main\"><sheets/></workbook>", 16, "workbook"},
         {"<worksheet xmlns=\"" + kMain + "\"/>", 16, "worksheet"},
