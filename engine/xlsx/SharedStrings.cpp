@@ -47,12 +47,7 @@ template <class F>
 std::u16string SharedStrings<F>::sharedString(unsigned index) const {
     const auto& root = this->_root;
     if (index >= root.size_si()) throw xlerror("index is out of range or no value");
-    const auto& item = root.get_si(index);
-    if (const auto* t = item.get_t()) return t->get_value();
-    std::u16string joined;
-    for (size_t r = 0; r < item.size_r(); ++r)
-        if (const auto* t = item.get_r(r).get_t()) joined += t->get_value();
-    return joined;
+    return richItemText(root.get_si(index));
 }
 
 template class SharedStrings<excelNormal_tag>;

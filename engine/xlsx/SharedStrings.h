@@ -13,6 +13,17 @@
 
 namespace tabulix {
 
+// The text of a rich-text item (a shared string, a cell's inline string): its
+// t, then its runs' texts; an item may hold both.
+template <class Rst>
+std::u16string richItemText(const Rst& item) {
+    std::u16string joined;
+    if (const auto* t = item.get_t()) joined = t->get_value();
+    for (size_t r = 0; r < item.size_r(); ++r)
+        if (const auto* t = item.get_r(r).get_t()) joined += t->get_value();
+    return joined;
+}
+
 template <class Flavour>
 class SharedStrings : public XmlFile<typename Flavour::SharedStringsRoot> {
 public:
@@ -25,7 +36,7 @@ public:
     // The position of the item holding the text, appended when there is none;
     // counts one more reference. "string is too long" beyond 32,767 units.
     unsigned addSharedString(std::u16string text);
-    // The stored (escaped) text of an item: its t, or its runs' texts joined.
+    // The stored (escaped) text of an item (richItemText).
     std::u16string sharedString(unsigned index) const;
 
 private:

@@ -13,6 +13,7 @@
 #include "engine/xlerror.h"
 #include "engine/DateFormatText.h"
 #include "engine/xlsx/XMLBookImplT.h"
+#include "engine/xlsx/SharedStrings.h"
 #include "engine/xlsx/XMLFormatImplT.h"
 
 #include <algorithm>
@@ -333,12 +334,7 @@ const C* XMLSheetImplT<C, F>::returnText(const std::u16string& text) {
 template <class C, class F>
 std::u16string XMLSheetImplT<C, F>::inlineText(const Cell& cell) const {
     const auto* is = cell.inline_string();
-    if (!is) return {};
-    if (const auto* t = is->get_t()) return t->get_value();
-    std::u16string text;
-    for (size_t i = 0; i < is->size_r(); ++i)
-        if (const auto* t = is->get_r(i).get_t()) text += t->get_value();
-    return text;
+    return is ? richItemText(*is) : std::u16string();
 }
 
 template <class C, class F>

@@ -1,5 +1,5 @@
-// The fuzz targets' check of a bound root: whatever reads and writes must
-// read back and write again to the same bytes, and a copy writes the same.
+// The fuzz targets' check of a bound root: whatever reads must write, read
+// back and write again to the same bytes, and a copy writes the same.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +14,7 @@ void roundTrip(const uint8_t* data, size_t size) {
     Root root;
     if (root.unmarshal(data, size) != 0) return;
     std::string first;
-    if (root.marshal(first) != 0) return;  // e.g. a value the reader would refuse
+    if (root.marshal(first) != 0) std::abort();
     Root again;
     if (again.unmarshal(first.data(), first.size()) != 0) std::abort();
     std::string second;

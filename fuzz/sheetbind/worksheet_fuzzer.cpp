@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sheet::c_worksheet root;
     if (sheet::unmarshal_from_memory(root, data + 2, size - 2, first, last) != 0) return 0;
     std::string once;
-    if (root.marshal(once) != 0) return 0;  // e.g. text a reader accepts but XML cannot carry
+    if (root.marshal(once) != 0) std::abort();
     sheet::c_worksheet again;
     if (again.unmarshal(once.data(), once.size()) != 0) std::abort();
     std::string twice;

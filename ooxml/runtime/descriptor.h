@@ -45,6 +45,7 @@ enum member_flags : uint16_t {
     MF_FIRST_REQUIRED = 1 << 7, // repeated choice: content whose first element is no alternative fails (21)
     MF_OTHER_ERROR = 1 << 8,    // choice: an element at its position that is no alternative fails (31)
     MF_WRITE_MIN = 1 << 9,      // list: writing fewer items than its minimum fails (21), as reading would
+    MF_KEEP_REPEATS = 1 << 10,  // wildcard: also keeps a known element whose single member already holds one
 };
 
 // One alternative of a choice.

@@ -412,12 +412,20 @@ elmx_error read_body(cursor& c, c_binding& object, const c_class_info& info, boo
                     } else if (m.flags & MF_OTHER_ERROR) {
                         return report(r, m, ELMX_UNKNOWN_ELEMENT_IN_COMPLEX_CONTENT, r.name());
                     } else if ((m.flags & MF_FIRST_REQUIRED) && count[i] == 0) {
-                        return report(r, m, ELMX_MANDATORY_ELEMENT_MISSING, m.qname);
+                        // Named by the alternative it lacks first.
+                        return report(r, m, ELMX_MANDATORY_ELEMENT_MISSING, m.alts[0].qname);
                     }
                     break;
                 default:
                     break;
                 }
+            }
+        }
+        if (found == n && named) {
+            // A known element its member has no room for: a wildcard that keeps repeats takes it.
+            for (uint32_t i = pos; i < n && found == n; ++i) {
+                const c_member_info& m = info.members[i];
+                if (m.kind == member_kind::foreign_list && (m.flags & MF_KEEP_REPEATS) && !ends_wildcard(r, m)) found = i;
             }
         }
         if (found == n) {
@@ -517,20 +525,22 @@ elmx_error unmarshal_object(c_xml_reader& r, c_binding& object, const c_class_in
     if (elmx_error e = read_attributes(r, object, info)) return e;
     cursor c{r};
     switch (info.content) {
-    case content_kind::attributes_only: {
-        reader_event event{};
-        if (elmx_error e = r.next_content(event)) return e;
-        if (event == EV_TEXT && &info == &empty_element_info) {
+    case content_kind::attributes_only:
+        // Child elements the class has no member for are skipped like any
+        // unknown element; text is not content of such an element.
+        for (;;) {
+            reader_event event{};
+            if (elmx_error e = r.next_content(event)) return e;
+            if (event == EV_END_TAG) return ELMX_OK;
+            if (event == EV_ELEMENT) {
+                if (elmx_error e = r.skip_element()) return e;
+                continue;
+            }
+            r.set_current_item(name);
             // An element that carries no value holds no text either.
-            r.set_current_item(name);
-            return r.report_error(ELMX_VALUE_FORMAT);
+            return r.report_error(&info == &empty_element_info && event == EV_TEXT ? ELMX_VALUE_FORMAT
+                                                                                   : ELMX_BAD_END_OF_ELEMENT);
         }
-        if (event != EV_END_TAG) {
-            r.set_current_item(name);
-            return r.report_error(ELMX_BAD_END_OF_ELEMENT);
-        }
-        return ELMX_OK;
-    }
     case content_kind::simple:
         for (uint32_t i = 0; i < info.member_count; ++i) {
             const c_member_info& m = info.members[i];
@@ -657,10 +667,14 @@ elmx_error marshal_child_elements(c_xml_writer& w, const c_binding& object, cons
         case member_kind::choice_apart:
             if (c_binding* entry = static_cast<ptr_holder*>(ref.p)->raw()) e = write_alternative(w, m, entry_choice(*entry, *m.cls));
             break;
-        case member_kind::foreign_list:
-            for (const c_foreign_xml& kept : *static_cast<const ct_foreign_list*>(ref.p))
-                if ((e = w.write_foreign_element(kept))) break;
+        case member_kind::foreign_list: {
+            const auto& kept = *static_cast<const ct_foreign_list*>(ref.p);
+            if (kept.size() < m.min)  // reading would refuse the element without them
+                return report(w, m, ELMX_MANDATORY_ELEMENT_MISSING, w.current_item());
+            for (const c_foreign_xml& item : kept)
+                if ((e = w.write_foreign_element(item))) break;
             break;
+        }
         case member_kind::foreign_one: {
             const auto& kept = *static_cast<const ct_foreign_one*>(ref.p);
             if (!kept.name.empty())

@@ -250,7 +250,10 @@ lmx::elmx_error basic_cell<T>::read_into(basic_cell& cell, lmx::c_xml_reader& r)
         } else if (a.size() == 1 && a[0] == 't') {
             std::string_view text;
             if (lmx::elmx_error e = r.attribute_value(text, lmx::WS_PRESERVE)) return e;
-            cell.set_type_code(ooxml_cells::type_code(text));
+            uint32_t code = ooxml_cells::type_code(text);
+            if (code == T_NONE && T::type_checked)
+                if (lmx::elmx_error e = r.report_error(lmx::ELMX_VALUE_NOT_ENUMERATED, "t")) return e;
+            cell.set_type_code(code);
         } else if (a == "cm" || a == "vm") {
             uint32_t v = 0;
             if (lmx::elmx_error e = detail::read_u32(r, a[0] == 'c' ? "cm" : "vm", v)) return e;

@@ -14,6 +14,9 @@
 
 namespace sheet {
 
+// A cell type outside the seven texts is read as no type.
+inline constexpr bool cell_type_checked = false;
+
 #include "ooxml/sheet/sheet_hook_decls.inc"
 
 }  // namespace sheet

@@ -13,6 +13,9 @@
 
 namespace strict {
 
+// A cell type outside the seven texts is refused (38).
+inline constexpr bool cell_type_checked = true;
+
 #include "ooxml/sheet/sheet_hook_decls.inc"
 
 }  // namespace strict

@@ -7,7 +7,9 @@ namespace lmx {
 
 namespace {
 
-constexpr std::array<const char*, 47> texts = {
+// Codes 47 to 55 complete the table of the runtime's 56 codes; this runtime
+// reports the conditions they name under the codes above.
+constexpr std::array<const char*, 56> texts = {
     "No Error",
     "Unable to open file",
     "Violation of xs:all cardinality constraints",
@@ -55,6 +57,15 @@ constexpr std::array<const char*, 47> texts = {
     "Unknown xsi:type",
     "Type not set",
     "min/max occurs error on marshaling",
+    "Element nesting too deep",
+    "Namespace prefix not declared",
+    "Character not allowed in XML",
+    "Kept markup too large",
+    "Namespace declaration not allowed",
+    "Index out of range",
+    "Unknown element",
+    "Unexpected text content",
+    "Value cannot be written",
 };
 
 constexpr std::array<const char*, 9> user_texts = {

@@ -57,6 +57,7 @@ enum elmx_error : int {
     ELMX_UNKNOWN_XSI_TYPE = 44,
     ELMX_TYPE_NOT_SET = 45,
     ELMX_OCCURS_ON_MARSHAL = 46,
+    // 47 to 55: texts only (see error_text).
     ELMX_USER_DEFINED_1 = 1000,          // 1000 to 1008: "User defined error 1" to "... 9"
 };
 

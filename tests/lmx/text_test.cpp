@@ -94,7 +94,9 @@ TEST(LmxText, ErrorTexts) {
     EXPECT_STREQ(error_text(17), "Reference to external entity");
     EXPECT_STREQ(error_text(25), "Required attribute(s) missing");
     EXPECT_STREQ(error_text(46), "min/max occurs error on marshaling");
-    EXPECT_STREQ(error_text(47), "");
+    // Every code of the table has its text.
+    for (int code = 0; code <= 55; ++code) EXPECT_STRNE(error_text(code), "") << code;
+    EXPECT_STREQ(error_text(56), "");
     EXPECT_STREQ(error_text(-1), "");
     EXPECT_STREQ(error_text(1000), "User defined error 1");
     EXPECT_STREQ(error_text(1008), "User defined error 9");

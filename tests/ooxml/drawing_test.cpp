@@ -365,10 +365,11 @@ TEST(DrawingBinding, ColoursGeometryAndExtensionsComeBackAsRead) {
                "<a:ln w=\"9525\"><a:noFill/></a:ln><a:effectLst/>"),
          "<a:prstGeom prst=\"ellipse\"/><a:solidFill><a:srgbClr val=\"FF0000\"/></a:solidFill>"
          "<a:ln w=\"9525\"><a:noFill/></a:ln><a:effectLst/>"},
-        // An extension keeps its first element (with a prefix the part declared
-        // only on its root: written with its declaration) and drops a second.
+        // An extension keeps its elements (with a prefix the part declared only
+        // on its root: each written with its declaration).
         {"<xdr:sp>" + nvSpPr() + "<xdr:spPr><a:extLst><a:ext uri=\"{1}\"><x14:one a=\"1\"/><x14:two/></a:ext></a:extLst></xdr:spPr></xdr:sp>",
-         "<a:extLst><a:ext uri=\"{1}\"><x14:one xmlns:x14=\"urn:x14\" a=\"1\"/></a:ext></a:extLst>"},
+         "<a:extLst><a:ext uri=\"{1}\"><x14:one xmlns:x14=\"urn:x14\" a=\"1\"/><x14:two xmlns:x14=\"urn:x14\"/>"
+         "</a:ext></a:extLst>"},
     };
     for (const auto& [object, expected] : cases) {
         SCOPED_TRACE(expected);

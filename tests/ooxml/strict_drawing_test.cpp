@@ -291,7 +291,7 @@ TEST(StrictDrawingBinding, EachDifferenceReadByBothEditions) {
          "</xdr:nvGraphicFramePr><xdr:xfrm/><a:graphic><a:graphicData/></a:graphic></xdr:graphicFrame>",
          25, "CT_GraphicalObjectData", nullptr, 0, "", "<a:graphicData/>"},
         {"extension of two elements", shape("<a:extLst><a:ext uri=\"u\"><a:x1/><a:x2/></a:ext></a:extLst>"), 0, "",
-         "<a:ext uri=\"u\"><a:x1/><a:x2/></a:ext>", 0, "", "<a:ext uri=\"u\"><a:x1/></a:ext>"},
+         "<a:ext uri=\"u\"><a:x1/><a:x2/></a:ext>", 0, "", "<a:ext uri=\"u\"><a:x1/><a:x2/></a:ext>"},
         {"empty extension", shape("<a:extLst><a:ext uri=\"u\"/></a:extLst>"), 0, "", "<a:ext uri=\"u\"/>", 32, "a:ext",
          nullptr},
         {"extension without uri", shape("<a:extLst><a:ext><a:x1/></a:ext></a:extLst>"), 25, "CT_OfficeArtExtension", nullptr,

@@ -167,7 +167,7 @@ TEST(Table, KeptMarkupFormulasAndExtensions) {
               "<tableColumns count=\"1\"><tableColumn id=\"1\" name=\"A\" x:c=\"1\"><calculatedColumnFormula>  SUM(\n"
               "[A])</calculatedColumnFormula><totalsRowFormula array=\"true\" xml:space=\"preserve\"> 1"
               "</totalsRowFormula></tableColumn></tableColumns><tableStyleInfo name=\"S\" showRowStripes=\"true\"/>"
-              "<extLst><ext uri=\"u\"><x:one/></ext></extLst></table>");
+              "<extLst><ext uri=\"u\"><x:one/><x:two/></ext></extLst></table>");
 }
 
 TEST(Table, ChildrenOutOfOrderAreReadAndWrittenInSchemaOrder) {

@@ -40,7 +40,7 @@ TEST(Workbook, StructureErrors) {
         {book("<bookViews/>" + kSheets), 32, "bookViews"},
         {book("<sheets><sheet name=\"S\" sheetId=\"1\"/></sheets>"), 25, "CT_Sheet"},
         {book(kSheets + "<definedNames><definedName>A1</definedName></definedNames>"), 25, "CT_DefinedName"},
-        {book(kSheets + "<functionGroups><x/></functionGroups>"), 21, "choice"},
+        {book(kSheets + "<functionGroups><x/></functionGroups>"), 21, "functionGroup"},
         {book("<fileVersion appName=\"x\">text</fileVersion>" + kSheets), 10, "fileVersion"},
         {"<workbook xmlns=\"http://purl.oclc.org/ooxml/spreadsheetml/main\"><sheets/></workbook>", 16, "workbook"},
         {"<worksheet xmlns=\"" + kMain + "\"/>", 16, "worksheet"},
@@ -119,13 +119,14 @@ TEST(Workbook, KeptMarkupDeclaresPrefixesOfItsAncestors) {
     const std::string xcalcf = "http://schemas.microsoft.com/office/spreadsheetml/2018/calcfeatures";
     std::string in = book(kSheets + "<extLst xmlns:x14=\"" + x14 + "\"><ext uri=\"{A}\" xmlns:xcalcf=\"" + xcalcf +
                           "\" x14:flag=\"1\"><xcalcf:calcFeatures><xcalcf:feature x14:name=\"a\"/></xcalcf:calcFeatures>"
-                          "<dropped/></ext></extLst>");
+                          "<second/></ext></extLst>");
     workbook::c_workbook root;
     ASSERT_EQ(read(root, in), 0);
     std::string out = write(root);
     EXPECT_NE(out.find("<ext uri=\"{A}\" xmlns:x14=\"" + x14 + "\" x14:flag=\"1\">"), std::string::npos) << out;
     EXPECT_NE(out.find("<xcalcf:calcFeatures xmlns:xcalcf=\"" + xcalcf + "\""), std::string::npos) << out;
-    EXPECT_EQ(out.find("dropped"), std::string::npos) << out;
+    // A second element of the extension is kept too.
+    EXPECT_NE(out.find("</xcalcf:calcFeatures><second/></ext>"), std::string::npos) << out;
     // What was written reads again.
     workbook::c_workbook again;
     ASSERT_EQ(read(again, out), 0);

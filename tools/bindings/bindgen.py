@@ -233,7 +233,7 @@ def parse(path, edition):
             unit.by_type[words[0]] = ext
         elif keyword == 'class':
             current = Class(words[0], options(words[1:], where, {
-                'name', 'base', 'empty', 'end', 'keep-ns', 'keep-attrs', 'io', 'part'}), number)
+                'name', 'base', 'empty', 'end', 'keep-ns', 'keep-attrs', 'io', 'part', 'choice'}), number)
             unit.classes.append(current)
             unit.by_type[words[0]] = current
             if current.opts.get('keep-ns'):
@@ -292,7 +292,10 @@ def parse_member(keyword, words, where, number, cls):
         # A kept-element alternative takes no element named in until (they follow the choice).
         m.until = m.opts['until'].split(',') if 'until' in m.opts else None
     elif keyword == 'any':
-        m.opts = options(words, where, {'until', 'as'})
+        # any 1: at least one element (21 on reading, refused on writing when none).
+        if words[:1] == ['1']:
+            m.min, m.required, words = 1, True, words[1:]
+        m.opts = options(words, where, {'until', 'as', 'repeats'})
         m.until = m.opts['until'].split(',') if 'until' in m.opts else None
     elif keyword in ('any-one', 'ext-content'):
         m.kind = 'any-one'
@@ -710,8 +713,13 @@ class Generator:
         lines.append('};')
         out.extend(indent + l if l else l for l in lines)
 
-    def member_info(self, m, line):
+    def member_info(self, m, line, owner=None):
         flags = []
+        minimum = m.min
+        if owner is not None and owner.opts.get('choice') == 'required' and m.rkind == 'choice':
+            # choice=required: the class's choice (a base's too) needs an alternative and takes nothing else.
+            flags += ['lmx::MF_NONE_ERROR', 'lmx::MF_OTHER_ERROR']
+            minimum = max(minimum, 1)
         if m.required:
             flags.append('lmx::MF_REQUIRED')
         if m.opts.get('nonempty'):
@@ -722,14 +730,19 @@ class Generator:
         elif full is not None:
             raise DescriptionError('line %d: full takes nocount, not %r' % (m.line, full))
         if m.rkind in ('choice', 'choice_list', 'choice_apart'):
-            if m.none_error:
+            if m.none_error and 'lmx::MF_NONE_ERROR' not in flags:
                 flags.append('lmx::MF_NONE_ERROR')
             if m.empty_nothing:
                 flags.append('lmx::MF_EMPTY_AS_NOTHING')
             if m.opts.get('first') == 'required':
                 flags.append('lmx::MF_FIRST_REQUIRED')
-            if m.opts.get('other') == 'error':
+            if m.opts.get('other') == 'error' and 'lmx::MF_OTHER_ERROR' not in flags:
                 flags.append('lmx::MF_OTHER_ERROR')
+        repeats = m.opts.get('repeats')
+        if repeats == 'keep':
+            flags.append('lmx::MF_KEEP_REPEATS')
+        elif repeats is not None:
+            raise DescriptionError('line %d: repeats takes keep, not %r' % (m.line, repeats))
         if getattr(m, 'no_write', False):
             flags.append('lmx::MF_NO_WRITE')
         if m.opts.get('write-min'):
@@ -751,7 +764,7 @@ class Generator:
         none_item = cstr(m.none_item) if getattr(m, 'none_item', None) else 'nullptr'
         return '{lmx::member_kind::%s, %s, %d, %s, %s, %s, %s, %d, %d, %s, %s, %s, %d}' % (
             m.rkind, ' | '.join(flags) or '0', m.ns_id, cstr(m.name or ''), cstr(self.written(m.qname or '')), spec, cls,
-            m.min, m.max, alts, until, none_item, line)
+            minimum, m.max, alts, until, none_item, line)
 
     def class_defs(self, cls, out):
         for entry in cls.entries:
@@ -777,7 +790,7 @@ class Generator:
         out.append('const lmx::c_member_info members_%s[] = {' % key)
         for m in members:
             # Reports name the line of the member's row in the generated source.
-            out.append('    %s,' % self.member_info(m, len(out) + 1))
+            out.append('    %s,' % self.member_info(m, len(out) + 1, cls))
         if not members:
             out.append('    {},')
         out.append('};')
@@ -810,6 +823,10 @@ class Generator:
             content = 'attributes_only'
         empty = cls.opts.get('empty')
         empty_ok = all(m.min == 0 for m in element_members) if empty is None else empty == 'ok'
+        if cls.opts.get('choice') == 'required':
+            if not any(m.rkind == 'choice' for m in element_members):
+                raise DescriptionError('%s: choice=required needs a choice' % cls.type_name)
+            empty_ok = empty == 'ok'
         # io=NAME: the class reads and writes itself through the hand-written NAME_read and NAME_write.
         io = cls.opts.get('io')
         hooks = '%s_read, %s_write' % (io, io) if io else 'nullptr, nullptr'
