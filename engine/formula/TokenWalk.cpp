@@ -1,7 +1,7 @@
 // Token sizes of BIFF8 parsed expressions.
 #include "engine/formula/TokenWalk.h"
 
-#include "engine/xls/LittleEndian.h"
+#include "engine/LittleEndian.h"
 
 #include <optional>
 

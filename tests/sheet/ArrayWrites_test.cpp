@@ -5,7 +5,7 @@
 // {=A1:A3*B1:B3} over D1:D3, and D1 to D3 point at D1.
 #include "tests/sheet/SheetTestUtil.h"
 
-#include "engine/xls/LittleEndian.h"
+#include "engine/LittleEndian.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Reading and writing of the record group of one formula cell.
 #include "engine/xls/formula/FormulaBlock.h"
 
-#include "engine/xls/LittleEndian.h"
+#include "engine/LittleEndian.h"
 #include "engine/xls/Xls.h"
 #include "engine/xls/formula/StringRecord.h"
 #include "engine/xls/records/RecordIo.h"

@@ -3,7 +3,7 @@
 
 #include "engine/MemoryPool.h"
 #include "engine/formula/TokenWalk.h"
-#include "engine/xls/LittleEndian.h"
+#include "engine/LittleEndian.h"
 
 #include <algorithm>
 #include <optional>

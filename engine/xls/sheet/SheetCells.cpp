@@ -9,7 +9,7 @@
 #include "engine/StatusMessage.h"
 #include "engine/formula/ReferenceStyle.h"
 #include "engine/xls/BookImplT.h"
-#include "engine/xls/LittleEndian.h"
+#include "engine/LittleEndian.h"
 #include "engine/xls/names/XlsFormulaBook.h"
 #include "engine/xls/sheet/CellFormula.h"
 #include "engine/DateFormatText.h"
