@@ -9,7 +9,9 @@
 #include <fstream>
 #include <sstream>
 #include <string_view>
+#include <clocale>
 #include <fcntl.h>
+#include <locale.h>
 #include <openssl/evp.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -112,6 +114,28 @@ CommandResult runPython(const std::string& script, const std::vector<std::string
     std::vector<std::string> argv{systemPython(), "-c", script};
     argv.insert(argv.end(), args.begin(), args.end());
     return run(argv);
+}
+
+bool provideLocale(const std::string& name) {
+    auto available = [&] {
+        locale_t locale = newlocale(LC_CTYPE_MASK, name.c_str(), locale_t(0));
+        if (locale) freelocale(locale);
+        return locale != locale_t(0);
+    };
+    if (available()) return true;
+    if (!haveProgram("localedef")) return false;
+    const char* tmp = std::getenv("LEDGERLINE_TEST_TMP");
+    fs::path dir = (tmp ? fs::path(tmp) : fs::path(LEDGERLINE_TEST_TMP_DEFAULT)) / "locales";
+    fs::create_directories(dir);
+    {
+        FileLock lock(dir / "lock");
+        const size_t dot = name.find('.');
+        if (!fs::exists(dir / name))
+            run({"localedef", "-i", name.substr(0, dot), "-f", dot == std::string::npos ? "UTF-8" : name.substr(dot + 1),
+                 (dir / name).string()});
+    }
+    setenv("LOCPATH", dir.c_str(), 1);
+    return available();
 }
 
 namespace {

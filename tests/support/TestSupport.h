@@ -43,6 +43,11 @@ std::filesystem::path sofficeConvert(const std::filesystem::path& input, const s
 std::vector<std::filesystem::path> sofficeConvertAll(const std::vector<std::filesystem::path>& inputs,
                                                      const std::string& format, const std::filesystem::path& outDir);
 
+// Makes a locale such as "de_DE.UTF-8" available to this process: when the
+// system lacks it, localedef builds it into the build tree's scratch folder and
+// LOCPATH points there. False when it can't be had.
+bool provideLocale(const std::string& name);
+
 // Reads and writes whole files.
 std::string readFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, const std::string& bytes);

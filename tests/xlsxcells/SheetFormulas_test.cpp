@@ -2,6 +2,7 @@
 // separators exchanged outside quotes and braces, the R1C1 style, shifted
 // references and shared groups.
 #include "SheetTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include "engine/tabulix.h"
 
@@ -56,7 +57,9 @@ TEST(SheetFormulas, SeparatorsAndReferenceStyles) {
     for (const auto& c : cases) {
         XMLBook book;
         auto* sheet = static_cast<XMLSheet*>(book.addSheet(u"S", nullptr));
-        ASSERT_TRUE(book.setLocale("de_DE.UTF-8") || book.separator() == u';');
+        ASSERT_TRUE(ledgerline::test::provideLocale("de_DE.UTF-8"));
+        ASSERT_TRUE(book.setLocale("de_DE.UTF-8")) << book.errorMessage();
+        ASSERT_EQ(book.separator(), u';');
         ASSERT_TRUE(sheet->writeFormula(0, 0, c.written, nullptr)) << book.errorMessage();
         EXPECT_NE(savedText(*sheet).find(std::string("<f>")), std::string::npos);
         const char16_t* stored = nullptr;

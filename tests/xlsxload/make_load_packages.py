@@ -99,5 +99,6 @@ package("fill-past-list", '<row r="1"><c r="A1" s="1"><v>5</v></c></row>',
         extra_xf='<xf numFmtId="0" fontId="0" fillId="5" borderId="3" xfId="0" applyFill="1"/>')
 package("row-past-grid", '<row r="1048577"><c><v>1</v></c></row>')
 package("row-far-past-grid", '<row r="2147483647"><c><v>1</v></c></row>')
-package("cell-past-xfd", "<row r=\"1\">" + "<c><v>1</v></c>" * 16385 + "</row>")
+# Values that differ keep the part far from the inflation ratio of a zip bomb.
+package("cell-past-xfd", "<row r=\"1\">" + "".join(f"<c><v>{k * 7919 % 100003}</v></c>" for k in range(16385)) + "</row>")
 package("cellref-past-grid", '<row r="1"><c r="A1048577"><v>1</v></c></row>')
