@@ -116,6 +116,15 @@ CommandResult runPython(const std::string& script, const std::vector<std::string
     return run(argv);
 }
 
+}  // namespace ledgerline::test
+
+// glibc's newlocale keeps a copy of LOCPATH's folder list for the life of the
+// process (set by provideLocale): not ours to free, so the leak checker of the
+// sanitizer build is told to pass over it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+
+namespace ledgerline::test {
+
 bool provideLocale(const std::string& name) {
     auto available = [&] {
         locale_t locale = newlocale(LC_CTYPE_MASK, name.c_str(), locale_t(0));
