@@ -13,9 +13,13 @@ endfunction()
 
 # Test and replay programs are compiled at -O1 in optimised builds: the
 # libraries they drive keep the build's own level, and the harness code, most
-# of the build's time at -O3, does not need it.
+# of the build's time at -O3, does not need it. They are linked at a fixed
+# address: a test starts in its own process, and relocating a position-
+# independent program of this size took half of each start (under the
+# sanitizers, a quarter of a second).
 function(ledgerline_harness_options target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
+  target_link_options(${target} PRIVATE -no-pie)
 endfunction()
 
 # ledgerline_test(NAME SOURCES a.cpp b.cpp [ALONE b.cpp] LIBS lib1 lib2)
