@@ -15,6 +15,7 @@
 #include "engine/xlsx/XMLBookImplT.h"
 #include "engine/xlsx/SharedStrings.h"
 #include "engine/xlsx/XMLFormatImplT.h"
+#include "platform/lmx/text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -333,6 +334,8 @@ const C* XMLSheetImplT<C, F>::returnText(const std::u16string& text) {
 
 template <class C, class F>
 std::u16string XMLSheetImplT<C, F>::inlineText(const Cell& cell) const {
+    std::string_view plain;
+    if (cell.plain_inline_text(plain)) return lmx::utf8_to_utf16(plain);
     const auto* is = cell.inline_string();
     return is ? richItemText(*is) : std::u16string();
 }
@@ -362,8 +365,9 @@ const C* XMLSheetImplT<C, F>::readString(int row, int col, IFormatT<C>** format)
             return returnText(unescapeXString(cell->get_v()));
         }
         if (type == ooxml_cells::T_INLINESTR && cell->has_is()) {
-            const auto* is = cell->inline_string();
-            if (is->get_t() || is->size_r() > 0) {
+            std::string_view plain;
+            const auto* is = cell->plain_inline_text(plain) ? nullptr : cell->inline_string();
+            if (!is || is->get_t() || is->size_r() > 0) {
                 setFormatOut(format, *cell);
                 return returnText(unescapeXString(inlineText(*cell)));
             }

@@ -156,11 +156,24 @@ uint64_t ZipPackageReader::read(int index, uint64_t limit, Sink&& sink) const {
 }
 
 std::vector<char> ZipPackageReader::extractToMemory(int index) const {
-    uint64_t size = checkedSize(index);
-    std::vector<char> bytes;
-    bytes.reserve(size_t(std::min<uint64_t>(size, 64u << 20)));  // grows with what really inflates
-    uint64_t total = read(index, size, [&](const char* p, size_t n) { bytes.insert(bytes.end(), p, p + n); });
+    const uint64_t size = checkedSize(index);
+    std::unique_ptr<zip_file_t, EntryCloser> file(zip_fopen_index(_archive.get(), zip_uint64_t(index), 0));
+    if (!file) throw xlerror(zip_strerror(_archive.get()));
+    // Inflated straight into the result, which grows with what really inflates;
+    // one byte more than recorded is asked for to find an entry that is longer.
+    std::vector<char> bytes(size_t(std::min<uint64_t>(size + 1, 64u << 20)));
+    size_t total = 0;
+    for (;;) {
+        if (total == bytes.size()) bytes.resize(size_t(std::min<uint64_t>(size + 1, uint64_t(total) * 2)));
+        zip_int64_t n = zip_fread(file.get(), bytes.data() + total, bytes.size() - total);
+        if (n < 0) throw xlerror(zip_file_strerror(file.get()));
+        if (n == 0) break;
+        total += size_t(n);
+        _inflated += uint64_t(n);
+        if (total > size) break;
+    }
     if (total != size) throw xlerror("entry is damaged: " + utf8Name(_names[size_t(index)]));
+    bytes.resize(total);
     return bytes;
 }
 

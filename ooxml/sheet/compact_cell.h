@@ -2,11 +2,15 @@
 // by value in its row. One template serves the transitional and the strict
 // edition; each edition names its formula and rich-text classes in a traits type.
 //
-// Layout: a packed word (row in bits 0-20, ph value 23, presence of ph, vm,
-// cm, s and r in 24-28, type code in 29-31), the 16-bit column, the style
-// index, the value text (UTF-8, up to 20 bytes inline, longer on the heap),
-// and one pointer to the rare members (cm, vm, formula, inline string),
-// allocated only for cells that have one of them.
+// Layout: a packed word (row in bits 0-20, plain inline string 21, ph value
+// 23, presence of ph, vm, cm, s and r in 24-28, type code in 29-31), the 16-bit
+// column, the style index, the value text (UTF-8, up to 20 bytes inline,
+// longer on the heap), and one pointer to the rare members (cm, vm, formula,
+// inline string), allocated only for cells that have one of them.
+//
+// An inline string that is one plain "t" and nothing else (as most writers
+// give it) is held as its text in the value slot, with bit 21 set and no value
+// present; its rich-text object is built only when asked for.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +53,7 @@ public:
     using rich_type = typename Traits::rich;
 
     static constexpr uint32_t ROW_MASK = 0x001FFFFF;
+    static constexpr uint32_t PLAIN_IS = 0x00200000;
     static constexpr uint32_t PH_VALUE = 0x00800000;
     static constexpr uint32_t PH_PRESENT = 0x01000000;
     static constexpr uint32_t VM_PRESENT = 0x02000000;
@@ -186,8 +191,16 @@ public:
     formula_type& get_f();
     int set_f(const typename Traits::formula_base& value);
     void unset_f();
-    bool has_is() const { return _rare && _rare->is; }
-    const rich_type* inline_string() const { return _rare ? _rare->is : nullptr; }
+    bool has_is() const { return (packed & PLAIN_IS) || (_rare && _rare->is); }
+    // The inline string; a plain one gets its rich-text object on this first look.
+    const rich_type* inline_string() const;
+    // The text of an inline string held plainly (UTF-8, as written in its "t");
+    // false when there is none or it is held as a rich-text object.
+    bool plain_inline_text(std::string_view& text) const {
+        if (!(packed & PLAIN_IS)) return false;
+        text = stored_text();
+        return true;
+    }
     rich_type& get_is();
     int set_is(const rich_type& value);
     void unset_is();
@@ -213,6 +226,12 @@ private:
         return *_rare;
     }
     void free_value() noexcept;
+    void store_text(std::string_view text);
+    std::string_view stored_text() const;
+    // Turns a plain inline string into its rich-text object.
+    void expand_plain_is();
+    void plain_is_into(rich_type& rich) const;
+    static bool read_plain_is(basic_cell& cell, lmx::c_xml_reader& reader);
     void free_rare() noexcept;
     void release() noexcept;
     bool pristine() const { return !packed && !column && !_vlen && !_vset && !s && !_rare; }

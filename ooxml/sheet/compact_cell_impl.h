@@ -18,7 +18,8 @@ template <class T>
 basic_cell<T>::basic_cell(const basic_cell& other)
     : packed(other.packed), column(other.column), _vlen(0), _vset(0), s(other.s) {
     std::memset(_v, 0, sizeof _v);
-    if (other._vset) set_v_utf8(other.get_v_utf8());
+    if (other._vset || (other.packed & PLAIN_IS)) store_text(other.stored_text());
+    _vset = other._vset;
     if (other._rare) {
         auto copy = std::make_unique<rare_members>();
         copy->cm = other._rare->cm;
@@ -81,6 +82,11 @@ void basic_cell<T>::swap(basic_cell& other) noexcept {
 
 template <class T>
 std::string_view basic_cell<T>::get_v_utf8() const {
+    return _vset ? stored_text() : std::string_view();
+}
+
+template <class T>
+std::string_view basic_cell<T>::stored_text() const {
     if (_vlen != HEAP_VALUE) return {reinterpret_cast<const char*>(_v), _vlen};
     const char* p;
     uint32_t n;
@@ -96,6 +102,14 @@ std::u16string basic_cell<T>::get_v() const {
 
 template <class T>
 int basic_cell<T>::set_v_utf8(std::string_view text) {
+    if (packed & PLAIN_IS) expand_plain_is();
+    store_text(text);
+    _vset = 1;
+    return 0;
+}
+
+template <class T>
+void basic_cell<T>::store_text(std::string_view text) {
     if (text.size() <= INLINE_VALUE) {
         free_value();
         if (!text.empty()) std::memcpy(_v, text.data(), text.size());  // an empty view may have no data
@@ -110,8 +124,6 @@ int basic_cell<T>::set_v_utf8(std::string_view text) {
         std::memcpy(_v + sizeof p, &n, sizeof n);
         _vlen = HEAP_VALUE;
     }
-    _vset = 1;
-    return 0;
 }
 
 template <class T>
@@ -121,7 +133,7 @@ int basic_cell<T>::set_v(std::u16string_view text) {
 
 template <class T>
 void basic_cell<T>::unset_v() {
-    free_value();
+    if (!(packed & PLAIN_IS)) free_value();
     _vset = 0;
 }
 
@@ -147,6 +159,7 @@ void basic_cell<T>::unset_f() {
 
 template <class T>
 typename basic_cell<T>::rich_type& basic_cell<T>::get_is() {
+    if (packed & PLAIN_IS) expand_plain_is();
     rare_members& r = rare();
     if (!r.is) r.is = new rich_type();
     return *r.is;
@@ -160,9 +173,52 @@ int basic_cell<T>::set_is(const rich_type& value) {
 
 template <class T>
 void basic_cell<T>::unset_is() {
+    if (packed & PLAIN_IS) {
+        free_value();
+        packed &= ~PLAIN_IS;
+    }
     if (!_rare) return;
     delete _rare->is;
     _rare->is = nullptr;
+}
+
+template <class T>
+const typename basic_cell<T>::rich_type* basic_cell<T>::inline_string() const {
+    // The cell's storage is its own affair: building the object on a look
+    // changes no answer any accessor gives.
+    if (packed & PLAIN_IS) const_cast<basic_cell*>(this)->expand_plain_is();
+    return _rare ? _rare->is : nullptr;
+}
+
+template <class T>
+void basic_cell<T>::plain_is_into(rich_type& rich) const {
+    rich.get_t().set_value(lmx::utf8_to_utf16(stored_text()));
+}
+
+template <class T>
+void basic_cell<T>::expand_plain_is() {
+    auto rich = std::make_unique<rich_type>();
+    plain_is_into(*rich);
+    rare_members& r = rare();
+    delete r.is;
+    r.is = rich.release();
+    free_value();
+    packed &= ~PLAIN_IS;
+}
+
+// The "is" element just opened, when it has no attributes and holds one plain
+// "t" and nothing else: its text kept in the value slot, its end tag left for
+// the caller. Otherwise nothing is read and the answer is false.
+template <class T>
+bool basic_cell<T>::read_plain_is(basic_cell& cell, lmx::c_xml_reader& r) {
+    if (cell.has_is() || cell._vset) return false;
+    const bool attributes = r.next_attribute();
+    r.rewind_attributes();
+    std::string_view text;
+    if (attributes || !r.read_plain_child(T::main_ns, "t", lmx::WS_PRESERVE, text, true)) return false;
+    cell.store_text(text);
+    cell.packed |= PLAIN_IS;
+    return true;
 }
 
 namespace detail {
@@ -292,7 +348,8 @@ lmx::elmx_error basic_cell<T>::read_into(basic_cell& cell, lmx::c_xml_reader& r)
         } else if (local == "f") {
             e = cell.get_f().unmarshal(r, "f");
         } else if (local == "is") {
-            e = cell.get_is().unmarshal(r, "is");
+            lmx::reader_event end{};
+            e = read_plain_is(cell, r) ? r.next_content(end) : cell.get_is().unmarshal(r, "is");
         } else {
             e = r.skip_element();
         }
@@ -328,14 +385,19 @@ lmx::elmx_error basic_cell<T>::marshal(lmx::c_xml_writer& w, std::string_view na
             if (lmx::elmx_error e = w.write_text(text)) return e;
         w.end_element();
     }
-    if (const rich_type* is = inline_string())
+    if (packed & PLAIN_IS) {
+        rich_type is;
+        plain_is_into(is);
+        if (lmx::elmx_error e = is.marshal(w, "is")) return e;
+    } else if (const rich_type* is = inline_string()) {
         if (lmx::elmx_error e = is->marshal(w, "is")) return e;
+    }
     return w.end_element();
 }
 
 template <class T>
 lmx::elmx_error basic_cell<T>::append_plain(std::string& out, lmx::c_error_reporter& reporter) const {
-    if (_rare && (_rare->f || _rare->is)) return static_cast<lmx::elmx_error>(1);
+    if ((packed & PLAIN_IS) || (_rare && (_rare->f || _rare->is))) return static_cast<lmx::elmx_error>(1);
     std::size_t mark = out.size();
     out += "<c";
     if (has_r()) {

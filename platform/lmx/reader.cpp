@@ -913,7 +913,8 @@ elmx_error c_xml_reader::read_text(std::string_view& out, ws_mode mode) {
     return ELMX_OK;
 }
 
-bool c_xml_reader::read_plain_child(uint32_t ns_id, std::string_view local, ws_mode mode, std::string_view& text) {
+bool c_xml_reader::read_plain_child(uint32_t ns_id, std::string_view local, ws_mode mode, std::string_view& text,
+                                    bool sole) {
     if (_failed || _elements.empty() || _elements.back().empty || _elements.size() >= _max_depth) return false;
     const std::size_t n = local.size();
     const char* q = _p;
@@ -929,6 +930,13 @@ bool c_xml_reader::read_plain_child(uint32_t ns_id, std::string_view local, ws_m
         return false;
     std::string_view found(begin, static_cast<std::size_t>(q - begin));
     if (!whitespace_neutral(found, mode)) return false;
+    if (sole) {
+        const std::string_view parent = _elements.back().name;
+        const char* after = q + n + 3;
+        if (static_cast<std::size_t>(_end - after) < parent.size() + 3 || after[0] != '<' || after[1] != '/' ||
+            !starts_with(after + 2, parent) || after[parent.size() + 2] != '>')
+            return false;
+    }
     // As if the child had been opened and closed: the parent's attributes are no longer offered.
     _attributes.clear();
     _attribute = 0;

@@ -122,7 +122,10 @@ public:
     // the mode leaves as it is) and the child is in namespace ns_id, reads the
     // child whole, gives its text (a view into the input) and answers true.
     // Otherwise it consumes nothing and answers false: read on with next_content().
-    bool read_plain_child(uint32_t ns_id, std::string_view local, ws_mode mode, std::string_view& text);
+    // With sole, it also asks that the current element's end tag follows the
+    // child directly (written "</name>"); that end tag is left for next_content().
+    bool read_plain_child(uint32_t ns_id, std::string_view local, ws_mode mode, std::string_view& text,
+                          bool sole = false);
     // Passes over the rest of the current element, whatever it holds, up to and including its end tag.
     elmx_error skip_element();
     // Keeps the current element, which must have just been opened (no content

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ooxml/sml-sheet3.h"
+#include "platform/lmx/text.h"
 #include "tests/sheetbind/sheet_text.h"
 #include "tests/support/TestSupport.h"
 
@@ -177,6 +178,76 @@ TEST(WorksheetBinding, CellMembers) {
     EXPECT_EQ(cell.get_v(), u"short");
     cell.unset_v();
     EXPECT_FALSE(cell.isset_v());
+}
+
+// An inline string of one plain "t" is kept as its text; any other form as
+// its rich-text object. Both write back what was read, before and after the
+// rich object is asked for.
+TEST(WorksheetBinding, PlainInlineStrings) {
+    struct Case {
+        const char* in;
+        const char* plain;  // the text kept plainly, or nullptr
+        const char* out;    // what is written, when it differs from in
+    } cases[] = {
+        {"<c r=\"A1\" t=\"inlineStr\"><is><t>text7</t></is></c>", "text7", nullptr},
+        {"<c r=\"A1\" s=\"2\" t=\"inlineStr\"><is><t>a text of more than twenty bytes \xc3\xa9\xe2\x82\xac</t></is></c>",
+         "a text of more than twenty bytes \xc3\xa9\xe2\x82\xac", nullptr},
+        {"<c t=\"inlineStr\"><is><t></t></is></c>", "", nullptr},
+        {"<c r=\"A1\"><f>1+1</f><is><t>x</t></is></c>", "x", nullptr},
+        // A value read after the string: both kept.
+        {"<c r=\"A1\"><is><t>x</t></is><v>1</v></c>", nullptr, "<c r=\"A1\"><v>1</v><is><t>x</t></is></c>"},
+        {"<c r=\"A1\"><v>1</v><is><t>x</t></is></c>", nullptr, nullptr},
+        {"<c t=\"inlineStr\"><is><t>a&amp;b</t></is></c>", nullptr, nullptr},
+        {"<c t=\"inlineStr\"><is><t xml:space=\"preserve\"> a</t></is></c>", nullptr, nullptr},
+        {"<c t=\"inlineStr\"><is><t>a</t><r><t>b</t></r></is></c>", nullptr, nullptr},
+        {"<c t=\"inlineStr\"><is> <t>a</t></is></c>", nullptr, "<c t=\"inlineStr\"><is><t>a</t></is></c>"},
+        {"<c t=\"inlineStr\"><is><t>a</t> </is></c>", nullptr, "<c t=\"inlineStr\"><is><t>a</t></is></c>"},
+        {"<c t=\"inlineStr\"><is><t>a</t></is><is><t>b</t></is></c>", nullptr,
+         "<c t=\"inlineStr\"><is><t>b</t></is></c>"},
+    };
+    for (const Case& c : cases) {
+        c_worksheet sheet;
+        ASSERT_EQ(readSheet(sheet, cells(c.in)).code, 0) << c.in;
+        const std::string out = cells(c.out ? c.out : c.in);
+        EXPECT_EQ(writtenBody(sheet), out) << c.in;
+        c_CT_Cell& cell = sheet.get_sheetData().get_row(0).get_c(0);
+        std::string_view text;
+        EXPECT_EQ(cell.plain_inline_text(text), c.plain != nullptr) << c.in;
+        if (c.plain) {
+            EXPECT_EQ(text, c.plain);
+        }
+        EXPECT_TRUE(cell.has_is());
+        c_worksheet copy(sheet);
+        EXPECT_EQ(writtenBody(copy), out) << c.in;
+        const c_CT_Rst* is = cell.inline_string();
+        ASSERT_NE(is, nullptr);
+        EXPECT_FALSE(cell.plain_inline_text(text));
+        if (c.plain) {
+            EXPECT_EQ(is->get_t()->get_value(), lmx::utf8_to_utf16(c.plain));
+        }
+        EXPECT_EQ(writtenBody(sheet), out) << c.in;
+    }
+
+    // Changing a plain string's cell.
+    c_worksheet sheet;
+    ASSERT_EQ(readSheet(sheet, cells("<c t=\"inlineStr\"><is><t>x</t></is></c>")).code, 0);
+    c_CT_Cell& cell = sheet.get_sheetData().get_row(0).get_c(0);
+    EXPECT_FALSE(cell.isset_v());
+    EXPECT_EQ(cell.get_v_utf8(), "");
+    c_CT_Cell valued = cell;
+    valued.set_v(u"2");
+    EXPECT_EQ(valued.get_v(), u"2");
+    EXPECT_EQ(valued.inline_string()->get_t()->get_value(), u"x");
+    c_CT_Cell edited = cell;
+    edited.get_is().get_t().set_value(u"y");
+    EXPECT_EQ(edited.inline_string()->get_t()->get_value(), u"y");
+    cell.unset_v();
+    std::string_view text;
+    EXPECT_TRUE(cell.plain_inline_text(text));
+    EXPECT_EQ(text, "x");
+    cell.unset_is();
+    EXPECT_FALSE(cell.has_is());
+    EXPECT_EQ(writtenBody(sheet), cells("<c t=\"inlineStr\"/>"));
 }
 
 // Failures of reading: the code and the item reported.
