@@ -106,21 +106,23 @@ long decimalMagnitude(std::string_view number) {
 }
 
 // Characters that can belong to a number, "inf", "infinity" or "nan(...)".
-bool mayBelongToNumber(char16_t c) {
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'.' ||
-           c == u'+' || c == u'-' || c == u'(' || c == u')' || c == u'_';
+template <class Char>
+bool mayBelongToNumber(Char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '+' ||
+           c == '-' || c == '(' || c == ')' || c == '_';
 }
 
 // Reads a number as strtod does in the "C" locale; returns the count of
 // units it took (0 when none) and the value in value.
-size_t readDouble(std::u16string_view text, double& value) {
+template <class Char>
+size_t readDouble(std::basic_string_view<Char> text, double& value) {
     value = 0.0;
     size_t start = 0;
     const bool negative = skipSpaceAndSign(text, start);
     size_t length = 0;
     while (start + length < text.size() && mayBelongToNumber(text[start + length]))
         ++length;
-    if (length == 0 || text[start] == u'-' || text[start] == u'+')
+    if (length == 0 || text[start] == '-' || text[start] == '+')
         return 0;
     // Cell values are short: read them from the stack, long runs from the heap.
     char small[64];
@@ -193,7 +195,18 @@ double wstrToDouble(std::u16string_view text) {
     return value;
 }
 
+double strToDouble(std::string_view text) {
+    double value;
+    readDouble(text, value);
+    return value;
+}
+
 bool isNumber(std::u16string_view text) {
+    double value;
+    return readDouble(text, value) == text.size();
+}
+
+bool isNumber(std::string_view text) {
     double value;
     return readDouble(text, value) == text.size();
 }

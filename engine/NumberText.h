@@ -29,9 +29,11 @@ std::u16string doubleToWstr(double value); // "%.17g"
 // "C" locale: beyond the double range it gives an infinity, below it zero;
 // 0.0 when no number starts the text.
 double wstrToDouble(std::u16string_view text);
+double strToDouble(std::string_view text);  // the same of UTF-8 text
 
 // True when such a number takes up the whole text (the empty text included).
 bool isNumber(std::u16string_view text);
+bool isNumber(std::string_view text);
 
 // "true" or "false" with ASCII letters in any case.
 bool isBool(std::u16string_view text);

@@ -5,6 +5,7 @@
 // are kept as bytes. Both forms build the same classes.
 #pragma once
 
+#include "engine/xlsx/PageBuffer.h"
 #include "engine/xlsx/XFile.h"
 
 #include <memory>
@@ -25,6 +26,9 @@ struct PartOptions {
 template <class Flavour>
 std::unique_ptr<XFile> createPartByContentType(std::vector<char> bytes, const std::u16string& contentType,
                                                const PartOptions& options);
+// A worksheet from its text in pages of their own, given back as its rows are read.
+template <class Flavour>
+std::unique_ptr<XFile> createWorksheetPart(PageBuffer text, const PartOptions& options);
 // From the temporary file the entry was extracted into.
 template <class Flavour>
 std::unique_ptr<XFile> createPartByContentType(const std::u16string& path, const std::u16string& contentType,

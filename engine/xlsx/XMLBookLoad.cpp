@@ -145,6 +145,7 @@ void XMLBookImplT<C, F>::loadPackage(ZipPackageReader& zip, int sheetIndex, cons
             isWorksheet = hasPlainWorksheetRoot(head.data(), head.size());
         }
         PartOptions options{isWorksheet, _utf8, firstRow, lastRow};
+        if (tempPath.empty() && isWorksheet) return createWorksheetPart<F>(zip.extractToPages(i), options);
         if (tempPath.empty()) return createPartByContentType<F>(zip.extractToMemory(i), ct, options);
         zip.extractToFile(i, tempPath);
         return createPartByContentType<F>(utf16Name(tempPath), ct, options);

@@ -354,9 +354,9 @@ const C* XMLSheetImplT<C, F>::readString(int row, int col, IFormatT<C>** format)
                 recordMessage(message(), "sharedStrings not found");
                 return nullptr;
             }
-            std::u16string v = cell->get_v();
-            if (v.empty()) return returnText(v);
-            int index = wstrToInt(v);
+            std::string_view v = cell->get_v_utf8();
+            if (v.empty()) return returnText(std::u16string());
+            int index = strToInt(v);
             if (index < 0) throw xlerror("index is out of range or no value");
             return returnText(unescapeXString(strings->sharedString(unsigned(index))));
         }
@@ -418,13 +418,13 @@ double XMLSheetImplT<C, F>::readNumber(int row, int col, IFormatT<C>** format) {
         uint32_t type = cell->type_code();
         if ((type == ooxml_cells::T_NONE || type == ooxml_cells::T_N) && cell->isset_v()) {
             setFormatOut(format, *cell);
-            return wstrToDouble(cell->get_v());
+            return strToDouble(cell->get_v_utf8());
         }
         if (type == ooxml_cells::T_STR && cell->isset_v()) {
-            std::u16string v = cell->get_v();
+            std::string_view v = cell->get_v_utf8();
             if (!v.empty() && isNumber(v)) {
                 setFormatOut(format, *cell);
-                return wstrToDouble(v);
+                return strToDouble(v);
             }
         }
         if (type == ooxml_cells::T_D && cell->isset_v()) {

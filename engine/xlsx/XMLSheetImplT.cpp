@@ -38,6 +38,17 @@ XMLSheetImplT<C, F>::XMLSheetImplT(const void* data, size_t size, int firstRow, 
 }
 
 template <class C, class F>
+XMLSheetImplT<C, F>::XMLSheetImplT(PageBuffer&& text, int firstRow, int lastRow) {
+    PageBuffer spent = std::move(text);
+    if (spent.empty()) throw xlerror("data is empty");
+    lmx::c_error_report report;
+    lmx::elmx_error code = this->_root.unmarshal_spending(spent.data(), spent.size(), firstRow, lastRow, &report);
+    if (code != lmx::ELMX_OK) throwBindingError(code, report);
+    _firstLoadedRow = std::max(firstRow, 0);
+    initialise();
+}
+
+template <class C, class F>
 XMLSheetImplT<C, F>::XMLSheetImplT(const std::u16string& path, int firstRow, int lastRow) {
     lmx::c_error_report report;
     lmx::elmx_error code = this->_root.unmarshal(path, firstRow, lastRow, &report);

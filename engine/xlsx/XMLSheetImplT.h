@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/xlsx/PageBuffer.h"
+
 namespace tabulix {
 
 template <class C, class Flavour>
@@ -76,6 +78,8 @@ public:
     // firstRow to lastRow (zero-based, -1 open).
     XMLSheetImplT(const void* data, size_t size, int firstRow, int lastRow);
     XMLSheetImplT(const std::u16string& path, int firstRow, int lastRow);
+    // From bytes taken over: their memory goes back as the rows are read.
+    XMLSheetImplT(PageBuffer&& text, int firstRow, int lastRow);
     XMLSheetImplT& operator=(const XMLSheetImplT&) = delete;
     ~XMLSheetImplT() override;
 

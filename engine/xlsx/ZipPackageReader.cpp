@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -155,17 +156,14 @@ uint64_t ZipPackageReader::read(int index, uint64_t limit, Sink&& sink) const {
     return total;
 }
 
-std::vector<char> ZipPackageReader::extractToMemory(int index) const {
-    const uint64_t size = checkedSize(index);
+template <class Room>
+void ZipPackageReader::inflateWhole(int index, uint64_t size, Room&& room) const {
     std::unique_ptr<zip_file_t, EntryCloser> file(zip_fopen_index(_archive.get(), zip_uint64_t(index), 0));
     if (!file) throw xlerror(zip_strerror(_archive.get()));
-    // Inflated straight into the result, which grows with what really inflates;
-    // one byte more than recorded is asked for to find an entry that is longer.
-    std::vector<char> bytes(size_t(std::min<uint64_t>(size + 1, 64u << 20)));
     size_t total = 0;
     for (;;) {
-        if (total == bytes.size()) bytes.resize(size_t(std::min<uint64_t>(size + 1, uint64_t(total) * 2)));
-        zip_int64_t n = zip_fread(file.get(), bytes.data() + total, bytes.size() - total);
+        auto [at, length] = room(total);
+        zip_int64_t n = zip_fread(file.get(), at, length);
         if (n < 0) throw xlerror(zip_file_strerror(file.get()));
         if (n == 0) break;
         total += size_t(n);
@@ -173,8 +171,28 @@ std::vector<char> ZipPackageReader::extractToMemory(int index) const {
         if (total > size) break;
     }
     if (total != size) throw xlerror("entry is damaged: " + utf8Name(_names[size_t(index)]));
-    bytes.resize(total);
+}
+
+std::vector<char> ZipPackageReader::extractToMemory(int index) const {
+    const uint64_t size = checkedSize(index);
+    // Inflated straight into the result, which grows with what really inflates;
+    // one byte more than recorded is asked for to find an entry that is longer.
+    std::vector<char> bytes(size_t(std::min<uint64_t>(size + 1, 64u << 20)));
+    inflateWhole(index, size, [&](size_t total) {
+        if (total == bytes.size()) bytes.resize(size_t(std::min<uint64_t>(size + 1, uint64_t(total) * 2)));
+        return std::pair(bytes.data() + total, bytes.size() - total);
+    });
+    bytes.resize(size_t(size));
     return bytes;
+}
+
+PageBuffer ZipPackageReader::extractToPages(int index) const {
+    const uint64_t size = checkedSize(index);
+    // Address space for one byte more than recorded; only what inflates is touched.
+    PageBuffer pages(size_t(size + 1));
+    inflateWhole(index, size, [&](size_t total) { return std::pair(pages.data() + total, pages.capacity() - total); });
+    pages.setSize(size_t(size));
+    return pages;
 }
 
 std::vector<char> ZipPackageReader::extractHead(int index, size_t n) const {

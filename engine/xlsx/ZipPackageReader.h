@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/xlsx/PageBuffer.h"
+
 struct zip;
 
 namespace tabulix {
@@ -36,6 +38,8 @@ public:
     // The whole entry. Throws xlerror for a size beyond what its compression
     // allows, a damaged entry or one longer or shorter than recorded.
     std::vector<char> extractToMemory(int index) const;
+    // The same in pages of their own, for a large part read once.
+    PageBuffer extractToPages(int index) const;
     // The first at most n bytes of the entry.
     std::vector<char> extractHead(int index, size_t n) const;
     // The entry into the file at path (UTF-8), created or replaced.
@@ -58,6 +62,10 @@ private:
     // inflated (limit + 1 or more when the entry is longer).
     template <class Sink>
     uint64_t read(int index, uint64_t limit, Sink&& sink) const;
+    // Inflates the whole entry, of the checked size, into the room that
+    // room(total) offers past the total so far (a pointer and a length).
+    template <class Room>
+    void inflateWhole(int index, uint64_t size, Room&& room) const;
 
     struct ArchiveCloser {
         void operator()(::zip* archive) const;

@@ -123,6 +123,13 @@ elmx_error unmarshal_from_memory(const c_unit_info& unit, c_binding& root, const
     return read_document(unit, root, r, report);
 }
 
+elmx_error unmarshal_from_spent_memory(const c_unit_info& unit, c_binding& root, void* data, std::size_t size,
+                                       c_error_report* report) {
+    c_xml_reader_memory r(data, size);
+    r.allow_release(true);
+    return read_document(unit, root, r, report);
+}
+
 elmx_error unmarshal_from_file(const c_unit_info& unit, c_binding& root, const std::u16string& path,
                                c_error_report* report) {
     c_xml_reader_file r(path);

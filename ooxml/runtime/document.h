@@ -21,6 +21,10 @@ elmx_error marshal_to_file(const c_unit_info& unit, const c_binding& root, const
 // Reads a part from bytes into a freshly constructed root.
 elmx_error unmarshal_from_memory(const c_unit_info& unit, c_binding& root, const void* data, std::size_t size,
                                  c_error_report* report = nullptr);
+// The same from bytes the reading may spoil: the memory of text already read
+// is given back to the system as reading goes on (see c_xml_reader::release_read).
+elmx_error unmarshal_from_spent_memory(const c_unit_info& unit, c_binding& root, void* data, std::size_t size,
+                                       c_error_report* report = nullptr);
 // Reads a part from a file (wide path): 1 when it cannot be opened, the root untouched then.
 elmx_error unmarshal_from_file(const c_unit_info& unit, c_binding& root, const std::u16string& path,
                                c_error_report* report = nullptr);

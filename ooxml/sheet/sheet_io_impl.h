@@ -91,6 +91,8 @@ lmx::elmx_error read_sheet_data(lmx::c_xml_reader& r, SheetData& data, uint32_t 
             if (lmx::elmx_error e = r.skip_element()) return e;
             continue;
         }
+        // The text of the rows read so far is no longer needed.
+        r.release_read();
         if (row) row->reset();
         else row = std::make_unique<Row>();
         if (lmx::elmx_error e = row->unmarshal(r, "row")) return e;

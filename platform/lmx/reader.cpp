@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -224,6 +225,7 @@ c_xml_reader_file::c_xml_reader_file(const std::string& utf8_path) {
         set_open_status(ELMX_NO_FILE);
     }
     set_input(_bytes.data(), _bytes.size());
+    allow_release(true);
 }
 
 // --- failures -------------------------------------------------------------
@@ -249,6 +251,37 @@ int c_xml_reader::xml_line() {
     _line += static_cast<int>(std::count(_begin + _line_offset, _begin + offset, '\n'));
     _line_offset = offset;
     return _line;
+}
+
+// --- memory -------------------------------------------------------------
+
+void c_xml_reader::release_read() {
+    constexpr std::size_t step = std::size_t(1) << 20;
+    if ((!_may_release && _decoded.empty()) || _failed || _elements.empty()) return;
+    const std::size_t upto = _elements.back().start;
+    if (upto < _released + step) return;
+    // Lines are counted up to here first: the text before is gone afterwards.
+    if (_line_offset < upto) {
+        _line += static_cast<int>(std::count(_begin + _line_offset, _begin + upto, '\n'));
+        _line_offset = upto;
+    }
+    const char* keep = _begin + _released;
+    auto hold = [&](std::string_view v) {
+        if (v.data() >= _begin && v.data() < _end) keep = std::max(keep, v.data() + v.size());
+    };
+    for (std::size_t i = 0; i + 1 < _elements.size(); ++i) {
+        hold(_elements[i].name);
+        hold(_elements[i].ns);
+    }
+    for (const binding& b : _bindings) {
+        hold(b.prefix);
+        hold(b.ns);
+    }
+    const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(keep) + page - 1) & ~(page - 1);
+    const uintptr_t to = reinterpret_cast<uintptr_t>(_begin + upto) & ~(page - 1);
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    _released = upto;
 }
 
 // --- namespaces -------------------------------------------------------------

@@ -141,6 +141,19 @@ public:
     // Line (from 1) of the current element or attribute.
     int xml_line();
 
+    // --- memory -------------------------------------------------------------
+
+    // Lets release_read() spoil the input the caller handed over. A reader
+    // over bytes it holds itself (a file's, or a transcoded copy) may always.
+    void allow_release(bool allow) { _may_release = allow; }
+    // Called where the caller keeps no view into the input before the current
+    // element: the whole memory pages between what the reader still points
+    // into (the names and namespaces of the elements around it) and the current
+    // element's start are given back to the system, a megabyte or more at a
+    // time, and read as zeros afterwards. Keeps a large part's text from
+    // staying in memory beside what was read from it.
+    void release_read();
+
 protected:
     c_xml_reader();
     // Makes the reader read bytes [data, data + size), which must outlive it.
@@ -246,6 +259,8 @@ private:
     bool _prolog_read = false;
     bool _root_closed = false;
     bool _failed = false;                   // an error of the reader itself stopped it
+    bool _may_release = false;              // release_read() may spoil the caller's input
+    std::size_t _released = 0;              // input below this offset has been given back
     elmx_error _failure = ELMX_OK;
     elmx_error _open_status = ELMX_OK;
     unsigned _max_depth = DEFAULT_MAX_DEPTH;

@@ -2,6 +2,7 @@
 // whitespace modes and references, skipping, capture, limits and errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -567,4 +568,53 @@ TEST(LmxReader, AccessorsWithoutElementOrAttributeAreEmpty) {
     EXPECT_EQ(reader.match(element_tokens), TOKEN_NO_MATCH);
     std::string_view v;
     EXPECT_EQ(reader.attribute_value(v, WS_PRESERVE), ELMX_UNABLE_TO_READ_ATTRIBUTE);
+}
+
+// Giving back the text already read: only where the input may be spoiled,
+// never under what the reader still points into, and lines still count right.
+TEST(LmxReader, ReleasedTextIsGivenBackBehindTheReader) {
+    // Rows of about 3 MB in all, in memory of its own, then an error on its last line.
+    std::string rows;
+    for (int i = 0; i < 40000; ++i) rows += "<row n=\"" + std::to_string(i) + "\">some text of a row</row>\n";
+    const std::string xml = "<root xmlns=\"urn:main\" xmlns:p=\"urn:p\">\n<data>\n" + rows + "<p:x/>\n<y a=\"1\" a=\"2\"/></data></root>";
+    for (bool allowed : {false, true}) {
+        SCOPED_TRACE(allowed);
+        std::vector<char> bytes(xml.begin(), xml.end());
+        c_xml_reader_memory reader(bytes.data(), bytes.size());
+        reader.allow_release(allowed);
+        reader_event ev;
+        ASSERT_EQ(reader.read_prolog(), ELMX_OK);
+        do ASSERT_EQ(reader.next_content(ev), ELMX_OK);
+        while (ev != EV_ELEMENT);  // <data>
+        int seen = 0;
+        elmx_error e = ELMX_OK;
+        for (;;) {
+            e = reader.next_content(ev);
+            if (!e && ev == EV_TEXT) continue;
+            if (e || ev != EV_ELEMENT) break;
+            reader.release_read();
+            if (reader.local_name() != "row") {
+                // The namespaces declared before the released text still resolve.
+                EXPECT_EQ(reader.ns_uri(), "urn:p");
+                ASSERT_EQ(reader.next_content(ev), ELMX_OK);  // </p:x>
+                do e = reader.next_content(ev);               // <y> with a repeated attribute
+                while (!e && ev == EV_TEXT);
+                break;
+            }
+            // The element, its attributes and the names around it are intact.
+            ASSERT_TRUE(reader.next_attribute());
+            std::string_view n;
+            ASSERT_EQ(reader.attribute_value(n, WS_PRESERVE), ELMX_OK);
+            ASSERT_EQ(n, std::to_string(seen));
+            ASSERT_EQ(reader.skip_element(), ELMX_OK);
+            ++seen;
+        }
+        EXPECT_EQ(seen, 40000);
+        EXPECT_NE(e, ELMX_OK);
+        EXPECT_EQ(reader.error_record().xml_line, 40004);
+        // Behind the reader the text reads as zeros when it may be spoiled, as written otherwise.
+        const std::size_t middle = bytes.size() / 2;
+        EXPECT_EQ(std::count(bytes.begin() + middle, bytes.begin() + middle + 4096, '\0') == 4096, allowed);
+        EXPECT_EQ(std::string(bytes.data(), 6), "<root ");
+    }
 }

@@ -977,11 +977,14 @@ class Generator:
             # Reading forms that keep only the rows firstRow to lastRow (zero-based,
             # both included; -1 leaves a side open). The content class offers
             # set_row_range, which the reading of its rows consumes.
-            for form, params, args in (('unmarshal_from_memory', 'const void* data, std::size_t size', 'data, size'),
-                                       ('unmarshal_from_file', 'const std::u16string& path', 'path')):
-                if form not in ops:
+            # The spending form reads bytes it may spoil, giving their memory back as it goes.
+            for op, form, name, params, args in (
+                    ('unmarshal_from_memory', 'unmarshal_from_memory', 'unmarshal', 'const void* data, std::size_t size', 'data, size'),
+                    ('unmarshal_from_memory', 'unmarshal_from_spent_memory', 'unmarshal_spending', 'void* data, std::size_t size', 'data, size'),
+                    ('unmarshal_from_file', 'unmarshal_from_file', 'unmarshal', 'const std::u16string& path', 'path')):
+                if op not in ops:
                     continue
-                h.append('    lmx::elmx_error unmarshal(%s, int firstRow, int lastRow, lmx::c_error_report* report = nullptr) {' % params)
+                h.append('    lmx::elmx_error %s(%s, int firstRow, int lastRow, lmx::c_error_report* report = nullptr) {' % (name, params))
                 h.append('        this->set_row_range(firstRow, lastRow);')
                 h.append('        lmx::elmx_error e = lmx::%s(%s, *this, %s, report);' % (form, U, args))
                 h.append('        this->set_row_range(-1, -1);')

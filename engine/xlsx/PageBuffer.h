@@ -1,0 +1,40 @@
+// PageBuffer: the text of a large part in memory pages of its own, mapped as
+// they are first written (on huge pages where the system offers them), never
+// zero-filled beforehand, so that a reader may hand pages it has passed back
+// to the system while it reads on.
+#pragma once
+
+#include <cstddef>
+
+namespace tabulix {
+
+class PageBuffer {
+public:
+    PageBuffer() = default;
+    // Room for capacity bytes (address space only); throws xlerror when there is none.
+    explicit PageBuffer(size_t capacity);
+    PageBuffer(PageBuffer&& other) noexcept;
+    PageBuffer& operator=(PageBuffer&& other) noexcept;
+    PageBuffer(const PageBuffer&) = delete;
+    PageBuffer& operator=(const PageBuffer&) = delete;
+    ~PageBuffer();
+
+    char* data() { return _data; }
+    const char* data() const { return _data; }
+    size_t size() const { return _size; }
+    size_t capacity() const { return _capacity; }
+    bool empty() const { return _size == 0; }
+    // The bytes written so far; size <= capacity.
+    void setSize(size_t size) { _size = size; }
+
+private:
+    void release() noexcept;
+
+    char* _data = nullptr;
+    size_t _size = 0;
+    size_t _capacity = 0;
+    void* _mapping = nullptr;
+    size_t _mapped = 0;
+};
+
+}  // namespace tabulix
