@@ -4,12 +4,13 @@
 // openpyxl write-only (inline strings) and by LibreOffice (the libxlsxwriter
 // file converted, shared strings); each producer's file loaded by us with
 // every cell read through cellType, readNumber, readString and isDate, and
-// read by openpyxl in read-only mode.
+// read by openpyxl in read-only mode. Memory per cell is counted above the
+// peak of a child that read a book of one row (the library's own pages and
+// tables at work), and shown above an idle child too.
 // W2: the same shape at 65,535 rows in .xls, written by us and by xlwt, read
 // by us and by FreeXL.
 // Every step runs in a child process of its own (its peak resident size is
-// its own), the fastest of three runs; memory per cell is counted above the
-// peak of a child that does nothing. Run it pinned (taskset -c N) on a quiet
+// its own), the fastest of three runs. Run it pinned (taskset -c N) on a quiet
 // machine.
 //   peers_bench [folder for the files]
 //   peers_bench --read FILE.xlsx|FILE.xls   (our read of one W1 or W2 file in-process, for a profiler)
@@ -129,8 +130,13 @@ int main(int argc, char** argv) {
     const fs::path xls = dir / "w2-ours.xls", xlwt = dir / "w2-xlwt.xls";
 
     const Step nothing = best([](double&) { return true; });
+    // The baseline of a process that reads books: the library at work on a book of one row.
+    const fs::path small = dir / "w1-one-row.xlsx";
+    writeOurs(createXlsxBook(), small, 1);
+    const Step oneRow = best([&](double&) { return readOurs(createXlsxBook(), small, 1); });
     std::printf("%-44s %9s %10s\n", "step", "seconds", "peak MB");
     row("(a step doing nothing)", nothing);
+    row("(a book of one row read: the baseline)", oneRow);
 
     std::printf("W1: %d x %d .xlsx\n", w1Rows, cols);
     const Step w1Write = best([&](double&) { return writeOurs(createXlsxBook(), ours, w1Rows); });
@@ -171,7 +177,7 @@ int main(int argc, char** argv) {
 #endif
 
     std::printf("goals:\n");
-    const double baseKiB = double(nothing.peakKiB);
+    const double baseKiB = double(oneRow.peakKiB), idleKiB = double(nothing.peakKiB);
     for (const Producer& p : producers) {
         if (p.ours.seconds <= 0) continue;
         if (p.openpyxl.seconds > 0)
@@ -179,6 +185,8 @@ int main(int argc, char** argv) {
                  p.openpyxl.seconds >= 8 * p.ours.seconds, ">= 8x");
         const double perCell = (p.ours.peakKiB - baseKiB) * 1024.0 / (double(w1Rows) * cols);
         goal(std::string("W1 read memory, ") + p.name, perCell, " B/cell", perCell <= 60, "<= 60");
+        std::printf("  %-46s %8.2f B/cell\n", "  (above a child doing nothing)",
+                    (p.ours.peakKiB - idleKiB) * 1024.0 / (double(w1Rows) * cols));
     }
     if (w1Write.seconds > 0 && lxwWriteStep.seconds > 0) {
         goal("W1 write time vs libxlsxwriter", w1Write.seconds / lxwWriteStep.seconds, "x its time",

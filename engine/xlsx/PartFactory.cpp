@@ -49,7 +49,7 @@ std::unique_ptr<XFile> createPartByContentType(std::vector<char> bytes, const st
 }
 
 template <class Flavour>
-std::unique_ptr<XFile> createWorksheetPart(PageBuffer text, const PartOptions& options) {
+std::unique_ptr<XFile> createWorksheetPart(memory::PageBuffer text, const PartOptions& options) {
     return std::make_unique<XMLSheetImplT<char16_t, Flavour>>(std::move(text), options.firstRow, options.lastRow);
 }
 
@@ -62,8 +62,8 @@ std::unique_ptr<XFile> createPartByContentType(const std::u16string& path, const
 
 template std::unique_ptr<XFile> createPartByContentType<excelNormal_tag>(std::vector<char>, const std::u16string&,
                                                                          const PartOptions&);
-template std::unique_ptr<XFile> createWorksheetPart<excelNormal_tag>(PageBuffer, const PartOptions&);
-template std::unique_ptr<XFile> createWorksheetPart<excelStrict_tag>(PageBuffer, const PartOptions&);
+template std::unique_ptr<XFile> createWorksheetPart<excelNormal_tag>(memory::PageBuffer, const PartOptions&);
+template std::unique_ptr<XFile> createWorksheetPart<excelStrict_tag>(memory::PageBuffer, const PartOptions&);
 template std::unique_ptr<XFile> createPartByContentType<excelNormal_tag>(const std::u16string&,
                                                                          const std::u16string&, const PartOptions&);
 template std::unique_ptr<XFile> createPartByContentType<excelStrict_tag>(std::vector<char>, const std::u16string&,

@@ -5,7 +5,7 @@
 // are kept as bytes. Both forms build the same classes.
 #pragma once
 
-#include "engine/xlsx/PageBuffer.h"
+#include "platform/memory/PageBuffer.h"
 #include "engine/xlsx/XFile.h"
 
 #include <memory>
@@ -28,7 +28,7 @@ std::unique_ptr<XFile> createPartByContentType(std::vector<char> bytes, const st
                                                const PartOptions& options);
 // A worksheet from its text in pages of their own, given back as its rows are read.
 template <class Flavour>
-std::unique_ptr<XFile> createWorksheetPart(PageBuffer text, const PartOptions& options);
+std::unique_ptr<XFile> createWorksheetPart(memory::PageBuffer text, const PartOptions& options);
 // From the temporary file the entry was extracted into.
 template <class Flavour>
 std::unique_ptr<XFile> createPartByContentType(const std::u16string& path, const std::u16string& contentType,

@@ -38,8 +38,8 @@ XMLSheetImplT<C, F>::XMLSheetImplT(const void* data, size_t size, int firstRow, 
 }
 
 template <class C, class F>
-XMLSheetImplT<C, F>::XMLSheetImplT(PageBuffer&& text, int firstRow, int lastRow) {
-    PageBuffer spent = std::move(text);
+XMLSheetImplT<C, F>::XMLSheetImplT(memory::PageBuffer&& text, int firstRow, int lastRow) {
+    memory::PageBuffer spent = std::move(text);
     if (spent.empty()) throw xlerror("data is empty");
     lmx::c_error_report report;
     lmx::elmx_error code = this->_root.unmarshal_spending(spent.data(), spent.size(), firstRow, lastRow, &report);

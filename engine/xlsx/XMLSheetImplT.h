@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/xlsx/PageBuffer.h"
+#include "platform/memory/PageBuffer.h"
 
 namespace tabulix {
 
@@ -79,7 +79,7 @@ public:
     XMLSheetImplT(const void* data, size_t size, int firstRow, int lastRow);
     XMLSheetImplT(const std::u16string& path, int firstRow, int lastRow);
     // From bytes taken over: their memory goes back as the rows are read.
-    XMLSheetImplT(PageBuffer&& text, int firstRow, int lastRow);
+    XMLSheetImplT(memory::PageBuffer&& text, int firstRow, int lastRow);
     XMLSheetImplT& operator=(const XMLSheetImplT&) = delete;
     ~XMLSheetImplT() override;
 

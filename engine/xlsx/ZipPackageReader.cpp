@@ -186,10 +186,10 @@ std::vector<char> ZipPackageReader::extractToMemory(int index) const {
     return bytes;
 }
 
-PageBuffer ZipPackageReader::extractToPages(int index) const {
+memory::PageBuffer ZipPackageReader::extractToPages(int index) const {
     const uint64_t size = checkedSize(index);
     // Address space for one byte more than recorded; only what inflates is touched.
-    PageBuffer pages(size_t(size + 1));
+    memory::PageBuffer pages(size_t(size + 1));
     inflateWhole(index, size, [&](size_t total) { return std::pair(pages.data() + total, pages.capacity() - total); });
     pages.setSize(size_t(size));
     return pages;

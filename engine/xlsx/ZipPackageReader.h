@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/xlsx/PageBuffer.h"
+#include "platform/memory/PageBuffer.h"
 
 struct zip;
 
@@ -39,7 +39,7 @@ public:
     // allows, a damaged entry or one longer or shorter than recorded.
     std::vector<char> extractToMemory(int index) const;
     // The same in pages of their own, for a large part read once.
-    PageBuffer extractToPages(int index) const;
+    memory::PageBuffer extractToPages(int index) const;
     // The first at most n bytes of the entry.
     std::vector<char> extractHead(int index, size_t n) const;
     // The entry into the file at path (UTF-8), created or replaced.

@@ -18,8 +18,10 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/lmx/error.h"
+#include "platform/memory/Arena.h"
 
 namespace lmx {
 class c_xml_reader;
@@ -42,6 +44,10 @@ uint32_t type_code(std::string_view utf8);
 lmx::elmx_error parse_position(std::string_view ref, uint32_t& row, uint32_t& col);
 // Appends the relative A1 reference of a position (row <= 1048575, col <= 16383).
 void append_position(std::string& out, uint32_t row, uint32_t col);
+
+// The cells of a row: from the heap, or from the arena of the sheet they were read into.
+template <class Cell>
+using cell_list = std::vector<Cell, memory::ArenaAllocator<Cell>>;
 
 inline constexpr uint32_t MAX_ROW = 1048575;
 inline constexpr uint32_t MAX_COL = 16383;

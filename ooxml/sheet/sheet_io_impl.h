@@ -81,6 +81,10 @@ lmx::elmx_error read_sheet_data(lmx::c_xml_reader& r, SheetData& data, uint32_t 
     const int64_t first = data.m_first_row, last = data.m_last_row;
     int64_t n = 0;
     std::unique_ptr<Row> row;
+    // The cells of the rows read take their memory from one arena, held by
+    // the rows' lists: a few large blocks instead of one allocation a row.
+    using Cells = decltype(row->m_c);
+    const typename Cells::allocator_type cells(memory::Arena::create());
     for (;;) {
         lmx::reader_event event{};
         if (lmx::elmx_error e = r.next_content(event)) return e;
@@ -95,6 +99,7 @@ lmx::elmx_error read_sheet_data(lmx::c_xml_reader& r, SheetData& data, uint32_t 
         r.release_read();
         if (row) row->reset();
         else row = std::make_unique<Row>();
+        row->m_c = Cells(cells);
         if (lmx::elmx_error e = row->unmarshal(r, "row")) return e;
         if (row->isset_r()) n = static_cast<int64_t>(row->get_r()) - 1;
         if ((first == -1 || first <= n) && (last == -1 || n <= last)) data.m_row.push_back(row.release());

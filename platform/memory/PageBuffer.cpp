@@ -1,14 +1,15 @@
 // PageBuffer over anonymous mappings.
-#include "engine/xlsx/PageBuffer.h"
+#include "platform/memory/PageBuffer.h"
 
-#include "engine/xlerror.h"
+#include <new>
 
 #include <cstdint>
+#include <cstdlib>
 #include <utility>
 
 #include <sys/mman.h>
 
-namespace tabulix {
+namespace memory {
 
 namespace {
 
@@ -18,22 +19,23 @@ constexpr size_t hugePage = size_t(2) << 20;
 
 PageBuffer::PageBuffer(size_t capacity) : _capacity(capacity) {
     if (capacity == 0) return;
-    // Large buffers are placed on a huge-page boundary and asked to be backed
-    // by huge pages: filling one then costs a few faults instead of thousands.
-    const bool huge = capacity >= hugePage;
+    if (capacity < hugePage) {
+        _data = static_cast<char*>(std::malloc(capacity));
+        if (!_data) throw std::bad_alloc();
+        return;
+    }
+    // Placed on a huge-page boundary and asked to be backed by huge pages:
+    // filling it then costs a few faults instead of thousands.
     const size_t rounded = (capacity + hugePage - 1) & ~(hugePage - 1);
-    _mapped = huge ? rounded + hugePage : capacity;
+    _mapped = rounded + hugePage;
     _mapping = ::mmap(nullptr, _mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (_mapping == MAP_FAILED) {
         _mapping = nullptr;
         _mapped = 0;
-        throw xlerror("not enough memory");
+        throw std::bad_alloc();
     }
-    auto start = reinterpret_cast<uintptr_t>(_mapping);
-    if (huge) {
-        start = (start + hugePage - 1) & ~uintptr_t(hugePage - 1);
-        ::madvise(reinterpret_cast<void*>(start), rounded, MADV_HUGEPAGE);
-    }
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(_mapping) + hugePage - 1) & ~uintptr_t(hugePage - 1);
+    ::madvise(reinterpret_cast<void*>(start), rounded, MADV_HUGEPAGE);
     _data = reinterpret_cast<char*>(start);
 }
 
@@ -57,10 +59,13 @@ PageBuffer& PageBuffer::operator=(PageBuffer&& other) noexcept {
 PageBuffer::~PageBuffer() { release(); }
 
 void PageBuffer::release() noexcept {
-    if (_mapping) ::munmap(_mapping, _mapped);
+    if (_mapping)
+        ::munmap(_mapping, _mapped);
+    else
+        std::free(_data);
     _mapping = nullptr;
     _data = nullptr;
     _size = _capacity = _mapped = 0;
 }
 
-}  // namespace tabulix
+}  // namespace memory

@@ -1,17 +1,18 @@
-// PageBuffer: the text of a large part in memory pages of its own, mapped as
-// they are first written (on huge pages where the system offers them), never
-// zero-filled beforehand, so that a reader may hand pages it has passed back
-// to the system while it reads on.
+// PageBuffer: a buffer of fixed capacity that is never zero-filled: a large
+// one in memory pages of its own, mapped as they are first written (on huge
+// pages where the system offers them), so that a reader may hand pages it
+// has passed back to the system while it reads on; a small one (below 2 MB)
+// from the heap.
 #pragma once
 
 #include <cstddef>
 
-namespace tabulix {
+namespace memory {
 
 class PageBuffer {
 public:
     PageBuffer() = default;
-    // Room for capacity bytes (address space only); throws xlerror when there is none.
+    // Room for capacity bytes (address space only); throws std::bad_alloc when there is none.
     explicit PageBuffer(size_t capacity);
     PageBuffer(PageBuffer&& other) noexcept;
     PageBuffer& operator=(PageBuffer&& other) noexcept;
@@ -37,4 +38,4 @@ private:
     size_t _mapped = 0;
 };
 
-}  // namespace tabulix
+}  // namespace memory
