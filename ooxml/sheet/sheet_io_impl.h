@@ -81,10 +81,11 @@ lmx::elmx_error read_sheet_data(lmx::c_xml_reader& r, SheetData& data, uint32_t 
     const int64_t first = data.m_first_row, last = data.m_last_row;
     int64_t n = 0;
     std::unique_ptr<Row> row;
-    // The cells of the rows read take their memory from one arena, held by
-    // the rows' lists: a few large blocks instead of one allocation a row.
+    // The rows read and their cells take their memory from one arena, held
+    // by them: a few large blocks instead of two allocations a row.
     using Cells = decltype(row->m_c);
     const typename Cells::allocator_type cells(memory::Arena::create());
+    const memory::ArenaScope rows(cells.arena());
     for (;;) {
         lmx::reader_event event{};
         if (lmx::elmx_error e = r.next_content(event)) return e;

@@ -45,6 +45,25 @@ private:
     std::size_t _holders = 0;
 };
 
+// Makes an arena the one objects of classes that allocate through
+// allocateObject take their memory from, on this thread, while it lasts.
+class ArenaScope {
+public:
+    explicit ArenaScope(Arena* arena) noexcept;
+    ArenaScope(const ArenaScope&) = delete;
+    ArenaScope& operator=(const ArenaScope&) = delete;
+    ~ArenaScope();
+
+private:
+    Arena* _previous;
+};
+
+// The operator new and delete of such classes: memory from the arena of the
+// innermost ArenaScope, or from the heap outside one; each object remembers
+// which, and holds its arena while it lives.
+void* allocateObject(std::size_t size);
+void freeObject(void* object) noexcept;
+
 template <class T>
 class ArenaAllocator {
 public:

@@ -4,6 +4,7 @@
 // block never given back).
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,33 @@ TEST(Arena, WithoutAnArenaTheHeapServes) {
     for (long i = 0; i < 1000; ++i) plain.push_back(i);
     EXPECT_EQ(plain.get_allocator().arena(), nullptr);
     EXPECT_EQ(plain[999], 999);
+}
+
+struct Node {
+    static void* operator new(std::size_t size) { return memory::allocateObject(size); }
+    static void operator delete(void* node) noexcept { memory::freeObject(node); }
+    virtual ~Node() = default;
+    std::string text = "a text long enough to live on the heap";
+};
+
+TEST(Arena, ObjectsMadeInAScopeOutliveIt) {
+    std::vector<std::unique_ptr<Node>> made;
+    made.emplace_back(new Node);  // from the heap
+    {
+        const memory::ArenaAllocator<char> arena(memory::Arena::create());
+        const memory::ArenaScope scope(arena.arena());
+        for (int i = 0; i < 5000; ++i) made.emplace_back(new Node);
+        {
+            const memory::ArenaAllocator<char> inner(memory::Arena::create());
+            const memory::ArenaScope nested(inner.arena());
+            made.emplace_back(new Node);
+        }
+        made.emplace_back(new Node);
+    }
+    made.emplace_back(new Node);  // the heap again
+    EXPECT_EQ(made[4000]->text, made.back()->text);
+    made.erase(made.begin() + 100, made.begin() + 4000);
+    EXPECT_EQ(made[200]->text, made.front()->text);
 }
 
 }  // namespace
