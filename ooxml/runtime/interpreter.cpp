@@ -592,8 +592,7 @@ elmx_error marshal_attributes(c_xml_writer& w, const c_binding& object, const c_
             member_ref ref = info.member(obj, i);
             if (!(m.flags & MF_REQUIRED) && !is_present(m, ref)) continue;
             buffer.clear();
-            if (elmx_error e = ref.word ? write_packed(buffer, m, ref) : m.spec->write(buffer, ref.p))
-                return report(w, m, e, m.qname);
+            if (elmx_error e = write_value(buffer, m, ref)) return report(w, m, e, m.qname);
             // A required value never set is written only when reading would take it back.
             if (!is_present(m, ref) && (m.spec->lexical_check(buffer) || m.spec->value_check(ref.p)))
                 return report(w, m, ELMX_REQUIRED_ATTRIBUTES_MISSING, info.type_name);
@@ -741,11 +740,8 @@ void construct_object(c_binding& object, const c_class_info& info) {
         const c_member_info& m = info.members[i];
         if ((m.kind == member_kind::child || m.kind == member_kind::group) && (m.flags & MF_REQUIRED))
             static_cast<ptr_holder*>(info.member(object, i).p)->reset(m.cls->create());
-        else if ((m.kind == member_kind::attribute || m.kind == member_kind::simple_element) && !m.spec->default_is_fresh()) {
-            member_ref ref = info.member(object, i);
-            if (ref.word) default_packed(m, ref);
-            else m.spec->set_default(ref.p);
-        }
+        else if ((m.kind == member_kind::attribute || m.kind == member_kind::simple_element) && !m.spec->default_is_fresh())
+            store_default(m, info.member(object, i));
     }
 }
 
@@ -848,10 +844,7 @@ void init_defaults(c_binding& object, const c_class_info& info) {
         const c_member_info& m = info.members[i];
         if (m.kind != member_kind::attribute && m.kind != member_kind::simple_element) continue;
         member_ref ref = info.member(object, i);
-        if (m.spec->has_default()) {
-            if (ref.word) default_packed(m, ref);
-            else m.spec->set_default(ref.p);
-        }
+        if (m.spec->has_default()) store_default(m, ref);
         set_present(m, ref, false);
     }
 }
@@ -859,13 +852,8 @@ void init_defaults(c_binding& object, const c_class_info& info) {
 void unset_member(c_binding& object, const c_class_info& info, unsigned index) {
     const c_member_info& m = info.members[index];
     member_ref ref = info.member(object, index);
-    if (ref.word) {
-        default_packed(m, ref);
-        ref.word->mark(m.packed.present, false);
-        return;
-    }
-    m.spec->set_default(ref.p);
-    if (ref.flag) *ref.flag = false;
+    store_default(m, ref);
+    set_present(m, ref, false);
 }
 
 }  // namespace lmx

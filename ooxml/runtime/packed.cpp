@@ -81,7 +81,7 @@ bool is_present(const c_member_info& m, member_ref ref) {
 
 void set_present(const c_member_info& m, member_ref ref, bool present) {
     if (ref.word) ref.word->mark(m.packed.present, present);
-    else *ref.flag = present;
+    else if (ref.flag) *ref.flag = present;
 }
 
 elmx_error read_packed(c_binding& object, const c_class_info& info, unsigned index, std::string_view text) {
@@ -110,13 +110,12 @@ elmx_error read_packed(c_binding& object, const c_class_info& info, unsigned ind
     return m.spec->value_check(ref.p);
 }
 
-elmx_error write_packed(std::string& out, const c_member_info& m, member_ref ref) {
-    if (is_pair_list(m)) {
-        if (ref.word->test(m.packed.apart)) return m.spec->write(out, ref.p);
+elmx_error write_value(std::string& out, const c_member_info& m, member_ref ref) {
+    if (ref.word && is_pair_list(m) && !ref.word->test(m.packed.apart)) {
         if (uint64_t pair = ref.word->field(m.packed.shift, pair_width)) append_pair(out, pair);
         return ELMX_OK;
     }
-    if (m.packed.width) {
+    if (ref.word && m.packed.width) {
         small_value value{};
         store_small(m.spec->type(), &value, ref.word->field(m.packed.shift, m.packed.width));
         return m.spec->write(out, &value);
@@ -124,10 +123,10 @@ elmx_error write_packed(std::string& out, const c_member_info& m, member_ref ref
     return m.spec->write(out, ref.p);
 }
 
-void default_packed(const c_member_info& m, member_ref ref) {
-    if (is_pair_list(m)) {
+void store_default(const c_member_info& m, member_ref ref) {
+    if (ref.word && is_pair_list(m)) {
         store_pair(m, ref, 0);
-    } else if (m.packed.width) {
+    } else if (ref.word && m.packed.width) {
         small_value value{};
         m.spec->set_default(&value);
         ref.word->set_field(m.packed.shift, m.packed.width, small_bits(m.spec->type(), &value));
