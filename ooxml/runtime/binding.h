@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -250,6 +251,48 @@ public:
 class c_empty_element : public c_binding {
 public:
     c_empty_element* clone() const override { return new c_empty_element(*this); }
+};
+
+// The word of a packed class: presence bits and small values (booleans,
+// 8-bit numbers, pairs of 16-bit numbers) at the places its generator chose.
+struct ct_packed {
+    uint64_t bits = 0;
+
+    bool test(unsigned bit) const { return (bits >> bit) & 1; }
+    void mark(unsigned bit, bool on) {
+        bits = on ? bits | (uint64_t(1) << bit) : bits & ~(uint64_t(1) << bit);
+    }
+    uint64_t field(unsigned shift, unsigned width) const { return (bits >> shift) & mask(width); }
+    void set_field(unsigned shift, unsigned width, uint64_t value) {
+        bits = (bits & ~(mask(width) << shift)) | ((value & mask(width)) << shift);
+    }
+
+private:
+    static uint64_t mask(unsigned width) { return width >= 64 ? ~uint64_t(0) : (uint64_t(1) << width) - 1; }
+};
+
+// The members a packed class seldom uses (kept attributes, optional children,
+// list values of an uncommon form), held apart in one block made on first
+// use: a pointer while they are absent. Copies are deep.
+template <class T>
+class ct_apart {
+public:
+    ct_apart() = default;
+    ct_apart(const ct_apart& other) : _block(other._block ? std::make_unique<T>(*other._block) : nullptr) {}
+    ct_apart(ct_apart&&) noexcept = default;
+    ct_apart& operator=(ct_apart other) noexcept {
+        _block.swap(other._block);
+        return *this;
+    }
+
+    T* get() const { return _block.get(); }
+    T& make() {
+        if (!_block) _block = std::make_unique<T>();
+        return *_block;
+    }
+
+private:
+    std::unique_ptr<T> _block;
 };
 
 // Kept foreign attributes or elements, in document order.

@@ -57,6 +57,20 @@ struct c_alt_info {
     bool foreign;                // a kept unknown element matches any name
 };
 
+// Where an optional attribute of a packed class keeps its state in the
+// class's word (member_ref::word). Its presence bit always; a boolean or 8-bit
+// value lies in the word too (width bits at shift); other numbers keep theirs
+// in a plain field (member_ref::p). A list ("pair list") holds one item
+// "a:b" of numbers 1 to 65,535 as two 16-bit values at shift (both zero: no
+// items), any other items apart (bit apart set; member_ref::p is that list,
+// null while the class's block apart is not made).
+struct c_packed_bits {
+    uint8_t present;
+    uint8_t shift;
+    uint8_t width;
+    uint8_t apart;
+};
+
 struct c_member_info {
     member_kind kind;
     uint16_t flags;
@@ -73,13 +87,18 @@ struct c_member_info {
                                  // kept-element alternative takes none of them; nullptr-ended
     const char* none_item;       // item reported for a choice of kind none (7)
     int line;                    // line of this row in the generated source (program line of reports)
+    c_packed_bits packed{};      // an attribute of a packed class: its places in the word
 };
 
 // A reference to a member's storage: the value and its flag for simple
-// members, the holder for all others (flag null).
+// members, the holder for all others (flag null). A packed attribute has the
+// class's word instead of a flag, and a value apart from it or none (p). A
+// member held apart (in a packed class's block) is null while the block is
+// not made.
 struct member_ref {
     void* p;
     bool* flag;
+    ct_packed* word = nullptr;
 };
 
 template <class T>
@@ -110,6 +129,10 @@ struct c_class_info {
     // Only a self-closed element counts as empty (32); an element with an end
     // tag and no children is read on, so its first missing child is named (21).
     bool empty_only_self_closed = false;
+    // A packed class whose seldom used members are held apart: the storage
+    // of a member about to take a value, the block made when absent (the
+    // member function answers null for such members then).
+    member_ref (*fill)(c_binding&, unsigned index) = nullptr;
 };
 
 // A generated unit: its namespace table and root.

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "ooxml/runtime/packed.h"
+
 namespace lmx {
 namespace {
 
@@ -185,12 +187,17 @@ elmx_error read_value(c_xml_reader& r, const c_member_info& m, member_ref ref, s
     return ELMX_OK;
 }
 
+// The storage of member i about to take a value (made when it is held apart).
+member_ref fill_member(c_binding& object, const c_class_info& info, unsigned i) {
+    return info.fill ? info.fill(object, i) : info.member(object, i);
+}
+
 // The list that keeps the attributes a class does not know; null when it keeps none.
 ct_foreign_list* foreign_attributes(c_binding& object, const c_class_info& info) {
     ct_foreign_list* kept = nullptr;
     for (uint32_t i = 0; i < info.member_count; ++i)
         if (info.members[i].kind == member_kind::foreign_attributes)
-            kept = static_cast<ct_foreign_list*>(info.member(object, i).p);
+            kept = static_cast<ct_foreign_list*>(fill_member(object, info, i).p);
     return kept;
 }
 
@@ -206,11 +213,17 @@ elmx_error read_attributes(c_xml_reader& r, c_binding& object, const c_class_inf
             if (m.kind != member_kind::attribute || m.ns_id != ns || !same_name(local, m.name)) continue;
             claimed = true;
             member_ref ref = info.member(object, i);
-            if (*ref.flag) return report(r, m, ELMX_ATTRIBUTE_ALREADY_READ, m.qname);
+            if (is_present(m, ref)) return report(r, m, ELMX_ATTRIBUTE_ALREADY_READ, m.qname);
             std::string_view text;
             r.set_program_line(m.line);
             if (elmx_error e = r.attribute_value(text, m.spec->whitespace())) return e;
-            if (elmx_error e = read_value(r, m, ref, text)) return e;
+            if (!ref.word) {
+                if (elmx_error e = read_value(r, m, ref, text)) return e;
+            } else if (elmx_error e = m.spec->lexical_check(text)) {
+                return report(r, m, e, m.qname);
+            } else if ((e = read_packed(object, info, i, text))) {
+                return report(r, m, e, m.qname);
+            }
         }
         if (claimed || ns == NS_ID_XSI) continue;
         if (!kept_known) {
@@ -223,7 +236,7 @@ elmx_error read_attributes(c_xml_reader& r, c_binding& object, const c_class_inf
     }
     for (uint32_t i = 0; i < info.member_count; ++i) {
         const c_member_info& m = info.members[i];
-        if (m.kind == member_kind::attribute && (m.flags & MF_REQUIRED) && !*info.member(object, i).flag)
+        if (m.kind == member_kind::attribute && (m.flags & MF_REQUIRED) && !is_present(m, info.member(object, i)))
             return report(r, m, ELMX_REQUIRED_ATTRIBUTES_MISSING, info.type_name);
     }
     return ELMX_OK;
@@ -263,7 +276,7 @@ elmx_error read_body(cursor& c, c_binding& object, const c_class_info& info, boo
 elmx_error read_member(cursor& c, c_binding& object, const c_class_info& info, uint32_t i, uint32_t& count) {
     c_xml_reader& r = c.r;
     const c_member_info& m = info.members[i];
-    member_ref ref = info.member(object, i);
+    member_ref ref = fill_member(object, info, i);
     const bool full = m.max && count >= m.max && !(m.flags & MF_FULL_IGNORE) && m.kind != member_kind::foreign_list;
     if (full && is_list(m)) {
         // Past the list's maximum: the element is skipped, reading goes on.
@@ -577,17 +590,19 @@ elmx_error marshal_attributes(c_xml_writer& w, const c_binding& object, const c_
         const c_member_info& m = info.members[i];
         if (m.kind == member_kind::attribute) {
             member_ref ref = info.member(obj, i);
-            if (!(m.flags & MF_REQUIRED) && !*ref.flag) continue;
+            if (!(m.flags & MF_REQUIRED) && !is_present(m, ref)) continue;
             buffer.clear();
-            if (elmx_error e = m.spec->write(buffer, ref.p)) return report(w, m, e, m.qname);
+            if (elmx_error e = write_value(buffer, m, ref)) return report(w, m, e, m.qname);
             // A required value never set is written only when reading would take it back.
-            if (!*ref.flag && (m.spec->lexical_check(buffer) || m.spec->value_check(ref.p)))
+            if (!is_present(m, ref) && (m.spec->lexical_check(buffer) || m.spec->value_check(ref.p)))
                 return report(w, m, ELMX_REQUIRED_ATTRIBUTES_MISSING, info.type_name);
             w.set_program_line(m.line);
             if (elmx_error e = w.write_attribute(m.qname, buffer)) return e;
         } else if (m.kind == member_kind::foreign_attributes && !(m.flags & MF_NO_WRITE)) {
-            for (const c_foreign_xml& kept : *static_cast<const ct_foreign_list*>(info.member(obj, i).p))
-                if (elmx_error e = w.write_foreign_attribute(kept)) return e;
+            // Null: held apart, and the block is not made.
+            if (const auto* list = static_cast<const ct_foreign_list*>(info.member(obj, i).p))
+                for (const c_foreign_xml& kept : *list)
+                    if (elmx_error e = w.write_foreign_attribute(kept)) return e;
         }
     }
     return ELMX_OK;
@@ -630,7 +645,7 @@ elmx_error marshal_child_elements(c_xml_writer& w, const c_binding& object, cons
             break;
         }
         case member_kind::child:
-            if (c_binding* child = static_cast<ptr_holder*>(ref.p)->raw())
+            if (c_binding* child = ref.p ? static_cast<ptr_holder*>(ref.p)->raw() : nullptr)
                 if ((m.flags & MF_REQUIRED) || !lacks_required_list(*child, *m.cls))
                     e = marshal_object(w, *child, *m.cls, m.qname);
             break;
@@ -726,7 +741,7 @@ void construct_object(c_binding& object, const c_class_info& info) {
         if ((m.kind == member_kind::child || m.kind == member_kind::group) && (m.flags & MF_REQUIRED))
             static_cast<ptr_holder*>(info.member(object, i).p)->reset(m.cls->create());
         else if ((m.kind == member_kind::attribute || m.kind == member_kind::simple_element) && !m.spec->default_is_fresh())
-            m.spec->set_default(info.member(object, i).p);
+            store_default(m, info.member(object, i));
     }
 }
 
@@ -829,16 +844,16 @@ void init_defaults(c_binding& object, const c_class_info& info) {
         const c_member_info& m = info.members[i];
         if (m.kind != member_kind::attribute && m.kind != member_kind::simple_element) continue;
         member_ref ref = info.member(object, i);
-        if (m.spec->has_default()) m.spec->set_default(ref.p);
-        *ref.flag = false;
+        if (m.spec->has_default()) store_default(m, ref);
+        set_present(m, ref, false);
     }
 }
 
 void unset_member(c_binding& object, const c_class_info& info, unsigned index) {
     const c_member_info& m = info.members[index];
     member_ref ref = info.member(object, index);
-    m.spec->set_default(ref.p);
-    if (ref.flag) *ref.flag = false;
+    store_default(m, ref);
+    set_present(m, ref, false);
 }
 
 }  // namespace lmx

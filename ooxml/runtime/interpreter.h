@@ -34,7 +34,8 @@ elmx_error marshal_child_elements(c_xml_writer& writer, const c_binding& object,
 // Default construction: every required complex child is created, then init.
 void construct_object(c_binding& object, const c_class_info& info);
 // Deep copy of every member of from into a default-initialised to (the copy
-// constructor); the root's namespace declarations are not copied.
+// constructor); the root's namespace declarations are not copied. Packed
+// classes copy and swap member-wise instead of through these two.
 void copy_object(c_binding& to, const c_binding& from, const c_class_info& info);
 // Exchanges every member of two objects of class info (swap).
 void swap_object(c_binding& a, c_binding& b, const c_class_info& info) noexcept;

@@ -4,6 +4,7 @@
 // markup, hooks and edition markers.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -270,6 +271,145 @@ TEST(FormatFeatures, ImportedClassesAndSeveralRoots) {
                            "xmlns:t=\"urn:test:other\" label=\"q\"/>");
     features::c_doc wrong;
     EXPECT_EQ(read(wrong, xml), 16);
+}
+
+std::string packed(const std::string& attributes, const std::string& inner = "") {
+    return "<packed" + attributes + (inner.empty() ? "/>" : ">" + inner + "</packed>");
+}
+
+// A packed class reads and writes back as one of plain members does: pairs
+// in the word, other lists apart, defaults given explicitly, kept attributes
+// and the optional child apart; a copy writes the same.
+TEST(FormatFeatures, PackedMembersRoundTrip) {
+    struct Case { std::string in; std::string inner; std::string out; };
+    const Case cases[] = {
+        {"", "", ""},
+        {" n=\"7\" span=\"1:10\"", "", ""},
+        {" span=\"1:65535\"", "", ""},
+        {" span=\"65535:1\"", "", ""},
+        // Lists held apart: several pairs, zero, a leading zero, a number past 16 bits, no pair at all.
+        {" span=\"1:10 12:14\"", "", ""},
+        {" span=\"0:5\"", "", ""},
+        {" span=\"01:10\"", "", ""},
+        {" span=\"1:65536\"", "", ""},
+        {" span=\"1:2:3\"", "", ""},
+        {" span=\"a:b\"", "", ""},
+        {" span=\"1:\"", "", ""},
+        {" span=\":1\"", "", ""},
+        {" span=\"15\"", "", ""},
+        {" span=\"\"", "", ""},
+        // Items are split at white space and joined by one space, as for any list.
+        {" span=\" 1:10\"", "", " span=\"1:10\""},
+        {" span=\"1:10  2:3 \"", "", " span=\"1:10 2:3\""},
+        // Defaults given explicitly are written again.
+        {" on=\"true\" off=\"false\" level=\"3\"", "", ""},
+        {" n=\"4294967295\" on=\"false\" off=\"true\" level=\"14\" tiny=\"-128\" ht=\"12.8\" name=\"x\"", "", ""},
+        {" tiny=\"127\" ht=\"-0.0\"", "", ""},
+        {" on=\"1\" off=\"0\"", "", " on=\"true\" off=\"false\""},
+        {" span=\"1:3\" t:x=\"1\" y=\"2\"", "", ""},
+        {" span=\"1:3 4:4\" y=\"2\"", "<p>v</p>", ""},
+        {"", "<p left=\"false\">v</p>", ""},
+    };
+    for (const Case& c : cases) {
+        features::c_doc root;
+        ASSERT_EQ(read(root, doc("", kItem + packed(c.in, c.inner))), 0) << c.in;
+        const std::string expected = packed(c.out.empty() ? c.in : c.out, c.inner) + "</doc>";
+        EXPECT_NE(write(root).find(expected), std::string::npos) << c.in << "\n" << write(root);
+        features::c_doc copy(root);
+        EXPECT_NE(write(copy).find(expected), std::string::npos) << c.in << "\n" << write(copy);
+    }
+    struct Refused { std::string in; int code; };
+    const Refused refused[] = {
+        {" on=\"yes\"", 35}, {" level=\"15\"", 36}, {" tiny=\"128\"", 36}, {" n=\"-1\"", 37}, {" ht=\"x\"", 35},
+    };
+    for (const Refused& c : refused) {
+        features::c_doc root;
+        EXPECT_EQ(read(root, doc("", kItem + packed(c.in))), c.code) << c.in;
+    }
+}
+
+// The accessors of packed members answer as plain members' do; each member
+// is set and unset apart from the others, and getters after unset give the
+// defaults again.
+TEST(FormatFeatures, PackedAccessorsSetAndUnsetEachMember) {
+    using Packed = features::c_CT_Packed;
+    const Packed fresh;
+    EXPECT_TRUE(fresh.get_on());
+    EXPECT_FALSE(fresh.isset_on());
+    EXPECT_EQ(fresh.get_level(), 3);
+    EXPECT_EQ(fresh.get_n(), 0u);
+    EXPECT_TRUE(fresh.get_span().empty());
+    EXPECT_FALSE(fresh.has_p());
+    EXPECT_EQ(fresh.get_p(), nullptr);
+
+    struct Case {
+        std::string written;
+        std::function<void(Packed&)> set;
+        std::function<void(Packed&)> unset;
+        std::function<bool(const Packed&)> isset;
+    };
+    // In the order of writing, one form each.
+    const Case cases[] = {
+        {" n=\"5\"", [](Packed& p) { p.set_n(5); }, [](Packed& p) { p.unset_n(); },
+         [](const Packed& p) { return p.isset_n(); }},
+        {" span=\"2:3\"", [](Packed& p) { p.set_span({u"2:3"}); }, [](Packed& p) { p.unset_span(); },
+         [](const Packed& p) { return p.isset_span(); }},
+        {" on=\"false\"", [](Packed& p) { p.set_on(false); }, [](Packed& p) { p.unset_on(); },
+         [](const Packed& p) { return p.isset_on(); }},
+        {" off=\"true\"", [](Packed& p) { p.set_off(true); }, [](Packed& p) { p.unset_off(); },
+         [](const Packed& p) { return p.isset_off(); }},
+        {" level=\"9\"", [](Packed& p) { p.set_level(9); }, [](Packed& p) { p.unset_level(); },
+         [](const Packed& p) { return p.isset_level(); }},
+        {" tiny=\"-5\"", [](Packed& p) { p.set_tiny(-5); }, [](Packed& p) { p.unset_tiny(); },
+         [](const Packed& p) { return p.isset_tiny(); }},
+        {" ht=\"2.5\"", [](Packed& p) { p.set_ht(2.5); }, [](Packed& p) { p.unset_ht(); },
+         [](const Packed& p) { return p.isset_ht(); }},
+        {" name=\"q\"", [](Packed& p) { p.set_name(u"q"); }, [](Packed& p) { p.unset_name(); },
+         [](const Packed& p) { return p.isset_name(); }},
+    };
+    auto written = [](features::c_doc& root) {
+        std::string out = write(root);
+        std::size_t at = out.find("<packed");
+        return at == std::string::npos ? out : out.substr(at, out.find("/>", at) + 2 - at);
+    };
+    features::c_doc root;
+    ASSERT_EQ(read(root, doc("", kItem)), 0);
+    Packed& p = root.get_packed();
+    std::string all;
+    for (const Case& c : cases) {
+        c.set(p);
+        EXPECT_TRUE(c.isset(p)) << c.written;
+        all += c.written;
+        EXPECT_EQ(written(root), packed(all)) << c.written;
+    }
+    for (const Case& c : cases) {
+        c.unset(p);
+        EXPECT_FALSE(c.isset(p)) << c.written;
+        all.erase(0, c.written.size());
+        EXPECT_EQ(written(root), packed(all)) << c.written;
+    }
+    EXPECT_TRUE(p.get_on());
+    EXPECT_FALSE(p.get_off());
+    EXPECT_EQ(p.get_level(), 3);
+    EXPECT_EQ(p.get_tiny(), 0);
+    EXPECT_EQ(p.get_ht(), 0.0);
+    EXPECT_TRUE(p.get_span().empty());
+
+    // Lists: one pair, several items, none, and a pair after a list held apart.
+    const lmx::c_item_list lists[] = {{u"2:3"}, {u"2:3", u"4:5"}, {}, {u"02:3"}, {u"2:3"}};
+    for (const auto& items : lists) {
+        p.set_span(items);
+        EXPECT_EQ(p.get_span(), items);
+    }
+    // The block apart: kept attributes and the child, copied deeply.
+    p.get_foreign_attributes().push_back({"", "y", "2", {}});
+    p.get_p().set_value(u"v");
+    Packed copy(p);
+    p.unset_p();
+    EXPECT_FALSE(p.has_p());
+    ASSERT_TRUE(copy.has_p());
+    EXPECT_EQ(copy.get_p().get_value(), u"v");
+    EXPECT_EQ(copy.get_foreign_attributes().size(), 1u);
 }
 
 TEST(FormatFeatures, HooksAndCodeLines) {

@@ -28,6 +28,10 @@ TEST(Generator, RefusesFaultyDescriptions) {
         {"ns p urn:p write=\"\"\nclass CT_A\n  attr p:n T ?\n", "attribute p:n would be written without its prefix"},
         {"ns p urn:p\nclass CT_A\n  any until=p:a,b\n", "the names of until are in one namespace"},
         {"empty-form never\nclass CT_A\n", "empty-form takes self-closed"},
+        {"spec L list max-length=2\nclass CT_A packed\n  attr l L ?\n", "the pair list l takes no default or length"},
+        {"class CT_B\nclass CT_A packed base=CT_B\n", "a packed class neither derives nor is derived from"},
+        {"class CT_A packed\nclass CT_B base=CT_A\n", "a packed class neither derives nor is derived from"},
+        {"spec L list\nclass CT_A packed\n  attr a L ?\n  attr b L ?\n", "need 68 bits, more than a word"},
     };
     auto dir = scratchDir();
     for (const Case& c : cases) {

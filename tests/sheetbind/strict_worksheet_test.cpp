@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ooxml/sml-strict-sheet3.h"
+#include "tests/sheetbind/row_forms.h"
 
 namespace {
 
@@ -45,6 +46,18 @@ std::string object(const std::string& properties) {
 
 std::string anchored(const std::string& from, const std::string& to) {
     return object("<objectPr><anchor>" + from + to + "</anchor></objectPr>");
+}
+
+// Rows in every form come back unchanged, from a copy too.
+TEST(StrictWorksheet, RowFormsRoundTrip) {
+    for (const std::string& row : row_forms::rowForms()) {
+        const std::string body = "<sheetData>" + row + "</sheetData>";
+        strict::c_worksheet sheet;
+        ASSERT_EQ(readSheet(sheet, body), 0) << row;
+        EXPECT_NE(write(sheet).find(body), std::string::npos) << row << "\n" << write(sheet);
+        strict::c_worksheet copy(sheet);
+        EXPECT_NE(write(copy).find(body), std::string::npos) << row << "\n" << write(copy);
+    }
 }
 
 TEST(StrictWorksheet, ReadErrorsAndRefusedRoots) {

@@ -4,9 +4,11 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "ooxml/sml-sheet3.h"
 #include "platform/lmx/text.h"
+#include "tests/sheetbind/row_forms.h"
 #include "tests/sheetbind/sheet_text.h"
 #include "tests/support/TestSupport.h"
 
@@ -69,6 +71,36 @@ TEST(WorksheetBinding, RoundTripsUnchanged) {
         c_worksheet copy(sheet);
         EXPECT_EQ(writtenBody(copy), body);
     }
+}
+
+// Rows in every form come back unchanged, from a copy too, and their
+// accessors answer what was read.
+TEST(WorksheetBinding, RowFormsRoundTrip) {
+    for (const std::string& row : row_forms::rowForms()) {
+        const std::string body = "<sheetData>" + row + "</sheetData>";
+        c_worksheet sheet;
+        Read read = readSheet(sheet, body);
+        ASSERT_EQ(read.code, 0) << row << " item " << read.report.item;
+        EXPECT_EQ(writtenBody(sheet), body);
+        c_worksheet copy(sheet);
+        EXPECT_EQ(writtenBody(copy), body);
+    }
+    c_worksheet sheet;
+    ASSERT_EQ(readSheet(sheet, "<sheetData><row r=\"2\" spans=\"1:10\" hidden=\"true\" outlineLevel=\"3\"/>"
+                               "<row spans=\"1:2 4:5\" ht=\"20.25\"/></sheetData>")
+                  .code,
+              0);
+    const c_CT_Row& first = std::as_const(sheet).get_sheetData()->get_row(0);
+    EXPECT_EQ(first.get_r(), 2u);
+    EXPECT_EQ(first.get_spans(), (lmx::c_item_list{u"1:10"}));
+    EXPECT_TRUE(first.get_hidden());
+    EXPECT_FALSE(first.isset_customHeight());
+    EXPECT_EQ(first.get_outlineLevel(), 3);
+    EXPECT_FALSE(first.has_extLst());
+    const c_CT_Row& second = std::as_const(sheet).get_sheetData()->get_row(1);
+    EXPECT_FALSE(second.isset_r());
+    EXPECT_EQ(second.get_spans(), (lmx::c_item_list{u"1:2", u"4:5"}));
+    EXPECT_EQ(second.get_ht(), 20.25);
 }
 
 // What reading and writing change, on purpose.

@@ -96,6 +96,9 @@ class Member:
         self.opts = {}
         self.alts = []
         self.until = None
+        self.pack = None     # packed class: 'word', 'field' or 'pair' (plan_packed)
+        self.apart = False   # packed class: held in the block apart
+        self.bits = None     # packed class: places in the word
 
 
 class Class:
@@ -107,6 +110,7 @@ class Class:
         self.code = []
         self.entries = []   # nested choice-entry classes
         self.owner = None
+        self.apart = []     # packed class: the members held apart (plan_packed)
         self.base = opts.get('base')
         self.imported_from = None   # C++ namespace of the module that generates an imported class
 
@@ -233,7 +237,7 @@ def parse(path, edition):
             unit.by_type[words[0]] = ext
         elif keyword == 'class':
             current = Class(words[0], options(words[1:], where, {
-                'name', 'base', 'empty', 'end', 'keep-ns', 'keep-attrs', 'io', 'part', 'choice'}), number)
+                'name', 'base', 'empty', 'end', 'keep-ns', 'keep-attrs', 'io', 'part', 'choice', 'packed'}), number)
             unit.classes.append(current)
             unit.by_type[words[0]] = current
             if current.opts.get('keep-ns'):
@@ -526,7 +530,56 @@ class Generator:
             own.insert(last_attr + 1, fa)
         cls.all = (self.all_members(base) if base else []) + own
         cls.base_count = len(self.all_members(base)) if base else 0
+        self.plan_packed(cls)
         return cls.all
+
+    # Optional attributes a packed class keeps in its word: booleans and 8-bit
+    # numbers wholly, other numbers with their presence bit only.
+    PACKED_SMALL = {'bool': 1, 'u8': 8, 'i8': 8}
+    PACKED_FIELD = {'double': 8, 'i64': 8, 'u64': 8, 'u32': 4, 'i32': 4, 'u16': 2}
+
+    def plan_packed(self, cls):
+        """Places of a packed class's members: bits of its word, fields, the block apart."""
+        for m in cls.all:
+            m.pack, m.apart, m.bits = None, False, None
+        cls.apart = []
+        if not cls.opts.get('packed'):
+            return
+        if cls.base or any(other.base == cls.type_name for other in self.u.classes):
+            raise DescriptionError('%s: a packed class neither derives nor is derived from' % cls.type_name)
+        for m in cls.all:
+            if m.rkind == 'attribute' and not m.required:
+                vtype = m.spec.vtype
+                if vtype in self.PACKED_SMALL:
+                    m.pack = 'word'
+                elif vtype in self.PACKED_FIELD:
+                    m.pack = 'field'
+                elif vtype == 'list':
+                    if any(k in m.spec.opts for k in ('default', 'length', 'min-length', 'max-length')):
+                        raise DescriptionError('%s: the pair list %s takes no default or length' % (cls.type_name, m.name))
+                    m.pack = 'pair'
+            elif m.rkind == 'foreign_attributes' or (m.rkind == 'child' and not m.required):
+                m.apart = True
+        packed = [m for m in cls.all if m.pack]
+        bit = 0
+        for m in packed:
+            m.bits = {'present': bit, 'shift': 0, 'width': 0, 'apart': 0}
+            bit += 1
+        for m in packed:
+            if m.pack == 'pair':
+                m.bits['apart'] = bit
+                bit += 1
+        for m in packed:
+            if m.pack == 'word':
+                m.bits['shift'], m.bits['width'] = bit, self.PACKED_SMALL[m.spec.vtype]
+                bit += m.bits['width']
+        for m in packed:
+            if m.pack == 'pair':
+                m.bits['shift'] = bit
+                bit += 32
+        if bit > 64:
+            raise DescriptionError('%s: the packed members need %d bits, more than a word' % (cls.type_name, bit))
+        cls.apart = [m for m in cls.all if m.apart or m.pack == 'pair']
 
     # --- emission ---------------------------------------------------------
 
@@ -556,10 +609,44 @@ class Generator:
             return 'lmx::ct_ns_decls'
         raise AssertionError(k)
 
+    def packed_accessors(self, m, index, out):
+        """The accessors of a packed attribute: the same names, the state in the class's word."""
+        n, t, present = m.cname, self.value_ctype(m.spec), m.bits['present']
+        if m.pack == 'word':
+            out.append('    %s get_%s() const { return static_cast<%s>(m_packed.field(%d, %d)); }' % (
+                t, n, t, m.bits['shift'], m.bits['width']))
+            out.append('    int set_%s(const %s& value) { m_packed.set_field(%d, %d, static_cast<unsigned char>(value)); m_packed.mark(%d, true); return 0; }' % (
+                n, t, m.bits['shift'], m.bits['width'], present))
+        elif m.pack == 'field':
+            out.append('    const %s& get_%s() const { return m_%s; }' % (t, n, n))
+            out.append('    int set_%s(const %s& value) { m_%s = value; m_packed.mark(%d, true); return 0; }' % (n, t, n, present))
+        else:
+            out.append('    %s get_%s() const { return lmx::packed_list(*this, info, %d); }' % (t, n, index))
+            out.append('    int set_%s(const %s& value) { lmx::set_packed_list(*this, info, %d, value); return 0; }' % (n, t, index))
+        out.append('    bool isset_%s() const { return m_packed.test(%d); }' % (n, present))
+        out.append('    void unset_%s() { lmx::unset_member(*this, info, %d); }' % (n, index))
+
+    def apart_accessors(self, m, out):
+        """The accessors of a member held apart: the same names, the block made on first change."""
+        n = m.cname
+        if m.rkind == 'foreign_attributes':
+            out.append('    lmx::ct_foreign_list& get_%s() { return m_apart.make().%s; }' % (n, n))
+            return
+        t = m.cls.qualified
+        out.append('    %s& get_%s() { return m_apart.make().%s.get_or_create(); }' % (t, n, n))
+        out.append('    const %s* get_%s() const { return m_apart.get() ? m_apart.get()->%s.get() : nullptr; }' % (t, n, n))
+        out.append('    bool has_%s() const { return m_apart.get() && m_apart.get()->%s.is_value_set(); }' % (n, n))
+        out.append('    int set_%s(const %s& value) { get_%s() = value; return 0; }' % (n, t, n))
+        out.append('    void unset_%s() { if (m_apart.get()) m_apart.get()->%s.reset(); }' % (n, n))
+
     def accessors(self, cls, m, index, out):
         n, field = m.cname, 'm_' + m.cname
         k = m.rkind
-        if k in ('attribute', 'simple_element', 'text'):
+        if m.pack:
+            self.packed_accessors(m, index, out)
+        elif m.apart:
+            self.apart_accessors(m, out)
+        elif k in ('attribute', 'simple_element', 'text'):
             t = self.value_ctype(m.spec)
             out.append('    const %s& get_%s() const { return %s.value; }' % (t, n, field))
             out.append('    int set_%s(const %s& value) { %s.set(value); return 0; }' % (n, t, field))
@@ -660,6 +747,7 @@ class Generator:
 
     def class_decl(self, cls, out, indent=''):
         C = cls.cname
+        self.all_members(cls)
         base = self.u.by_type[cls.base].qualified if cls.base else 'lmx::c_binding'
         lines = []
         lines.append('class %s : public %s {' % (C, base))
@@ -669,6 +757,8 @@ class Generator:
             lines.append('')
         lines.append('    static const lmx::c_class_info info;')
         lines.append('    static lmx::member_ref member_at(lmx::c_binding& object, unsigned index);')
+        if cls.apart:
+            lines.append('    static lmx::member_ref fill_at(lmx::c_binding& object, unsigned index);')
         lines.append('    %s();' % C)
         lines.append('    %s(const %s& other);' % (C, C))
         lines.append('    %s(%s&&) noexcept = default;' % (C, C))
@@ -702,7 +792,7 @@ class Generator:
             lines.append('    ' + code)
         lines.append('')
         for index, m in enumerate(members):
-            if index < own_start:
+            if index < own_start or m.pack or m.apart:
                 continue
             init = ''
             if m.rkind == 'choice':
@@ -710,8 +800,25 @@ class Generator:
             elif m.rkind == 'ns_decls' and m.opts.get('mode') == 'copy':
                 init = '{true}'
             lines.append('    %s m_%s%s;' % (self.holder_type(m), m.cname, init))
+        if cls.opts.get('packed'):
+            self.packed_members(cls, lines)
         lines.append('};')
         out.extend(indent + l if l else l for l in lines)
+
+    def packed_members(self, cls, lines):
+        """A packed class's word, its plain fields (widest first) and its block apart."""
+        lines.append('    lmx::ct_packed m_packed;')
+        fields = [m for m in cls.all if m.pack == 'field']
+        for m in sorted(fields, key=lambda f: -self.PACKED_FIELD[f.spec.vtype]):
+            lines.append('    %s m_%s{};' % (self.value_ctype(m.spec), m.cname))
+        if not cls.apart:
+            return
+        lines.append('    // The members held apart.')
+        lines.append('    struct apart_members {')
+        for m in cls.apart:
+            lines.append('        %s %s;' % ('lmx::c_item_list' if m.pack == 'pair' else self.holder_type(m), m.cname))
+        lines.append('    };')
+        lines.append('    lmx::ct_apart<apart_members> m_apart;')
 
     def member_info(self, m, line, owner=None):
         flags = []
@@ -762,9 +869,12 @@ class Generator:
         cls = '&%s::info' % m.cls.qualified if getattr(m, 'cls', None) else 'nullptr'
         spec = '&' + m.spec.cname if m.spec else 'nullptr'
         none_item = cstr(m.none_item) if getattr(m, 'none_item', None) else 'nullptr'
-        return '{lmx::member_kind::%s, %s, %d, %s, %s, %s, %s, %d, %d, %s, %s, %s, %d}' % (
+        packed = ''
+        if getattr(m, 'bits', None):
+            packed = ', {%(present)d, %(shift)d, %(width)d, %(apart)d}' % m.bits
+        return '{lmx::member_kind::%s, %s, %d, %s, %s, %s, %s, %d, %d, %s, %s, %s, %d%s}' % (
             m.rkind, ' | '.join(flags) or '0', m.ns_id, cstr(m.name or ''), cstr(self.written(m.qname or '')), spec, cls,
-            minimum, m.max, alts, until, none_item, line)
+            minimum, m.max, alts, until, none_item, line, packed)
 
     def class_defs(self, cls, out):
         for entry in cls.entries:
@@ -807,7 +917,7 @@ class Generator:
             out.append('    switch (index) {')
             for i, m in enumerate(members):
                 if i >= base_count:
-                    out.append('    case %d: return lmx::ref(self.m_%s);' % (i, m.cname))
+                    out.append('    case %d: return %s;' % (i, self.member_ref(m, False)))
             out.append('    }')
         else:
             out.append('    (void)object;')
@@ -830,18 +940,39 @@ class Generator:
         # io=NAME: the class reads and writes itself through the hand-written NAME_read and NAME_write.
         io = cls.opts.get('io')
         hooks = '%s_read, %s_write' % (io, io) if io else 'nullptr, nullptr'
-        out.append('const lmx::c_class_info %s::info{%s, create_%s, member_at, members_%s, %d, lmx::content_kind::%s, %s, %s, %s, %s, %s};' % (
+        if cls.apart:
+            # A member held apart is made when it is about to take a value.
+            out.append('lmx::member_ref %s::fill_at(lmx::c_binding& object, unsigned index) {' % Q)
+            out.append('    auto& self = static_cast<%s&>(object);' % Q)
+            out.append('    switch (index) {')
+            for i, m in enumerate(members):
+                if m in cls.apart:
+                    out.append('    case %d: return %s;' % (i, self.member_ref(m, True)))
+            out.append('    }')
+            out.append('    return member_at(object, index);')
+            out.append('}')
+        out.append('const lmx::c_class_info %s::info{%s, create_%s, member_at, members_%s, %d, lmx::content_kind::%s, %s, %s, %s, %s, %s%s};' % (
             Q, cstr(cls.type_name), key, key, len(members), content, 'true' if empty_ok else 'false',
             'true' if cls.opts.get('end') == 'strict' else 'false', hooks, cstr(self.file_name),
-            'true' if self.u.self_closed_empty else 'false'))
+            'true' if self.u.self_closed_empty else 'false', ', fill_at' if cls.apart else ''))
         out.append('LMX_DEFINE_MEMBER_OPERATIONS(%s, %s)' % (Q, cls.cname))
         # Hand-written members are copied and swapped by the compiler's member-wise operations.
-        by_members = bool(cls.hooks or cls.code)
+        by_members = bool(cls.hooks or cls.code or cls.opts.get('packed'))
         out.append('%s(%s, %s)' % ('LMX_DEFINE_COPY_BY_MEMBERS' if by_members or cls.base else 'LMX_DEFINE_COPY',
                                    Q, cls.cname))
         out.append('%s(%s)' % ('LMX_DEFINE_SWAP_BY_MOVES' if by_members else 'LMX_DEFINE_SWAP', Q))
         out.append('namespace {')
         out.append('')
+
+    def member_ref(self, m, fill):
+        """The expression of member m's reference in member_at (fill: in fill_at, making the block apart)."""
+        if m.pack in ('word', 'field'):
+            return '{%s, nullptr, &self.m_packed}' % ('&self.m_' + m.cname if m.pack == 'field' else 'nullptr')
+        if m.apart or m.pack == 'pair':
+            where = '&self.m_apart.make().%s' % m.cname if fill else \
+                'self.m_apart.get() ? &self.m_apart.get()->%s : nullptr' % m.cname
+            return '{%s, nullptr%s}' % (where, ', &self.m_packed' if m.pack else '')
+        return 'lmx::ref(self.m_%s)' % m.cname
 
     def spec_def(self, spec, out):
         o = spec.opts
@@ -1047,6 +1178,8 @@ class Generator:
         h.append('#include "ooxml/runtime/descriptor.h"')
         h.append('#include "ooxml/runtime/document.h"')
         h.append('#include "ooxml/runtime/interpreter.h"')
+        if any(cls.opts.get('packed') for cls in u.classes):
+            h.append('#include "ooxml/runtime/packed.h"')
         for module in self.import_modules:
             h.append('#include "ooxml/%s.h"' % module)
         for ext in u.externs:
