@@ -20,7 +20,7 @@ struct c_foreign_xml {
     std::string name;               // qualified name as written in the source
     std::string text;               // element: exact source bytes from '<' to the end of its end tag;
                                     // attribute: its value (references resolved, not escaped)
-    std::vector<ns_pair> namespaces; // declarations in scope at the item (innermost per prefix)
+    std::vector<ns_pair> namespaces; // element: declarations in scope at it (innermost per prefix)
     bool operator==(const c_foreign_xml&) const = default;
 };
 

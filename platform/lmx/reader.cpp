@@ -882,7 +882,11 @@ elmx_error c_xml_reader::capture_attribute(c_foreign_xml& out) {
     out.ns.assign(a.ns);
     out.name.assign(a.name);
     out.text.assign(value);
-    return capture_namespaces(out.namespaces);
+    // Its name and namespace are all a writer needs: the declarations in
+    // scope, copied for every kept attribute (one on every row, as some
+    // writers do), would cost far more than the attribute.
+    out.namespaces.clear();
+    return ELMX_OK;
 }
 
 elmx_error c_xml_reader::read_text(std::string_view& out, ws_mode mode) {

@@ -101,7 +101,8 @@ public:
     }
     // The value exactly as written between the quotes.
     std::string_view attribute_raw_value() const { return current_attribute().value; }
-    // The current attribute as a kept record (value resolved, namespaces in scope). Failure: 28.
+    // The current attribute as a kept record (value resolved; no namespace
+    // declarations, its own namespace is in ns). Failure: 28.
     elmx_error capture_attribute(c_foreign_xml& out);
 
     // --- content ----------------------------------------------------------

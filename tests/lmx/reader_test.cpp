@@ -424,8 +424,7 @@ TEST(LmxReader, CaptureOfAnAttribute) {
     EXPECT_EQ(a.name, "p:a");
     EXPECT_EQ(a.ns, "urn:p");
     EXPECT_EQ(a.text, "1 < 2");
-    std::vector<ns_pair> want = {{"p", "urn:p"}};
-    EXPECT_EQ(a.namespaces, want);
+    EXPECT_TRUE(a.namespaces.empty());
 }
 
 TEST(LmxReader, LineNumbersOfElementsAttributesAndErrors) {
