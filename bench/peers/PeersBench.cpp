@@ -1,8 +1,9 @@
 // W1 and W2 beside the peers, in one run and one table.
 // W1: 100,000 x 10 .xlsx (even columns the numbers r*10+c+0.5, odd ones
 // "text<r mod 1000>") written by us, by libxlsxwriter (shared strings), by
-// openpyxl write-only (inline strings) and by LibreOffice (the libxlsxwriter
-// file converted, shared strings); each producer's file loaded by us with
+// openpyxl write-only (inline strings), by LibreOffice (the libxlsxwriter
+// file converted, shared strings), and the libxlsxwriter file with the markup
+// Excel puts on every row; each producer's file loaded by us with
 // every cell read through cellType, readNumber, readString and isDate, and
 // read by openpyxl in read-only mode. Memory per cell is counted above the
 // peak of a child that read a book of one row (the library's own pages and
@@ -45,6 +46,24 @@ const char* xlwtScript =
     "        row.write(c, r * 10 + c + 0.5 if c % 2 == 0 else 'text%d' % (r % 1000))\n"
     "    if r % 1000 == 999: s.flush_row_data()\n"
     "b.save(sys.argv[1])\n";
+
+// libxlsxwriter's file with the markup Excel puts on a sheet's root and every
+// row (its extension namespaces, and the row's x14ac:dyDescent): argv[1] the
+// source, argv[2] the copy.
+const char* excelLikeScript =
+    "import sys, zipfile\n"
+    "src = zipfile.ZipFile(sys.argv[1])\n"
+    "out = zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED)\n"
+    "for item in src.infolist():\n"
+    "    data = src.read(item.filename)\n"
+    "    if item.filename == 'xl/worksheets/sheet1.xml':\n"
+    "        data = data.replace(b'<worksheet ', b'<worksheet xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" '\n"
+    "            b'xmlns:x14ac=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac\" '\n"
+    "            b'xmlns:xr=\"http://schemas.microsoft.com/office/spreadsheetml/2014/revision\" mc:Ignorable=\"x14ac xr\" ', 1)\n"
+    "        data = data.replace(b'<sheetFormatPr ', b'<sheetFormatPr x14ac:dyDescent=\"0.25\" ', 1)\n"
+    "        data = data.replace(b' spans=\"1:10\">', b' spans=\"1:10\" x14ac:dyDescent=\"0.25\">')\n"
+    "    out.writestr(item, data)\n"
+    "out.close()\n";
 
 std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
@@ -154,6 +173,15 @@ int main(int argc, char** argv) {
     };
     std::vector<Producer> producers{{"libxlsxwriter", lxw, {}, {}}, {"openpyxl", py, {}, {}}};
     if (!lo.empty()) producers.push_back({"LibreOffice", lo, {}, {}});
+    const fs::path excel = dir / "w1-excel-like.xlsx";
+    const fs::path script = dir / "excel_like.py";
+    std::FILE* f = std::fopen(script.c_str(), "w");
+    if (f) {
+        std::fputs(excelLikeScript, f);
+        std::fclose(f);
+    }
+    const std::string rewrite = "/usr/bin/python3 " + script.string() + " " + lxw.string() + " " + excel.string();
+    if (f && std::system(rewrite.c_str()) == 0) producers.push_back({"Excel-like", excel, {}, {}});
     for (Producer& p : producers) {
         p.ours = best([&](double&) { return readOurs(createXlsxBook(), p.file, w1Rows); });
         p.openpyxl = python(openpyxlReadScript, p.file, std::to_string(w1Rows * cols));
