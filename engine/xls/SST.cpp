@@ -89,18 +89,22 @@ void StrMap::clear() {
 // ---------------------------------------------------------------- SST
 
 uint32_t SST::add(const char16_t* text, bool forceNew) {
+    return add(text ? std::u16string_view(text) : std::u16string_view(), forceNew);
+}
+
+uint32_t SST::add(std::u16string_view text, bool forceNew) {
     bool isNew = true;
     uint32_t i;
     // Look the caller's text up first, so a repeated text costs no pool copy.
     XLUnicodeRichExtendedString probe;
     probe.flags = fHighByte;
-    probe.characters = const_cast<char16_t*>(text ? text : u"");
+    probe.characters = const_cast<char16_t*>(text.empty() ? u"" : text.data());
     auto found = forceNew ? strMap.index.end() : strMap.index.find(probe);
     if (found != strMap.index.end()) {
         i = found->second;
         isNew = false;
     } else {
-        i = strMap.add(XLUnicodeRichExtendedString::fromText(text, *pool), true, isNew);
+        i = strMap.add(XLUnicodeRichExtendedString::fromText(probe.characters, *pool), true, isNew);
     }
     ++total;
     if (isNew) ++unique;

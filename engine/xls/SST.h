@@ -11,6 +11,7 @@
 #include <sparsehash/sparse_hash_map>
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace tabulix {
@@ -53,6 +54,7 @@ public:
 
     const char16_t* get(uint32_t index) const { return strMap.at(index).characters; }
     uint32_t add(const char16_t* text, bool forceNew);
+    uint32_t add(std::u16string_view text, bool forceNew);
     void replace(uint32_t index, const char16_t* text);
     // Reads an SST record of `length` data bytes and its CONTINUE records;
     // returns the bytes consumed (CONTINUE headers not counted).
