@@ -1,12 +1,13 @@
 // CellTable: the records of one kind of plain cell record (RK, NUMBER,
 // LABELSST, BLANK, BOOLERR) of a binary sheet, in the order they arrived. A
-// growable array of bytes-copyable records that grows with realloc, so a
-// large table moves to its new size without copying its records or touching
-// their pages again, and whose room is backed with pages a block at a time
-// ahead of the records written into it. For a sheet written cell by cell, the
-// pages of its tables are most of the cost of keeping its cells.
+// growable array of bytes-copyable records. For a sheet written cell by cell
+// the pages of its tables are most of the cost of keeping its cells, so a
+// small table grows with realloc and has its room backed with pages a block
+// ahead of the records written into it, and a large one lives in a HugeRoom:
+// neither copies its records when it grows.
 #pragma once
 
+#include "engine/HugeRoom.h"
 #include "engine/Prefault.h"
 
 #include <algorithm>
@@ -31,21 +32,18 @@ public:
         reserve(other._size);
         if (other._size)
             std::memcpy(static_cast<void*>(_data), other._data, other._size * sizeof(Record));
-        _size = _ready = other._size;
+        _size = other._size;
+        _ready = std::max(_ready, _size);
     }
-    CellTable(CellTable&& other) noexcept
-        : _data(std::exchange(other._data, nullptr)),
-          _size(std::exchange(other._size, 0)),
-          _capacity(std::exchange(other._capacity, 0)),
-          _ready(std::exchange(other._ready, 0)) {}
+    CellTable(CellTable&& other) noexcept { swap(other); }
     CellTable& operator=(CellTable other) noexcept {
-        std::swap(_data, other._data);
-        std::swap(_size, other._size);
-        std::swap(_capacity, other._capacity);
-        std::swap(_ready, other._ready);
+        swap(other);
         return *this;
     }
-    ~CellTable() { std::free(_data); }
+    ~CellTable() {
+        if (!_room.data())
+            std::free(_data);
+    }
 
     size_t size() const { return _size; }
     bool empty() const { return _size == 0; }
@@ -78,19 +76,40 @@ public:
     }
 
 private:
-    // Bytes of room backed at once ahead of the records.
+    // Bytes of a small table's room backed at once ahead of the records.
     static constexpr size_t aheadBytes = size_t(64) << 10;
+
+    void swap(CellTable& other) noexcept {
+        std::swap(_data, other._data);
+        std::swap(_size, other._size);
+        std::swap(_capacity, other._capacity);
+        std::swap(_ready, other._ready);
+        _room.swap(other._room);
+    }
 
     void backAhead() {
         const size_t next = std::min(_capacity, _ready + (aheadBytes + sizeof(Record) - 1) / sizeof(Record));
-        prefault(_data + _ready, (next - _ready) * sizeof(Record));
+        if (!_room.data())
+            prefault(_data + _ready, (next - _ready) * sizeof(Record));
         _ready = next;
     }
 
     void reallocate(size_t n) {
         if (n > size_t(-1) / 2 / sizeof(Record))
             throw std::bad_alloc();
-        void* grown = std::realloc(static_cast<void*>(_data), n * sizeof(Record));
+        const size_t bytes = n * sizeof(Record);
+        if (_room.data() || bytes >= HugeRoom::granule / 2) {
+            const bool moving = !_room.data();
+            _room.grow(bytes);
+            if (moving && _data) {
+                std::memcpy(_room.data(), static_cast<void*>(_data), _size * sizeof(Record));
+                std::free(_data);
+            }
+            _data = static_cast<Record*>(_room.data());
+            _capacity = _room.size() / sizeof(Record);
+            return;
+        }
+        void* grown = std::realloc(static_cast<void*>(_data), bytes);
         if (!grown)
             throw std::bad_alloc();
         _data = static_cast<Record*>(grown);
@@ -102,6 +121,8 @@ private:
     size_t _capacity = 0;
     // Records [0, _ready) of the room have been backed (or written).
     size_t _ready = 0;
+    // A large table's room; _data points into it.
+    HugeRoom _room;
 };
 
 }  // namespace tabulix
