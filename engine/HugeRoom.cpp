@@ -37,6 +37,13 @@ void HugeRoom::release() noexcept {
     _size = 0;
 }
 
+void HugeRoom::discardFrom(size_t from) noexcept {
+    constexpr size_t page = 4096;
+    from = (from + page - 1) & ~(page - 1);
+    if (from < _size)
+        madvise(static_cast<char*>(_data) + from, _size - from, MADV_DONTNEED);
+}
+
 void HugeRoom::grow(size_t n) {
     if (n <= _size)
         return;

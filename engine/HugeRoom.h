@@ -37,6 +37,9 @@ public:
     // kept; new room reads as zero. Throws std::bad_alloc when the system
     // refuses, leaving the room as it was.
     void grow(size_t n);
+    // Gives the pages from byte `from` on back to the system (they read as
+    // zero when next touched); the room keeps its size.
+    void discardFrom(size_t from) noexcept;
     // Gives the room back.
     void release() noexcept;
 

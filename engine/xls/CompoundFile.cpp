@@ -15,7 +15,7 @@ namespace tabulix {
 namespace {
 
 constexpr uint8_t signature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-constexpr size_t writeBufferSize = size_t(1) << 20;
+constexpr size_t writeBufferSize = size_t(256) << 10;
 constexpr size_t initialWriteBuffer = size_t(1) << 16;
 // Sector numbers at and above this are special values.
 constexpr uint64_t maxRegularSector = 0xFFFFFFFA;

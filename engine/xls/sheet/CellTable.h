@@ -3,8 +3,8 @@
 // growable array of bytes-copyable records. For a sheet written cell by cell
 // the pages of its tables are most of the cost of keeping its cells, so a
 // small table grows with realloc and has its room backed with pages a block
-// ahead of the records written into it, and a large one lives in a HugeRoom:
-// neither copies its records when it grows.
+// ahead of the records written into it, and one of 2 MiB and more lives in a
+// HugeRoom: neither copies its records when it grows.
 #pragma once
 
 #include "engine/HugeRoom.h"
@@ -65,6 +65,14 @@ public:
         if (n > _capacity)
             reallocate(n);
     }
+    // Gives a large table's unused room back to the system: a huge page
+    // holds its last records and may hold up to 2 MiB of room beyond them.
+    void trim() noexcept {
+        if (_room.data()) {
+            _room.discardFrom(_size * sizeof(Record));
+            _ready = std::min(_ready, _size);
+        }
+    }
     void push_back(const Record& record) {
         const Record copy = record;  // the record may lie in the table itself
         if (_size == _capacity)
@@ -98,7 +106,7 @@ private:
         if (n > size_t(-1) / 2 / sizeof(Record))
             throw std::bad_alloc();
         const size_t bytes = n * sizeof(Record);
-        if (_room.data() || bytes >= HugeRoom::granule / 2) {
+        if (_room.data() || bytes >= HugeRoom::granule) {
             const bool moving = !_room.data();
             _room.grow(bytes);
             if (moving && _data) {

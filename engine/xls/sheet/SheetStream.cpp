@@ -444,6 +444,9 @@ void SheetImplT<C>::save(Xls& xls) {
             raw.write(xls);
         return;
     }
+    // The tables take no more pages than their records while the save's
+    // buffers are added.
+    _rks.trim(), _numbers.trim(), _labelSsts.trim(), _blanks.trim(), _boolErrs.trim();
     // The records below are written in their BIFF8 forms, whatever the
     // version of the file the sheet came from.
     Bof bof = _bof;
