@@ -69,11 +69,20 @@ StrMap::Slot* StrMap::slotFor(uint32_t hash, Equal equal) {
 }
 
 uint32_t StrMap::find(std::u16string_view text) const {
-    const uint32_t hash = fnv1(text);
-    Slot* slot = const_cast<StrMap*>(this)->slotFor(hash, [&](uint32_t i) {
-        return (strings[i].flags & kinds) == 0 && textOf(strings[i]) == text;
-    });
-    return slot && slot->entry != 0 && slot->entry != erased ? slot->entry - 1 : npos;
+    auto holds = [&](uint32_t i) {
+        const XLUnicodeRichExtendedString& s = strings[i];
+        if (s.flags & kinds) return false;
+        const char16_t* c = s.characters ? s.characters : u"";
+        for (const char16_t unit : text) {
+            if (unit == 0 || *c != unit) return false;
+            ++c;
+        }
+        return *c == 0;
+    };
+    if (_lastFound != npos && holds(_lastFound)) return _lastFound;
+    Slot* slot = const_cast<StrMap*>(this)->slotFor(fnv1(text), holds);
+    if (!slot || slot->entry == 0 || slot->entry == erased) return npos;
+    return _lastFound = slot->entry - 1;
 }
 
 void StrMap::grow() {
@@ -92,6 +101,7 @@ void StrMap::grow() {
 
 void StrMap::index(const XLUnicodeRichExtendedString& entry, uint32_t position) {
     // An entry with a phonetic block equals nothing: no lookup can find it.
+    _lastFound = npos;
     if (entry.flags & XLUnicodeRichExtendedString::fExtSt) return;
     if ((_used + 1) * 2 > _slots.size()) grow();
     const uint32_t hash = fnv1(textOf(entry));
@@ -118,6 +128,7 @@ uint32_t StrMap::add(const XLUnicodeRichExtendedString& entry, bool forceNew, bo
 
 void StrMap::replace(uint32_t i, const XLUnicodeRichExtendedString& entry) {
     if (i >= strings.size()) throw xlerror("StrMap: sst is out of range (1)");
+    _lastFound = npos;
     const XLUnicodeRichExtendedString& old = strings[i];
     if (!(old.flags & XLUnicodeRichExtendedString::fExtSt)) {
         Slot* slot = slotFor(fnv1(textOf(old)), [&](uint32_t j) { return StrEqual()(strings[j], old); });
@@ -131,6 +142,7 @@ void StrMap::clear() {
     strings.clear();
     _slots.clear();
     _used = 0;
+    _lastFound = npos;
 }
 
 // ---------------------------------------------------------------- SST

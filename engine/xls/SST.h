@@ -68,6 +68,9 @@ private:
 
     std::vector<Slot> _slots;  // a power of two long, at most half used
     size_t _used = 0;          // slots not empty, erased ones included
+    // The position find() gave last, until the index changes: a run of
+    // cells with the same text costs one comparison each.
+    mutable uint32_t _lastFound = npos;
 };
 
 class SST {
