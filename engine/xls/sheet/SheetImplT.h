@@ -294,10 +294,14 @@ public:
     // A row above 65535 (as unsigned, so any negative row too) fails with
     // "row must be in range 0-65535"; then a column outside 0-255 with
     // "col must be in range 0-255".
-    static void checkRowCol(int row, int col);
+    static void checkRowCol(int row, int col) {
+        if (unsigned(row) > unsigned(maxRow) || unsigned(col) > unsigned(maxCol))
+            throwBadRowCol(row, col);
+    }
 
 private:
     std::string& message();
+    [[noreturn]] static void throwBadRowCol(int row, int col);
 
     // ---- rows and columns
     // The first ROW entry of a row, or null.
