@@ -32,6 +32,12 @@ inline void recordOk(std::string& message) noexcept {
     if (message.size() != 2 || message[0] != 'o' || message[1] != 'k') recordMessage(message, "ok");
 }
 
+// Sets the message to "ok"; most operations find it there already.
+inline void recordOk(std::string& message) noexcept {
+    if (message.size() != 2 || message[0] != 'o' || message[1] != 'k')
+        recordMessage(message, "ok");
+}
+
 // Runs body; on failure records the text and returns neutral.
 template <class Body, class Result = std::invoke_result_t<Body&>>
     requires(!std::is_void_v<Result>)

@@ -15,6 +15,7 @@
 // machine.
 //   peers_bench [folder for the files]
 //   peers_bench --read FILE.xlsx|FILE.xls   (our read of one W1 or W2 file in-process, for a profiler)
+//   peers_bench --write FILE.xlsx|FILE.xls  (our write of W1 or W2 to the file in-process, for a profiler)
 #include "bench/support/Peers.h"
 #include "engine/tabulix.h"
 
@@ -142,6 +143,11 @@ int main(int argc, char** argv) {
         const fs::path file = argv[2];
         const bool xls = file.extension() == ".xls";
         return readOurs(xls ? createXlsBook() : createXlsxBook(), file, xls ? w2Rows : w1Rows) ? 0 : 1;
+    }
+    if (argc == 3 && std::string(argv[1]) == "--write") {
+        const fs::path file = argv[2];
+        const bool xls = file.extension() == ".xls";
+        return writeOurs(xls ? createXlsBook() : createXlsxBook(), file, xls ? w2Rows : w1Rows) ? 0 : 1;
     }
     const fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "peers_bench";
     fs::create_directories(dir);

@@ -4,6 +4,7 @@
 #include "engine/xls/CompoundFile.h"
 
 #include "engine/LittleEndian.h"
+#include "engine/Prefault.h"
 #include "engine/xlerror.h"
 
 #include <algorithm>
@@ -14,7 +15,7 @@ namespace tabulix {
 namespace {
 
 constexpr uint8_t signature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-constexpr size_t writeBufferSize = size_t(1) << 20;
+constexpr size_t writeBufferSize = size_t(256) << 10;
 constexpr size_t initialWriteBuffer = size_t(1) << 16;
 // Sector numbers at and above this are special values.
 constexpr uint64_t maxRegularSector = 0xFFFFFFFA;
@@ -437,10 +438,19 @@ void CompoundFile::reset(bool newFile) {
 
 void CompoundFile::attach(OutputSink& sink) {
     _sink = &sink;
-    _buf.assign(initialWriteBuffer, 0);
+    _buf.resize(initialWriteBuffer, 0);
     _bufStart = 0;
     _bufLen = 0;
     _wpos = 0;
+}
+
+void CompoundFile::WriteBuffer::resize(size_t n, size_t keep) {
+    if (n == _size) return;
+    auto bytes = std::make_unique_for_overwrite<uint8_t[]>(n);
+    prefault(bytes.get(), n);
+    if (keep) std::memcpy(bytes.get(), _bytes.get(), std::min({keep, n, _size}));
+    _bytes = std::move(bytes);
+    _size = n;
 }
 
 void CompoundFile::flushWrite() {
@@ -455,7 +465,7 @@ void CompoundFile::put(const void* data, size_t n) {
     if (_wpos >= _bufStart && _wpos <= _bufStart + _bufLen && _wpos - _bufStart + n > _buf.size() &&
         _buf.size() < writeBufferSize) {
         // The buffer starts small and grows with the file up to its full size.
-        _buf.resize(std::min(writeBufferSize, std::max(_buf.size() * 2, size_t(_wpos - _bufStart + n))));
+        _buf.resize(std::min(writeBufferSize, std::max(_buf.size() * 2, size_t(_wpos - _bufStart + n))), _bufLen);
     }
     if (_wpos < _bufStart || _wpos > _bufStart + _bufLen || _wpos - _bufStart + n > _buf.size()) {
         flushWrite();

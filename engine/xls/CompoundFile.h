@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace tabulix {
@@ -221,8 +222,22 @@ private:
     Chain _miniStream;  // the root's stream, built when first needed
     bool _miniStreamBuilt = false;
 
+    // The output buffer. Its room is not zeroed: only bytes written into it
+    // are handed to the sink.
+    class WriteBuffer {
+    public:
+        uint8_t* data() { return _bytes.get(); }
+        size_t size() const { return _size; }
+        // Room for n bytes, keeping the first `keep`.
+        void resize(size_t n, size_t keep);
+
+    private:
+        std::unique_ptr<uint8_t[]> _bytes;
+        size_t _size = 0;
+    };
+
     // Buffered output: [_bufStart, _bufStart + _bufLen) waits for the sink.
-    std::vector<uint8_t> _buf;
+    WriteBuffer _buf;
     uint64_t _bufStart = 0;
     size_t _bufLen = 0;
     uint64_t _wpos = 0;

@@ -54,6 +54,7 @@ FileSink::~FileSink() {
 }
 
 void FileSink::writeAt(uint64_t pos, const void* data, size_t n) {
+    _dirty = _dirty || n > 0;
     const char* p = static_cast<const char*>(data);
     while (n > 0) {
         ssize_t w = ::pwrite(_fd, p, n, off_t(pos));
@@ -67,7 +68,10 @@ void FileSink::writeAt(uint64_t pos, const void* data, size_t n) {
 }
 
 void FileSink::flush() {
-    if (_fd >= 0 && ::fsync(_fd) != 0 && errno != EINVAL && errno != EROFS) writeError(errno);
+    // A second flush with nothing written in between has nothing to wait for.
+    if (_fd < 0 || !_dirty) return;
+    if (::fsync(_fd) != 0 && errno != EINVAL && errno != EROFS) writeError(errno);
+    _dirty = false;
 }
 
 void FileSink::commit() {

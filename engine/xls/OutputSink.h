@@ -61,6 +61,8 @@ private:
     std::string _target;
     std::string _tempPath;
     int _fd = -1;
+    // The file changed since it was made or last flushed.
+    bool _dirty = true;
 };
 
 }  // namespace tabulix

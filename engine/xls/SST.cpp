@@ -11,97 +11,154 @@ namespace tabulix {
 
 namespace {
 
-// Characters of the key that marks erased slots of the index; no entry
-// ever points at them.
-const char16_t deletedMarker[1] = {0};
+size_t runCount(const XLUnicodeRichExtendedString& s) { return s.format ? s.format->runs.size() : 0; }
 
-XLUnicodeRichExtendedString deletedKey() {
-    XLUnicodeRichExtendedString key;
-    key.characters = const_cast<char16_t*>(deletedMarker);
-    return key;
+constexpr uint32_t kinds = XLUnicodeRichExtendedString::fRichSt | XLUnicodeRichExtendedString::fExtSt;
+
+uint32_t fnv1(std::u16string_view text) {
+    uint32_t h = 0x811C9DC5u;
+    for (const char16_t c : text) {
+        h *= 0x01000193u;
+        h ^= uint32_t(c);
+    }
+    return text.empty() ? 0 : h;
 }
 
-size_t runCount(const XLUnicodeRichExtendedString& s) { return s.format ? s.format->runs.size() : 0; }
+// The first slot to try for a hash: FNV-1's low bits follow the last
+// characters only, so the bits are mixed first.
+size_t home(uint32_t hash, size_t mask) { return size_t((uint64_t(hash) * 0x9E3779B97F4A7C15u) >> 32) & mask; }
+
+// The characters up to the first 0 (an entry's text as the index sees it).
+std::u16string_view textOf(const XLUnicodeRichExtendedString& s) {
+    return s.characters ? std::u16string_view(s.characters) : std::u16string_view();
+}
 
 }  // namespace
 
 // ---------------------------------------------------------------- StrMap
 
-size_t StrHash::operator()(const XLUnicodeRichExtendedString& s) const {
-    if (!s.characters || !s.characters[0]) return 0;
-    uint32_t h = 0x811C9DC5u;
-    for (const char16_t* p = s.characters; *p; ++p) {
-        h *= 0x01000193u;
-        h ^= uint32_t(*p);
-    }
-    return h;
-}
+size_t StrHash::operator()(const XLUnicodeRichExtendedString& s) const { return fnv1(textOf(s)); }
 
 bool StrEqual::operator()(const XLUnicodeRichExtendedString& a, const XLUnicodeRichExtendedString& b) const {
-    if (a.characters == deletedMarker || b.characters == deletedMarker) return a.characters == b.characters;
-    constexpr uint32_t kinds = XLUnicodeRichExtendedString::fRichSt | XLUnicodeRichExtendedString::fExtSt;
     if ((a.flags & kinds) != (b.flags & kinds) || (a.flags & XLUnicodeRichExtendedString::fExtSt)) return false;
-    const char16_t* p = a.characters ? a.characters : u"";
-    const char16_t* q = b.characters ? b.characters : u"";
-    for (; *p && *p == *q; ++p, ++q) {
-    }
-    if (*p != *q) return false;
+    if (textOf(a) != textOf(b)) return false;
     if (!(a.flags & XLUnicodeRichExtendedString::fRichSt)) return true;
     if (runCount(a) != runCount(b)) return false;
     return runCount(a) == 0 || a.format->runs == b.format->runs;
 }
-
-StrMap::StrMap() { index.set_deleted_key(deletedKey()); }
 
 const XLUnicodeRichExtendedString& StrMap::at(uint32_t i) const {
     if (i >= strings.size()) throw xlerror("StrMap: sst is out of range (2)");
     return strings[i];
 }
 
-uint32_t StrMap::add(const XLUnicodeRichExtendedString& entry, bool forceNew, bool& isNew) {
-    if (!forceNew) {
-        auto it = index.find(entry);
-        if (it != index.end()) {
-            isNew = false;
-            return it->second;
+template <class Equal>
+StrMap::Slot* StrMap::slotFor(uint32_t hash, Equal equal) {
+    if (_slots.empty()) return nullptr;
+    const size_t mask = _slots.size() - 1;
+    Slot* free = nullptr;
+    for (size_t i = home(hash, mask);; i = (i + 1) & mask) {
+        Slot& slot = _slots[i];
+        if (slot.entry == 0) return free ? free : &slot;
+        if (slot.entry == erased) {
+            if (!free) free = &slot;
+        } else if (slot.hash == hash && equal(slot.entry - 1)) {
+            return &slot;
         }
     }
-    uint32_t i = uint32_t(strings.size());
-    index[entry] = i;  // an earlier equal entry stays reachable by its index only
+}
+
+uint32_t StrMap::find(std::u16string_view text) const {
+    auto holds = [&](uint32_t i) {
+        const XLUnicodeRichExtendedString& s = strings[i];
+        if (s.flags & kinds) return false;
+        const char16_t* c = s.characters ? s.characters : u"";
+        for (const char16_t unit : text) {
+            if (unit == 0 || *c != unit) return false;
+            ++c;
+        }
+        return *c == 0;
+    };
+    if (_lastFound != npos && holds(_lastFound)) return _lastFound;
+    Slot* slot = const_cast<StrMap*>(this)->slotFor(fnv1(text), holds);
+    if (!slot || slot->entry == 0 || slot->entry == erased) return npos;
+    return _lastFound = slot->entry - 1;
+}
+
+void StrMap::grow() {
+    std::vector<Slot> old(std::max<size_t>(16, _slots.size() * 2));
+    old.swap(_slots);
+    _used = 0;
+    const size_t mask = _slots.size() - 1;
+    for (const Slot& slot : old) {
+        if (slot.entry == 0 || slot.entry == erased) continue;
+        size_t i = home(slot.hash, mask);
+        while (_slots[i].entry != 0) i = (i + 1) & mask;
+        _slots[i] = slot;
+        ++_used;
+    }
+}
+
+void StrMap::index(const XLUnicodeRichExtendedString& entry, uint32_t position) {
+    // An entry with a phonetic block equals nothing: no lookup can find it.
+    _lastFound = npos;
+    if (entry.flags & XLUnicodeRichExtendedString::fExtSt) return;
+    if ((_used + 1) * 2 > _slots.size()) grow();
+    const uint32_t hash = fnv1(textOf(entry));
+    Slot* slot = slotFor(hash, [&](uint32_t i) { return StrEqual()(strings[i], entry); });
+    if (slot->entry == 0) ++_used;
+    slot->hash = hash;
+    slot->entry = position + 1;
+}
+
+uint32_t StrMap::add(const XLUnicodeRichExtendedString& entry, bool forceNew, bool& isNew) {
+    if (!forceNew && !(entry.flags & XLUnicodeRichExtendedString::fExtSt)) {
+        Slot* slot = slotFor(fnv1(textOf(entry)), [&](uint32_t i) { return StrEqual()(strings[i], entry); });
+        if (slot && slot->entry != 0 && slot->entry != erased) {
+            isNew = false;
+            return slot->entry - 1;
+        }
+    }
+    const uint32_t i = uint32_t(strings.size());
     strings.push_back(entry);
+    index(entry, i);
     isNew = true;
     return i;
 }
 
 void StrMap::replace(uint32_t i, const XLUnicodeRichExtendedString& entry) {
     if (i >= strings.size()) throw xlerror("StrMap: sst is out of range (1)");
-    auto it = index.find(strings[i]);
-    if (it != index.end() && it->second == i) index.erase(it);
-    index[entry] = i;
+    _lastFound = npos;
+    const XLUnicodeRichExtendedString& old = strings[i];
+    if (!(old.flags & XLUnicodeRichExtendedString::fExtSt)) {
+        Slot* slot = slotFor(fnv1(textOf(old)), [&](uint32_t j) { return StrEqual()(strings[j], old); });
+        if (slot && slot->entry == i + 1) slot->entry = erased;
+    }
     strings[i] = entry;
+    index(entry, i);
 }
 
 void StrMap::clear() {
     strings.clear();
-    index.clear();
+    _slots.clear();
+    _used = 0;
+    _lastFound = npos;
 }
 
 // ---------------------------------------------------------------- SST
 
 uint32_t SST::add(const char16_t* text, bool forceNew) {
+    return add(text ? std::u16string_view(text) : std::u16string_view(), forceNew);
+}
+
+uint32_t SST::add(std::u16string_view text, bool forceNew) {
     bool isNew = true;
-    uint32_t i;
     // Look the caller's text up first, so a repeated text costs no pool copy.
-    XLUnicodeRichExtendedString probe;
-    probe.flags = fHighByte;
-    probe.characters = const_cast<char16_t*>(text ? text : u"");
-    auto found = forceNew ? strMap.index.end() : strMap.index.find(probe);
-    if (found != strMap.index.end()) {
-        i = found->second;
+    uint32_t i = forceNew ? StrMap::npos : strMap.find(text);
+    if (i != StrMap::npos)
         isNew = false;
-    } else {
+    else
         i = strMap.add(XLUnicodeRichExtendedString::fromText(text, *pool), true, isNew);
-    }
     ++total;
     if (isNew) ++unique;
     return i;

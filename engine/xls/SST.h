@@ -1,6 +1,6 @@
 // The shared-string table of a binary book: SST keeps the entries in index
-// order with StrMap, an index by content (a sparse hash map with the FNV-1
-// hash) so that a text already in the table reuses its entry, and reads and
+// order with StrMap, an index by content (open addressing over the FNV-1
+// hashes) so that a text already in the table reuses its entry, and reads and
 // writes the SST record across CONTINUE records; ExtSST is the EXTSST record
 // written after it.
 #pragma once
@@ -8,9 +8,8 @@
 #include "engine/MemoryPool.h"
 #include "engine/xls/XLUnicodeString.h"
 
-#include <sparsehash/sparse_hash_map>
-
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace tabulix {
@@ -32,17 +31,46 @@ struct StrEqual {
 
 class StrMap {
 public:
-    StrMap();
-
     const XLUnicodeRichExtendedString& at(uint32_t index) const;
+    // The entry's position; an entry equal to an earlier one gets a new
+    // position only when forced (the earlier one then stays reachable by its
+    // position only).
     uint32_t add(const XLUnicodeRichExtendedString& entry, bool forceNew, bool& isNew);
+    // The position of a plain entry (no runs, no phonetic block) holding
+    // exactly the text; npos when there is none.
+    uint32_t find(std::u16string_view text) const;
     void replace(uint32_t index, const XLUnicodeRichExtendedString& entry);
     uint32_t size() const { return uint32_t(strings.size()); }
     void reserve(size_t n) { strings.reserve(n); }
     void clear();
 
+    static constexpr uint32_t npos = UINT32_MAX;
+
     std::vector<XLUnicodeRichExtendedString> strings;
-    google::sparse_hash_map<XLUnicodeRichExtendedString, uint32_t, StrHash, StrEqual> index;
+
+private:
+    // A slot of the index: the entry's hash and its position + 1; 0 for an
+    // empty slot, `erased` for one whose entry left the index.
+    struct Slot {
+        uint32_t hash = 0;
+        uint32_t entry = 0;
+    };
+    static constexpr uint32_t erased = UINT32_MAX;
+
+    // The slot of the entry equal to the given one (by its hash and
+    // equal(position)), or the free slot where it would go.
+    template <class Equal>
+    Slot* slotFor(uint32_t hash, Equal equal);
+    // Points the content of the entry at the position, replacing the
+    // position an equal entry had.
+    void index(const XLUnicodeRichExtendedString& entry, uint32_t position);
+    void grow();
+
+    std::vector<Slot> _slots;  // a power of two long, at most half used
+    size_t _used = 0;          // slots not empty, erased ones included
+    // The position find() gave last, until the index changes: a run of
+    // cells with the same text costs one comparison each.
+    mutable uint32_t _lastFound = npos;
 };
 
 class SST {
@@ -53,6 +81,7 @@ public:
 
     const char16_t* get(uint32_t index) const { return strMap.at(index).characters; }
     uint32_t add(const char16_t* text, bool forceNew);
+    uint32_t add(std::u16string_view text, bool forceNew);
     void replace(uint32_t index, const char16_t* text);
     // Reads an SST record of `length` data bytes and its CONTINUE records;
     // returns the bytes consumed (CONTINUE headers not counted).

@@ -252,11 +252,14 @@ void startSstContinue(Xls& xls, std::vector<RecordLength>& records, uint16_t ini
 }
 
 XLUnicodeRichExtendedString XLUnicodeRichExtendedString::fromText(const char16_t* text, MemoryPool& pool) {
+    return fromText(text ? std::u16string_view(text) : std::u16string_view(), pool);
+}
+
+XLUnicodeRichExtendedString XLUnicodeRichExtendedString::fromText(std::u16string_view text, MemoryPool& pool) {
     XLUnicodeRichExtendedString s;
     s.flags = fHighByte;
-    size_t length = text ? std::char_traits<char16_t>::length(text) : 0;
-    if (length > 65535) throw xlerror("string is too long");  // the count is 16-bit
-    s.characters = copyToPool(text ? text : u"", length, pool);
+    if (text.size() > 65535) throw xlerror("string is too long");  // the count is 16-bit
+    s.characters = copyToPool(text.empty() ? u"" : text.data(), text.size(), pool);
     return s;
 }
 

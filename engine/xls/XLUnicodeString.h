@@ -10,6 +10,7 @@
 #include "engine/MemoryPool.h"
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace tabulix {
@@ -104,6 +105,7 @@ struct XLUnicodeRichExtendedString {
 
     // A plain 16-bit entry holding a copy of the text (empty for null).
     static XLUnicodeRichExtendedString fromText(const char16_t* text, MemoryPool& pool);
+    static XLUnicodeRichExtendedString fromText(std::u16string_view text, MemoryPool& pool);
     uint64_t read(Xls& xls, uint16_t& remaining, MemoryPool& pool);
     // Writes the entry under the SST writer's room, starting CONTINUE records
     // as needed; every byte is added to records.back().length.

@@ -109,6 +109,38 @@ TEST(SharedStrings, IndexReusesEqualEntriesOnly) {
     EXPECT_TRUE(isNew);
 }
 
+TEST(SharedStrings, RepeatedLookupsFollowTheIndex) {
+    // A text looked up again and again (a column of equal cells) keeps
+    // finding what the index holds while entries are forced and replaced.
+    MemoryPool pool;
+    SST sst(pool);
+    struct Step {
+        const char* what;
+        const char16_t* text;
+        bool forceNew;
+        uint32_t index;
+    };
+    const Step steps[] = {
+        {"a text", u"a", false, 0},
+        {"the same text again", u"a", false, 0},
+        {"a longer text with it as prefix", u"ab", false, 1},
+        {"the shorter text is not the longer one", u"a", false, 0},
+        {"a forced copy", u"a", true, 2},
+        {"the copy is the one found now", u"a", false, 2},
+        {"and again", u"a", false, 2},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        EXPECT_EQ(sst.add(step.text, step.forceNew), step.index);
+    }
+    sst.replace(2, u"c");
+    EXPECT_EQ(sst.add(u"a", false), 3u);  // the first "a" is reachable by its index only
+    EXPECT_EQ(sst.add(u"c", false), 2u);
+    EXPECT_EQ(sst.add(u"a", false), 3u);
+    EXPECT_EQ(sst.unique, 4u);
+    EXPECT_EQ(sst.total, 10u);
+}
+
 TEST(SharedStrings, ReplaceAndLookupLimits) {
     MemoryPool pool;
     SST sst(pool);

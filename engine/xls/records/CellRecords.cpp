@@ -32,7 +32,29 @@ void CellHeader::parse(const uint8_t* bytes) {
     ixfe = le::load16(bytes + 4);
 }
 
-uint64_t CellHeader::write(Xls& xls) const { return xls.writeInt16(rw) + xls.writeInt16(col) + xls.writeInt16(ixfe); }
+uint64_t CellHeader::write(Xls& xls) const {
+    uint8_t b[size];
+    store(b);
+    return xls.write(b, size);
+}
+
+void CellHeader::store(uint8_t* bytes) const {
+    le::store16(bytes, rw);
+    le::store16(bytes + 2, col);
+    le::store16(bytes + 4, ixfe);
+}
+
+namespace {
+
+// The record header and the cell's header in front of a fixed-size cell
+// record of `size` data bytes; the record is then written in one piece.
+void storeCellRecordStart(uint8_t* bytes, uint16_t id, uint16_t size, const CellHeader& cell) {
+    le::store16(bytes, id);
+    le::store16(bytes + 2, size);
+    cell.store(bytes + 4);
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------- RK
 
@@ -53,7 +75,10 @@ uint64_t RK::read(Xls& xls, uint16_t size) {
 }
 
 uint64_t RK::write(Xls& xls) const {
-    return xls.writeRecordHeader(id, 10) + CellHeader::write(xls) + xls.writeInt32(rk);
+    uint8_t b[14];
+    storeCellRecordStart(b, id, 10, *this);
+    le::store32(b + 10, rk);
+    return xls.write(b, sizeof b);
 }
 
 // ---------------------------------------------------------------- Number
@@ -68,7 +93,10 @@ uint64_t Number::read(Xls& xls, uint16_t size) {
 }
 
 uint64_t Number::write(Xls& xls) const {
-    return xls.writeRecordHeader(id, 14) + CellHeader::write(xls) + xls.writeDouble(num);
+    uint8_t b[18];
+    storeCellRecordStart(b, id, 14, *this);
+    le::store64(b + 10, std::bit_cast<uint64_t>(double(num)));
+    return xls.write(b, sizeof b);
 }
 
 // ---------------------------------------------------------------- BoolErr
@@ -84,7 +112,11 @@ uint64_t BoolErr::read(Xls& xls, uint16_t size) {
 }
 
 uint64_t BoolErr::write(Xls& xls) const {
-    return xls.writeRecordHeader(id, 8) + CellHeader::write(xls) + xls.writeInt8(bBoolErr) + xls.writeInt8(fError);
+    uint8_t b[12];
+    storeCellRecordStart(b, id, 8, *this);
+    b[10] = bBoolErr;
+    b[11] = fError;
+    return xls.write(b, sizeof b);
 }
 
 // ---------------------------------------------------------------- Blank
@@ -94,7 +126,11 @@ uint64_t Blank::read(Xls& xls, uint16_t size) {
     return 6;
 }
 
-uint64_t Blank::write(Xls& xls) const { return xls.writeRecordHeader(id, 6) + CellHeader::write(xls); }
+uint64_t Blank::write(Xls& xls) const {
+    uint8_t b[10];
+    storeCellRecordStart(b, id, 6, *this);
+    return xls.write(b, sizeof b);
+}
 
 // ---------------------------------------------------------------- LabelSst
 
@@ -108,7 +144,10 @@ uint64_t LabelSst::read(Xls& xls, uint16_t size) {
 }
 
 uint64_t LabelSst::write(Xls& xls) const {
-    return xls.writeRecordHeader(id, 10) + CellHeader::write(xls) + xls.writeInt32(isst);
+    uint8_t b[14];
+    storeCellRecordStart(b, id, 10, *this);
+    le::store32(b + 10, isst);
+    return xls.write(b, sizeof b);
 }
 
 // ---------------------------------------------------------------- Label

@@ -22,6 +22,8 @@ struct CellHeader {
     uint64_t write(Xls& xls) const;
     // From the first six bytes of a record's data.
     void parse(const uint8_t* bytes);
+    // Into the first six bytes of a record's data.
+    void store(uint8_t* bytes) const;
 
     uint16_t rw = 0;
     uint16_t col = 0;

@@ -1,4 +1,4 @@
-// Reading, writing and growing of DIMENSIONS.
+// Reading and writing of DIMENSIONS.
 #include "engine/xls/records/Dimensions.h"
 
 #include "engine/xls/Xls.h"
@@ -38,15 +38,4 @@ uint64_t Dimensions::write(Xls& xls) const {
 }
 
 // A range whose end does not lie past its start is empty.
-void Dimensions::growRow(uint16_t row) {
-    if (rwMac <= rwMic || row < rwMic) rwMic = row;
-    if (rwMac <= rwMic || row >= rwMac) rwMac = uint32_t(row) + 1;
-}
-
-void Dimensions::grow(uint16_t row, uint16_t col) {
-    growRow(row);
-    if (colMac <= colMic || col < colMic) colMic = col;
-    if (colMac <= colMic || col >= colMac) colMac = uint16_t(col + 1);
-}
-
 }  // namespace tabulix

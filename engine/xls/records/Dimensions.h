@@ -20,8 +20,15 @@ public:
     uint64_t write(Xls& xls) const;
 
     // Grows the range to hold the cell, or the row.
-    void grow(uint16_t row, uint16_t col);
-    void growRow(uint16_t row);
+    void grow(uint16_t row, uint16_t col) {
+        growRow(row);
+        if (colMac <= colMic || col < colMic) colMic = col;
+        if (colMac <= colMic || col >= colMac) colMac = uint16_t(col + 1);
+    }
+    void growRow(uint16_t row) {
+        if (rwMac <= rwMic || row < rwMic) rwMic = row;
+        if (rwMac <= rwMic || row >= rwMac) rwMac = uint32_t(row) + 1;
+    }
 
     uint32_t rwMic = 0;
     uint32_t rwMac = 0;

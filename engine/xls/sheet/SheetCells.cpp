@@ -91,7 +91,11 @@ const uint16_t& SheetImplT<C>::recordXf(uint32_t word) const {
 
 template <class C>
 uint16_t SheetImplT<C>::cellXf(uint16_t row, uint16_t col) const {
-    uint32_t word = _cells.cell(row, col);
+    return keptXf(_cells.cell(row, col), col);
+}
+
+template <class C>
+uint16_t SheetImplT<C>::keptXf(uint32_t word, uint16_t col) const {
     if (cellword::present(word) && cellword::kind(word) != CellKind::None)
         return recordXf(word);
     return _colXf[col] >= 0 ? uint16_t(_colXf[col]) : defaultXf;
@@ -126,16 +130,16 @@ CellType SheetImplT<C>::typeOf(uint32_t word) const {
 }
 
 template <class C>
-template <class Record>
-void SheetImplT<C>::checkRoom(const std::vector<Record>& records) {
+template <class Table>
+void SheetImplT<C>::checkRoom(const Table& records) {
     // The cell word has 28 bits for the record's position.
     if (records.size() > cellword::maxIndex)
         throw xlerror("too many cell records in the sheet");
 }
 
 template <class C>
-template <class Record>
-void SheetImplT<C>::appendCell(std::vector<Record>& records, CellKind kind, Record record) {
+template <class Table>
+void SheetImplT<C>::appendCell(Table& records, CellKind kind, typename Table::value_type record) {
     checkRoom(records);
     // The row's block first: a failure leaves no record behind and the word unchanged.
     uint32_t& word = _cells.cellRef(record.rw, record.col);
@@ -172,23 +176,25 @@ void SheetImplT<C>::checkNotPartOfArray(uint16_t row, uint16_t col) const {
 }
 
 template <class C>
-template <class Record, class Set>
-void SheetImplT<C>::writeValue(std::vector<Record>& records, CellKind kind, int row, int col, IFormatT<C>* format,
-                               Set set) {
+template <class Table, class Set>
+void SheetImplT<C>::writeValue(Table& records, CellKind kind, int row, int col, IFormatT<C>* format, Set set) {
     checkRowCol(row, col);
     const uint16_t r = uint16_t(row), c = uint16_t(col);
-    checkNotPartOfArray(r, c);
-    uint16_t xf = format ? formatIndex(format) : cellXf(r, c);
-    if (_cells.hasRow(r))
+    // Only a formula cell has an array to belong to or a shared group to pass on.
+    const uint32_t word = _cells.cell(r, c);
+    const bool formula = cellword::kind(word) == CellKind::Formula;
+    if (formula)
+        checkNotPartOfArray(r, c);
+    uint16_t xf = format ? formatIndex(format) : keptXf(word, c);
+    if (formula)
         releaseSharedMaster(r, c);
-    uint32_t word = _cells.cell(r, c);
     if (cellword::kind(word) == kind) {
-        Record& record = records[cellword::index(word)];
+        auto& record = records[cellword::index(word)];
         set(record);
         if (format)
             record.ixfe = xf;
     } else {
-        Record record;
+        typename Table::value_type record;
         record.rw = r, record.col = c, record.ixfe = xf;
         set(record);
         appendCell(records, kind, std::move(record));
@@ -463,7 +469,7 @@ bool SheetImplT<C>::writeBlank(int row, int col, IFormatT<C>* format) {
 
 template <class C>
 bool SheetImplT<C>::findOtherLabelSst(uint32_t isst, const LabelSst* own) const {
-    auto usedIn = [&](const std::vector<LabelSst>& records) {
+    auto usedIn = [&](const CellTable<LabelSst>& records) {
         for (const LabelSst& record : records)
             if (&record != own && record.isst == isst)
                 return true;
@@ -481,12 +487,17 @@ template <class C>
 bool SheetImplT<C>::writeString(int row, int col, const C* value, IFormatT<C>* format, CellType) {
     return guarded(message(), [&] {
         checkRowCol(row, col);
-        if (value && std::char_traits<C>::length(value) > maxTextLength) {
+        const size_t length = value ? std::char_traits<C>::length(value) : 0;
+        if (length > maxTextLength) {
             recordMessage(message(), "string is too long");
             return false;
         }
         const uint16_t r = uint16_t(row), c = uint16_t(col);
-        checkNotPartOfArray(r, c);
+        // Only a formula cell has an array to belong to or a shared group to pass on.
+        const uint32_t word = _cells.cell(r, c);
+        const bool formula = cellword::kind(word) == CellKind::Formula;
+        if (formula)
+            checkNotPartOfArray(r, c);
         uint16_t xf;
         if (format) {
             try {
@@ -496,27 +507,27 @@ bool SheetImplT<C>::writeString(int row, int col, const C* value, IFormatT<C>* f
                 return false;
             }
         } else {
-            xf = cellXf(r, c);
+            xf = keptXf(word, c);
         }
         SST& sst = _book->sst();
-        uint32_t word = _cells.cell(r, c);
+        const std::u16string_view text(value ? value : u"", length);
         if (cellword::kind(word) == CellKind::LabelSst) {
             LabelSst& record = _labelSsts[cellword::index(word)];
             // An entry that no other cell uses takes the new text in place.
             if (findOtherLabelSst(record.isst, &record))
-                record.isst = sst.add(value, false);
+                record.isst = sst.add(text, false);
             else
                 sst.replace(record.isst, value);
             if (format)
                 record.ixfe = xf;
         } else {
-            if (_cells.hasRow(r))
+            if (formula)
                 releaseSharedMaster(r, c);
             checkRoom(_labelSsts);
             LabelSst record;
             record.rw = r, record.col = c, record.ixfe = xf;
             _cells.cellRef(r, c);  // the row's block before the table changes
-            record.isst = sst.add(value, false);
+            record.isst = sst.add(text, false);
             appendCell(_labelSsts, CellKind::LabelSst, record);
         }
         _dimensions.grow(r, c);

@@ -36,11 +36,10 @@ std::string& SheetImplT<C>::message() {
 }
 
 template <class C>
-void SheetImplT<C>::checkRowCol(int row, int col) {
+void SheetImplT<C>::throwBadRowCol(int row, int) {
     if (unsigned(row) > unsigned(maxRow))
         throw xlerror("row must be in range 0-65535");
-    if (col < 0 || col > maxCol)
-        throw xlerror("col must be in range 0-255");
+    throw xlerror("col must be in range 0-255");
 }
 
 // ---------------------------------------------------------------- used range

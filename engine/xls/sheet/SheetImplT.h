@@ -29,6 +29,7 @@
 #include "engine/xls/names/PrintNames.h"
 #include "engine/xls/links/FeatGroups.h"
 #include "engine/xls/links/HLink.h"
+#include "engine/xls/sheet/CellTable.h"
 #include "engine/xls/sheet/LineShift.h"
 #include "engine/xls/sheet/SheetIndex.h"
 
@@ -249,10 +250,10 @@ public:
     CalcRefMode& refMode() { return _refMode; }
     void setTabSelected(bool selected) { _window2.setSelected(selected); }
     const SheetIndex& cells() const { return _cells; }
-    const std::vector<LabelSst>& labelSsts() const { return _labelSsts; }
-    const std::vector<RK>& rks() const { return _rks; }
-    const std::vector<Number>& numbers() const { return _numbers; }
-    const std::vector<Blank>& blanks() const { return _blanks; }
+    const CellTable<LabelSst>& labelSsts() const { return _labelSsts; }
+    const CellTable<RK>& rks() const { return _rks; }
+    const CellTable<Number>& numbers() const { return _numbers; }
+    const CellTable<Blank>& blanks() const { return _blanks; }
     const std::vector<FormulaBlock>& formulas() const { return _formulas; }
     std::vector<Row>& rows() { return _rows; }
     std::vector<MergeCells>& mergeCells() { return _mergeCells; }
@@ -293,10 +294,14 @@ public:
     // A row above 65535 (as unsigned, so any negative row too) fails with
     // "row must be in range 0-65535"; then a column outside 0-255 with
     // "col must be in range 0-255".
-    static void checkRowCol(int row, int col);
+    static void checkRowCol(int row, int col) {
+        if (unsigned(row) > unsigned(maxRow) || unsigned(col) > unsigned(maxCol))
+            throwBadRowCol(row, col);
+    }
 
 private:
     std::string& message();
+    [[noreturn]] static void throwBadRowCol(int row, int col);
 
     // ---- rows and columns
     // The first ROW entry of a row, or null.
@@ -376,6 +381,8 @@ private:
     uint16_t formatIndex(IFormatT<C>* format) const;
     // The XF index a cell keeps when the caller gives none.
     uint16_t cellXf(uint16_t row, uint16_t col) const;
+    // The same from the cell's word and column.
+    uint16_t keptXf(uint32_t word, uint16_t col) const;
     // The XF index stored in the record of a present cell word.
     uint16_t& recordXf(uint32_t word);
     const uint16_t& recordXf(uint32_t word) const;
@@ -384,16 +391,16 @@ private:
     // The FormulaBlock of a formula cell, or null.
     FormulaBlock* formulaBlockAt(uint16_t row, uint16_t col);
 
-    // Appends a record to the vector of its kind and points the cell at it.
-    template <class Record>
-    void appendCell(std::vector<Record>& records, CellKind kind, Record record);
-    template <class Record>
-    static void checkRoom(const std::vector<Record>& records);
+    // Appends a record to the table of its kind and points the cell at it.
+    template <class Table>
+    void appendCell(Table& records, CellKind kind, typename Table::value_type record);
+    template <class Table>
+    static void checkRoom(const Table& records);
     // The common path of the number, boolean, error and blank writers: the
     // record is updated in place when the cell has the same kind, else a new
     // one is appended; set() gives the record its value.
-    template <class Record, class Set>
-    void writeValue(std::vector<Record>& records, CellKind kind, int row, int col, IFormatT<C>* format, Set set);
+    template <class Table, class Set>
+    void writeValue(Table& records, CellKind kind, int row, int col, IFormatT<C>* format, Set set);
     void writeBlankCell(int row, int col, IFormatT<C>* format);
     // A new blank cell where there is none.
     void placeBlank(uint16_t row, uint16_t col, uint16_t xf);
@@ -451,15 +458,15 @@ private:
     StandardWidth _standardWidth;
     SheetExt _sheetExt;
     std::vector<Row> _rows;
-    std::vector<LabelSst> _labelSsts;
+    CellTable<LabelSst> _labelSsts;
     std::vector<Label> _labels;
-    std::vector<RK> _rks;
-    std::vector<Number> _numbers;
+    CellTable<RK> _rks;
+    CellTable<Number> _numbers;
     std::vector<ColInfo> _colInfos;
     std::vector<MergeCells> _mergeCells;
-    std::vector<Blank> _blanks;
+    CellTable<Blank> _blanks;
     std::vector<Selection> _selections;
-    std::vector<BoolErr> _boolErrs;
+    CellTable<BoolErr> _boolErrs;
     std::vector<FormulaBlock> _formulas;
     // Records kept as read and written back after the sheet's own.
     std::vector<RawRecord> _records;

@@ -6,6 +6,7 @@
 
 #include "engine/xls/BookImplT.h"
 #include "engine/LittleEndian.h"
+#include "engine/Prefault.h"
 #include "engine/xls/Xls.h"
 #include "engine/xls/records/RecordIo.h"
 #include "engine/xls/formula/Biff5Expression.h"
@@ -443,6 +444,9 @@ void SheetImplT<C>::save(Xls& xls) {
             raw.write(xls);
         return;
     }
+    // The tables take no more pages than their records while the save's
+    // buffers are added.
+    _rks.trim(), _numbers.trim(), _labelSsts.trim(), _blanks.trim(), _boolErrs.trim();
     // The records below are written in their BIFF8 forms, whatever the
     // version of the file the sheet came from.
     Bof bof = _bof;
@@ -531,14 +535,22 @@ void SheetImplT<C>::writeRowsAndCells(Xls& xls) {
     std::vector<bool> hasRowRecord(SheetIndex::rowCount);
     for (const Row& row : _rows)
         hasRowRecord[row.rw] = true;
+    uint32_t missing = 0;
     for (uint32_t r = 0; r < SheetIndex::rowCount; ++r)
+        missing += _cells.hasRow(uint16_t(r)) && !hasRowRecord[r];
+    _rows.reserve(_rows.size() + missing);
+    prefault(_rows.data() + _rows.size(), missing * sizeof(Row));
+    for (uint32_t r = 0; missing > 0 && r < SheetIndex::rowCount; ++r)
         if (_cells.hasRow(uint16_t(r)) && !hasRowRecord[r]) {
             Row& row = _rows.emplace_back();
             row.rw = uint16_t(r);
+            --missing;
         }
     // Rows grouped, hidden or sized out of order are written in row order,
     // as readers expect.
-    std::stable_sort(_rows.begin(), _rows.end(), [](const Row& a, const Row& b) { return a.rw < b.rw; });
+    const auto byRow = [](const Row& a, const Row& b) { return a.rw < b.rw; };
+    if (!std::is_sorted(_rows.begin(), _rows.end(), byRow))
+        std::stable_sort(_rows.begin(), _rows.end(), byRow);
     for (Row& row : _rows) {
         row.colMic = _cells.firstCol(row.rw);
         row.colMac = _cells.lastCol(row.rw);
