@@ -27,11 +27,6 @@ void recordCurrentException(std::string& message) noexcept;
 
 // Sets the message, falling back to "bad allocation" if the text cannot be stored.
 void recordMessage(std::string& message, const char* text) noexcept;
-// Sets the message to "ok"; most calls find it there already.
-inline void recordOk(std::string& message) noexcept {
-    if (message.size() != 2 || message[0] != 'o' || message[1] != 'k') recordMessage(message, "ok");
-}
-
 // Sets the message to "ok"; most operations find it there already.
 inline void recordOk(std::string& message) noexcept {
     if (message.size() != 2 || message[0] != 'o' || message[1] != 'k')
