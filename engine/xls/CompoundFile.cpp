@@ -4,7 +4,7 @@
 #include "engine/xls/CompoundFile.h"
 
 #include "engine/LittleEndian.h"
-#include "engine/Prefault.h"
+#include "platform/memory/Prefault.h"
 #include "engine/xlerror.h"
 
 #include <algorithm>
@@ -447,7 +447,7 @@ void CompoundFile::attach(OutputSink& sink) {
 void CompoundFile::WriteBuffer::resize(size_t n, size_t keep) {
     if (n == _size) return;
     auto bytes = std::make_unique_for_overwrite<uint8_t[]>(n);
-    prefault(bytes.get(), n);
+    memory::prefault(bytes.get(), n);
     if (keep) std::memcpy(bytes.get(), _bytes.get(), std::min({keep, n, _size}));
     _bytes = std::move(bytes);
     _size = n;

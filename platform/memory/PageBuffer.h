@@ -7,6 +7,8 @@
 
 #include <cstddef>
 
+#include "platform/memory/HugeRoom.h"
+
 namespace memory {
 
 class PageBuffer {
@@ -34,8 +36,7 @@ private:
     char* _data = nullptr;
     size_t _size = 0;
     size_t _capacity = 0;
-    void* _mapping = nullptr;
-    size_t _mapped = 0;
+    HugeRoom _room;  // the pages of a large buffer
 };
 
 }  // namespace memory

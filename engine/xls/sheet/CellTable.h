@@ -7,8 +7,8 @@
 // HugeRoom: neither copies its records when it grows.
 #pragma once
 
-#include "engine/HugeRoom.h"
-#include "engine/Prefault.h"
+#include "platform/memory/HugeRoom.h"
+#include "platform/memory/Prefault.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -98,7 +98,7 @@ private:
     void backAhead() {
         const size_t next = std::min(_capacity, _ready + (aheadBytes + sizeof(Record) - 1) / sizeof(Record));
         if (!_room.data())
-            prefault(_data + _ready, (next - _ready) * sizeof(Record));
+            memory::prefault(_data + _ready, (next - _ready) * sizeof(Record));
         _ready = next;
     }
 
@@ -106,7 +106,7 @@ private:
         if (n > size_t(-1) / 2 / sizeof(Record))
             throw std::bad_alloc();
         const size_t bytes = n * sizeof(Record);
-        if (_room.data() || bytes >= HugeRoom::granule) {
+        if (_room.data() || bytes >= memory::HugeRoom::granule) {
             const bool moving = !_room.data();
             _room.grow(bytes);
             if (moving && _data) {
@@ -130,7 +130,7 @@ private:
     // Records [0, _ready) of the room have been backed (or written).
     size_t _ready = 0;
     // A large table's room; _data points into it.
-    HugeRoom _room;
+    memory::HugeRoom _room;
 };
 
 }  // namespace tabulix

@@ -6,7 +6,7 @@
 
 #include "engine/xls/BookImplT.h"
 #include "engine/LittleEndian.h"
-#include "engine/Prefault.h"
+#include "platform/memory/Prefault.h"
 #include "engine/xls/Xls.h"
 #include "engine/xls/records/RecordIo.h"
 #include "engine/xls/formula/Biff5Expression.h"
@@ -539,7 +539,7 @@ void SheetImplT<C>::writeRowsAndCells(Xls& xls) {
     for (uint32_t r = 0; r < SheetIndex::rowCount; ++r)
         missing += _cells.hasRow(uint16_t(r)) && !hasRowRecord[r];
     _rows.reserve(_rows.size() + missing);
-    prefault(_rows.data() + _rows.size(), missing * sizeof(Row));
+    memory::prefault(_rows.data() + _rows.size(), missing * sizeof(Row));
     for (uint32_t r = 0; missing > 0 && r < SheetIndex::rowCount; ++r)
         if (_cells.hasRow(uint16_t(r)) && !hasRowRecord[r]) {
             Row& row = _rows.emplace_back();

@@ -7,10 +7,10 @@
 
 #include <cstddef>
 
-namespace tabulix {
+namespace memory {
 
 // The pages that hold any of [data, data + size), which must lie inside one
 // allocation (so every such page is mapped).
 void prefault(void* data, size_t size) noexcept;
 
-}  // namespace tabulix
+}  // namespace memory

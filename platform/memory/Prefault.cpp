@@ -1,12 +1,12 @@
 // Prefaulting through madvise(MADV_POPULATE_WRITE), where the system has it.
-#include "engine/Prefault.h"
+#include "platform/memory/Prefault.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
 
-namespace tabulix {
+namespace memory {
 
 void prefault(void* data, size_t size) noexcept {
 #ifdef MADV_POPULATE_WRITE
@@ -21,4 +21,4 @@ void prefault(void* data, size_t size) noexcept {
 #endif
 }
 
-}  // namespace tabulix
+}  // namespace memory

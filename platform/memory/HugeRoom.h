@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <utility>
 
-namespace tabulix {
+namespace memory {
 
 class HugeRoom {
 public:
@@ -48,4 +48,4 @@ private:
     size_t _size = 0;
 };
 
-}  // namespace tabulix
+}  // namespace memory

@@ -1,12 +1,12 @@
 // HugeRoom: aligned anonymous mappings advised for huge pages, grown by mremap.
-#include "engine/HugeRoom.h"
+#include "platform/memory/HugeRoom.h"
 
 #include <sys/mman.h>
 
 #include <cstdint>
 #include <new>
 
-namespace tabulix {
+namespace memory {
 
 namespace {
 
@@ -67,4 +67,4 @@ void HugeRoom::grow(size_t n) {
     _size = size;
 }
 
-}  // namespace tabulix
+}  // namespace memory
