@@ -28,13 +28,20 @@ void recordCurrentException(std::string& message) noexcept;
 // Sets the message, falling back to "bad allocation" if the text cannot be stored.
 void recordMessage(std::string& message, const char* text) noexcept;
 
+// Sets the message to "ok"; one that reads "ok" already is left as it is, so
+// a run of successful calls costs a compare each.
+inline void recordOk(std::string& message) noexcept {
+    if (message.size() != 2 || message[0] != 'o' || message[1] != 'k')
+        recordMessage(message, "ok");
+}
+
 // Runs body; on failure records the text and returns neutral.
 template <class Body, class Result = std::invoke_result_t<Body&>>
     requires(!std::is_void_v<Result>)
 Result guarded(std::string& message, std::type_identity_t<Result> neutral, Body&& body) noexcept(
     std::is_nothrow_copy_constructible_v<Result>) {
     try {
-        recordMessage(message, "ok");
+        recordOk(message);
         return body();
     } catch (...) {
         recordCurrentException(message);
@@ -48,7 +55,7 @@ template <class Body, class Result = std::invoke_result_t<Body&>>
 Result guarded(std::string& message, Body&& body) noexcept {
     if constexpr (std::is_void_v<Result>) {
         try {
-            recordMessage(message, "ok");
+            recordOk(message);
             body();
         } catch (...) {
             recordCurrentException(message);
