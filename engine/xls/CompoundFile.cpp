@@ -457,6 +457,7 @@ void CompoundFile::reset(bool newFile) {
     _streamSize = 0;
     _pos = 0;
     clearRun();
+    _windowBuffer.reset();
     _miniStream = {};
     _miniStreamBuilt = false;
 }
