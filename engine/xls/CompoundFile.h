@@ -246,12 +246,12 @@ private:
     uint64_t _wpos = 0;
 };
 
-// Reads inside the run are one copy; anything else (a position outside the
-// run, below it too as the offset wraps, or bytes beyond it) takes the slow
-// path, which finds the runs.
+// Reads inside the run are one copy; anything else (nothing to read, a
+// position outside the run, below it too as the offset wraps, or bytes
+// beyond it) takes the slow path, which finds the runs.
 inline uint64_t CompoundFile::peekRaw(uint64_t pos, void* buffer, uint64_t n) {
     const uint64_t at = pos - _runStart;
-    if (at < _runLength && n <= _runLength - at) {
+    if (n != 0 && at < _runLength && n <= _runLength - at) {
         std::memcpy(buffer, _runData + at, n);
         return n;
     }
@@ -260,7 +260,7 @@ inline uint64_t CompoundFile::peekRaw(uint64_t pos, void* buffer, uint64_t n) {
 
 inline uint64_t CompoundFile::readRaw(void* buffer, uint64_t n) {
     const uint64_t at = _pos - _runStart;
-    if (at < _runLength && n <= _runLength - at) {
+    if (n != 0 && at < _runLength && n <= _runLength - at) {
         std::memcpy(buffer, _runData + at, n);
         _pos += n;
         return n;
