@@ -57,6 +57,7 @@ void CompoundFile::attach(const InputSource& source) {
     _open = {};
     _streamSize = 0;
     _pos = 0;
+    clearRun();
     _miniStream = {};
     _miniStreamBuilt = false;
 }
@@ -309,40 +310,64 @@ void CompoundFile::read(size_t entry) {
     }
     _streamSize = _open.size;
     _pos = 0;
-    _droppedUnits = 0;
-    _dropAt = dropStep;
+    clearRun();
 }
 
-void CompoundFile::dropReadUnits() {
-    // Runs of units that lie back to back in the file go in one call; the
-    // unit being read stays.
-    const uint64_t unitSize = uint64_t(1) << _unitShift;
-    const uint64_t end = std::min<uint64_t>(_pos >> _unitShift, _open.offsets.size());
-    uint64_t unit = _droppedUnits;
-    while (unit < end) {
-        const uint64_t start = _open.offsets[unit];
-        uint64_t next = unit + 1;
-        while (next < end && _open.offsets[next] == _open.offsets[next - 1] + unitSize)
-            ++next;
-        _source->dropPages(start, (next - unit) * unitSize);
-        unit = next;
+bool CompoundFile::loadWindow(uint64_t offset, uint64_t length) {
+    if (!_source->mapped()) {
+        // Bytes in memory are their own window.
+        _windowData = _source->data();
+        _windowStart = 0;
+        _windowLength = _fileSize;
+        return offset <= _fileSize && length <= _fileSize - offset;
     }
-    _droppedUnits = std::max(_droppedUnits, end);
-    _dropAt = _pos + dropStep;
+    if (!_windowBuffer)
+        _windowBuffer.reset(new uint8_t[windowSize]);
+    _windowData = _windowBuffer.get();
+    _windowStart = offset;
+    _windowLength = _source->readAt(offset, _windowBuffer.get(), length);
+    return _windowLength == length;
+}
+
+bool CompoundFile::findRun(uint64_t pos) {
+    if (pos >= _streamSize)
+        return false;
+    // The units from pos's on that lie back to back in the file, as many as
+    // the window holds.
+    const uint64_t unitSize = uint64_t(1) << _unitShift;
+    const uint64_t first = pos >> _unitShift;
+    const uint64_t most = windowSize >> _unitShift;
+    uint64_t end = first + 1;
+    while (end < _open.offsets.size() && end - first < most &&
+           _open.offsets[end] == _open.offsets[end - 1] + unitSize)
+        ++end;
+    const uint64_t at = _open.offsets[first];
+    const uint64_t length = std::min(end << _unitShift, _streamSize) - (first << _unitShift);
+    const bool inWindow = at >= _windowStart && at - _windowStart <= _windowLength &&
+                          length <= _windowLength - (at - _windowStart);
+    if (!inWindow && !loadWindow(at, length)) {
+        clearRun();
+        return false;
+    }
+    _runStart = first << _unitShift;
+    _runLength = length;
+    _runData = _windowData + (at - _windowStart);
+    return true;
+}
+
+uint64_t CompoundFile::peekSlow(uint64_t pos, uint8_t* buffer, uint64_t n) {
+    uint64_t done = 0;
+    while (done < n && findRun(pos + done)) {
+        const uint64_t take = std::min(n - done, _runStart + _runLength - (pos + done));
+        std::memcpy(buffer + done, _runData + (pos + done - _runStart), take);
+        done += take;
+    }
+    return done;
 }
 
 uint64_t CompoundFile::readSlow(uint8_t* buffer, uint64_t n) {
-    const uint64_t unitSize = uint64_t(1) << _unitShift;
-    uint64_t done = 0;
-    while (done < n && _pos < _streamSize) {
-        uint64_t offset = _pos & (unitSize - 1);
-        uint64_t take = std::min({n - done, unitSize - offset, _streamSize - _pos});
-        std::memcpy(buffer + done, _source->data() + _open.offsets[_pos >> _unitShift] + offset, take);
-        done += take;
-        _pos += take;
-    }
-    if (_pos >= _dropAt)
-        dropReadUnits();
+    const uint64_t done = peekSlow(_pos, buffer, n);
+    _pos += done;
     return done;
 }
 
@@ -432,6 +457,8 @@ void CompoundFile::reset(bool newFile) {
     _open = {};
     _streamSize = 0;
     _pos = 0;
+    clearRun();
+    _windowBuffer.reset();
     _miniStream = {};
     _miniStreamBuilt = false;
 }

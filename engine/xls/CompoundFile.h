@@ -1,7 +1,9 @@
 // CompoundFile: the OLE2 compound file (version 3 written, 512- or 4096-byte
 // sectors read) that holds a .xls workbook stream. Loading reads the header,
 // DIFAT, FAT, mini FAT and directory from an InputSource, opens the workbook
-// stream for the record reader and keeps every other stream as bytes; saving
+// stream for the record reader and keeps every other stream as bytes; the
+// open stream is read through a window of the source (a mapped file's bytes
+// are read into it, so the mapping's pages are never touched); saving
 // lays a new compound file around the workbook stream that the record writer
 // appends, then writes the kept streams, the allocation tables, the directory
 // and the header. Xls adds the BIFF record layer on top of this class.
@@ -91,6 +93,9 @@ public:
     // Reads up to n bytes of the open stream; returns the count read, short at
     // the stream's end.
     uint64_t readRaw(void* buffer, uint64_t n);
+    // Copies up to n bytes of the open stream from position pos without
+    // moving the read position; returns the count copied.
+    uint64_t peekRaw(uint64_t pos, void* buffer, uint64_t n);
     uint64_t readRaw16(uint16_t& v);
     uint64_t readRaw32(uint32_t& v);
     uint64_t readRaw64(uint64_t& v);
@@ -148,12 +153,7 @@ public:
     // The read position in the open stream; a position past its end reads
     // nothing.
     uint64_t readPosition() const { return _pos; }
-    void seekRead(uint64_t pos) {
-        _pos = pos;
-        // Going back: units read again are dropped again.
-        _droppedUnits = std::min(_droppedUnits, pos >> _unitShift);
-        _dropAt = std::min(_dropAt, pos + dropStep);
-    }
+    void seekRead(uint64_t pos) { _pos = pos; }
 
 protected:
     uint64_t writePosition() const { return _wpos; }
@@ -171,13 +171,21 @@ private:
     void loadMiniFat(uint64_t& count);
     void loadDir(uint64_t& count);
     const uint8_t* sectorBytes(uint32_t sector) const;  // null when not wholly in the file
+    // Makes the run the one that starts with the unit holding stream
+    // position pos, reading the window anew when the run lies outside it;
+    // false at the stream's end or when the source cannot give the bytes.
+    bool findRun(uint64_t pos);
+    // Points the window at the source's `length` bytes from file offset
+    // `offset` on (at most windowSize for a mapped file); false when the
+    // source cannot give them all.
+    bool loadWindow(uint64_t offset, uint64_t length);
+    // Forgets the window and the run (a new source or stream, or none).
+    void clearRun() { _runStart = _runLength = _windowStart = _windowLength = 0, _runData = _windowData = nullptr; }
+    uint64_t peekSlow(uint64_t pos, uint8_t* buffer, uint64_t n);
     Chain regularChain(uint32_t start, uint64_t size, bool skipMarked) const;
     Chain miniChain(uint32_t start, uint64_t size);
     const Chain& miniStream();
     uint64_t readSlow(uint8_t* buffer, uint64_t n);
-    // Lets go of the mapped pages of the units read so far (a large stream
-    // would otherwise stay resident whole until the load ends).
-    void dropReadUnits();
     uint64_t writeSlow(const void* data, uint64_t n);
 
     void put(const void* data, size_t n);
@@ -214,11 +222,20 @@ private:
     uint32_t _unitShift = 9;
     uint64_t _streamSize = 0;
     uint64_t _pos = 0;
-    // Units of the open stream below this one have been dropped; the next
-    // drop comes when the read position reaches _dropAt.
-    uint64_t _droppedUnits = 0;
-    uint64_t _dropAt = dropStep;
-    static constexpr uint64_t dropStep = uint64_t(1) << 18;
+    // The window: the source's bytes [_windowStart, _windowStart +
+    // _windowLength) at _windowData; for a mapped file a copy in
+    // _windowBuffer, for other sources the source itself.
+    static constexpr uint64_t windowSize = uint64_t(1) << 18;
+    std::unique_ptr<uint8_t[]> _windowBuffer;
+    const uint8_t* _windowData = nullptr;
+    uint64_t _windowStart = 0;
+    uint64_t _windowLength = 0;
+    // The run: units of the open stream that lie back to back inside the
+    // window; its stream bytes [_runStart, _runStart + _runLength) are at
+    // _runData. Reads inside it need no unit arithmetic.
+    uint64_t _runStart = 0;
+    uint64_t _runLength = 0;
+    const uint8_t* _runData = nullptr;
     Chain _miniStream;  // the root's stream, built when first needed
     bool _miniStreamBuilt = false;
 
@@ -243,13 +260,23 @@ private:
     uint64_t _wpos = 0;
 };
 
+// Reads inside the run are one copy; anything else (nothing to read, a
+// position outside the run, below it too as the offset wraps, or bytes
+// beyond it) takes the slow path, which finds the runs.
+inline uint64_t CompoundFile::peekRaw(uint64_t pos, void* buffer, uint64_t n) {
+    const uint64_t at = pos - _runStart;
+    if (n != 0 && at < _runLength && n <= _runLength - at) {
+        std::memcpy(buffer, _runData + at, n);
+        return n;
+    }
+    return peekSlow(pos, static_cast<uint8_t*>(buffer), n);
+}
+
 inline uint64_t CompoundFile::readRaw(void* buffer, uint64_t n) {
-    uint64_t unitMask = (uint64_t(1) << _unitShift) - 1;
-    if (n != 0 && _pos + n <= _streamSize && (_pos & unitMask) + n <= unitMask + 1) {
-        std::memcpy(buffer, _source->data() + _open.offsets[_pos >> _unitShift] + (_pos & unitMask), n);
+    const uint64_t at = _pos - _runStart;
+    if (n != 0 && at < _runLength && n <= _runLength - at) {
+        std::memcpy(buffer, _runData + at, n);
         _pos += n;
-        if (_pos >= _dropAt)
-            dropReadUnits();
         return n;
     }
     return readSlow(static_cast<uint8_t*>(buffer), n);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
 namespace tabulix {
@@ -32,6 +33,7 @@ InputSource& InputSource::operator=(InputSource&& other) noexcept {
         release();
         _size = std::exchange(other._size, 0);
         _mapping = std::exchange(other._mapping, nullptr);
+        _fd = std::exchange(other._fd, -1);
         _owned = std::move(other._owned);
         _data = _owned.empty() ? std::exchange(other._data, nullptr) : _owned.data();
         other._data = nullptr;
@@ -43,20 +45,28 @@ InputSource::~InputSource() { release(); }
 
 void InputSource::release() noexcept {
     if (_mapping) ::munmap(_mapping, _size);
+    if (_fd >= 0) ::close(_fd);
     _mapping = nullptr;
+    _fd = -1;
     _data = nullptr;
     _size = 0;
     _owned.clear();
 }
 
-void InputSource::dropPages(uint64_t offset, uint64_t n) const {
-    if (!_mapping || offset >= _size)
-        return;
-    static const uint64_t page = uint64_t(::sysconf(_SC_PAGESIZE));
-    const uint64_t first = (offset + page - 1) / page * page;
-    const uint64_t end = std::min(offset + n, _size) / page * page;
-    if (first < end)
-        ::madvise(static_cast<uint8_t*>(_mapping) + first, size_t(end - first), MADV_DONTNEED);
+uint64_t InputSource::readAt(uint64_t offset, uint8_t* buffer, uint64_t n) const {
+    if (_fd < 0 || offset >= _size)
+        return 0;
+    n = std::min(n, _size - offset);
+    uint64_t done = 0;
+    while (done < n) {
+        const ssize_t got = ::pread(_fd, buffer + done, size_t(n - done), off_t(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += uint64_t(got);
+    }
+    return done;
 }
 
 InputSource InputSource::fromMemory(const void* data, size_t size) {
@@ -76,6 +86,7 @@ InputSource InputSource::fromFile(const std::string& path) {
         if (st.st_size == 0) return s;
         void* p = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, f.fd, 0);
         if (p != MAP_FAILED) {
+            s._fd = std::exchange(f.fd, -1);
             s._mapping = p;
             s._data = static_cast<const uint8_t*>(p);
             s._size = uint64_t(st.st_size);

@@ -2,6 +2,9 @@
 // contiguous view: a file mapped into memory, or a caller's buffer that stays
 // alive for the duration of the load. The compound-file reader works on the
 // view with plain pointer arithmetic, so no byte goes through a virtual call.
+// A mapped file stays open: a reader that passes through a large part once
+// (the workbook stream) copies it with readAt instead, so that no page of the
+// mapping is touched and nothing of it stays resident.
 #pragma once
 
 #include <cstddef>
@@ -30,10 +33,11 @@ public:
     const uint8_t* data() const { return _data; }
     uint64_t size() const { return _size; }
 
-    // Tells the system the mapped pages wholly inside [offset, offset + n)
-    // are not needed for now: they leave the process's resident memory and
-    // come back from the file if read again. Nothing for other sources.
-    void dropPages(uint64_t offset, uint64_t n) const;
+    // True for a mapped file, which readAt reads.
+    bool mapped() const { return _mapping != nullptr; }
+    // Copies up to n bytes from offset on out of the mapped file; returns
+    // the count copied, short at the file's end or on a read error.
+    uint64_t readAt(uint64_t offset, uint8_t* buffer, uint64_t n) const;
 
 private:
     void release() noexcept;
@@ -41,6 +45,7 @@ private:
     const uint8_t* _data = nullptr;
     uint64_t _size = 0;
     void* _mapping = nullptr;       // non-null when _data is an mmap of _size bytes
+    int _fd = -1;                   // the mapped file, open while mapped
     std::vector<uint8_t> _owned;    // the file's bytes when it could not be mapped
 };
 

@@ -143,6 +143,13 @@ TEST(CellFormats, IsDateByNumberFormat) {
     unknown->setNumFormat(200);
     s.writeNumber(row + 2, 0, 1.0, unknown);
     EXPECT_FALSE(s.isDate(row + 2, 0));
+    // A formula is a date by its number result's format; a text result is none.
+    ASSERT_TRUE(s.writeFormulaNumber(row + 3, 0, u"40000+1", 40001.0, dateFormat));
+    ASSERT_TRUE(s.writeFormulaString(row + 4, 0, u"\"a\"", u"a", dateFormat));
+    EXPECT_TRUE(s.isDate(row + 3, 0));
+    EXPECT_EQ(f.message(), "ok");
+    EXPECT_FALSE(s.isDate(row + 4, 0));
+    EXPECT_EQ(f.message(), "ok");
 }
 
 TEST(CellFormats, DateFormatText) {

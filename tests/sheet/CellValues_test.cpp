@@ -123,8 +123,12 @@ TEST(CellValues, SharedStringCountsFollowWritesAndOverwrites) {
         EXPECT_EQ(sst.total, step.total);
         EXPECT_EQ(sst.strMap.size(), step.entries);
     }
-    EXPECT_EQ(std::u16string(s.readString(0, 0, nullptr)), u"same");
-    EXPECT_EQ(std::u16string(s.readString(1, 0, nullptr)), u"third");
+    // Shared texts are handed out where the book keeps them: each stays as
+    // read while others are read.
+    const char16_t* first = s.readString(0, 0, nullptr);
+    const char16_t* second = s.readString(1, 0, nullptr);
+    EXPECT_EQ(std::u16string(first), u"same");
+    EXPECT_EQ(std::u16string(second), u"third");
     EXPECT_EQ(f.impl().labelSsts()[0].isst, 0u);
 }
 

@@ -103,6 +103,70 @@ TEST(SheetIndex, CopiesHaveTheirOwnBlocks) {
     EXPECT_EQ(copy.cell(5, 5), 9u);
 }
 
+TEST(SheetIndex, BlocksGivenUpComeBackEmpty) {
+    // Each way a row gives up its block (widening, dropping, compacting, a
+    // row moved over it) hands the block to a later row, which must see
+    // nothing of the old words.
+    SheetIndex index;
+    auto fill = [&](uint16_t row, uint16_t cols) {
+        for (uint16_t col = 0; col < cols; ++col)
+            index.cellRef(row, col) = cellword::make(CellKind::Number, uint32_t(row) * 1000 + col);
+    };
+    auto onlyWord = [&](uint16_t row, uint16_t col, uint32_t word) {
+        const std::span<const uint32_t> words = index.rowWords(row);
+        for (size_t c = 0; c < words.size(); ++c)
+            EXPECT_EQ(words[c], c == col ? word : 0u) << "row " << row << " col " << c;
+    };
+    fill(1, 6);   // one block of the narrowest width
+    fill(2, 20);  // widened: its narrower blocks are given up on the way
+    index.dropRow(1);
+    fill(3, 6);
+    for (uint16_t col = 0; col < 6; ++col)
+        index.cellRef(3, col) = 0;
+    index.compact();  // row 3 is all 0 now
+    EXPECT_FALSE(index.hasRow(3));
+    fill(4, 6);
+    index.moveRow(4, 2);  // row 2's block is given up
+    EXPECT_FALSE(index.hasRow(4));
+    EXPECT_EQ(index.cell(2, 5), cellword::make(CellKind::Number, 4005));
+    EXPECT_EQ(index.cell(2, 19), 0u);
+    for (uint16_t row = 10; row < 20; ++row) {
+        index.cellRef(row, 4) = 77;
+        onlyWord(row, 4, 77);
+        index.cellRef(row, 12) = 78;  // widened into a block given up before
+        EXPECT_EQ(index.cell(row, 4), 77u);
+        EXPECT_EQ(index.cell(row, 12), 78u);
+        EXPECT_EQ(index.lastCol(row), 13);
+        EXPECT_EQ(index.firstCol(row), 4);
+    }
+    // A copy takes the live blocks only, and so does an index cleared and used again.
+    SheetIndex copy(index);
+    EXPECT_EQ(copy.blockCount(), index.blockCount());
+    EXPECT_EQ(copy.cell(2, 5), cellword::make(CellKind::Number, 4005));
+    index.clear();
+    EXPECT_EQ(index.blockCount(), 0u);
+    index.cellRef(7, 1) = 5;
+    onlyWord(7, 1, 5);
+}
+
+// Many rows of many widths: blocks come from several chunks and none overlaps another.
+TEST(SheetIndex, BlocksOfManyRowsStayApart) {
+    SheetIndex index;
+    for (uint32_t row = 0; row < SheetIndex::rowCount; row += 3) {
+        const uint16_t col = uint16_t(row % 256);
+        index.cellRef(uint16_t(row), col) = row + 1;
+        index.cellRef(uint16_t(row), 0) = row + 2;
+    }
+    for (uint32_t row = 0; row < SheetIndex::rowCount; row += 3) {
+        const uint16_t col = uint16_t(row % 256);
+        EXPECT_EQ(index.cell(uint16_t(row), col), col ? row + 1 : row + 2) << row;
+        EXPECT_EQ(index.firstCol(uint16_t(row)), 0);
+        EXPECT_EQ(index.lastCol(uint16_t(row)), col + 1);
+        if (col > 1)
+            EXPECT_EQ(index.cell(uint16_t(row), uint16_t(col - 1)), 0u) << row;
+    }
+}
+
 TEST(SheetIndex, NewSheetDefaults) {
     SheetFixture f;
     SheetImpl& s = f.impl();

@@ -181,6 +181,77 @@ TEST(CompoundFile, SmallStreamsAreReadThroughTheMiniStream) {
     }
 }
 
+// A file whose Workbook stream's sectors lie as given: sector i of the
+// stream at sector at(i, count) of the file (at(0, count) must be 0), the
+// chain following them.
+std::string scatteredWorkbook(const std::string& workbook, const std::function<uint32_t(uint32_t, uint32_t)>& at) {
+    std::string file = buildCfb({{u"Workbook", workbook}});
+    const uint32_t count = uint32_t((workbook.size() + 511) / 512);  // first in the file: sectors 0..count-1
+    const size_t fat = size_t(get32(file, 76) + 1) * 512;
+    std::string moved = file;
+    for (uint32_t i = 0; i < count; ++i) {
+        moved.replace(size_t(at(i, count) + 1) * 512, 512, file, size_t(i + 1) * 512, 512);
+        put32(moved, fat + 4 * at(i, count), i + 1 < count ? at(i + 1, count) : END);
+    }
+    return moved;
+}
+
+TEST(CompoundFile, StreamsReadAlikeFromFilesAndMemory) {
+    // A mapped file's stream is read through a window, memory directly; both
+    // give the same bytes in any piece sizes, across sector and window
+    // borders, with sectors in order or scattered, and looking ahead moves
+    // nothing.
+    const std::string workbook = pattern(700000, 5);
+    struct Case {
+        const char* what;
+        std::function<uint32_t(uint32_t, uint32_t)> at;
+    } cases[] = {
+        {"in order", [](uint32_t i, uint32_t) { return i; }},
+        {"a run across the first window's end, then backwards",
+         [](uint32_t i, uint32_t n) { return i < 600 ? i : n - 1 - (i - 600); }},
+        {"pairs after the first swapped",
+         [](uint32_t i, uint32_t n) { return i > 0 && ((i - 1) ^ 1) + 1 < n ? ((i - 1) ^ 1) + 1 : i; }},
+    };
+    const fs::path dir = scratchDir();
+    for (const Case& c : cases) {
+        const std::string file = scatteredWorkbook(workbook, c.at);
+        writeFile(dir / "scattered.xls", file);
+        LoadedXls memory(file);
+        memory.load();
+        Xls mapped;
+        const InputSource source = InputSource::fromFile((dir / "scattered.xls").string());
+        ASSERT_TRUE(source.mapped());
+        mapped.attach(source);
+        mapped.getFileSize();
+        uint64_t count = 0;
+        mapped.readHeader(count);
+        for (Xls* xls : {&memory.xls, &mapped}) {
+            ASSERT_EQ(xls->streamSize(), workbook.size()) << c.what;
+            for (uint64_t piece : {uint64_t(1), uint64_t(7), uint64_t(4099), uint64_t(300000)}) {
+                xls->seekRead(0);
+                std::string read;
+                std::string chunk(piece, '\0');
+                while (uint64_t got = xls->readRaw(chunk.data(), piece))
+                    read.append(chunk, 0, got);
+                EXPECT_EQ(read, workbook) << c.what << ", pieces of " << piece;
+                EXPECT_TRUE(xls->eof());
+            }
+            xls->seekRead(1000);
+            for (uint64_t at : {uint64_t(0), uint64_t(510), uint64_t(262142), uint64_t(307198), uint64_t(699990)}) {
+                char peeked[20] = {};
+                const uint64_t got = xls->peekRaw(at, peeked, sizeof peeked);
+                EXPECT_EQ(got, std::min<uint64_t>(sizeof peeked, workbook.size() - at)) << c.what << " at " << at;
+                EXPECT_EQ(std::string(peeked, got), workbook.substr(at, got)) << c.what << " at " << at;
+                EXPECT_EQ(xls->readPosition(), 1000u);
+            }
+            char more[4];
+            EXPECT_EQ(xls->peekRaw(workbook.size(), more, 4), 0u);
+            EXPECT_EQ(xls->readRaw(more, 4), 4u);
+            EXPECT_EQ(std::string(more, 4), workbook.substr(1000, 4));
+        }
+    }
+}
+
 TEST(CompoundFile, SavingALoadedFileKeepsTheOtherStreams) {
     const std::vector<CfbStream> streams = {
         {u"\x05SummaryInformation", pattern(300, 4)},

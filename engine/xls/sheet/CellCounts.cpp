@@ -1,6 +1,7 @@
 // Counting a worksheet substream's value records from their headers.
 #include "engine/xls/sheet/CellCounts.h"
 
+#include "engine/LittleEndian.h"
 #include "engine/xls/BiffRecords.h"
 #include "engine/xls/Xls.h"
 #include "engine/xls/formula/Formula.h"
@@ -22,15 +23,16 @@ size_t runCells(uint16_t size, unsigned cellSize) {
 
 CellCounts CellCounts::ahead(Xls& xls) {
     CellCounts n;
-    const uint64_t start = xls.readPosition();
     // Cells of substreams nested in this one (embedded charts) are not the
-    // sheet's; every header moves the position on, so the walk ends.
+    // sheet's; every header moves the position on, so the walk ends. The
+    // headers are looked at where they lie: the read position stays, and
+    // the pages stay for the read that follows.
     unsigned depth = 0;
-    while (!xls.eof()) {
-        uint32_t header = 0;
-        if (xls.readRaw32(header) != 4)
+    for (uint64_t at = xls.readPosition(); at < xls.streamSize();) {
+        uint8_t header[4];
+        if (xls.peekRaw(at, header, 4) != 4)
             break;
-        const uint16_t id = uint16_t(header), size = uint16_t(header >> 16);
+        const uint16_t id = le::load16(header), size = le::load16(header + 2);
         if (id == Bof::id) {
             ++depth;
         } else if (id == Bof::eofId) {
@@ -52,9 +54,8 @@ CellCounts CellCounts::ahead(Xls& xls) {
             default: break;
             }
         }
-        xls.seekRead(xls.readPosition() + size);
+        at += 4u + size;
     }
-    xls.seekRead(start);
     return n;
 }
 

@@ -21,7 +21,7 @@ struct CellCounts {
     size_t row = 0;
 
     // Counts from the read position to the EOF that closes the substream
-    // (or the stream's end), then puts the read position back.
+    // (or the stream's end); the read position does not move.
     static CellCounts ahead(Xls& xls);
 };
 

@@ -262,10 +262,12 @@ const C* SheetImplT<C>::readString(int row, int col, IFormatT<C>** format) {
         uint32_t i = cellword::index(word);
         const C* text = nullptr;
         switch (cellword::kind(word)) {
-        case CellKind::LabelSst:
-            _text.assign(_book->sst().get(_labelSsts[i].isst));
-            text = _text.wstr(false);
+        case CellKind::LabelSst: {
+            // The entry's characters stay in the book's pool while the book lives.
+            const char16_t* entry = _book->sst().get(_labelSsts[i].isst);
+            text = entry ? entry : u"";
             break;
+        }
         case CellKind::Label:
             text = _labels[i].text.characters ? _labels[i].text.characters : u"";
             break;
@@ -381,13 +383,13 @@ template <class C>
 bool SheetImplT<C>::isDate(int row, int col) {
     return guarded(message(), [&] {
         checkRowCol(row, col);
-        if (cellType(row, col) != TypeNumber)
+        const uint32_t word = _cells.cell(uint16_t(row), uint16_t(col));
+        if (typeOf(word) != TypeNumber)
             return false;
-        IFormatT<C>* format = nullptr;
-        readNumber(row, col, &format);
+        IFormatT<C>* format = formatAt(recordXf(word));
         if (!format)
             return false;
-        int n = format->numFormat();
+        const int n = format->numFormat();
         if ((n >= 14 && n <= 22) || (n >= 45 && n <= 47))
             return true;
         if ((n >= 0 && n <= 13) || (n >= 37 && n <= 44) || n == 48 || n == 49)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace tabulix {
 
@@ -18,36 +19,62 @@ uint16_t blockWidth(uint32_t needed) {
     return uint16_t(std::min<uint32_t>(width, SheetIndex::colCount));
 }
 
+// Words of a chunk: 64 KiB, each cut into the blocks of a few thousand rows.
+constexpr uint32_t chunkWords = 16384;
+
 }  // namespace
 
-SheetIndex::SheetIndex()
-    : _slots(new std::unique_ptr<uint32_t[]>[rowCount]), _widths(new uint16_t[rowCount]()) {}
+SheetIndex::SheetIndex() : _slots(new uint32_t*[rowCount]()), _widths(new uint16_t[rowCount]()) {}
 
 SheetIndex::SheetIndex(const SheetIndex& other) : SheetIndex() {
     for (uint32_t row = 0; row < rowCount; ++row) {
         _widths[row] = other._widths[row];
-        if (const uint32_t* words = other._slots[row].get()) {
-            _slots[row].reset(new uint32_t[_widths[row]]);
-            std::memcpy(_slots[row].get(), words, _widths[row] * sizeof(uint32_t));
+        if (const uint32_t* words = other._slots[row]) {
+            _slots[row] = newBlock(_widths[row]);
+            std::memcpy(_slots[row], words, _widths[row] * sizeof(uint32_t));
         }
     }
 }
 
 void SheetIndex::throwBadCol() { throw xlerror("SheetIndex: col can't be more than 255"); }
 
+uint32_t* SheetIndex::newBlock(uint16_t width) {
+    if (uint32_t* block = _free[width]) {
+        std::memcpy(&_free[width], block, sizeof block);
+        return block;
+    }
+    if (_chunkLeft < width) {
+        _chunks.emplace_back(new uint32_t[chunkWords]);
+        _chunkLeft = chunkWords;
+    }
+    uint32_t* block = _chunks.back().get() + (chunkWords - _chunkLeft);
+    _chunkLeft -= width;
+    return block;
+}
+
+void SheetIndex::giveUp(uint16_t row) {
+    if (uint32_t* block = _slots[row]) {
+        std::memcpy(block, &_free[_widths[row]], sizeof block);
+        _free[_widths[row]] = block;
+    }
+    _slots[row] = nullptr;
+    _widths[row] = 0;
+}
+
 uint32_t* SheetIndex::widen(uint16_t row, uint16_t col) {
-    std::unique_ptr<uint32_t[]>& slot = _slots[row];
-    const uint16_t old = slot ? _widths[row] : 0;
+    uint32_t* const block = _slots[row];
+    const uint16_t old = block ? _widths[row] : 0;
     // A growing row takes half as much again, so a row filled from left to
     // right is copied only a few times.
-    const uint16_t width = blockWidth(std::max<uint32_t>({col + 1u, old + old / 2u, slot ? 0u : _widths[row]}));
-    std::unique_ptr<uint32_t[]> words(new uint32_t[width]);
+    const uint16_t width = blockWidth(std::max<uint32_t>({col + 1u, old + old / 2u, block ? 0u : _widths[row]}));
+    uint32_t* words = newBlock(width);
     if (old)
-        std::memcpy(words.get(), slot.get(), old * sizeof(uint32_t));
-    std::fill(words.get() + old, words.get() + width, 0u);
-    slot = std::move(words);
+        std::memcpy(words, block, old * sizeof(uint32_t));
+    std::fill(words + old, words + width, 0u);
+    giveUp(row);
+    _slots[row] = words;
     _widths[row] = width;
-    return slot.get();
+    return words;
 }
 
 void SheetIndex::expectWidth(uint16_t row, uint16_t cols) {
@@ -81,15 +108,13 @@ uint32_t SheetIndex::blockCount() const {
 void SheetIndex::moveRow(uint16_t from, uint16_t to) {
     if (from == to)
         return;
-    _slots[to] = std::move(_slots[from]);
+    giveUp(to);
+    _slots[to] = std::exchange(_slots[from], nullptr);
     _widths[to] = _slots[to] ? _widths[from] : 0;
     _widths[from] = 0;
 }
 
-void SheetIndex::dropRow(uint16_t row) {
-    _slots[row].reset();
-    _widths[row] = 0;
-}
+void SheetIndex::dropRow(uint16_t row) { giveUp(row); }
 
 void SheetIndex::compact() {
     for (uint32_t row = 0; row < rowCount; ++row) {
@@ -98,15 +123,16 @@ void SheetIndex::compact() {
         // A block stays while any of its words is used.
         if (firstCol(uint16_t(row)) != 0 || lastCol(uint16_t(row)) != 0)
             continue;
-        _slots[row].reset();
-        _widths[row] = 0;
+        giveUp(uint16_t(row));
     }
 }
 
 void SheetIndex::clear() {
-    for (uint32_t row = 0; row < rowCount; ++row)
-        _slots[row].reset();
+    std::fill(_slots.get(), _slots.get() + rowCount, nullptr);
     std::fill(_widths.get(), _widths.get() + rowCount, uint16_t(0));
+    _chunks.clear();
+    _chunkLeft = 0;
+    _free.fill(nullptr);
 }
 
 }  // namespace tabulix

@@ -3,12 +3,17 @@
 // from column 0, as wide as the row's highest column needs (it grows when a
 // cell further right arrives). A cell word says whether the cell holds a
 // value, which of the sheet's record vectors holds it (the kind) and where in
-// that vector.
+// that vector. Blocks are cut from large chunks the index holds; a block
+// given up (its row widened, dropped or compacted) waits on the list of its
+// width for the next block of that width, and the chunks go with clear() or
+// the index.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 namespace tabulix {
 
@@ -52,14 +57,14 @@ public:
     // "SheetIndex: col can't be more than 255".
     uint32_t cell(uint16_t row, uint16_t col) const {
         checkCol(col);
-        const uint32_t* words = _slots[row].get();
+        const uint32_t* words = _slots[row];
         return words && col < _widths[row] ? words[col] : 0;
     }
     // The word itself, for reading or writing; the row gets (or widens) its
     // block first. The reference lasts until the next cellRef into the row.
     uint32_t& cellRef(uint16_t row, uint16_t col) {
         checkCol(col);
-        uint32_t* words = _slots[row].get();
+        uint32_t* words = _slots[row];
         return words && col < _widths[row] ? words[col] : widen(row, col)[col];
     }
     // A row without a block gets one at least `cols` columns wide when its
@@ -69,7 +74,7 @@ public:
     bool hasRow(uint16_t row) const { return _slots[row] != nullptr; }
     // The row's words from column 0; empty for a row without a block.
     std::span<const uint32_t> rowWords(uint16_t row) const {
-        const uint32_t* words = _slots[row].get();
+        const uint32_t* words = _slots[row];
         return words ? std::span<const uint32_t>(words, _widths[row]) : std::span<const uint32_t>();
     }
     // The lowest column whose word is not 0, and one past the highest; both
@@ -82,12 +87,12 @@ public:
     // Gives row `to` the block of row `from` (whose slot empties); the
     // target row must have no block.
     void moveRow(uint16_t from, uint16_t to);
-    // Frees the row's block.
+    // Gives up the row's block.
     void dropRow(uint16_t row);
 
-    // Frees the blocks whose words are all 0.
+    // Gives up the blocks whose words are all 0.
     void compact();
-    // Frees every block.
+    // Frees every block and chunk.
     void clear();
 
 private:
@@ -97,11 +102,21 @@ private:
     }
     [[noreturn]] static void throwBadCol();
     uint32_t* widen(uint16_t row, uint16_t col);
+    // A block of `width` words, their values unset.
+    uint32_t* newBlock(uint16_t width);
+    // The row's block goes on the list of its width; the row has none after.
+    void giveUp(uint16_t row);
 
-    std::unique_ptr<std::unique_ptr<uint32_t[]>[]> _slots;
+    std::unique_ptr<uint32_t*[]> _slots;
     // The width of each row's block; for a row without one, the width its
     // block will start with (0: as its first cell needs).
     std::unique_ptr<uint16_t[]> _widths;
+    std::vector<std::unique_ptr<uint32_t[]>> _chunks;
+    // Words of the last chunk not cut into blocks yet.
+    uint32_t _chunkLeft = 0;
+    // The first block given up, by width; each holds the next one's address
+    // in its first words.
+    std::array<uint32_t*, colCount + 1> _free{};
 };
 
 }  // namespace tabulix

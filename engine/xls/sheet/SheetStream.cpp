@@ -5,6 +5,7 @@
 #include "engine/xls/sheet/SheetImplT.h"
 
 #include "engine/xls/BookImplT.h"
+#include "engine/LargePages.h"
 #include "engine/LittleEndian.h"
 #include "platform/memory/Prefault.h"
 #include "engine/xls/Xls.h"
@@ -53,13 +54,17 @@ void SheetImplT<C>::load(Xls& xls, int firstRow, int lastRow, bool skipBlanks) {
     const bool biff5 = _book->isBiff5();
     const bool allRows = firstRow == -1 && lastRow == -1;
     if (allRows) {
-        // Every cell record ahead joins its table: each table is sized once.
+        // Every cell record ahead joins its table: each table is sized once,
+        // and filled whole.
         const CellCounts n = CellCounts::ahead(xls);
         _rks.reserve(n.rk), _numbers.reserve(n.number), _labelSsts.reserve(n.labelSst);
         _labels.reserve(n.label), _boolErrs.reserve(n.boolErr), _formulas.reserve(n.formula);
         _rows.reserve(n.row);
         if (!skipBlanks)
             _blanks.reserve(n.blank);
+        adviseLargePages(_rks), adviseLargePages(_numbers), adviseLargePages(_labelSsts);
+        adviseLargePages(_labels), adviseLargePages(_boolErrs), adviseLargePages(_formulas);
+        adviseLargePages(_rows), adviseLargePages(_blanks);
     }
     auto selected = [&](uint16_t row) {
         return allRows || ((firstRow == -1 || int(row) >= firstRow) && (lastRow == -1 || int(row) < lastRow));
