@@ -33,13 +33,6 @@ inline void recordOk(std::string& message) noexcept {
         recordMessage(message, "ok");
 }
 
-// Sets the message to "ok"; one that reads "ok" already is left as it is, so
-// a run of successful calls costs a compare each.
-inline void recordOk(std::string& message) noexcept {
-    if (message.size() != 2 || message[0] != 'o' || message[1] != 'k')
-        recordMessage(message, "ok");
-}
-
 // Runs body; on failure records the text and returns neutral.
 template <class Body, class Result = std::invoke_result_t<Body&>>
     requires(!std::is_void_v<Result>)

@@ -5,7 +5,7 @@
 #include "engine/xls/sheet/SheetImplT.h"
 
 #include "engine/xls/BookImplT.h"
-#include "engine/LargePages.h"
+#include "platform/memory/LargePages.h"
 #include "engine/LittleEndian.h"
 #include "platform/memory/Prefault.h"
 #include "engine/xls/Xls.h"
@@ -62,9 +62,8 @@ void SheetImplT<C>::load(Xls& xls, int firstRow, int lastRow, bool skipBlanks) {
         _rows.reserve(n.row);
         if (!skipBlanks)
             _blanks.reserve(n.blank);
-        adviseLargePages(_rks), adviseLargePages(_numbers), adviseLargePages(_labelSsts);
-        adviseLargePages(_labels), adviseLargePages(_boolErrs), adviseLargePages(_formulas);
-        adviseLargePages(_rows), adviseLargePages(_blanks);
+        // The cell tables of 2 MiB and more are on huge pages already.
+        memory::adviseLargePages(_labels), memory::adviseLargePages(_formulas), memory::adviseLargePages(_rows);
     }
     auto selected = [&](uint16_t row) {
         return allRows || ((firstRow == -1 || int(row) >= firstRow) && (lastRow == -1 || int(row) < lastRow));

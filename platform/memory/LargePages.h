@@ -12,7 +12,7 @@
 #include <sys/mman.h>
 #endif
 
-namespace tabulix {
+namespace memory {
 
 template <class T>
 void adviseLargePages(const std::vector<T>& table) {
@@ -28,4 +28,4 @@ void adviseLargePages(const std::vector<T>& table) {
 #endif
 }
 
-}  // namespace tabulix
+}  // namespace memory
