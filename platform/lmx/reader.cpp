@@ -256,8 +256,12 @@ int c_xml_reader::xml_line() {
 // --- memory -------------------------------------------------------------
 
 void c_xml_reader::release_read() {
-    constexpr std::size_t step = std::size_t(1) << 20;
-    if ((!_may_release && _decoded.empty()) || _failed || _elements.empty()) return;
+    // Text of a few megabytes is not worth it: the pages would be made again
+    // for whatever the memory is used for next.
+    constexpr std::size_t step = std::size_t(1) << 20, smallest = std::size_t(4) << 20;
+    if ((!_may_release && _decoded.empty()) || _failed || _elements.empty() ||
+        static_cast<std::size_t>(_end - _begin) < smallest)
+        return;
     const std::size_t upto = _elements.back().start;
     if (upto < _released + step) return;
     // Lines are counted up to here first: the text before is gone afterwards.

@@ -572,9 +572,9 @@ TEST(LmxReader, AccessorsWithoutElementOrAttributeAreEmpty) {
 // Giving back the text already read: only where the input may be spoiled,
 // never under what the reader still points into, and lines still count right.
 TEST(LmxReader, ReleasedTextIsGivenBackBehindTheReader) {
-    // Rows of about 3 MB in all, in memory of its own, then an error on its last line.
+    // Rows of about 6 MB in all, in memory of its own, then an error on its last line.
     std::string rows;
-    for (int i = 0; i < 40000; ++i) rows += "<row n=\"" + std::to_string(i) + "\">some text of a row</row>\n";
+    for (int i = 0; i < 120000; ++i) rows += "<row n=\"" + std::to_string(i) + "\">some text of a row</row>\n";
     const std::string xml = "<root xmlns=\"urn:main\" xmlns:p=\"urn:p\">\n<data>\n" + rows + "<p:x/>\n<y a=\"1\" a=\"2\"/></data></root>";
     for (bool allowed : {false, true}) {
         SCOPED_TRACE(allowed);
@@ -608,9 +608,9 @@ TEST(LmxReader, ReleasedTextIsGivenBackBehindTheReader) {
             ASSERT_EQ(reader.skip_element(), ELMX_OK);
             ++seen;
         }
-        EXPECT_EQ(seen, 40000);
+        EXPECT_EQ(seen, 120000);
         EXPECT_NE(e, ELMX_OK);
-        EXPECT_EQ(reader.error_record().xml_line, 40004);
+        EXPECT_EQ(reader.error_record().xml_line, 120004);
         // Behind the reader the text reads as zeros when it may be spoiled, as written otherwise.
         const std::size_t middle = bytes.size() / 2;
         EXPECT_EQ(std::count(bytes.begin() + middle, bytes.begin() + middle + 4096, '\0') == 4096, allowed);
