@@ -21,6 +21,16 @@ using namespace sheet_text;
 
 std::string cells(const std::string& row) { return "<sheetData><row r=\"1\">" + row + "</row></sheetData>"; }
 
+// The body reads, and writes back unchanged, from a copy too.
+void expectRoundTrip(const std::string& body) {
+    c_worksheet sheet;
+    Read read = readSheet(sheet, body);
+    ASSERT_EQ(read.code, 0) << body << " item " << read.report.item;
+    EXPECT_EQ(writtenBody(sheet), body);
+    c_worksheet copy(sheet);
+    EXPECT_EQ(writtenBody(copy), body);
+}
+
 // Parts that read and write back unchanged.
 TEST(WorksheetBinding, RoundTripsUnchanged) {
     const char* bodies[] = {
@@ -62,29 +72,13 @@ TEST(WorksheetBinding, RoundTripsUnchanged) {
         "<tableParts count=\"1\"><tablePart r:id=\"rId4\"/></tableParts>"
         "<extLst><ext uri=\"{1}\"><x14:a xmlns:x14=\"urn:x14\" v=\"1\"/></ext><ext uri=\"{2}\"/></extLst>",
     };
-    for (const char* body : bodies) {
-        c_worksheet sheet;
-        Read read = readSheet(sheet, body);
-        ASSERT_EQ(read.code, 0) << body << " item " << read.report.item;
-        EXPECT_EQ(writtenBody(sheet), body);
-        // A copy writes the same.
-        c_worksheet copy(sheet);
-        EXPECT_EQ(writtenBody(copy), body);
-    }
+    for (const char* body : bodies) expectRoundTrip(body);
 }
 
 // Rows in every form come back unchanged, from a copy too, and their
 // accessors answer what was read.
 TEST(WorksheetBinding, RowFormsRoundTrip) {
-    for (const std::string& row : row_forms::rowForms()) {
-        const std::string body = "<sheetData>" + row + "</sheetData>";
-        c_worksheet sheet;
-        Read read = readSheet(sheet, body);
-        ASSERT_EQ(read.code, 0) << row << " item " << read.report.item;
-        EXPECT_EQ(writtenBody(sheet), body);
-        c_worksheet copy(sheet);
-        EXPECT_EQ(writtenBody(copy), body);
-    }
+    for (const std::string& row : row_forms::rowForms()) expectRoundTrip("<sheetData>" + row + "</sheetData>");
     c_worksheet sheet;
     ASSERT_EQ(readSheet(sheet, "<sheetData><row r=\"2\" spans=\"1:10\" hidden=\"true\" outlineLevel=\"3\"/>"
                                "<row spans=\"1:2 4:5\" ht=\"20.25\"/></sheetData>")
