@@ -27,7 +27,7 @@ void store_small(value_type type, void* value, uint64_t bits) {
     }
 }
 
-// Room for a small value while it is converted (the specification reads and
+// Room for a small value while it is converted (its c_value_spec reads and
 // writes it through a pointer to its type).
 union small_value {
     bool boolean;
