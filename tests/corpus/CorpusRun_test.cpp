@@ -8,6 +8,7 @@
 // refused with a message. The counts are printed.
 #include "engine/tabulix.h"
 #include "tests/support/PackageWalker.h"
+#include "tests/support/BookPtr.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -27,10 +28,7 @@ namespace {
 using namespace tabulix;
 namespace fs = std::filesystem;
 
-struct Releaser {
-    void operator()(IBook* book) const { book->release(); }
-};
-using Book = std::unique_ptr<IBook, Releaser>;
+using Book = ledgerline::test::BookPtr;
 
 // One cell as the engine reads it.
 struct CellValue {

@@ -1,6 +1,7 @@
 // Formula cells of a binary sheet: text written with each formula writer
 // reads back as text, with its cached result; R1C1 books; copying plain and
 // shared-formula cells.
+#include "tests/support/BookPtr.h"
 #include "engine/xls/BookImplT.h"
 #include "engine/xls/sheet/SheetImplT.h"
 #include "engine/tabulix.h"
@@ -17,10 +18,6 @@ using namespace tabulix;
 
 namespace {
 
-struct BookReleaser {
-    void operator()(IBook* book) const { book->release(); }
-};
-
 // A new binary book with the sheets Sheet1, Sheet2 and "My Sheet".
 struct Fixture {
     Fixture() : book(createXlsBook()) {
@@ -35,7 +32,7 @@ struct Fixture {
         return text ? text : u"<null>";
     }
 
-    std::unique_ptr<IBook, BookReleaser> book;
+    ledgerline::test::BookPtr book;
     ISheet* sheet = nullptr;
 };
 

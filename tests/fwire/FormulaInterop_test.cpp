@@ -6,6 +6,7 @@
 #include "engine/xls/BookImplT.h"
 #include "engine/xls/sheet/SheetImplT.h"
 #include "tests/records/RecordBytes.h"
+#include "tests/support/BookPtr.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -20,16 +21,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct BookReleaser {
-    void operator()(IBook* book) const { book->release(); }
-};
-
 }  // namespace
 
 TEST(FormulaInterop, CompiledFormulasOpenInLibreOffice) {
     if (!haveProgram("soffice")) GTEST_SKIP() << "LibreOffice is missing";
     if (!haveProgram(systemPython())) GTEST_SKIP() << "no /usr/bin/python3";
-    std::unique_ptr<IBook, BookReleaser> book(createXlsBook());
+    ledgerline::test::BookPtr book(createXlsBook());
     ISheet& s = *book->addSheet(u"Formulas", nullptr);
     // Column B: formulas over the numbers 1 to 3 of column A.
     const char16_t* formulas[] = {

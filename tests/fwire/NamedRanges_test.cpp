@@ -2,6 +2,7 @@
 // NAME bytes they make, matching on text, scope and sheet, plain column
 // numbers from names whose column words carry relative-reference bits, and
 // names that follow their sheets when sheets are removed or moved.
+#include "tests/support/BookPtr.h"
 #include "engine/xls/BookImplT.h"
 #include "engine/LittleEndian.h"
 #include "engine/xls/sheet/SheetImplT.h"
@@ -21,10 +22,6 @@ using namespace tabulix;
 
 namespace {
 
-struct BookReleaser {
-    void operator()(IBook* book) const { book->release(); }
-};
-
 // A new binary book with the sheets Sheet1, Sheet2 and Sheet3.
 struct Fixture {
     Fixture() : book(createXlsBook()) {
@@ -38,7 +35,7 @@ struct Fixture {
         return {f.begin(), f.end()};
     }
 
-    std::unique_ptr<IBook, BookReleaser> book;
+    ledgerline::test::BookPtr book;
 };
 
 struct Range {

@@ -4,6 +4,7 @@
 // values and save, and openpyxl (LibreOffice for the strict edition) reads
 // our save with the same values.
 #include "engine/tabulix.h"
+#include "tests/support/BookPtr.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,10 +20,7 @@ using namespace tabulix;
 using namespace ledgerline::test;
 namespace fs = std::filesystem;
 
-struct Releaser {
-    void operator()(IBook* book) const { book->release(); }
-};
-using BookPtr = std::unique_ptr<IBook, Releaser>;
+using ledgerline::test::BookPtr;
 
 // Writes DIR/forms.xlsx and DIR/forms-strict.xlsx.
 const char* const kMakeBooks = R"PY(

@@ -5,6 +5,7 @@
 // one LibreOffice conversion first) with the same values.
 #include "engine/tabulix.h"
 #include "tests/support/PackageWalker.h"
+#include "tests/support/BookPtr.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,10 +24,7 @@ using namespace tabulix;
 using namespace ledgerline::test;
 namespace fs = std::filesystem;
 
-struct Releaser {
-    void operator()(IBook* book) const { book->release(); }
-};
-using BookPtr = std::unique_ptr<IBook, Releaser>;
+using ledgerline::test::BookPtr;
 
 const char* const flavours[] = {"", "-strict"};
 

@@ -7,6 +7,7 @@
 #include "engine/xlsx/XMLBookProxy.h"
 #include "tests/support/EngineStubs.h"
 #include "tests/support/PackageWalker.h"
+#include "tests/support/BookPtr.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,10 +24,7 @@ using namespace tabulix;
 namespace fs = std::filesystem;
 using Proxy = XMLBookProxy<char16_t>;
 
-struct Releaser {
-    void operator()(IBook* book) const { book->release(); }
-};
-using BookPtr = std::unique_ptr<IBook, Releaser>;
+using ledgerline::test::BookPtr;
 
 enum class Read { Load, LoadSheet, LoadPartially, LoadRaw, LoadInfo, LoadWithoutEmptyCells };
 enum class Input { Transitional, Strict, Missing, NotZip };

@@ -7,6 +7,7 @@
 #include "engine/xlsx/XMLBookImplT.h"
 #include "engine/xlsx/XMLBookProxy.h"
 #include "tests/support/PackageWalker.h"
+#include "tests/support/BookPtr.h"
 #include "tests/support/TestSupport.h"
 #include "tests/xlsxstrict/BookFacts.h"
 
@@ -26,10 +27,7 @@ using namespace ledgerline::test;
 namespace fs = std::filesystem;
 using StrictBook = XMLBookImplT<char16_t, excelStrict_tag>;
 
-struct Releaser {
-    void operator()(IBook* book) const { book->release(); }
-};
-using BookPtr = std::unique_ptr<IBook, Releaser>;
+using ledgerline::test::BookPtr;
 
 std::string saved(IBook& book) {
     const char* data = nullptr;

@@ -6,6 +6,7 @@
 #include "engine/tabulix.h"
 #include "engine/xlsx/XMLBookProxy.h"
 #include "tests/support/PackageWalker.h"
+#include "tests/support/BookPtr.h"
 #include "tests/support/TestSupport.h"
 #include "tests/xlsxstrict/BookFacts.h"
 
@@ -22,10 +23,7 @@ using namespace tabulix;
 using namespace ledgerline::test;
 namespace fs = std::filesystem;
 
-struct Releaser {
-    void operator()(IBook* book) const { book->release(); }
-};
-using BookPtr = std::unique_ptr<IBook, Releaser>;
+using ledgerline::test::BookPtr;
 
 const fs::path fixtures(STRICT_FIXTURE_DIR);
 
