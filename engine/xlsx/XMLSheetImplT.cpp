@@ -32,9 +32,7 @@ XMLSheetImplT<C, F>::XMLSheetImplT(const void* data, size_t size, int firstRow, 
     if (data == nullptr || size == 0) throw xlerror("data is empty");
     lmx::c_error_report report;
     lmx::elmx_error code = this->_root.unmarshal(data, size, firstRow, lastRow, &report);
-    if (code != lmx::ELMX_OK) throwBindingError(code, report);
-    _firstLoadedRow = std::max(firstRow, 0);
-    initialise();
+    loaded(code, report, firstRow);
 }
 
 template <class C, class F>
@@ -43,22 +41,25 @@ XMLSheetImplT<C, F>::XMLSheetImplT(memory::PageBuffer&& text, int firstRow, int 
     if (spent.empty()) throw xlerror("data is empty");
     lmx::c_error_report report;
     lmx::elmx_error code = this->_root.unmarshal_spending(spent.data(), spent.size(), firstRow, lastRow, &report);
-    if (code != lmx::ELMX_OK) throwBindingError(code, report);
-    _firstLoadedRow = std::max(firstRow, 0);
-    initialise();
+    loaded(code, report, firstRow);
 }
 
 template <class C, class F>
 XMLSheetImplT<C, F>::XMLSheetImplT(const std::u16string& path, int firstRow, int lastRow) {
     lmx::c_error_report report;
     lmx::elmx_error code = this->_root.unmarshal(path, firstRow, lastRow, &report);
-    if (code != lmx::ELMX_OK) throwBindingError(code, report);
-    _firstLoadedRow = std::max(firstRow, 0);
-    initialise();
+    loaded(code, report, firstRow);
 }
 
 template <class C, class F>
 XMLSheetImplT<C, F>::~XMLSheetImplT() = default;
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::loaded(lmx::elmx_error code, const lmx::c_error_report& report, int firstRow) {
+    if (code != lmx::ELMX_OK) throwBindingError(code, report);
+    _firstLoadedRow = std::max(firstRow, 0);
+    initialise();
+}
 
 template <class C, class F>
 void XMLSheetImplT<C, F>::initialise() {

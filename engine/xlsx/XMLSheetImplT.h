@@ -280,6 +280,8 @@ public:
     static std::u16string makeRangeRef(int rowFirst, int colFirst, int rowLast, int colLast);
 
 private:
+    // After a read: its failure thrown, or the sheet made ready.
+    void loaded(lmx::elmx_error code, const lmx::c_error_report& report, int firstRow);
     void initialise();
     // Gives the rows and cells read without a reference their positions.
     void positionAll();
