@@ -5,6 +5,7 @@
 #include "engine/xlerror.h"
 #include "platform/files/SaveTarget.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -16,6 +17,10 @@
 namespace tabulix {
 
 namespace {
+
+// The device writes a saved file back while the rest of it is being made,
+// this much at a time.
+constexpr uint64_t writeBackStep = uint64_t(1) << 20;
 
 [[noreturn]] void streamError() { throw xlerror("stream error, perhaps it's too small writing buffer"); }
 
@@ -61,10 +66,21 @@ void FileSink::writeAt(uint64_t pos, const void* data, size_t n) {
         if (w < 0 && errno == EINTR) continue;
         if (w < 0) writeError(errno);
         if (w == 0) writeError(ENOSPC);
+        _pendingFrom = std::min(_pendingFrom, pos);
+        _pendingTo = std::max(_pendingTo, pos + uint64_t(w));
         p += w;
         pos += uint64_t(w);
         n -= size_t(w);
     }
+    if (_pendingTo - std::min(_pendingFrom, _pendingTo) >= writeBackStep)
+        startWriteBack();
+}
+
+void FileSink::startWriteBack() {
+    // Only a hint: the flush still waits for every byte, and reports any failure.
+    ::sync_file_range(_fd, off_t(_pendingFrom), off_t(_pendingTo - _pendingFrom), SYNC_FILE_RANGE_WRITE);
+    _pendingFrom = UINT64_MAX;
+    _pendingTo = 0;
 }
 
 void FileSink::flush() {

@@ -60,9 +60,16 @@ public:
 private:
     std::string _target;
     std::string _tempPath;
+    // Starts writing back the bytes written since the last start, so the
+    // flush at the end waits only for the last of them.
+    void startWriteBack();
+
     int _fd = -1;
     // The file changed since it was made or last flushed.
     bool _dirty = true;
+    // The stretch written since write-back was last started.
+    uint64_t _pendingFrom = UINT64_MAX;
+    uint64_t _pendingTo = 0;
 };
 
 }  // namespace tabulix

@@ -19,7 +19,10 @@ std::string currentCtype() {
     return std::setlocale(LC_CTYPE, nullptr);
 }
 
-// Puts the test process's locale back whatever a test did.
+}  // namespace
+
+// Puts the test process's locale back whatever a test did. (Outside the
+// unnamed namespace: the tests derive from it.)
 class BookLocale : public ::testing::Test {
 protected:
     void SetUp() override { _before = currentCtype(); }
@@ -28,8 +31,6 @@ protected:
 private:
     std::string _before;
 };
-
-}  // namespace
 
 TEST_F(BookLocale, LastBookRestoresWhatTheFirstFound) {
     ASSERT_NE(std::setlocale(LC_CTYPE, "C.utf8"), nullptr);

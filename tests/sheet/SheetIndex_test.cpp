@@ -71,11 +71,19 @@ TEST(SheetIndex, RowsWidenAsCellsArriveFurtherRight) {
     EXPECT_EQ(index.lastCol(9), 256);
 
     // A narrow row answers for the columns beyond its block without growing.
-    index.cellRef(10, 2) = 3;
-    const size_t narrow = index.rowWords(10).size();
+    index.cellRef(20, 2) = 3;
+    const size_t narrow = index.rowWords(20).size();
     EXPECT_LT(narrow, 256u);
-    EXPECT_EQ(index.cell(10, 200), 0u);
-    EXPECT_EQ(index.rowWords(10).size(), narrow);
+    EXPECT_EQ(index.cell(20, 200), 0u);
+    EXPECT_EQ(index.rowWords(20).size(), narrow);
+
+    // A new row starts as wide as the row above it reaches, and the row
+    // after a wide one does not pass the width on.
+    index.cellRef(10, 0) = 3;
+    EXPECT_EQ(index.rowWords(10).size(), 256u);
+    index.cellRef(11, 0) = 3;
+    EXPECT_EQ(index.rowWords(11).size(), narrow);
+    index.clear();
 
     // A width announced for a row sizes its block when the first cell comes;
     // a row that already has one keeps it.
@@ -83,8 +91,9 @@ TEST(SheetIndex, RowsWidenAsCellsArriveFurtherRight) {
     EXPECT_FALSE(index.hasRow(11));
     index.cellRef(11, 0) = 3;
     EXPECT_GE(index.rowWords(11).size(), 100u);
-    index.expectWidth(10, 200);
-    EXPECT_EQ(index.rowWords(10).size(), narrow);
+    index.cellRef(20, 2) = 3;
+    index.expectWidth(20, 200);
+    EXPECT_EQ(index.rowWords(20).size(), narrow);
 
     // Cleared rows forget the widths they had.
     index.clear();
@@ -162,8 +171,9 @@ TEST(SheetIndex, BlocksOfManyRowsStayApart) {
         EXPECT_EQ(index.cell(uint16_t(row), col), col ? row + 1 : row + 2) << row;
         EXPECT_EQ(index.firstCol(uint16_t(row)), 0);
         EXPECT_EQ(index.lastCol(uint16_t(row)), col + 1);
-        if (col > 1)
+        if (col > 1) {
             EXPECT_EQ(index.cell(uint16_t(row), uint16_t(col - 1)), 0u) << row;
+        }
     }
 }
 

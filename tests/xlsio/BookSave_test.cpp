@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -150,6 +152,36 @@ TEST(BookSave, RowsWrittenInAnyColumnOrderKeepEveryValueInLibreOffice) {
     fs::path csv = t::sofficeConvert(file, "csv", dir / "lo");
     ASSERT_FALSE(csv.empty());
     EXPECT_EQ(t::readFile(csv), expected[0] + "\n" + expected[1] + "\n");
+}
+
+// Numbers in each form a cell record holds them (an RK record's upper half
+// of a double, its integer, either divided by 100, and a NUMBER record)
+// read back by xlrd as exactly the doubles written.
+TEST(BookSave, XlrdReadsEveryNumberBitForBit) {
+    const double values[] = {1.5, -0.0, 123456789.0, -536870912.0, 0.01, 2.56, -12345.67, 655350.5,
+                             std::ldexp(1.0, 40) / 100, 1.0 / 3, 1e-300, 536870913.0, 0.1 + 0.2};
+    fs::path dir = t::scratchDir();
+    t::XlsBook book = t::makeXlsBook();
+    ISheet* sheet = book->addSheet(u"Numbers", nullptr);
+    std::vector<std::string> args;
+    for (int row = 0; row < int(std::size(values)); ++row) {
+        ASSERT_TRUE(sheet->writeNumber(row, 0, values[row], nullptr));
+        char hex[40];
+        std::snprintf(hex, sizeof hex, "%a", values[row]);
+        args.push_back(hex);
+    }
+    args.insert(args.begin(), saveBook(*book, dir, "numbers.xls").string());
+    auto result = t::runPython(R"(
+import sys, math, xlrd
+sheet = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)
+for row, text in enumerate(sys.argv[2:]):
+    want, got = float.fromhex(text), sheet.cell_value(row, 0)
+    if got != want or math.copysign(1, got) != math.copysign(1, want):
+        print('row', row, 'wrote', want.hex(), 'read', got.hex())
+)",
+                               args);
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(result.output, "");
 }
 
 TEST(BookSave, GlobalsOfANewBookFollowTheFixedOrder) {

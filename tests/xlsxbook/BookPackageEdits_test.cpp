@@ -204,7 +204,9 @@ TEST(BookPackageEdits, LastVisibleSheetStays) {
         EXPECT_STREQ(book->errorMessage(), c.message);
         EXPECT_EQ(book->sheetCount(), ok ? 2 : 3);
         EXPECT_GE(book->visibleSheetCount(), 1);
-        if (ok) EXPECT_EQ(book->sheetState(book->activeSheet()), tabulix::SheetStateVisible);
+        if (ok) {
+            EXPECT_EQ(book->sheetState(book->activeSheet()), tabulix::SheetStateVisible);
+        }
     }
 }
 

@@ -5,10 +5,12 @@
 // one row, are only read: the sheet splits them into single cells.
 #pragma once
 
+#include "engine/LittleEndian.h"
 #include "engine/MemoryPool.h"
 #include "engine/xls/XLUnicodeString.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace tabulix {
@@ -23,7 +25,11 @@ struct CellHeader {
     // From the first six bytes of a record's data.
     void parse(const uint8_t* bytes);
     // Into the first six bytes of a record's data.
-    void store(uint8_t* bytes) const;
+    void store(uint8_t* bytes) const {
+        le::store16(bytes, rw);
+        le::store16(bytes + 2, col);
+        le::store16(bytes + 4, ixfe);
+    }
 
     uint16_t rw = 0;
     uint16_t col = 0;
@@ -39,6 +45,10 @@ public:
 
     // The number an RkNumber stands for.
     static double decode(uint32_t rk);
+    // An RkNumber that decodes to exactly this double, bit for bit, if there
+    // is one: its upper half, an integer of 30 bits, or either of them
+    // divided by 100 (as Excel writes 2.56 or 12345.5).
+    static std::optional<uint32_t> encode(double value);
     double value() const { return decode(rk); }
     void setRk(uint32_t value) { rk = value; }
 

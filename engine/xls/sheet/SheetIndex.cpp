@@ -2,29 +2,41 @@
 #include "engine/xls/sheet/SheetIndex.h"
 
 #include "engine/xlerror.h"
+#include "platform/memory/Prefault.h"
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace tabulix {
 
 namespace {
 
-// Block widths of 4k + 2 words fill the 16-byte granules of the allocator's
-// chunks (a chunk carries 8 bytes of its own), so no width is wasted.
+// Block widths of 4k + 2 words, at least 6: a handful of widths, so a block
+// given up is soon taken by another row.
 uint16_t blockWidth(uint32_t needed) {
     uint32_t width = std::max<uint32_t>(needed, 6);
     width += (2 - width) & 3;
     return uint16_t(std::min<uint32_t>(width, SheetIndex::colCount));
 }
 
-// Words of a chunk: 64 KiB, each cut into the blocks of a few thousand rows.
-constexpr uint32_t chunkWords = 16384;
+// Words of the first chunk and of the largest: the chunks of a sheet double
+// from 4 KiB to 1 MiB, each cut into the blocks of many rows.
+constexpr uint32_t firstChunkWords = 1024;
+constexpr uint32_t largestChunkWords = 262144;
+
+template <class T>
+T* zeroed(size_t n) {
+    void* p = std::calloc(n, sizeof(T));
+    if (!p)
+        throw std::bad_alloc();
+    return static_cast<T*>(p);
+}
 
 }  // namespace
 
-SheetIndex::SheetIndex() : _slots(new uint32_t*[rowCount]()), _widths(new uint16_t[rowCount]()) {}
+SheetIndex::SheetIndex() : _slots(zeroed<uint32_t*>(rowCount)), _widths(zeroed<uint16_t>(rowCount)) {}
 
 SheetIndex::SheetIndex(const SheetIndex& other) : SheetIndex() {
     for (uint32_t row = 0; row < rowCount; ++row) {
@@ -44,10 +56,12 @@ uint32_t* SheetIndex::newBlock(uint16_t width) {
         return block;
     }
     if (_chunkLeft < width) {
-        _chunks.emplace_back(new uint32_t[chunkWords]);
-        _chunkLeft = chunkWords;
+        const uint32_t words = _chunkWords ? std::min(_chunkWords * 2, largestChunkWords) : firstChunkWords;
+        _chunks.emplace_back(new uint32_t[words]);
+        memory::prefault(_chunks.back().get(), words * sizeof(uint32_t));
+        _chunkWords = _chunkLeft = words;
     }
-    uint32_t* block = _chunks.back().get() + (chunkWords - _chunkLeft);
+    uint32_t* block = _chunks.back().get() + (_chunkWords - _chunkLeft);
     _chunkLeft -= width;
     return block;
 }
@@ -61,12 +75,23 @@ void SheetIndex::giveUp(uint16_t row) {
     _widths[row] = 0;
 }
 
+void SheetIndex::backStretch(uint16_t row) {
+    const uint32_t stretch = row / stretchRows;
+    _backed.set(stretch);
+    memory::prefault(_slots.get() + stretch * stretchRows, stretchRows * sizeof(uint32_t*));
+    memory::prefault(_widths.get() + stretch * stretchRows, stretchRows * sizeof(uint16_t));
+}
+
 uint32_t* SheetIndex::widen(uint16_t row, uint16_t col) {
+    if (!_backed[row / stretchRows])
+        backStretch(row);
     uint32_t* const block = _slots[row];
     const uint16_t old = block ? _widths[row] : 0;
     // A growing row takes half as much again, so a row filled from left to
-    // right is copied only a few times.
-    const uint16_t width = blockWidth(std::max<uint32_t>({col + 1u, old + old / 2u, block ? 0u : _widths[row]}));
+    // right is copied only a few times. A new row is made as wide as the
+    // row above it reaches: rows written one after another are mostly alike.
+    const uint32_t start = block ? 0u : std::max<uint32_t>(_widths[row], row > 0 ? lastCol(uint16_t(row - 1)) : 0u);
+    const uint16_t width = blockWidth(std::max<uint32_t>({col + 1u, old + old / 2u, start}));
     uint32_t* words = newBlock(width);
     if (old)
         std::memcpy(words, block, old * sizeof(uint32_t));
@@ -131,7 +156,7 @@ void SheetIndex::clear() {
     std::fill(_slots.get(), _slots.get() + rowCount, nullptr);
     std::fill(_widths.get(), _widths.get() + rowCount, uint16_t(0));
     _chunks.clear();
-    _chunkLeft = 0;
+    _chunkWords = _chunkLeft = 0;
     _free.fill(nullptr);
 }
 

@@ -6,11 +6,16 @@
 // that vector. Blocks are cut from large chunks the index holds; a block
 // given up (its row widened, dropped or compacted) waits on the list of its
 // width for the next block of that width, and the chunks go with clear() or
-// the index.
+// the index. A sheet written cell by cell spends more on the first touch of
+// its index's pages than on anything it does with them, so every chunk, and
+// the row slots of a stretch of rows when its first row gets a block, are
+// backed with pages in one request.
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <span>
 #include <vector>
@@ -107,12 +112,23 @@ private:
     // The row's block goes on the list of its width; the row has none after.
     void giveUp(uint16_t row);
 
-    std::unique_ptr<uint32_t*[]> _slots;
+    // The slots of the rows of one stretch get their pages together.
+    static constexpr uint32_t stretchRows = 4096;
+    void backStretch(uint16_t row);
+
+    struct Free {
+        void operator()(void* p) const { std::free(p); }
+    };
+    // Zeroed by calloc: pages the sheet never touches stay unmade.
+    std::unique_ptr<uint32_t*[], Free> _slots;
     // The width of each row's block; for a row without one, the width its
     // block will start with (0: as its first cell needs).
-    std::unique_ptr<uint16_t[]> _widths;
+    std::unique_ptr<uint16_t[], Free> _widths;
+    // The stretches of rows whose slots have their pages.
+    std::bitset<rowCount / stretchRows> _backed;
     std::vector<std::unique_ptr<uint32_t[]>> _chunks;
-    // Words of the last chunk not cut into blocks yet.
+    // Words of the last chunk, and those not cut into blocks yet.
+    uint32_t _chunkWords = 0;
     uint32_t _chunkLeft = 0;
     // The first block given up, by width; each holds the next one's address
     // in its first words.
