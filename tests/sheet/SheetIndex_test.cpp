@@ -83,6 +83,11 @@ TEST(SheetIndex, RowsWidenAsCellsArriveFurtherRight) {
     EXPECT_EQ(index.rowWords(10).size(), 256u);
     index.cellRef(11, 0) = 3;
     EXPECT_EQ(index.rowWords(11).size(), narrow);
+    // A row whose width was announced (as a reader knows it) takes that width.
+    index.cellRef(29, 255) = 3;
+    index.expectWidth(30, 6);
+    index.cellRef(30, 0) = 3;
+    EXPECT_EQ(index.rowWords(30).size(), 6u);
     index.clear();
 
     // A width announced for a row sizes its block when the first cell comes;

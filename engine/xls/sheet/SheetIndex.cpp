@@ -88,9 +88,12 @@ uint32_t* SheetIndex::widen(uint16_t row, uint16_t col) {
     uint32_t* const block = _slots[row];
     const uint16_t old = block ? _widths[row] : 0;
     // A growing row takes half as much again, so a row filled from left to
-    // right is copied only a few times. A new row is made as wide as the
-    // row above it reaches: rows written one after another are mostly alike.
-    const uint32_t start = block ? 0u : std::max<uint32_t>(_widths[row], row > 0 ? lastCol(uint16_t(row - 1)) : 0u);
+    // right is copied only a few times. A new row without an announced
+    // width is made as wide as the row above it reaches: rows written one
+    // after another are mostly alike.
+    uint32_t start = 0;
+    if (!block)
+        start = _widths[row] ? _widths[row] : row > 0 ? lastCol(uint16_t(row - 1)) : 0u;
     const uint16_t width = blockWidth(std::max<uint32_t>({col + 1u, old + old / 2u, start}));
     uint32_t* words = newBlock(width);
     if (old)
