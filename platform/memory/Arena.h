@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/memory/PageBuffer.h"
@@ -79,11 +80,18 @@ public:
         if (_arena) _arena->hold();
     }
     ArenaAllocator(const ArenaAllocator& other) noexcept : ArenaAllocator(other._arena) {}
+    // A moved-from allocator is left on the heap; moves (and so swaps) hand
+    // the hold on the arena over without counting.
+    ArenaAllocator(ArenaAllocator&& other) noexcept : _arena(std::exchange(other._arena, nullptr)) {}
     template <class U>
     ArenaAllocator(const ArenaAllocator<U>& other) noexcept : ArenaAllocator(other.arena()) {}
     ArenaAllocator& operator=(const ArenaAllocator& other) noexcept {
         ArenaAllocator copy(other);
         std::swap(_arena, copy._arena);
+        return *this;
+    }
+    ArenaAllocator& operator=(ArenaAllocator&& other) noexcept {
+        std::swap(_arena, other._arena);
         return *this;
     }
     ~ArenaAllocator() {

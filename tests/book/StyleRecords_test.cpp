@@ -125,10 +125,12 @@ TEST(XfRecord, Biff5RecordMayEndAfterItsFirstFields) {
         FormatImpl xf(impl);
         EXPECT_EQ(xf.read(s.xls(), s.header(), true), size);
         EXPECT_EQ(xf.ifnt, 1);
-        if (size >= 4)
+        if (size >= 4) {
             EXPECT_EQ(xf.ifmt, 5);
-        if (size >= 6)
+        }
+        if (size >= 6) {
             EXPECT_EQ(xf.flags, 1);
+        }
     }
     for (size_t size : {1, 3, 5, 8, 10, 15, 17}) {
         SCOPED_TRACE(size);

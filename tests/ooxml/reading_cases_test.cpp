@@ -68,7 +68,9 @@ void check(const std::vector<Case>& cases) {
         SCOPED_TRACE(c.what);
         Outcome out = c.run(c.xml);
         EXPECT_EQ(out.code, c.code) << c.xml;
-        if (!c.item.empty()) EXPECT_EQ(out.item, c.item);
+        if (!c.item.empty()) {
+            EXPECT_EQ(out.item, c.item);
+        }
         for (const std::string& text : c.kept) EXPECT_NE(out.written.find(text), std::string::npos) << text << "\n" << out.written;
         for (const std::string& text : c.dropped) EXPECT_EQ(out.written.find(text), std::string::npos) << text;
     }

@@ -72,8 +72,9 @@ TEST(NameRemoval, FormulasKeepTheNamesThatStay) {
             ISheet& s = *b.getSheet(0);
             EXPECT_EQ(formulaAt(s, 0, 2), "SUM(Second)");
             EXPECT_EQ(formulaAt(s, 1, 2), c.firstTimesTwo);
-            if (c.otherStays)
+            if (c.otherStays) {
                 EXPECT_EQ(formulaAt(*b.getSheet(1), 1, 0), "SUM(Second)+OtherLocal");
+            }
             EXPECT_EQ(nameFormula(b, u"Total"), "SUM(Second)*2");
             int rowFirst = -1, rowLast = -1;
             EXPECT_TRUE(s.getNamedRange(u"Second", &rowFirst, &rowLast, nullptr, nullptr, -2, nullptr));
