@@ -1,6 +1,7 @@
 // A1 references of single cells.
 #include "engine/CellRef.h"
 
+#include "engine/AsciiClass.h"
 #include "engine/xlerror.h"
 
 #include <charconv>
@@ -18,7 +19,6 @@ constexpr int kLastRow = 1048575;
 constexpr int kLastCol = 16383;
 
 bool isRowStart(char16_t c) { return c >= u'1' && c <= u'9'; }
-bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 // The value of a column letter (A = 1 ... Z = 26, either case), 0 for any other character.
 unsigned letterValue(char16_t c) {

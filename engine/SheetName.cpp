@@ -1,6 +1,7 @@
 // Sheet-name rules and quoting of sheet names in formula text.
 #include "engine/SheetName.h"
 
+#include "engine/AsciiClass.h"
 #include "engine/XmlEscape.h"
 #include "engine/xlerror.h"
 
@@ -9,9 +10,6 @@
 namespace tabulix {
 
 namespace {
-
-bool isAsciiLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
-bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 // Code units above ASCII that may stand unquoted: the letters of the other
 // scripts. Spaces, punctuation, symbols and surrogate pairs are left out;
@@ -30,7 +28,7 @@ bool isWordCharAboveAscii(char16_t c) {
     return true;
 }
 
-bool isWordStart(char16_t c) { return isAsciiLetter(c) || c == u'_' || isWordCharAboveAscii(c); }
+bool isWordStart(char16_t c) { return isLetter(c) || c == u'_' || isWordCharAboveAscii(c); }
 bool isWordChar(char16_t c) { return isWordStart(c) || isDigit(c) || c == u'.'; }
 
 char16_t upper(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c; }
@@ -40,7 +38,7 @@ char16_t upper(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char1
 bool looksLikeA1(std::u16string_view name) {
     std::size_t i = 0;
     unsigned column = 0;
-    for (; i < name.size() && isAsciiLetter(name[i]); ++i) {
+    for (; i < name.size() && isLetter(name[i]); ++i) {
         if (i == 3) return false;
         column = column * 26 + (upper(name[i]) - u'A' + 1);
     }

@@ -59,7 +59,8 @@ std::u16string decimal(uint32_t v) {
     return text;
 }
 
-struct Entry {
+// A piece of the infix text being built, with how tightly it binds.
+struct Piece {
     std::u16string text;
     int strength = atom;
 };
@@ -96,14 +97,14 @@ private:
         case 0x12: return prefix(u'+', "toInfix error: incorrect unary plus expression");
         case 0x13: return prefix(u'-', "toInfix error: incorrect unary minus expression");
         case 0x14: {
-            Entry& x = top("toInfix error: incorrect percent expression");
+            Piece& x = top("toInfix error: incorrect percent expression");
             wrapBelow(x, percent);
             x.text += u'%';
             x.strength = percent;
             return;
         }
         case 0x15: {
-            Entry& x = top("toInfix error: incorrect brackets");
+            Piece& x = top("toInfix error: incorrect brackets");
             x.text = u"(" + x.text + u")";
             x.strength = atom;
             return;
@@ -160,17 +161,17 @@ private:
     // ---- the stack
     void push(std::u16string_view text, int strength = atom) { _stack.push_back({std::u16string(text), strength}); }
 
-    Entry& top(const char* message) {
+    Piece& top(const char* message) {
         if (_stack.empty()) throw xlerror(message);
         return _stack.back();
     }
 
-    static void wrapBelow(Entry& e, int strength) {
+    static void wrapBelow(Piece& e, int strength) {
         if (e.strength < strength) e.text = u"(" + e.text + u")";
     }
 
     void prefix(char16_t sign, const char* message) {
-        Entry& x = top(message);
+        Piece& x = top(message);
         wrapBelow(x, unary);
         x.text.insert(x.text.begin(), sign);
         x.strength = unary;
@@ -180,9 +181,9 @@ private:
     // already at the operator's own strength.
     void binary(std::u16string_view op, int strength, const char* message) {
         if (_stack.size() < 2) throw xlerror(message);
-        Entry b = std::move(_stack.back());
+        Piece b = std::move(_stack.back());
         _stack.pop_back();
-        Entry& a = _stack.back();
+        Piece& a = _stack.back();
         wrapBelow(a, strength);
         wrapBelow(b, strength + 1);
         a.text += op;
@@ -303,7 +304,7 @@ private:
     const FormulaBook& _book;
     const bool _biff5;
     const FormulaPosition _at;
-    std::vector<Entry> _stack;
+    std::vector<Piece> _stack;
 };
 
 }  // namespace

@@ -2,6 +2,8 @@
 // precedence (a shunting-yard walk over the infix tokens).
 #include "engine/formula/FormulaTokenizer.h"
 
+#include "engine/AsciiClass.h"
+
 #include <algorithm>
 #include <array>
 #include <string>
@@ -20,9 +22,6 @@ constexpr std::array<std::u16string_view, 7> kErrorLiterals = {
 
 // Argument written for an empty argument of a call (IF(A1,,1)).
 constexpr std::u16string_view kMissingArgument = u"MISS";
-
-bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-bool isLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 
 bool isDelimiter(char16_t c) {
     return std::u16string_view(u"+-*/()^<>=;&%,").find(c) != std::u16string_view::npos;

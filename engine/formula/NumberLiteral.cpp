@@ -2,17 +2,14 @@
 // std::from_chars and std::to_chars.
 #include "engine/formula/NumberLiteral.h"
 
+#include "engine/AsciiClass.h"
+
 #include <charconv>
 #include <cmath>
 #include <string>
 #include <system_error>
 
 namespace tabulix {
-namespace {
-
-bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-
-}  // namespace
 
 bool parseSmallInteger(std::u16string_view token, uint16_t& value) {
     if (token.empty() || token.size() > 5) return false;

@@ -3,6 +3,7 @@
 // and write one reference.
 #include "engine/formula/ReferenceStyle.h"
 
+#include "engine/AsciiClass.h"
 #include "engine/CellRef.h"
 #include "engine/NumberText.h"
 #include "engine/formula/ReferenceToken.h"
@@ -23,9 +24,6 @@ constexpr int64_t kRows = kLastRow + 1;
 constexpr int64_t kCols = kLastCol + 1;
 constexpr int64_t kBinaryRows = 65536;
 constexpr int64_t kBinaryCols = 256;
-
-bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-bool isLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 
 void appendNumber(std::u16string& out, int64_t value) {
     char digits[24];

@@ -1,18 +1,16 @@
 // Cell and area operands of parsed expressions, read from and written as A1 text.
 #include "engine/formula/RgceRef.h"
 
+#include "engine/AsciiClass.h"
 #include "engine/CellRef.h"
-#include "engine/NumberText.h"
 #include "engine/LittleEndian.h"
+#include "engine/NumberText.h"
 #include "engine/xlerror.h"
 
 #include <utility>
 
 namespace tabulix {
 namespace {
-
-bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-bool isAsciiLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 
 void pushWord(std::vector<uint8_t>& out, uint16_t v) {
     out.push_back(uint8_t(v));
@@ -75,7 +73,7 @@ bool isReference(std::u16string_view token, RgceLoc& loc, bool* referenceClass) 
     bool colRelative = true, rowRelative = true, refClass = false;
     if (i < token.size() && token[i] == u'$') colRelative = false, ++i;
     size_t lettersBegin = i;
-    while (i < token.size() && isAsciiLetter(token[i])) ++i;
+    while (i < token.size() && isLetter(token[i])) ++i;
     std::u16string_view letters = token.substr(lettersBegin, i - lettersBegin);
     if (letters.empty()) return false;
 

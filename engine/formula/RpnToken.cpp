@@ -1,14 +1,13 @@
 // Readers of RPN token text.
 #include "engine/formula/RpnToken.h"
 
+#include "engine/AsciiClass.h"
 #include "engine/formula/FunctionCatalogue.h"
 #include "engine/formula/QuoteState.h"
 #include "engine/xlerror.h"
 
 namespace tabulix {
 namespace {
-
-bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 // Highest argument count the count field of a function token can hold.
 constexpr uint32_t kMaxArguments = 127;

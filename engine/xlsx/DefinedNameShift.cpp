@@ -1,6 +1,7 @@
 // Defined names following inserted and removed rows and columns.
 #include "engine/xlsx/DefinedNameShift.h"
 
+#include "engine/AsciiClass.h"
 #include "engine/CellRef.h"
 #include "engine/SheetName.h"
 
@@ -20,14 +21,6 @@ struct Corner {
     bool rowRelative = true;
     bool colRelative = true;
 };
-
-bool isLetter(char16_t c) {
-    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
-}
-
-bool isDigit(char16_t c) {
-    return c >= u'0' && c <= u'9';
-}
 
 // One corner written as a cell ($A$1), a whole column ($A) or a whole row
 // ($1), within the sheet; false for any other text.

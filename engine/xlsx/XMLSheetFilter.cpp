@@ -21,7 +21,9 @@
 
 namespace tabulix {
 
-namespace {
+// Named rather than unnamed: the sheet's members, which other files share,
+// hold these types in their lambdas.
+namespace filtering {
 
 constexpr char16_t filterDatabaseName[] = u"_xlnm._FilterDatabase";
 
@@ -188,7 +190,9 @@ bool onSheet(int row, int col, int maxRow, int maxCol) {
     return row >= 0 && row <= maxRow && col >= 0 && col <= maxCol;
 }
 
-}  // namespace
+}  // namespace filtering
+
+using namespace filtering;
 
 template <class C, class F>
 IAutoFilterT<C>* XMLSheetImplT<C, F>::autoFilter() {

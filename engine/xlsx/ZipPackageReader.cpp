@@ -4,6 +4,7 @@
 #include "engine/NoCase.h"
 #include "engine/xlerror.h"
 #include "engine/xlsx/PartName.h"
+#include "engine/xlsx/ZipErrorText.h"
 
 #include <zip.h>
 
@@ -19,12 +20,6 @@
 namespace tabulix {
 
 namespace {
-
-std::string libzipText(zip_error_t* error) {
-    std::string text = zip_error_strerror(error);
-    zip_error_fini(error);
-    return text;
-}
 
 [[noreturn]] void throwOpenError(int code) {
     zip_error_t error;

@@ -6,6 +6,7 @@
 #include "engine/xlerror.h"
 #include "engine/xlsx/BinaryFile.h"
 #include "engine/xlsx/PartName.h"
+#include "engine/xlsx/ZipErrorText.h"
 #include "platform/files/SaveTarget.h"
 
 #include <zip.h>
@@ -19,16 +20,6 @@ namespace tabulix {
 // Level 3 saves W1 (bench/xlsx) in half the time of level 6 for a file a tenth
 // larger; level 1 is twice as fast again but grows the file by a fifth.
 int ZipPackageWriter::compressionLevel = 3;
-
-namespace {
-
-std::string libzipText(zip_error_t* error) {
-    std::string text = zip_error_strerror(error);
-    zip_error_fini(error);
-    return text;
-}
-
-}  // namespace
 
 // One part as libzip reads it: its bytes in place (kept bytes), its text in
 // memory, or its text in a temporary file; nothing of it lives outside

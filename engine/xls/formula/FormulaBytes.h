@@ -15,7 +15,10 @@ class MemoryPool;
 class Xls;
 
 struct FormulaBytes {
+    // The first token of a cell's formula that stands for a shared formula
+    // or an array (PtgExp), or a data table (PtgTbl).
     static constexpr uint8_t ptgExp = 0x01;
+    static constexpr uint8_t ptgTbl = 0x02;
     static constexpr uint32_t expLength = 5;  // PtgExp: 0x01, u16 row, u16 column
 
     // Reads cce, rgce and rgcb from the current record: `size` covers all

@@ -1,10 +1,11 @@
 // Named ranges of a sheet over the book's NAME records.
 #include "engine/xls/names/NamedRanges.h"
 
+#include "engine/LittleEndian.h"
 #include "engine/NoCase.h"
 #include "engine/formula/RgceRef.h"
-#include "engine/LittleEndian.h"
 #include "engine/xlerror.h"
+#include "engine/xls/names/AreaTokens.h"
 
 #include <algorithm>
 
@@ -12,10 +13,6 @@ namespace tabulix {
 
 namespace {
 
-constexpr uint8_t ptgRef3d = 0x3A;
-constexpr uint8_t ptgArea3d = 0x3B;
-constexpr size_t ref3dSize = 7;
-constexpr size_t area3dSize = 11;
 
 std::vector<uint8_t> rangeFormula(uint16_t ixti, uint16_t rowFirst, uint16_t rowLast, uint16_t colFirst,
                                   uint16_t colLast, bool area) {

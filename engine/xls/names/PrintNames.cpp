@@ -1,9 +1,10 @@
 // Print area and print titles of a sheet over the book's NAME records.
 #include "engine/xls/names/PrintNames.h"
 
+#include "engine/LittleEndian.h"
 #include "engine/NoCase.h"
 #include "engine/formula/RgceRef.h"
-#include "engine/LittleEndian.h"
+#include "engine/xls/names/AreaTokens.h"
 
 #include <span>
 #include <string>
@@ -12,10 +13,7 @@ namespace tabulix {
 
 namespace {
 
-constexpr size_t areaSize = 11;
-constexpr size_t cellSize = 7;
 constexpr size_t unionSize = 26;
-constexpr uint8_t ptgArea3d = 0x3B;
 constexpr uint8_t ptgMemFunc = 0x29;
 constexpr uint8_t ptgUnion = 0x10;
 constexpr uint8_t ptgParen = 0x15;
@@ -44,14 +42,14 @@ Area3d areaAt(std::span<const uint8_t> f, size_t at) {
 
 // The areas of a formula that is one 3-D area or the union of two.
 std::vector<Area3d> areasOf(std::span<const uint8_t> f) {
-    if (f.size() == areaSize && isArea3d(f[0]))
+    if (f.size() == area3dSize && isArea3d(f[0]))
         return {areaAt(f, 0)};
     // The union may stand in parentheses.
     if (f.size() == unionSize + 1 && f[unionSize] == ptgParen)
         f = f.first(unionSize);
-    if (f.size() == unionSize && isMemFunc(f[0]) && le::load16(f.data() + 1) == areaSize * 2 + 1 &&
-        isArea3d(f[3]) && isArea3d(f[3 + areaSize]) && f[unionSize - 1] == ptgUnion)
-        return {areaAt(f, 3), areaAt(f, 3 + areaSize)};
+    if (f.size() == unionSize && isMemFunc(f[0]) && le::load16(f.data() + 1) == area3dSize * 2 + 1 &&
+        isArea3d(f[3]) && isArea3d(f[3 + area3dSize]) && f[unionSize - 1] == ptgUnion)
+        return {areaAt(f, 3), areaAt(f, 3 + area3dSize)};
     return {};
 }
 
@@ -75,7 +73,7 @@ Titles titlesOf(std::span<const uint8_t> f) {
 
 void putArea(std::vector<uint8_t>& f, uint16_t ixti, const Area3d& a) {
     const size_t at = f.size();
-    f.resize(at + areaSize);
+    f.resize(at + area3dSize);
     uint8_t* p = f.data() + at;
     p[0] = ptgArea3d;
     le::store16(p + 1, ixti);
@@ -123,11 +121,11 @@ std::optional<PrintArea> PrintNames::area() const {
     if (!name)
         return std::nullopt;
     std::span<const uint8_t> f = name->formula();
-    if (f.size() == areaSize && isArea3d(f[0])) {
+    if (f.size() == area3dSize && isArea3d(f[0])) {
         Area3d a = areaAt(f, 0);
         return PrintArea{a.rows, a.cols};
     }
-    if (f.size() == cellSize && isRef3d(f[0])) {
+    if (f.size() == ref3dSize && isRef3d(f[0])) {
         const uint16_t row = le::load16(f.data() + 3);
         const uint16_t col = uint16_t(le::load16(f.data() + 5) & RgceLoc::columnMask);
         return PrintArea{{row, row}, {col, col}};
@@ -174,7 +172,7 @@ void PrintNames::setTitles(PrintSpan span, bool rows) {
 
     std::vector<uint8_t> f;
     if (rowArea && colArea) {
-        f = {ptgMemFunc, uint8_t(areaSize * 2 + 1), 0};
+        f = {ptgMemFunc, uint8_t(area3dSize * 2 + 1), 0};
         putArea(f, ixti, *rowArea);
         putArea(f, ixti, *colArea);
         f.push_back(ptgUnion);

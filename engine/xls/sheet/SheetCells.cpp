@@ -39,11 +39,6 @@ bool knownErrorCode(int code) {
 // The FORMULA flag of a member of a shared formula.
 constexpr uint16_t fShrFmla = 0x0008;
 
-// The tokens by which the cells of an array or table formula point at its
-// master cell.
-constexpr uint8_t ptgExp = 0x01;
-constexpr uint8_t ptgTbl = 0x02;
-
 }  // namespace
 
 // ---------------------------------------------------------------- helpers
@@ -160,7 +155,8 @@ void SheetImplT<C>::checkNotPartOfArray(uint16_t row, uint16_t col) const {
     if (cellword::kind(word) != CellKind::Formula)
         return;
     const FormulaBytes& f = _formulas[cellword::index(word)].formula.formula;
-    if (!f.bytes || f.length < FormulaBytes::expLength || (f.bytes[0] != ptgExp && f.bytes[0] != ptgTbl))
+    if (!f.bytes || f.length < FormulaBytes::expLength ||
+        (f.bytes[0] != FormulaBytes::ptgExp && f.bytes[0] != FormulaBytes::ptgTbl))
         return;
     const uint32_t masterWord = _cells.cell(le::load16(f.bytes + 1), le::load16(f.bytes + 3));
     if (cellword::kind(masterWord) != CellKind::Formula)

@@ -21,13 +21,10 @@ namespace tabulix {
 
 namespace {
 
-constexpr uint8_t ptgExp = 0x01;
-constexpr uint8_t ptgTbl = 0x02;
-constexpr uint32_t pointerLength = 5;
-
 // True when the formula points at an array or table master cell (row, col).
 bool pointsAt(const FormulaBytes& f, uint16_t row, uint16_t col) {
-    return f.bytes && f.length >= pointerLength && (f.bytes[0] == ptgExp || f.bytes[0] == ptgTbl) &&
+    return f.bytes && f.length >= FormulaBytes::expLength &&
+           (f.bytes[0] == FormulaBytes::ptgExp || f.bytes[0] == FormulaBytes::ptgTbl) &&
            le::load16(f.bytes + 1) == row && le::load16(f.bytes + 3) == col;
 }
 
