@@ -13,15 +13,24 @@
 
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 namespace ledgerline::bench {
 
-// W1's cells: even columns r*10+c+0.5, odd ones "text<r mod 1000>".
+// W1's cells: even columns r*10+c+0.5, odd ones "text<r mod 1000>". The
+// text is made without stdio: snprintf would cost more than writing the cell.
 inline double w1Number(int r, int c) { return r * 10.0 + c + 0.5; }
-inline int w1Text(int r, char* out, size_t size) { return std::snprintf(out, size, "text%d", r % 1000); }
+inline int w1Text(int r, char* out, size_t size) {
+    if (size < 8) return 0;
+    std::memcpy(out, "text", 4);
+    char* end = std::to_chars(out + 4, out + size - 1, r % 1000).ptr;
+    *end = '\0';
+    return int(end - out);
+}
 
 // openpyxl write-only writing W1 (inline strings): the script's arguments
 // are the file and the number of rows.
