@@ -23,7 +23,10 @@ function(ledgerline_harness_options target)
 endfunction()
 
 # ledgerline_test(NAME SOURCES a.cpp b.cpp [ALONE b.cpp] LIBS lib1 lib2)
-# A GoogleTest executable whose cases are registered with CTest one by one.
+# A GoogleTest executable whose cases are registered with CTest one by one;
+# under the sanitizers the executable is one CTest test that runs all its
+# cases (a sanitized program takes a fifth of a second to start, more than
+# most cases take to run).
 # Tests find the repository root and their scratch folder through tests/support.
 # Its files are compiled a few at a time in one unit, which parses the headers
 # they share (GoogleTest, the engines' templates) once; files named under ALONE
@@ -37,7 +40,11 @@ function(ledgerline_test name)
   if(T_ALONE)
     set_source_files_properties(${T_ALONE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  if(LEDGERLINE_SANITIZE)
+    add_test(NAME ${name} COMMAND ${name})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()
 
 # ledgerline_test_fixtures(TARGET DIR dir SCRIPT script.py [ARGS ...] [DEPENDS ...] COMMENT text)
