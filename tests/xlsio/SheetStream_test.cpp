@@ -145,3 +145,34 @@ TEST(SheetStream, KeptRecordsGoBackInTheirPlaces) {
     EXPECT_EQ(idsOf(records), "0809 020B 000D 000C 000F 0011 0010 005F 002A 002B 0082 0080 0225 0081 "
                               "0014 0015 0083 0084 00A1 089C 0055 0200 0050 023E 088B 00EF 01BA 0800 000A ");
 }
+
+// The ROW records a save makes for rows that had none take the sheet's
+// default height, and so do the entries hiding or grouping makes: neither
+// may change how tall a row is.
+TEST(SheetStream, RowsMadeBySavingHidingOrGroupingKeepTheDefaultHeight) {
+    std::string bof = record(0x0809, u16(0x0600) + u16(5) + std::string(12, '\0'));
+    std::string sheetBof = record(0x0809, u16(0x0600) + u16(0x10) + std::string(12, '\0'));
+    std::string globals = bof + record(0x0085, u32(0) + u16(0) + std::string("\x01\x00S", 3)) + record(0x000A, "");
+    // DEFAULTROWHEIGHT of 15 points (300 twips); an RK in row 2 without a ROW record.
+    std::string sheet = record(0x0225, u16(0) + u16(300)) + record(0x027E, u16(2) + u16(0) + u16(15) + u32(0x3FF00000));
+    std::string file = t::saveNew(globals + sheetBof + sheet + record(0x000A, ""));
+    t::XlsBook book = t::makeXlsBook();
+    ASSERT_TRUE(book->loadRaw(file.data(), unsigned(file.size()), -1, -1, -1)) << book->errorMessage();
+    EXPECT_EQ(book->getSheet(0)->rowHeight(2), 15.0);
+
+    const std::vector<Rec> records = firstSheet(*book);
+    EXPECT_EQ(book->getSheet(0)->rowHeight(2), 15.0) << "after saving";
+    bool found = false;
+    for (const Rec& r : records)
+        if (r.id == 0x0208 && at16(r.data, 0) == 2) {
+            found = true;
+            EXPECT_EQ(at16(r.data, 6), 300) << "the ROW record's height";
+        }
+    EXPECT_TRUE(found);
+
+    ISheet& s = *book->getSheet(0);
+    ASSERT_TRUE(s.setRowHidden(5, true));
+    ASSERT_TRUE(s.groupRows(7, 8, false));
+    for (int row : {5, 7, 8})
+        EXPECT_EQ(s.rowHeight(row), 15.0) << row;
+}

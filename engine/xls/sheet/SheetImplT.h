@@ -307,6 +307,8 @@ private:
     // The first ROW entry of a row, or null.
     Row* rowEntry(uint16_t row);
     const Row* rowEntry(uint16_t row) const;
+    // A new entry for a row that has none, as tall as the sheet's default row.
+    Row& addRowEntry(uint16_t row);
     // The first COLINFO entry covering a column, or null.
     const ColInfo* colEntry(uint16_t col) const;
     // The stored width (1/256 digit widths) of a column without an entry.

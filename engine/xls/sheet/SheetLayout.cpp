@@ -51,6 +51,14 @@ const Row* SheetImplT<C>::rowEntry(uint16_t row) const {
 }
 
 template <class C>
+Row& SheetImplT<C>::addRowEntry(uint16_t row) {
+    Row& entry = _rows.emplace_back();
+    entry.rw = row;
+    entry.miyRw = _defaultRowHeight.miyRw;
+    return entry;
+}
+
+template <class C>
 const ColInfo* SheetImplT<C>::colEntry(uint16_t col) const {
     for (const ColInfo& info : _colInfos)
         if (info.colFirst <= col && col <= info.colLast)
@@ -243,8 +251,7 @@ bool SheetImplT<C>::setRow(int row, double height, IFormatT<C>* format, bool hid
         const std::optional<uint16_t> xf = format ? std::optional<uint16_t>(formatIndex(format)) : std::nullopt;
         Row* entry = rowEntry(uint16_t(row));
         if (!entry) {
-            entry = &_rows.emplace_back();
-            entry->rw = uint16_t(row);
+            entry = &addRowEntry(uint16_t(row));
             entry->grbit = 0;
         }
         entry->colMic = entry->colMac = 0;
@@ -275,8 +282,7 @@ bool SheetImplT<C>::setRowHidden(int row, bool hidden) {
         if (!entry) {
             if (!hidden)
                 return true;
-            entry = &_rows.emplace_back();
-            entry->rw = uint16_t(row);
+            entry = &addRowEntry(uint16_t(row));
         }
         entry->setHidden(hidden);
         return true;
@@ -329,10 +335,8 @@ bool SheetImplT<C>::groupRows(int rowFirst, int rowLast, bool collapsed) {
         if (level >= maxLevel)
             throw xlerror("exceeded outline level");
         for (int row = rowFirst; row <= rowLast; ++row)
-            if (!entries[row - rowFirst]) {
-                Row& r = _rows.emplace_back();
-                r.rw = uint16_t(row);
-            }
+            if (!entries[row - rowFirst])
+                addRowEntry(uint16_t(row));
         for (Row& r : _rows) {
             if (r.rw >= rowFirst && r.rw <= rowLast) {
                 r.setOutlineLevel(uint8_t(level + 1));

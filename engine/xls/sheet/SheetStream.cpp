@@ -546,8 +546,7 @@ void SheetImplT<C>::writeRowsAndCells(Xls& xls) {
     memory::prefault(_rows.data() + _rows.size(), missing * sizeof(Row));
     for (uint32_t r = 0; missing > 0 && r < SheetIndex::rowCount; ++r)
         if (_cells.hasRow(uint16_t(r)) && !hasRowRecord[r]) {
-            Row& row = _rows.emplace_back();
-            row.rw = uint16_t(r);
+            addRowEntry(uint16_t(r));
             --missing;
         }
     // Rows grouped, hidden or sized out of order are written in row order,
