@@ -101,7 +101,9 @@ endfunction()
 # headers they share once. A file that ends with an explicit instantiation of
 # a whole class template (`template class X<...>;`, as each file of such a
 # class's members does) never shares a unit with another one instantiating
-# the same class: the class would be instantiated twice in the unit.
+# the same class: the class would be instantiated twice in the unit. The
+# groups are made when CMake runs: a file given such an instantiation later
+# needs CMake run again (a clean build tree does that).
 function(ledgerline_unity_groups target)
   cmake_parse_arguments(U "" "SIZE" "" ${ARGN})
   get_target_property(sources ${target} SOURCES)

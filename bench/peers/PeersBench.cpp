@@ -180,14 +180,7 @@ int main(int argc, char** argv) {
     std::vector<Producer> producers{{"libxlsxwriter", lxw, {}, {}}, {"openpyxl", py, {}, {}}};
     if (!lo.empty()) producers.push_back({"LibreOffice", lo, {}, {}});
     const fs::path excel = dir / "w1-excel-like.xlsx";
-    const fs::path script = dir / "excel_like.py";
-    std::FILE* f = std::fopen(script.c_str(), "w");
-    if (f) {
-        std::fputs(excelLikeScript, f);
-        std::fclose(f);
-    }
-    const std::string rewrite = "/usr/bin/python3 " + script.string() + " " + lxw.string() + " " + excel.string();
-    if (f && std::system(rewrite.c_str()) == 0) producers.push_back({"Excel-like", excel, {}, {}});
+    if (python(excelLikeScript, lxw, excel.string()).seconds >= 0) producers.push_back({"Excel-like", excel, {}, {}});
     for (Producer& p : producers) {
         p.ours = best([&](double&) { return readOurs(createXlsxBook(), p.file, w1Rows); });
         p.openpyxl = python(openpyxlReadScript, p.file, std::to_string(w1Rows * cols));

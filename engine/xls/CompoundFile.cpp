@@ -4,8 +4,8 @@
 #include "engine/xls/CompoundFile.h"
 
 #include "engine/LittleEndian.h"
-#include "platform/memory/Prefault.h"
 #include "engine/xlerror.h"
+#include "platform/memory/Prefault.h"
 
 #include <algorithm>
 #include <string>

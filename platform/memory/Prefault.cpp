@@ -15,7 +15,7 @@ void prefault(void* data, size_t size) noexcept {
         return;
     const uintptr_t from = uintptr_t(data) & ~(page - 1);
     const uintptr_t to = (uintptr_t(data) + size + page - 1) & ~(page - 1);
-        madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+    madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
 #else
     (void)data, (void)size;
 #endif

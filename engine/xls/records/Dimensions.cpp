@@ -37,5 +37,4 @@ uint64_t Dimensions::write(Xls& xls) const {
            xls.writeInt16(colMac) + xls.writeInt16(reserved);
 }
 
-// A range whose end does not lie past its start is empty.
 }  // namespace tabulix

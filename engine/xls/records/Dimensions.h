@@ -19,7 +19,8 @@ public:
     // Always the BIFF8 form of 14 bytes.
     uint64_t write(Xls& xls) const;
 
-    // Grows the range to hold the cell, or the row.
+    // Grows the range to hold the cell, or the row (a range whose end does
+    // not lie past its start is empty, and becomes that cell or row).
     void grow(uint16_t row, uint16_t col) {
         growRow(row);
         if (colMac <= colMic || col < colMic) colMic = col;

@@ -4,15 +4,15 @@
 // not a worksheet (a chart or macro sheet) is kept whole.
 #include "engine/xls/sheet/SheetImplT.h"
 
-#include "engine/xls/BookImplT.h"
-#include "platform/memory/LargePages.h"
 #include "engine/LittleEndian.h"
-#include "platform/memory/Prefault.h"
-#include "engine/xls/Xls.h"
-#include "engine/xls/records/RecordIo.h"
-#include "engine/xls/formula/Biff5Expression.h"
-#include "engine/xls/sheet/CellCounts.h"
 #include "engine/xlerror.h"
+#include "engine/xls/BookImplT.h"
+#include "engine/xls/Xls.h"
+#include "engine/xls/formula/Biff5Expression.h"
+#include "engine/xls/records/RecordIo.h"
+#include "engine/xls/sheet/CellCounts.h"
+#include "platform/memory/LargePages.h"
+#include "platform/memory/Prefault.h"
 
 #include <algorithm>
 #include <utility>
