@@ -156,32 +156,51 @@ TEST(BookSave, RowsWrittenInAnyColumnOrderKeepEveryValueInLibreOffice) {
 
 // Numbers in each form a cell record holds them (an RK record's upper half
 // of a double, its integer, either divided by 100, and a NUMBER record)
-// read back by xlrd as exactly the doubles written.
-TEST(BookSave, XlrdReadsEveryNumberBitForBit) {
+// read back by xlrd as exactly the doubles written. LibreOffice keeps 15
+// significant digits and no sign of zero (its Open XML copy, read by
+// openpyxl, says so), which every form must come through with.
+TEST(BookSave, XlrdAndLibreOfficeReadEveryNumberBitForBit) {
     const double values[] = {1.5, -0.0, 123456789.0, -536870912.0, 0.01, 2.56, -12345.67, 655350.5,
                              std::ldexp(1.0, 40) / 100, 1.0 / 3, 1e-300, 536870913.0, 0.1 + 0.2};
     fs::path dir = t::scratchDir();
     t::XlsBook book = t::makeXlsBook();
     ISheet* sheet = book->addSheet(u"Numbers", nullptr);
-    std::vector<std::string> args;
+    std::vector<std::string> hexes;
     for (int row = 0; row < int(std::size(values)); ++row) {
         ASSERT_TRUE(sheet->writeNumber(row, 0, values[row], nullptr));
         char hex[40];
         std::snprintf(hex, sizeof hex, "%a", values[row]);
-        args.push_back(hex);
+        hexes.push_back(hex);
     }
-    args.insert(args.begin(), saveBook(*book, dir, "numbers.xls").string());
-    auto result = t::runPython(R"(
-import sys, math, xlrd
-sheet = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)
+    const fs::path ours = saveBook(*book, dir, "numbers.xls");
+    const fs::path theirs = t::sofficeConvert(ours, "xlsx", dir / "lo");
+    ASSERT_FALSE(theirs.empty());
+    for (const fs::path& file : {ours, theirs}) {
+        SCOPED_TRACE(file.string());
+        std::vector<std::string> args = hexes;
+        args.insert(args.begin(), file.string());
+        auto result = t::runPython(R"(
+import sys, math
+if sys.argv[1].endswith('.xls'):
+    import xlrd
+    sheet = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)
+    value = lambda row: sheet.cell_value(row, 0)
+else:
+    import openpyxl
+    sheet = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+    value = lambda row: float(sheet.cell(row + 1, 1).value)
+exact = sys.argv[1].endswith('.xls')
 for row, text in enumerate(sys.argv[2:]):
-    want, got = float.fromhex(text), sheet.cell_value(row, 0)
+    want, got = float.fromhex(text), value(row)
+    if not exact:
+        want = abs(float('%.15g' % want)) if want == 0 else float('%.15g' % want)
     if got != want or math.copysign(1, got) != math.copysign(1, want):
         print('row', row, 'wrote', want.hex(), 'read', got.hex())
 )",
-                               args);
-    ASSERT_EQ(result.status, 0) << result.output;
-    EXPECT_EQ(result.output, "");
+                                   args);
+        ASSERT_EQ(result.status, 0) << result.output;
+        EXPECT_EQ(result.output, "");
+    }
 }
 
 TEST(BookSave, GlobalsOfANewBookFollowTheFixedOrder) {
