@@ -17,8 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
-
 using namespace tabulix;
 using namespace ledgerline::test;
 
@@ -34,16 +32,7 @@ TEST(RecordBehaviour, RkNumbers) {
         {0x80000002, -536870912.0},  // the most negative integer
         {0x00000000, 0.0},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(RK::decode(c.rk), c.value) << std::hex << c.rk;
-        // Encoding may pick another of the forms, but it reads back the same.
-        const std::optional<uint32_t> rk = RK::encode(c.value);
-        ASSERT_TRUE(rk) << c.value;
-        EXPECT_EQ(std::bit_cast<uint64_t>(RK::decode(*rk)), std::bit_cast<uint64_t>(c.value)) << c.value;
-    }
-    // Numbers without an RK form that reads back as the same double.
-    for (double value : {1.0 / 3, 0.1 + 0.2, 1e-300, 536870913.0, -536870913.0, 1e300})
-        EXPECT_EQ(RK::encode(value), std::nullopt) << value;
+    for (const auto& c : cases) EXPECT_EQ(RK::decode(c.rk), c.value) << std::hex << c.rk;
 }
 
 TEST(RecordBehaviour, SclZoom) {

@@ -21,13 +21,14 @@ TEST(CellValues, NumbersAsRkOrNumberReadBackExactly) {
     };
     const Case cases[] = {
         {1.0, CellKind::Rk},     {0.5, CellKind::Rk},          {-2.0, CellKind::Rk},
-        {0.0, CellKind::Rk},     {0.1, CellKind::Rk},          {1e-300, CellKind::Number},
+        {0.0, CellKind::Rk},     {0.1, CellKind::Number},      {1e-300, CellKind::Number},
         {-0.0, CellKind::Rk},    {65536.0, CellKind::Rk},      {1.0 / 3.0, CellKind::Number},
-        {123456789.0, CellKind::Rk},        // an integer of 30 bits
-        {536870913.0, CellKind::Number},    // beyond the integers an RK holds
-        {655350.5, CellKind::Rk},           // 65535050 divided by 100
-        {0.1 + 0.2, CellKind::Number},      // not a hundredth of any integer
-        {-12345.67, CellKind::Rk},
+        {123456789.0, CellKind::Number},  // more of the double than its upper half
+        // Integers and hundredths are written in full, though an RK could
+        // hold them: only the upper-half form is written.
+        {536870912.0, CellKind::Rk},      // 2 to the 29th: its upper half
+        {655350.5, CellKind::Number},
+        {-12345.67, CellKind::Number},
         {std::numeric_limits<double>::max(), CellKind::Number},
     };
     SheetFixture f;
@@ -58,7 +59,7 @@ TEST(CellValues, FirstCellOfEachKindGetsItsWord) {
         uint32_t word;
     } cases[] = {
         {"RK", [&] { return s.writeNumber(0, 0, 1.0, nullptr); }, 0, 3},
-        {"NUMBER", [&] { return s.writeNumber(0, 1, 1.0 / 3, nullptr); }, 1, 5},
+        {"NUMBER", [&] { return s.writeNumber(0, 1, 0.1, nullptr); }, 1, 5},
         {"LABELSST", [&] { return s.writeString(0, 2, u"a", nullptr, TypeString); }, 2, 7},
         {"BLANK", [&] { return s.writeBlank(0, 3, nullptr); }, 3, 9},
         {"BOOLERR", [&] { return s.writeBool(0, 4, true, nullptr, TypeErrorNone); }, 4, 11},
@@ -91,8 +92,8 @@ TEST(CellValues, OverwritingRepointsTheWordAndKeepsTheOldRecord) {
     EXPECT_EQ(f.sheet->cellType(1, 1), TypeString);
     // RK to NUMBER and back: a new record each time the kind changes, the
     // same record while it does not.
-    f.sheet->writeNumber(1, 1, 1.0 / 3, nullptr);
-    f.sheet->writeNumber(1, 1, 2.0 / 3, nullptr);
+    f.sheet->writeNumber(1, 1, 0.1, nullptr);
+    f.sheet->writeNumber(1, 1, 0.2, nullptr);
     EXPECT_EQ(f.impl().numbers().size(), 1u);
     f.sheet->writeNumber(1, 1, 8.0, nullptr);
     EXPECT_EQ(f.impl().rks().size(), 2u);

@@ -154,9 +154,9 @@ TEST(BookSave, RowsWrittenInAnyColumnOrderKeepEveryValueInLibreOffice) {
     EXPECT_EQ(t::readFile(csv), expected[0] + "\n" + expected[1] + "\n");
 }
 
-// Numbers in each form a cell record holds them (an RK record's upper half
-// of a double, its integer, either divided by 100, and a NUMBER record)
-// read back by xlrd as exactly the doubles written. LibreOffice keeps 15
+// Numbers written as RK records (the upper half of a double) and as NUMBER
+// records, among them integers and hundredths an RK could also hold, read
+// back by xlrd as exactly the doubles written. LibreOffice keeps 15
 // significant digits and no sign of zero (its Open XML copy, read by
 // openpyxl, says so), which every form must come through with.
 TEST(BookSave, XlrdAndLibreOfficeReadEveryNumberBitForBit) {

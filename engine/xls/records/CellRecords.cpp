@@ -6,7 +6,6 @@
 #include "engine/xls/records/RecordIo.h"
 
 #include <bit>
-#include <cmath>
 
 namespace tabulix {
 
@@ -56,32 +55,6 @@ void storeCellRecordStart(uint8_t* bytes, uint16_t id, uint16_t size, const Cell
 double RK::decode(uint32_t rk) {
     double value = (rk & 2) ? double(int32_t(rk) >> 2) : std::bit_cast<double>(uint64_t(rk & ~3u) << 32);
     return (rk & 1) ? value / 100 : value;
-}
-
-std::optional<uint32_t> RK::encode(double value) {
-    const uint64_t bits = std::bit_cast<uint64_t>(value);
-    const auto upperHalf = [](uint64_t b) -> std::optional<uint32_t> {
-        if ((b & 0xFFFFFFFFu) != 0 || ((b >> 32) & 3) != 0)
-            return std::nullopt;
-        return uint32_t(b >> 32);
-    };
-    if (auto rk = upperHalf(bits))
-        return rk;
-    const auto exact = [&](uint32_t rk) { return std::bit_cast<uint64_t>(decode(rk)) == bits; };
-    // The integers an RK holds: 30 bits, signed.
-    const auto integer = [&](double n) -> std::optional<uint32_t> {
-        if (!(n >= -536870912.0 && n <= 536870911.0))
-            return std::nullopt;
-        return uint32_t(int32_t(std::nearbyint(n))) << 2 | 2;
-    };
-    if (auto rk = integer(value); rk && exact(*rk))
-        return rk;
-    const double hundred = value * 100;
-    if (auto rk = integer(hundred); rk && exact(*rk | 1))
-        return *rk | 1;
-    if (auto rk = upperHalf(std::bit_cast<uint64_t>(hundred)); rk && exact(*rk | 1))
-        return *rk | 1;
-    return std::nullopt;
 }
 
 // The fixed-size cell records are read in one piece: a sheet holds many.

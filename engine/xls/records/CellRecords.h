@@ -10,7 +10,6 @@
 #include "engine/xls/XLUnicodeString.h"
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 namespace tabulix {
@@ -45,10 +44,6 @@ public:
 
     // The number an RkNumber stands for.
     static double decode(uint32_t rk);
-    // An RkNumber that decodes to exactly this double, bit for bit, if there
-    // is one: its upper half, an integer of 30 bits, or either of them
-    // divided by 100 (as Excel writes 2.56 or 12345.5).
-    static std::optional<uint32_t> encode(double value);
     double value() const { return decode(rk); }
     void setRk(uint32_t value) { rk = value; }
 

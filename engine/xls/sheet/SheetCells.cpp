@@ -422,9 +422,12 @@ bool SheetImplT<C>::writeNumber(int row, int col, double value, IFormatT<C>* for
     return guarded(message(), [&] {
         checkRowCol(row, col);
         checkFinite(value);
-        // The smaller RK record where it reads back as the same double.
-        if (const std::optional<uint32_t> rk = RK::encode(value)) {
-            writeValue(_rks, CellKind::Rk, row, col, format, [&](RK& record) { record.setRk(*rk); });
+        // A double whose low 32 bits and the two lowest bits of its high 32
+        // bits are 0 is exactly its own RK value.
+        uint64_t bits = std::bit_cast<uint64_t>(value);
+        if ((bits & 0xFFFFFFFFu) == 0 && ((bits >> 32) & 3) == 0) {
+            uint32_t rk = uint32_t(bits >> 32);
+            writeValue(_rks, CellKind::Rk, row, col, format, [&](RK& record) { record.setRk(rk); });
         } else {
             writeValue(_numbers, CellKind::Number, row, col, format, [&](Number& record) { record.num = value; });
         }
