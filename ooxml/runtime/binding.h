@@ -14,6 +14,7 @@
 
 #include "engine/xlerror.h"
 #include "platform/lmx/foreign.h"
+#include "platform/lmx/kept_attributes.h"
 
 namespace lmx {
 
@@ -295,7 +296,7 @@ private:
     std::unique_ptr<T> _block;
 };
 
-// Kept foreign attributes or elements, in document order.
+// Kept foreign elements, in document order.
 using ct_foreign_list = std::vector<c_foreign_xml>;
 
 // One kept foreign element (present when its name is not empty).

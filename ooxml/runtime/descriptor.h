@@ -30,7 +30,7 @@ enum class member_kind : uint8_t {
     choice_apart,   // a choice held apart: ct_optional_ptr of one entry object (cls)
     foreign_list,   // element wildcard: ct_foreign_list, up to one of `until`
     foreign_one,    // one kept element: ct_foreign_one
-    foreign_attributes, // unknown attributes: ct_foreign_list
+    foreign_attributes, // unknown attributes: kept_attributes
     ns_decls,       // the root's namespace declarations: ct_ns_decls
     text,           // text content of a simple-content class: ct_simple_pod_single
 };

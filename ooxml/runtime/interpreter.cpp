@@ -193,16 +193,16 @@ member_ref fill_member(c_binding& object, const c_class_info& info, unsigned i) 
 }
 
 // The list that keeps the attributes a class does not know; null when it keeps none.
-ct_foreign_list* foreign_attributes(c_binding& object, const c_class_info& info) {
-    ct_foreign_list* kept = nullptr;
+kept_attributes* foreign_attributes(c_binding& object, const c_class_info& info) {
+    kept_attributes* kept = nullptr;
     for (uint32_t i = 0; i < info.member_count; ++i)
         if (info.members[i].kind == member_kind::foreign_attributes)
-            kept = static_cast<ct_foreign_list*>(fill_member(object, info, i).p);
+            kept = static_cast<kept_attributes*>(fill_member(object, info, i).p);
     return kept;
 }
 
 elmx_error read_attributes(c_xml_reader& r, c_binding& object, const c_class_info& info) {
-    ct_foreign_list* kept = nullptr;
+    kept_attributes* kept = nullptr;
     bool kept_known = false;
     while (r.next_attribute()) {
         uint32_t ns = r.attribute_ns_id();
@@ -229,10 +229,17 @@ elmx_error read_attributes(c_xml_reader& r, c_binding& object, const c_class_inf
         if (!kept_known) {
             kept = foreign_attributes(object, info);
             kept_known = true;
+            r.begin_kept_attributes();
         }
         if (!kept) continue;
-        kept->emplace_back();
-        if (elmx_error e = r.capture_attribute(kept->back())) return e;
+        if (elmx_error e = r.keep_attribute()) return e;
+    }
+    if (kept) {
+        kept_attributes read = r.take_kept_attributes();
+        if (kept->empty())
+            *kept = std::move(read);
+        else
+            for (const c_foreign_xml& item : read) kept->push_back(item);
     }
     for (uint32_t i = 0; i < info.member_count; ++i) {
         const c_member_info& m = info.members[i];
@@ -600,7 +607,7 @@ elmx_error marshal_attributes(c_xml_writer& w, const c_binding& object, const c_
             if (elmx_error e = w.write_attribute(m.qname, buffer)) return e;
         } else if (m.kind == member_kind::foreign_attributes && !(m.flags & MF_NO_WRITE)) {
             // Null: held apart, and the block is not made.
-            if (const auto* list = static_cast<const ct_foreign_list*>(info.member(obj, i).p))
+            if (const auto* list = static_cast<const kept_attributes*>(info.member(obj, i).p))
                 for (const c_foreign_xml& kept : *list)
                     if (elmx_error e = w.write_foreign_attribute(kept)) return e;
         }
@@ -779,8 +786,10 @@ void copy_object(c_binding& to, const c_binding& from, const c_class_info& info)
             *static_cast<ct_choice*>(x.p) = *static_cast<ct_choice*>(y.p);
             break;
         case member_kind::foreign_list:
-        case member_kind::foreign_attributes:
             *static_cast<ct_foreign_list*>(x.p) = *static_cast<ct_foreign_list*>(y.p);
+            break;
+        case member_kind::foreign_attributes:
+            *static_cast<kept_attributes*>(x.p) = *static_cast<kept_attributes*>(y.p);
             break;
         case member_kind::foreign_one:
             *static_cast<ct_foreign_one*>(x.p) = *static_cast<ct_foreign_one*>(y.p);
@@ -826,8 +835,10 @@ void swap_object(c_binding& a, c_binding& b, const c_class_info& info) noexcept 
             static_cast<ct_choice*>(x.p)->swap(*static_cast<ct_choice*>(y.p));
             break;
         case member_kind::foreign_list:
-        case member_kind::foreign_attributes:
             static_cast<ct_foreign_list*>(x.p)->swap(*static_cast<ct_foreign_list*>(y.p));
+            break;
+        case member_kind::foreign_attributes:
+            static_cast<kept_attributes*>(x.p)->swap(*static_cast<kept_attributes*>(y.p));
             break;
         case member_kind::foreign_one:
             std::swap(*static_cast<ct_foreign_one*>(x.p), *static_cast<ct_foreign_one*>(y.p));

@@ -3,6 +3,7 @@
 #include "platform/lmx/reader.h"
 
 #include <algorithm>
+#include <utility>
 #include <cerrno>
 #include <cstring>
 
@@ -891,6 +892,35 @@ elmx_error c_xml_reader::capture_attribute(c_foreign_xml& out) {
     // writers do), would cost far more than the attribute.
     out.namespaces.clear();
     return ELMX_OK;
+}
+
+elmx_error c_xml_reader::keep_attribute() {
+    if (_kept_count == _kept_scratch.size()) _kept_scratch.emplace_back();
+    // The slot's strings keep their room from earlier elements.
+    if (elmx_error e = capture_attribute(_kept_scratch[_kept_count]); e != ELMX_OK) return e;
+    ++_kept_count;
+    return ELMX_OK;
+}
+
+kept_attributes c_xml_reader::take_kept_attributes() {
+    const std::size_t n = std::exchange(_kept_count, 0);
+    const auto same = [&](const kept_attributes& list) {
+        if (list.size() != n || n == 0) return false;
+        for (std::size_t i = 0; i < n; ++i)
+            if (!(list[i] == _kept_scratch[i])) return false;
+        return true;
+    };
+    std::size_t found = 0;
+    while (found < RECENT_KEPT && !same(_recent_kept[found])) ++found;
+    if (found == RECENT_KEPT) {
+        if (n == 0) return {};
+        found = RECENT_KEPT - 1;
+        _recent_kept[found] =
+            kept_attributes(std::vector<c_foreign_xml>(_kept_scratch.begin(), _kept_scratch.begin() + std::ptrdiff_t(n)));
+    }
+    // The list found moves to the front.
+    for (; found > 0; --found) _recent_kept[found].swap(_recent_kept[found - 1]);
+    return _recent_kept[0];
 }
 
 elmx_error c_xml_reader::read_text(std::string_view& out, ws_mode mode) {

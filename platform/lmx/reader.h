@@ -27,6 +27,7 @@
 
 #include "platform/lmx/error.h"
 #include "platform/lmx/foreign.h"
+#include "platform/lmx/kept_attributes.h"
 #include "platform/lmx/names.h"
 
 namespace lmx {
@@ -104,6 +105,14 @@ public:
     // The current attribute as a kept record (value resolved; no namespace
     // declarations, its own namespace is in ns). Failure: 28.
     elmx_error capture_attribute(c_foreign_xml& out);
+    // Kept attributes of the element being read: begin_kept_attributes()
+    // starts a collection, keep_attribute() captures the current attribute
+    // into it, take_kept_attributes() gives them as a list, the same list as
+    // the last time this reader gave these attributes (so the rows of a sheet
+    // share one). The recent lists are remembered while the reader lives.
+    void begin_kept_attributes() { _kept_count = 0; }
+    elmx_error keep_attribute();
+    kept_attributes take_kept_attributes();
 
     // --- content ----------------------------------------------------------
 
@@ -253,6 +262,10 @@ private:
     std::vector<attribute> _attributes;
     std::size_t _attribute = 0;
     std::string _scratch;
+    std::vector<c_foreign_xml> _kept_scratch;  // slots reused for each element's kept attributes
+    std::size_t _kept_count = 0;               // slots of _kept_scratch in use
+    static constexpr std::size_t RECENT_KEPT = 4;
+    kept_attributes _recent_kept[RECENT_KEPT];  // lists given out, latest first
     std::size_t _captured_ns_bytes = 0;     // namespace declarations copied into kept items
     std::size_t _item_offset = 0;           // where the current element or attribute starts
     std::size_t _line_offset = 0;           // line counting cache

@@ -97,6 +97,48 @@ TEST(WorksheetBinding, RowFormsRoundTrip) {
     EXPECT_EQ(second.get_ht(), 20.25);
 }
 
+// Rows that keep the same unknown attributes share one list of them; a change
+// to one row's list leaves the others as they were read.
+TEST(WorksheetBinding, RowsKeepingTheSameAttributesShareThem) {
+    const std::string body =
+        "<sheetData xmlns:x14ac=\"urn:x14ac\">"
+        "<row r=\"1\" x14ac:dyDescent=\"0.25\"/><row r=\"2\" x14ac:dyDescent=\"0.25\"/>"
+        "<row r=\"3\" x14ac:dyDescent=\"0.3\"/><row r=\"4\" x14ac:dyDescent=\"0.25\" x14ac:other=\"1\"/>"
+        "<row r=\"5\"/><row r=\"6\" x14ac:dyDescent=\"0.25\"/></sheetData>";
+    c_worksheet sheet;
+    ASSERT_EQ(readSheet(sheet, body).code, 0);
+    auto& data = sheet.get_sheetData();
+    auto kept = [&](std::size_t i) -> lmx::kept_attributes& { return data.get_row(i).get_foreign_attributes(); };
+    ASSERT_EQ(kept(0).size(), 1u);
+    EXPECT_EQ(kept(0)[0].name, "x14ac:dyDescent");
+    EXPECT_EQ(kept(0)[0].ns, "urn:x14ac");
+    EXPECT_EQ(kept(0)[0].text, "0.25");
+    // Rows 1, 2 and 6 share, with two other lists read between them.
+    EXPECT_TRUE(kept(1).shares(kept(0)));
+    EXPECT_TRUE(kept(5).shares(kept(0)));
+    EXPECT_FALSE(kept(2).shares(kept(0)));
+    EXPECT_EQ(kept(2)[0].text, "0.3");
+    ASSERT_EQ(kept(3).size(), 2u);
+    EXPECT_EQ(kept(3)[1].name, "x14ac:other");
+    EXPECT_TRUE(kept(4).empty());
+
+    // A copy of the sheet shares them too, and writes what was read.
+    c_worksheet copy(sheet);
+    EXPECT_TRUE(copy.get_sheetData().get_row(1).get_foreign_attributes().shares(kept(0)));
+    const std::string written = writtenBody(copy);
+    EXPECT_NE(written.find("<row r=\"2\" xmlns:x14ac=\"urn:x14ac\" x14ac:dyDescent=\"0.25\"/>"), std::string::npos) << written;
+
+    // Changing row 2 changes only row 2, in the sheet and not in its copy.
+    kept(1).push_back({"", "extra", "x", {}});
+    EXPECT_EQ(kept(0).size(), 1u);
+    EXPECT_EQ(kept(5).size(), 1u);
+    EXPECT_EQ(copy.get_sheetData().get_row(1).get_foreign_attributes().size(), 1u);
+    EXPECT_NE(writtenBody(sheet).find("<row r=\"2\" xmlns:x14ac=\"urn:x14ac\" x14ac:dyDescent=\"0.25\" extra=\"x\"/>"), std::string::npos);
+    EXPECT_EQ(writtenBody(copy), written);
+    kept(5).clear();
+    EXPECT_EQ(kept(0).size(), 1u);
+}
+
 // What reading and writing change, on purpose.
 TEST(WorksheetBinding, NormalisesAndDrops) {
     struct Case {

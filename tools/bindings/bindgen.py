@@ -558,7 +558,7 @@ class Generator:
                     if any(k in m.spec.opts for k in ('default', 'length', 'min-length', 'max-length')):
                         raise DescriptionError('%s: the pair list %s takes no default or length' % (cls.type_name, m.name))
                     m.pack = 'pair'
-            elif m.rkind == 'foreign_attributes' or (m.rkind == 'child' and not m.required):
+            elif m.rkind == 'child' and not m.required:
                 m.apart = True
         packed = [m for m in cls.all if m.pack]
         bit = 0
@@ -601,8 +601,10 @@ class Generator:
             return 'lmx::ct_optional_ptr<%s>' % m.cls.qualified
         if k == 'choice':
             return 'lmx::ct_choice'
-        if k in ('foreign_list', 'foreign_attributes'):
+        if k == 'foreign_list':
             return 'lmx::ct_foreign_list'
+        if k == 'foreign_attributes':
+            return 'lmx::kept_attributes'
         if k == 'foreign_one':
             return 'lmx::ct_foreign_one'
         if k == 'ns_decls':
@@ -629,9 +631,6 @@ class Generator:
     def apart_accessors(self, m, out):
         """The accessors of a member held apart: the same names, the block made on first change."""
         n = m.cname
-        if m.rkind == 'foreign_attributes':
-            out.append('    lmx::ct_foreign_list& get_%s() { return m_apart.make().%s; }' % (n, n))
-            return
         t = m.cls.qualified
         out.append('    %s& get_%s() { return m_apart.make().%s.get_or_create(); }' % (t, n, n))
         out.append('    const %s* get_%s() const { return m_apart.get() ? m_apart.get()->%s.get() : nullptr; }' % (t, n, n))
@@ -717,7 +716,7 @@ class Generator:
         elif k == 'foreign_list':
             out.append('    lmx::ct_foreign_list& get_%s() { return %s; }' % (n, field))
         elif k == 'foreign_attributes':
-            out.append('    lmx::ct_foreign_list& get_%s() { return %s; }' % (n, field))
+            out.append('    lmx::kept_attributes& get_%s() { return %s; }' % (n, field))
         elif k == 'foreign_one':
             out.append('    lmx::c_foreign_xml& get_%s() { return %s; }' % (n, field))
         elif k == 'ns_decls':
