@@ -5,8 +5,10 @@
 // The best of three runs is shown for each thread count (the machine may be
 // busy), with the processor time each book took: when that stays flat as
 // threads are added, the threads do not hold each other up, and on a busy
-// machine it tells more than the wall clock. Run it pinned, e.g.
-// taskset -c 2-7 threads_bench.
+// machine it tells more than the wall clock. Beside each speed-up stands
+// the machine's own for the same threads doing arithmetic alone, with no
+// memory to share: a virtual machine may give less than its cores. Run it
+// pinned, e.g. taskset -c 2-7 threads_bench.
 //   threads_bench [books per thread] [rows per book]
 #include "engine/tabulix.h"
 
@@ -94,6 +96,28 @@ Timing run(int threads, int books, int rows) {
     return timing;
 }
 
+// Seconds for threads that each do the same fixed run of arithmetic, in
+// registers only: the best of three.
+double arithmeticSeconds(int threads) {
+    double best = -1;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::atomic<double> sink{0};
+        const auto t0 = std::chrono::steady_clock::now();
+        {
+            std::vector<std::jthread> workers;
+            for (int t = 0; t < threads; ++t)
+                workers.emplace_back([&] {
+                    double x = 0;
+                    for (long i = 0; i < 50'000'000; ++i) x += double(i) * 1e-9;
+                    sink = x;
+                });
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (best < 0 || seconds < best) best = seconds;
+    }
+    return best;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -101,8 +125,10 @@ int main(int argc, char** argv) {
     const int rows = argc > 2 ? std::atoi(argv[2]) : 5000;
     std::printf("each thread: %d books of %d x %d cells written, saved, loaded and read (.xls and .xlsx in turn)\n",
                 books, rows, cols);
-    std::printf("%8s %10s %12s %9s %14s\n", "threads", "seconds", "books/s", "speed-up", "cpu ms/book");
+    std::printf("%8s %10s %12s %9s %14s %10s\n", "threads", "seconds", "books/s", "speed-up", "cpu ms/book",
+                "machine");
     double single = 0;
+    const double arithmeticSingle = arithmeticSeconds(1);
     for (int threads : {1, 2, 4, 8}) {
         Timing best;
         for (int attempt = 0; attempt < 3; ++attempt) {
@@ -115,8 +141,8 @@ int main(int argc, char** argv) {
         }
         const double throughput = threads * books / best.seconds;
         if (threads == 1) single = throughput;
-        std::printf("%8d %10.3f %12.2f %8.2fx %14.1f\n", threads, best.seconds, throughput, throughput / single,
-                    1000 * best.processor / (threads * books));
+        std::printf("%8d %10.3f %12.2f %8.2fx %14.1f %9.2fx\n", threads, best.seconds, throughput, throughput / single,
+                    1000 * best.processor / (threads * books), threads * arithmeticSingle / arithmeticSeconds(threads));
     }
     return 0;
 }
