@@ -68,9 +68,11 @@ private:
 
     std::vector<Slot> _slots;  // a power of two long, at most half used
     size_t _used = 0;          // slots not empty, erased ones included
-    // The position find() gave last, until the index changes: a run of
-    // cells with the same text costs one comparison each.
+    // The position find() gave last, until the index changes, and the
+    // length of the text it was found for: a run of cells with the same
+    // text costs one comparison each.
     mutable uint32_t _lastFound = npos;
+    mutable size_t _lastLength = 0;
 };
 
 class SST {

@@ -75,10 +75,8 @@ public:
     }
     void push_back(const Record& record) {
         const Record copy = record;  // the record may lie in the table itself
-        if (_size == _capacity)
-            reallocate(_capacity < 16 ? 16 : _capacity * 2);
         if (_size == _ready)
-            backAhead();
+            makeReady();
         ::new (static_cast<void*>(_data + _size)) Record(copy);
         ++_size;
     }
@@ -93,6 +91,14 @@ private:
         std::swap(_capacity, other._capacity);
         std::swap(_ready, other._ready);
         _room.swap(other._room);
+    }
+
+    // Room for the next record, backed with pages: once in many records, so
+    // kept out of push_back's way. A full table has no record backed ahead.
+    [[gnu::noinline]] void makeReady() {
+        if (_size == _capacity)
+            reallocate(_capacity < 16 ? 16 : _capacity * 2);
+        backAhead();
     }
 
     void backAhead() {
@@ -127,7 +133,8 @@ private:
     Record* _data = nullptr;
     size_t _size = 0;
     size_t _capacity = 0;
-    // Records [0, _ready) of the room have been backed (or written).
+    // Records [0, _ready) of the room have been backed (or written);
+    // _size <= _ready <= _capacity.
     size_t _ready = 0;
     // A large table's room; _data points into it.
     memory::HugeRoom _room;

@@ -72,6 +72,13 @@ public:
         uint32_t* words = _slots[row];
         return words && col < _widths[row] ? words[col] : widen(row, col)[col];
     }
+    // The word itself where the row's block reaches the column, else null
+    // (nothing is made); it lasts as a cellRef() reference does.
+    uint32_t* existingRef(uint16_t row, uint16_t col) {
+        checkCol(col);
+        uint32_t* words = _slots[row];
+        return words && col < _widths[row] ? words + col : nullptr;
+    }
     // A row without a block gets one at least `cols` columns wide when its
     // first cell arrives (a loader knows each row's width from its ROW record).
     void expectWidth(uint16_t row, uint16_t cols);
