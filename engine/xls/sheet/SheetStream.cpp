@@ -554,10 +554,25 @@ void SheetImplT<C>::writeRowsAndCells(Xls& xls) {
     const auto byRow = [](const Row& a, const Row& b) { return a.rw < b.rw; };
     if (!std::is_sorted(_rows.begin(), _rows.end(), byRow))
         std::stable_sort(_rows.begin(), _rows.end(), byRow);
-    for (Row& row : _rows) {
-        row.colMic = _cells.firstCol(row.rw);
-        row.colMac = _cells.lastCol(row.rw);
-        row.write(xls);
+    // The ROW records go straight into the output buffer, a run of rows at a
+    // time; a run that finds too little room goes through the writer.
+    constexpr size_t rowRun = 256;
+    for (size_t i = 0; i < _rows.size();) {
+        const size_t run = std::min(_rows.size() - i, rowRun);
+        uint8_t* const room = xls.appendRoom(run * Row::recordBytes);
+        const size_t n = room ? run : 1;
+        for (size_t k = 0; k < n; ++k) {
+            Row& row = _rows[i + k];
+            row.colMic = _cells.firstCol(row.rw);
+            row.colMac = _cells.lastCol(row.rw);
+            if (room)
+                row.store(room + k * Row::recordBytes);
+            else
+                row.write(xls);
+        }
+        if (room)
+            xls.appended(run * Row::recordBytes);
+        i += n;
     }
 
     // The fixed-size records of a row go straight into the output buffer,
