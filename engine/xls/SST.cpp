@@ -87,6 +87,14 @@ StrMap::Slot* StrMap::slotFor(uint32_t hash, Equal equal) {
 }
 
 uint32_t StrMap::find(std::u16string_view text) const {
+    // The entry found last holds exactly _lastLength units before its 0.
+    if (_lastFound != npos && text.size() == _lastLength &&
+        (text.empty() || sameUnits(strings[_lastFound].characters, text.data(), text.size())))
+        return _lastFound;
+    return findInIndex(text);
+}
+
+uint32_t StrMap::findInIndex(std::u16string_view text) const {
     auto holds = [&](uint32_t i) {
         const XLUnicodeRichExtendedString& s = strings[i];
         if (s.flags & kinds) return false;
@@ -97,10 +105,6 @@ uint32_t StrMap::find(std::u16string_view text) const {
         }
         return *c == 0;
     };
-    // The entry found last holds exactly _lastLength units before its 0.
-    if (_lastFound != npos && text.size() == _lastLength &&
-        (text.empty() || sameUnits(strings[_lastFound].characters, text.data(), text.size())))
-        return _lastFound;
     Slot* slot = const_cast<StrMap*>(this)->slotFor(fnv1(text), holds);
     if (!slot || slot->entry == 0 || slot->entry == erased) return npos;
     _lastLength = text.size();

@@ -61,6 +61,8 @@ private:
     // equal(position)), or the free slot where it would go.
     template <class Equal>
     Slot* slotFor(uint32_t hash, Equal equal);
+    // find() for a text other than the one found last.
+    [[gnu::noinline]] uint32_t findInIndex(std::u16string_view text) const;
     // Points the content of the entry at the position, replacing the
     // position an equal entry had.
     void index(const XLUnicodeRichExtendedString& entry, uint32_t position);
