@@ -7,9 +7,9 @@
 // given up (its row widened, dropped or compacted) waits on the list of its
 // width for the next block of that width, and the chunks go with clear() or
 // the index. A sheet written cell by cell spends more on the first touch of
-// its index's pages than on anything it does with them, so every chunk, and
-// the row slots of a stretch of rows when its first row gets a block, are
-// backed with pages in one request.
+// its index's pages than on anything it does with them, so a chunk's pages
+// are backed 64 KiB at a time ahead of the blocks cut from it, and the row
+// slots of a stretch of rows when its first row gets a block, in one request.
 #pragma once
 
 #include <array>
@@ -137,6 +137,8 @@ private:
     // Words of the last chunk, and those not cut into blocks yet.
     uint32_t _chunkWords = 0;
     uint32_t _chunkLeft = 0;
+    // Words of the last chunk backed with pages.
+    uint32_t _chunkBacked = 0;
     // The first block given up, by width; each holds the next one's address
     // in its first words.
     std::array<uint32_t*, colCount + 1> _free{};
