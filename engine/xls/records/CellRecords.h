@@ -2,8 +2,8 @@
 // and XF index: RK (a packed number), NUMBER, BOOLERR (a boolean or an
 // error), BLANK, LABELSST (a shared-string index) and LABEL (an inline
 // text, from older files); each fixed-size one can store itself into a
-// buffer. MULRK and MULBLANK, runs of RK or BLANK cells in
-// one row, are only read: the sheet splits them into single cells.
+// buffer. MULRK and MULBLANK, runs of RK or BLANK cells in one row, are only
+// read: the sheet splits them into single cells.
 #pragma once
 
 #include "engine/LittleEndian.h"

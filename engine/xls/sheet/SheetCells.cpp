@@ -177,9 +177,11 @@ void SheetImplT<C>::checkNotPartOfArray(uint16_t row, uint16_t col) const {
         throw xlerror("can't change part of an array");
 }
 
+// Inlined into each writer: for a sheet written cell by cell it is most of the work.
 template <class C>
 template <class Table, class Set>
-[[gnu::always_inline]] inline void SheetImplT<C>::writeValue(Table& records, CellKind kind, int row, int col, IFormatT<C>* format, Set set) {
+[[gnu::always_inline]] inline void SheetImplT<C>::writeValue(Table& records, CellKind kind, int row, int col,
+                                                             IFormatT<C>* format, Set set) {
     checkRowCol(row, col);
     const uint16_t r = uint16_t(row), c = uint16_t(col);
     // The cell's word, looked up once: nothing below makes or moves blocks.
