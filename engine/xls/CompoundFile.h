@@ -113,6 +113,12 @@ public:
     void writeEmptySector();
     // Appends n bytes to the workbook stream; returns n.
     uint64_t write(const void* data, uint64_t n);
+    // Where up to n bytes may be stored in the output buffer to be appended
+    // to the workbook stream without a call per record; null when they must
+    // go through write(). Stored bytes count once appended() is told how many
+    // there are, before any other write.
+    uint8_t* appendRoom(uint64_t n);
+    void appended(uint64_t n);
     // Writes fill bytes from the current position up to the next sector
     // boundary, given the size just written; returns the sectors it occupies.
     uint64_t padToSector(uint64_t bytes, uint8_t fill);
@@ -303,14 +309,24 @@ inline uint64_t CompoundFile::readRaw64(uint64_t& v) {
     return n;
 }
 
-inline uint64_t CompoundFile::write(const void* data, uint64_t n) {
-    // Appending inside the buffer is the common case: one copy, no call.
+// Appending inside the buffer is the common case: one copy, no call.
+inline uint8_t* CompoundFile::appendRoom(uint64_t n) {
     if (_written != 0 && n != 0 && _wpos == _bufStart + _bufLen && _bufLen + n <= _buf.size() &&
-        _written + n <= 0xFFFFFFFFu) {
-        std::memcpy(_buf.data() + _bufLen, data, size_t(n));
-        _bufLen += size_t(n);
-        _wpos += n;
-        _written += n;
+        _written + n <= 0xFFFFFFFFu)
+        return _buf.data() + _bufLen;
+    return nullptr;
+}
+
+inline void CompoundFile::appended(uint64_t n) {
+    _bufLen += size_t(n);
+    _wpos += n;
+    _written += n;
+}
+
+inline uint64_t CompoundFile::write(const void* data, uint64_t n) {
+    if (uint8_t* room = appendRoom(n)) {
+        std::memcpy(room, data, size_t(n));
+        appended(n);
         return n;
     }
     return writeSlow(data, n);

@@ -6,6 +6,7 @@
 #include "engine/xlerror.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tabulix {
 
@@ -27,6 +28,23 @@ uint32_t fnv1(std::u16string_view text) {
 // The first slot to try for a hash: FNV-1's low bits follow the last
 // characters only, so the bits are mixed first.
 size_t home(uint32_t hash, size_t mask) { return size_t((uint64_t(hash) * 0x9E3779B97F4A7C15u) >> 32) & mask; }
+
+// True when the n units at a and at b are the same; eight bytes at a time.
+bool sameUnits(const char16_t* a, const char16_t* b, size_t n) {
+    if (n < 4) {
+        for (size_t i = 0; i < n; ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
+    const auto eight = [](const char16_t* p) {
+        uint64_t v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    };
+    for (size_t i = 0; i + 4 < n; i += 4)
+        if (eight(a + i) != eight(b + i)) return false;
+    return eight(a + n - 4) == eight(b + n - 4);
+}
 
 // The characters up to the first 0 (an entry's text as the index sees it).
 std::u16string_view textOf(const XLUnicodeRichExtendedString& s) {
@@ -69,6 +87,14 @@ StrMap::Slot* StrMap::slotFor(uint32_t hash, Equal equal) {
 }
 
 uint32_t StrMap::find(std::u16string_view text) const {
+    // The entry found last holds exactly _lastLength units before its 0.
+    if (_lastFound != npos && text.size() == _lastLength &&
+        (text.empty() || sameUnits(strings[_lastFound].characters, text.data(), text.size())))
+        return _lastFound;
+    return findInIndex(text);
+}
+
+uint32_t StrMap::findInIndex(std::u16string_view text) const {
     auto holds = [&](uint32_t i) {
         const XLUnicodeRichExtendedString& s = strings[i];
         if (s.flags & kinds) return false;
@@ -79,9 +105,9 @@ uint32_t StrMap::find(std::u16string_view text) const {
         }
         return *c == 0;
     };
-    if (_lastFound != npos && holds(_lastFound)) return _lastFound;
     Slot* slot = const_cast<StrMap*>(this)->slotFor(fnv1(text), holds);
     if (!slot || slot->entry == 0 || slot->entry == erased) return npos;
+    _lastLength = text.size();
     return _lastFound = slot->entry - 1;
 }
 

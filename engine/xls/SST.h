@@ -61,6 +61,8 @@ private:
     // equal(position)), or the free slot where it would go.
     template <class Equal>
     Slot* slotFor(uint32_t hash, Equal equal);
+    // find() for a text other than the one found last.
+    [[gnu::noinline]] uint32_t findInIndex(std::u16string_view text) const;
     // Points the content of the entry at the position, replacing the
     // position an equal entry had.
     void index(const XLUnicodeRichExtendedString& entry, uint32_t position);
@@ -68,9 +70,11 @@ private:
 
     std::vector<Slot> _slots;  // a power of two long, at most half used
     size_t _used = 0;          // slots not empty, erased ones included
-    // The position find() gave last, until the index changes: a run of
-    // cells with the same text costs one comparison each.
+    // The position find() gave last, until the index changes, and the
+    // length of the text it was found for: a run of cells with the same
+    // text costs one comparison each.
     mutable uint32_t _lastFound = npos;
+    mutable size_t _lastLength = 0;
 };
 
 class SST {

@@ -107,6 +107,70 @@ TEST(SheetStream, CellsAreWrittenRowByRowWithRowRecords) {
     EXPECT_EQ(idsOf(firstSheet(*book)), idsOf(records));
 }
 
+// A sheet far larger than the write buffer, every kind of cell mixed in its
+// rows (formulas, whose records vary in size, between the fixed-size ones,
+// and gaps): the records come out whole, row by row in column order, across
+// every refill of the buffer, and the saved book reads back cell for cell.
+TEST(SheetStream, LargeMixedSheetCrossesTheWriteBufferWhole) {
+    enum Kind { rk, number, text, blank, boolean, formula, empty, kinds };
+    const uint16_t ids[kinds] = {0x027E, 0x0203, 0x00FD, 0x0201, 0x0205, 0x0006, 0};
+    const int rows = 6000, cols = 13;
+    const auto kindAt = [](int r, int c) { return Kind((r * 3 + c) % kinds); };
+    t::XlsBook book = t::makeXlsBook();
+    ISheet* sheet = book->addSheet(u"S", nullptr);
+    std::string expected;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols - r % 4; ++c) {
+            const std::u16string label = u"t" + std::u16string(1, char16_t(u'a' + (r + c) % 26));
+            switch (kindAt(r, c)) {
+            case rk: ASSERT_TRUE(sheet->writeNumber(r, c, r * 4 + c, nullptr)); break;
+            case number: ASSERT_TRUE(sheet->writeNumber(r, c, r + 0.1 * c + 0.01, nullptr)); break;
+            case text: ASSERT_TRUE(sheet->writeString(r, c, label.c_str(), nullptr, TypeString)); break;
+            case blank: ASSERT_TRUE(sheet->writeBlank(r, c, book->format(15))); break;
+            case boolean: ASSERT_TRUE(sheet->writeBool(r, c, r % 2 == 0, nullptr, TypeErrorNone)); break;
+            case formula: ASSERT_TRUE(sheet->writeFormula(r, c, u"1+2", nullptr)); break;
+            default: continue;
+            }
+            expected += std::to_string(ids[kindAt(r, c)]) + "@" + std::to_string(r) + "," + std::to_string(c) + " ";
+        }
+    const std::string bytes = t::bytesOf(*book);
+    ASSERT_GT(bytes.size(), size_t(1) << 20);
+
+    std::string cells, rowRecords;
+    for (const Rec& rec : firstSheet(*book)) {
+        if (rec.id == 0x0208)
+            rowRecords += std::to_string(at16(rec.data, 0)) + ":" + std::to_string(at16(rec.data, 4)) + " ";
+        for (uint16_t id : ids)
+            if (id != 0 && rec.id == id)
+                cells += std::to_string(id) + "@" + std::to_string(at16(rec.data, 0)) + "," +
+                         std::to_string(at16(rec.data, 2)) + " ";
+    }
+    EXPECT_TRUE(cells == expected) << "the cell records differ from the cells written";
+    std::string expectedRows;
+    for (int r = 0; r < rows; ++r)
+        expectedRows += std::to_string(r) + ":" + std::to_string(cols - r % 4 - (kindAt(r, cols - r % 4 - 1) == empty)) + " ";
+    EXPECT_TRUE(rowRecords == expectedRows) << "a ROW record differs";
+
+    t::XlsBook loaded = t::makeXlsBook();
+    ASSERT_TRUE(loaded->loadRaw(bytes.data(), unsigned(bytes.size()), -1, -1, -1)) << loaded->errorMessage();
+    ISheet* back = loaded->getSheet(0);
+    int wrong = 0;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols - r % 4; ++c) {
+            const std::u16string label = u"t" + std::u16string(1, char16_t(u'a' + (r + c) % 26));
+            switch (kindAt(r, c)) {
+            case rk: wrong += back->readNumber(r, c, nullptr) != r * 4 + c; break;
+            case number: wrong += back->readNumber(r, c, nullptr) != r + 0.1 * c + 0.01; break;
+            case text: wrong += back->readString(r, c, nullptr) != label; break;
+            case blank: wrong += back->cellType(r, c) != TypeBlank; break;
+            case boolean: wrong += back->readBool(r, c, nullptr) != (r % 2 == 0); break;
+            case formula: wrong += !back->isFormula(r, c); break;
+            default: wrong += back->cellType(r, c) != TypeEmpty; break;
+            }
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(SheetStream, RunRecordsBecomeSingleCells) {
     std::string bof = record(0x0809, u16(0x0600) + u16(5) + std::string(12, '\0'));
     std::string sheetBof = record(0x0809, u16(0x0600) + u16(0x10) + std::string(12, '\0'));

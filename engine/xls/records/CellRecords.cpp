@@ -40,12 +40,12 @@ uint64_t CellHeader::write(Xls& xls) const {
 
 namespace {
 
-// The record header and the cell's header in front of a fixed-size cell
-// record of `size` data bytes; the record is then written in one piece.
-void storeCellRecordStart(uint8_t* bytes, uint16_t id, uint16_t size, const CellHeader& cell) {
-    le::store16(bytes, id);
-    le::store16(bytes + 2, size);
-    cell.store(bytes + 4);
+// A fixed-size cell record, written in one piece.
+template <class Record>
+uint64_t writeStored(Xls& xls, const Record& record) {
+    uint8_t b[Record::recordBytes];
+    record.store(b);
+    return xls.write(b, sizeof b);
 }
 
 }  // namespace
@@ -68,12 +68,7 @@ uint64_t RK::read(Xls& xls, uint16_t size) {
     return 10;
 }
 
-uint64_t RK::write(Xls& xls) const {
-    uint8_t b[14];
-    storeCellRecordStart(b, id, 10, *this);
-    le::store32(b + 10, rk);
-    return xls.write(b, sizeof b);
-}
+uint64_t RK::write(Xls& xls) const { return writeStored(xls, *this); }
 
 // ---------------------------------------------------------------- Number
 
@@ -86,12 +81,7 @@ uint64_t Number::read(Xls& xls, uint16_t size) {
     return size;
 }
 
-uint64_t Number::write(Xls& xls) const {
-    uint8_t b[18];
-    storeCellRecordStart(b, id, 14, *this);
-    le::store64(b + 10, std::bit_cast<uint64_t>(double(num)));
-    return xls.write(b, sizeof b);
-}
+uint64_t Number::write(Xls& xls) const { return writeStored(xls, *this); }
 
 // ---------------------------------------------------------------- BoolErr
 
@@ -105,13 +95,7 @@ uint64_t BoolErr::read(Xls& xls, uint16_t size) {
     return size;
 }
 
-uint64_t BoolErr::write(Xls& xls) const {
-    uint8_t b[12];
-    storeCellRecordStart(b, id, 8, *this);
-    b[10] = bBoolErr;
-    b[11] = fError;
-    return xls.write(b, sizeof b);
-}
+uint64_t BoolErr::write(Xls& xls) const { return writeStored(xls, *this); }
 
 // ---------------------------------------------------------------- Blank
 
@@ -120,11 +104,7 @@ uint64_t Blank::read(Xls& xls, uint16_t size) {
     return 6;
 }
 
-uint64_t Blank::write(Xls& xls) const {
-    uint8_t b[10];
-    storeCellRecordStart(b, id, 6, *this);
-    return xls.write(b, sizeof b);
-}
+uint64_t Blank::write(Xls& xls) const { return writeStored(xls, *this); }
 
 // ---------------------------------------------------------------- LabelSst
 
@@ -137,12 +117,7 @@ uint64_t LabelSst::read(Xls& xls, uint16_t size) {
     return 10;
 }
 
-uint64_t LabelSst::write(Xls& xls) const {
-    uint8_t b[14];
-    storeCellRecordStart(b, id, 10, *this);
-    le::store32(b + 10, isst);
-    return xls.write(b, sizeof b);
-}
+uint64_t LabelSst::write(Xls& xls) const { return writeStored(xls, *this); }
 
 // ---------------------------------------------------------------- Label
 

@@ -1,14 +1,16 @@
 // The cell records of a worksheet. Each starts with the cell's row, column
 // and XF index: RK (a packed number), NUMBER, BOOLERR (a boolean or an
 // error), BLANK, LABELSST (a shared-string index) and LABEL (an inline
-// text, from older files). MULRK and MULBLANK, runs of RK or BLANK cells in
-// one row, are only read: the sheet splits them into single cells.
+// text, from older files); each fixed-size one can store itself into a
+// buffer. MULRK and MULBLANK, runs of RK or BLANK cells in one row, are only
+// read: the sheet splits them into single cells.
 #pragma once
 
 #include "engine/LittleEndian.h"
 #include "engine/MemoryPool.h"
 #include "engine/xls/XLUnicodeString.h"
 
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -29,6 +31,13 @@ struct CellHeader {
         le::store16(bytes + 2, col);
         le::store16(bytes + 4, ixfe);
     }
+    // The record header and this header in front of a fixed-size cell
+    // record of `dataSize` bytes.
+    void storeRecordStart(uint8_t* bytes, uint16_t id, uint16_t dataSize) const {
+        le::store16(bytes, id);
+        le::store16(bytes + 2, dataSize);
+        store(bytes + 4);
+    }
 
     uint16_t rw = 0;
     uint16_t col = 0;
@@ -39,8 +48,15 @@ class RK : public CellHeader {
 public:
     static constexpr uint16_t id = 0x027E;
 
+    // The whole record, its header included.
+    static constexpr uint16_t recordBytes = 14;
+
     uint64_t read(Xls& xls, uint16_t size);
     uint64_t write(Xls& xls) const;
+    void store(uint8_t* bytes) const {
+        storeRecordStart(bytes, id, recordBytes - 4);
+        le::store32(bytes + 10, rk);
+    }
 
     // The number an RkNumber stands for.
     static double decode(uint32_t rk);
@@ -54,9 +70,14 @@ public:
 class Number : public CellHeader {
 public:
     static constexpr uint16_t id = 0x0203;
+    static constexpr uint16_t recordBytes = 18;
 
     uint64_t read(Xls& xls, uint16_t size);
     uint64_t write(Xls& xls) const;
+    void store(uint8_t* bytes) const {
+        storeRecordStart(bytes, id, recordBytes - 4);
+        le::store64(bytes + 10, std::bit_cast<uint64_t>(double(num)));
+    }
 
     [[gnu::packed]] double num = 0.0;  // unaligned, as in the record
 };
@@ -64,9 +85,15 @@ public:
 class BoolErr : public CellHeader {
 public:
     static constexpr uint16_t id = 0x0205;
+    static constexpr uint16_t recordBytes = 12;
 
     uint64_t read(Xls& xls, uint16_t size);
     uint64_t write(Xls& xls) const;
+    void store(uint8_t* bytes) const {
+        storeRecordStart(bytes, id, recordBytes - 4);
+        bytes[10] = bBoolErr;
+        bytes[11] = fError;
+    }
 
     bool isError() const { return fError != 0; }
     bool boolean() const { return bBoolErr == 1; }
@@ -80,17 +107,24 @@ public:
 class Blank : public CellHeader {
 public:
     static constexpr uint16_t id = 0x0201;
+    static constexpr uint16_t recordBytes = 10;
 
     uint64_t read(Xls& xls, uint16_t size);
     uint64_t write(Xls& xls) const;
+    void store(uint8_t* bytes) const { storeRecordStart(bytes, id, recordBytes - 4); }
 };
 
 class LabelSst : public CellHeader {
 public:
     static constexpr uint16_t id = 0x00FD;
+    static constexpr uint16_t recordBytes = 14;
 
     uint64_t read(Xls& xls, uint16_t size);
     uint64_t write(Xls& xls) const;
+    void store(uint8_t* bytes) const {
+        storeRecordStart(bytes, id, recordBytes - 4);
+        le::store32(bytes + 10, isst);
+    }
 
     [[gnu::packed]] uint32_t isst = 0;  // unaligned, as in the record
 };

@@ -16,11 +16,8 @@ uint64_t Row::read(Xls& xls, uint16_t size) {
 }
 
 uint64_t Row::write(Xls& xls) const {
-    uint8_t b[20];
-    le::store16(b, id);
-    le::store16(b + 2, 16);
-    uint8_t* p = b + 4;
-    for (uint16_t v : {rw, colMic, colMac, miyRw, reserved1, unused1, grbit, flags2}) le::store16(p, v), p += 2;
+    uint8_t b[recordBytes];
+    store(b);
     return xls.write(b, sizeof b);
 }
 

@@ -2,6 +2,8 @@
 // COLINFO (width, format, hidden flag and outline level of a column run).
 #pragma once
 
+#include "engine/LittleEndian.h"
+
 #include <cstdint>
 
 namespace tabulix {
@@ -14,9 +16,23 @@ public:
     static constexpr uint16_t fCollapsed = 0x0010;
     static constexpr uint16_t fDyZero = 0x0020;
     static constexpr uint16_t fGhostDirty = 0x0080;
+    // The whole record, its header included.
+    static constexpr uint16_t recordBytes = 20;
 
     uint64_t read(Xls& xls, uint16_t size);
     uint64_t write(Xls& xls) const;
+    void store(uint8_t* bytes) const {
+        le::store16(bytes, id);
+        le::store16(bytes + 2, recordBytes - 4);
+        le::store16(bytes + 4, rw);
+        le::store16(bytes + 6, colMic);
+        le::store16(bytes + 8, colMac);
+        le::store16(bytes + 10, miyRw);
+        le::store16(bytes + 12, reserved1);
+        le::store16(bytes + 14, unused1);
+        le::store16(bytes + 16, grbit);
+        le::store16(bytes + 18, flags2);
+    }
 
     bool hidden() const { return (grbit & fDyZero) != 0; }
     void setHidden(bool on) { setBit(fDyZero, on); }

@@ -1,10 +1,14 @@
 // CellTable: the records of one kind of plain cell record (RK, NUMBER,
 // LABELSST, BLANK, BOOLERR) of a binary sheet, in the order they arrived. A
 // growable array of bytes-copyable records. For a sheet written cell by cell
-// the pages of its tables are most of the cost of keeping its cells, so a
-// small table grows with realloc and has its room backed with pages a block
-// ahead of the records written into it, and one of 2 MiB and more lives in a
-// HugeRoom: neither copies its records when it grows.
+// the pages of its tables are most of the cost of keeping its cells (on a
+// virtual machine the first touch of a small page can cost more than
+// writing it), so a small table grows with realloc and has its room backed
+// with pages a block ahead of the records written into it, and a large one
+// lives in a HugeRoom, which takes huge pages and grows without copying its
+// records. A table reserved for a known count moves there at 2 MiB, so it
+// holds little more than its records; one that grows record by record moves
+// there at 256 KiB, as it is likely to go on growing.
 #pragma once
 
 #include "platform/memory/HugeRoom.h"
@@ -63,7 +67,7 @@ public:
     // Throws std::bad_alloc when the room cannot be had; the table is unchanged then.
     void reserve(size_t n) {
         if (n > _capacity)
-            reallocate(n);
+            reallocate(n, memory::HugeRoom::granule);
     }
     // Gives a large table's unused room back to the system: a huge page
     // holds its last records and may hold up to 2 MiB of room beyond them.
@@ -75,10 +79,8 @@ public:
     }
     void push_back(const Record& record) {
         const Record copy = record;  // the record may lie in the table itself
-        if (_size == _capacity)
-            reallocate(_capacity < 16 ? 16 : _capacity * 2);
         if (_size == _ready)
-            backAhead();
+            makeReady();
         ::new (static_cast<void*>(_data + _size)) Record(copy);
         ++_size;
     }
@@ -86,6 +88,8 @@ public:
 private:
     // Bytes of a small table's room backed at once ahead of the records.
     static constexpr size_t aheadBytes = size_t(64) << 10;
+    // Bytes from which a table growing record by record lives in a HugeRoom.
+    static constexpr size_t growingHugeBytes = size_t(256) << 10;
 
     void swap(CellTable& other) noexcept {
         std::swap(_data, other._data);
@@ -95,6 +99,14 @@ private:
         _room.swap(other._room);
     }
 
+    // Room for the next record, backed with pages: once in many records, so
+    // kept out of push_back's way. A full table has no record backed ahead.
+    [[gnu::noinline]] void makeReady() {
+        if (_size == _capacity)
+            reallocate(_capacity < 16 ? 16 : _capacity * 2, growingHugeBytes);
+        backAhead();
+    }
+
     void backAhead() {
         const size_t next = std::min(_capacity, _ready + (aheadBytes + sizeof(Record) - 1) / sizeof(Record));
         if (!_room.data())
@@ -102,11 +114,12 @@ private:
         _ready = next;
     }
 
-    void reallocate(size_t n) {
+    // Room for n records; a room of hugeFrom bytes or more is a HugeRoom.
+    void reallocate(size_t n, size_t hugeFrom) {
         if (n > size_t(-1) / 2 / sizeof(Record))
             throw std::bad_alloc();
         const size_t bytes = n * sizeof(Record);
-        if (_room.data() || bytes >= memory::HugeRoom::granule) {
+        if (_room.data() || bytes >= hugeFrom) {
             const bool moving = !_room.data();
             _room.grow(bytes);
             if (moving && _data) {
@@ -127,7 +140,8 @@ private:
     Record* _data = nullptr;
     size_t _size = 0;
     size_t _capacity = 0;
-    // Records [0, _ready) of the room have been backed (or written).
+    // Records [0, _ready) of the room have been backed (or written);
+    // _size <= _ready <= _capacity.
     size_t _ready = 0;
     // A large table's room; _data points into it.
     memory::HugeRoom _room;

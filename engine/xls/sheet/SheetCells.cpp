@@ -129,17 +129,23 @@ template <class Table>
 void SheetImplT<C>::checkRoom(const Table& records) {
     // The cell word has 28 bits for the record's position.
     if (records.size() > cellword::maxIndex)
-        throw xlerror("too many cell records in the sheet");
+        throwTooManyCells();
+}
+
+template <class C>
+void SheetImplT<C>::throwTooManyCells() {
+    throw xlerror("too many cell records in the sheet");
 }
 
 template <class C>
 template <class Table>
-void SheetImplT<C>::appendCell(Table& records, CellKind kind, typename Table::value_type record) {
+void SheetImplT<C>::appendCell(Table& records, CellKind kind, const typename Table::value_type& record,
+                               uint32_t* word) {
     checkRoom(records);
     // The row's block first: a failure leaves no record behind and the word unchanged.
-    uint32_t& word = _cells.cellRef(record.rw, record.col);
-    records.push_back(std::move(record));
-    word = cellword::make(kind, uint32_t(records.size() - 1));
+    uint32_t& place = word ? *word : _cells.cellRef(record.rw, record.col);
+    records.push_back(record);
+    place = cellword::make(kind, uint32_t(records.size() - 1));
 }
 
 template <class C>
@@ -171,13 +177,17 @@ void SheetImplT<C>::checkNotPartOfArray(uint16_t row, uint16_t col) const {
         throw xlerror("can't change part of an array");
 }
 
+// Inlined into each writer: for a sheet written cell by cell it is most of the work.
 template <class C>
 template <class Table, class Set>
-void SheetImplT<C>::writeValue(Table& records, CellKind kind, int row, int col, IFormatT<C>* format, Set set) {
+[[gnu::always_inline]] inline void SheetImplT<C>::writeValue(Table& records, CellKind kind, int row, int col,
+                                                             IFormatT<C>* format, Set set) {
     checkRowCol(row, col);
     const uint16_t r = uint16_t(row), c = uint16_t(col);
+    // The cell's word, looked up once: nothing below makes or moves blocks.
+    uint32_t* const place = _cells.existingRef(r, c);
+    const uint32_t word = place ? *place : 0;
     // Only a formula cell has an array to belong to or a shared group to pass on.
-    const uint32_t word = _cells.cell(r, c);
     const bool formula = cellword::kind(word) == CellKind::Formula;
     if (formula)
         checkNotPartOfArray(r, c);
@@ -193,7 +203,7 @@ void SheetImplT<C>::writeValue(Table& records, CellKind kind, int row, int col, 
         typename Table::value_type record;
         record.rw = r, record.col = c, record.ixfe = xf;
         set(record);
-        appendCell(records, kind, std::move(record));
+        appendCell(records, kind, record, place);
     }
     _dimensions.grow(r, c);
 }
@@ -491,8 +501,10 @@ bool SheetImplT<C>::writeString(int row, int col, const C* value, IFormatT<C>* f
             return false;
         }
         const uint16_t r = uint16_t(row), c = uint16_t(col);
+        // The cell's word, looked up once: nothing below makes or moves blocks.
+        uint32_t* place = _cells.existingRef(r, c);
+        const uint32_t word = place ? *place : 0;
         // Only a formula cell has an array to belong to or a shared group to pass on.
-        const uint32_t word = _cells.cell(r, c);
         const bool formula = cellword::kind(word) == CellKind::Formula;
         if (formula)
             checkNotPartOfArray(r, c);
@@ -522,11 +534,12 @@ bool SheetImplT<C>::writeString(int row, int col, const C* value, IFormatT<C>* f
             if (formula)
                 releaseSharedMaster(r, c);
             checkRoom(_labelSsts);
+            if (!place)
+                place = &_cells.cellRef(r, c);  // the row's block before the table changes
             LabelSst record;
             record.rw = r, record.col = c, record.ixfe = xf;
-            _cells.cellRef(r, c);  // the row's block before the table changes
             record.isst = sst.add(text, false);
-            appendCell(_labelSsts, CellKind::LabelSst, record);
+            appendCell(_labelSsts, CellKind::LabelSst, record, place);
         }
         _dimensions.grow(r, c);
         return true;

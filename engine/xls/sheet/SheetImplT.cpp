@@ -50,26 +50,26 @@ void SheetImplT<C>::updateDimensions() {
     d.rwMic = d.rwMac = 0;
     d.colMic = d.colMac = 0;
     d.reserved = 0;
-    bool anyCell = false, anyRow = false;
+    bool any = false;
     for (uint32_t row = 0; row < SheetIndex::rowCount; ++row) {
+        // A row's first and last cells bound the columns it uses.
         const std::span<const uint32_t> words = _cells.rowWords(uint16_t(row));
-        bool used = false;
-        for (uint16_t col = 0; col < words.size(); ++col) {
-            if (!cellword::present(words[col]))
-                continue;
-            if (!anyCell || col < d.colMic)
-                d.colMic = col;
-            if (col >= d.colMac)
-                d.colMac = uint16_t(col + 1);
-            anyCell = used = true;
-        }
-        if (used) {
-            if (!anyRow)
-                d.rwMic = row;
-            if (row >= d.rwMac)
-                d.rwMac = row + 1;
-            anyRow = true;
-        }
+        size_t first = 0;
+        while (first < words.size() && !cellword::present(words[first]))
+            ++first;
+        if (first == words.size())
+            continue;
+        size_t last = words.size();
+        while (!cellword::present(words[last - 1]))
+            --last;
+        if (!any || first < d.colMic)
+            d.colMic = uint16_t(first);
+        if (last > d.colMac)
+            d.colMac = uint16_t(last);
+        if (!any)
+            d.rwMic = row;
+        d.rwMac = row + 1;
+        any = true;
     }
     for (const Row& r : _rows)
         if (uint32_t(r.rw) + 1 > d.rwMac)

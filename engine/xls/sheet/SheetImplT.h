@@ -393,11 +393,14 @@ private:
     // The FormulaBlock of a formula cell, or null.
     FormulaBlock* formulaBlockAt(uint16_t row, uint16_t col);
 
-    // Appends a record to the table of its kind and points the cell at it.
+    // Appends a record to the table of its kind and points the cell at it;
+    // `word` is the cell's word when the caller has it already.
     template <class Table>
-    void appendCell(Table& records, CellKind kind, typename Table::value_type record);
+    void appendCell(Table& records, CellKind kind, const typename Table::value_type& record,
+                    uint32_t* word = nullptr);
     template <class Table>
     static void checkRoom(const Table& records);
+    [[noreturn]] static void throwTooManyCells();
     // The common path of the number, boolean, error and blank writers: the
     // record is updated in place when the cell has the same kind, else a new
     // one is appended; set() gives the record its value.

@@ -25,6 +25,8 @@ uint16_t blockWidth(uint32_t needed) {
 // from 4 KiB to 1 MiB, each cut into the blocks of many rows.
 constexpr uint32_t firstChunkWords = 1024;
 constexpr uint32_t largestChunkWords = 262144;
+// Words of a chunk backed with pages at once, ahead of the blocks cut.
+constexpr uint32_t aheadWords = 16384;
 
 template <class T>
 T* zeroed(size_t n) {
@@ -58,11 +60,18 @@ uint32_t* SheetIndex::newBlock(uint16_t width) {
     if (_chunkLeft < width) {
         const uint32_t words = _chunkWords ? std::min(_chunkWords * 2, largestChunkWords) : firstChunkWords;
         _chunks.emplace_back(new uint32_t[words]);
-        memory::prefault(_chunks.back().get(), words * sizeof(uint32_t));
         _chunkWords = _chunkLeft = words;
+        _chunkBacked = 0;
     }
-    uint32_t* block = _chunks.back().get() + (_chunkWords - _chunkLeft);
+    uint32_t* const chunk = _chunks.back().get();
+    uint32_t* block = chunk + (_chunkWords - _chunkLeft);
     _chunkLeft -= width;
+    const uint32_t cut = _chunkWords - _chunkLeft;
+    if (cut > _chunkBacked) {
+        const uint32_t next = std::min(_chunkWords, cut + aheadWords);
+        memory::prefault(chunk + _chunkBacked, (next - _chunkBacked) * sizeof(uint32_t));
+        _chunkBacked = next;
+    }
     return block;
 }
 
@@ -159,7 +168,7 @@ void SheetIndex::clear() {
     std::fill(_slots.get(), _slots.get() + rowCount, nullptr);
     std::fill(_widths.get(), _widths.get() + rowCount, uint16_t(0));
     _chunks.clear();
-    _chunkWords = _chunkLeft = 0;
+    _chunkWords = _chunkLeft = _chunkBacked = 0;
     _free.fill(nullptr);
 }
 

@@ -7,9 +7,9 @@
 // given up (its row widened, dropped or compacted) waits on the list of its
 // width for the next block of that width, and the chunks go with clear() or
 // the index. A sheet written cell by cell spends more on the first touch of
-// its index's pages than on anything it does with them, so every chunk, and
-// the row slots of a stretch of rows when its first row gets a block, are
-// backed with pages in one request.
+// its index's pages than on anything it does with them, so a chunk's pages
+// are backed 64 KiB at a time ahead of the blocks cut from it, and the row
+// slots of a stretch of rows when its first row gets a block, in one request.
 #pragma once
 
 #include <array>
@@ -72,6 +72,13 @@ public:
         uint32_t* words = _slots[row];
         return words && col < _widths[row] ? words[col] : widen(row, col)[col];
     }
+    // The word itself where the row's block reaches the column, else null
+    // (nothing is made); it lasts as a cellRef() reference does.
+    uint32_t* existingRef(uint16_t row, uint16_t col) {
+        checkCol(col);
+        uint32_t* words = _slots[row];
+        return words && col < _widths[row] ? words + col : nullptr;
+    }
     // A row without a block gets one at least `cols` columns wide when its
     // first cell arrives (a loader knows each row's width from its ROW record).
     void expectWidth(uint16_t row, uint16_t cols);
@@ -130,6 +137,8 @@ private:
     // Words of the last chunk, and those not cut into blocks yet.
     uint32_t _chunkWords = 0;
     uint32_t _chunkLeft = 0;
+    // Words of the last chunk backed with pages.
+    uint32_t _chunkBacked = 0;
     // The first block given up, by width; each holds the next one's address
     // in its first words.
     std::array<uint32_t*, colCount + 1> _free{};

@@ -554,27 +554,76 @@ void SheetImplT<C>::writeRowsAndCells(Xls& xls) {
     const auto byRow = [](const Row& a, const Row& b) { return a.rw < b.rw; };
     if (!std::is_sorted(_rows.begin(), _rows.end(), byRow))
         std::stable_sort(_rows.begin(), _rows.end(), byRow);
-    for (Row& row : _rows) {
-        row.colMic = _cells.firstCol(row.rw);
-        row.colMac = _cells.lastCol(row.rw);
-        row.write(xls);
+    // The ROW records go straight into the output buffer, a run of rows at a
+    // time; a run that finds too little room goes through the writer.
+    constexpr size_t rowRun = 256;
+    for (size_t i = 0; i < _rows.size();) {
+        const size_t run = std::min(_rows.size() - i, rowRun);
+        uint8_t* const room = xls.appendRoom(run * Row::recordBytes);
+        const size_t n = room ? run : 1;
+        for (size_t k = 0; k < n; ++k) {
+            Row& row = _rows[i + k];
+            row.colMic = _cells.firstCol(row.rw);
+            row.colMac = _cells.lastCol(row.rw);
+            if (room)
+                row.store(room + k * Row::recordBytes);
+            else
+                row.write(xls);
+        }
+        if (room)
+            xls.appended(run * Row::recordBytes);
+        i += n;
     }
 
+    // The fixed-size records of a row go straight into the output buffer,
+    // with one check for room; a record of another size, or one that finds
+    // too little room, goes through the writer.
+    const auto store = [&](uint32_t word, uint8_t* out) -> uint8_t* {
+        const uint32_t at = cellword::index(word);
+        switch (cellword::kind(word)) {
+        case CellKind::Rk: _rks[at].store(out); return out + RK::recordBytes;
+        case CellKind::Number: _numbers[at].store(out); return out + Number::recordBytes;
+        case CellKind::LabelSst: _labelSsts[at].store(out); return out + LabelSst::recordBytes;
+        case CellKind::Blank: _blanks[at].store(out); return out + Blank::recordBytes;
+        case CellKind::BoolErr: _boolErrs[at].store(out); return out + BoolErr::recordBytes;
+        default: return nullptr;
+        }
+    };
+    const auto write = [&](uint32_t word) {
+        const uint32_t at = cellword::index(word);
+        switch (cellword::kind(word)) {
+        case CellKind::Rk: _rks[at].write(xls); break;
+        case CellKind::Number: _numbers[at].write(xls); break;
+        case CellKind::LabelSst: _labelSsts[at].write(xls); break;
+        case CellKind::Blank: _blanks[at].write(xls); break;
+        case CellKind::BoolErr: _boolErrs[at].write(xls); break;
+        case CellKind::Label: _labels[at].write(xls); break;
+        case CellKind::Formula: _formulas[at].write(xls); break;
+        case CellKind::None: break;
+        }
+    };
+    constexpr uint64_t largestStored = std::max({RK::recordBytes, Number::recordBytes, LabelSst::recordBytes,
+                                                 Blank::recordBytes, BoolErr::recordBytes});
     for (uint32_t r = 0; r < SheetIndex::rowCount; ++r) {
-        for (const uint32_t word : _cells.rowWords(uint16_t(r))) {
-            if (!cellword::present(word))
-                continue;
-            const uint32_t at = cellword::index(word);
-            switch (cellword::kind(word)) {
-            case CellKind::Rk: _rks[at].write(xls); break;
-            case CellKind::Number: _numbers[at].write(xls); break;
-            case CellKind::LabelSst: _labelSsts[at].write(xls); break;
-            case CellKind::Blank: _blanks[at].write(xls); break;
-            case CellKind::BoolErr: _boolErrs[at].write(xls); break;
-            case CellKind::Label: _labels[at].write(xls); break;
-            case CellKind::Formula: _formulas[at].write(xls); break;
-            case CellKind::None: break;
+        const std::span<const uint32_t> words = _cells.rowWords(uint16_t(r));
+        for (size_t col = 0; col < words.size();) {
+            if (uint8_t* const room = xls.appendRoom(largestStored * (words.size() - col))) {
+                uint8_t* out = room;
+                for (; col < words.size(); ++col) {
+                    if (!cellword::present(words[col]))
+                        continue;
+                    uint8_t* const next = store(words[col], out);
+                    if (!next)
+                        break;
+                    out = next;
+                }
+                xls.appended(uint64_t(out - room));
+                if (col == words.size())
+                    break;
             }
+            if (cellword::present(words[col]))
+                write(words[col]);
+            ++col;
         }
     }
 }
