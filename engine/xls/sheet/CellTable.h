@@ -1,14 +1,10 @@
 // CellTable: the records of one kind of plain cell record (RK, NUMBER,
 // LABELSST, BLANK, BOOLERR) of a binary sheet, in the order they arrived. A
 // growable array of bytes-copyable records. For a sheet written cell by cell
-// the pages of its tables are most of the cost of keeping its cells (on a
-// virtual machine the first touch of a small page can cost more than
-// writing it), so a small table grows with realloc and has its room backed
-// with pages a block ahead of the records written into it, and a large one
-// lives in a HugeRoom, which takes huge pages and grows without copying its
-// records. A table reserved for a known count moves there at 2 MiB, so it
-// holds little more than its records; one that grows record by record moves
-// there at 256 KiB, as it is likely to go on growing.
+// the pages of its tables are most of the cost of keeping its cells, so a
+// small table grows with realloc and has its room backed with pages a block
+// ahead of the records written into it, and one of 2 MiB and more lives in a
+// HugeRoom: neither copies its records when it grows.
 #pragma once
 
 #include "platform/memory/HugeRoom.h"
@@ -67,7 +63,7 @@ public:
     // Throws std::bad_alloc when the room cannot be had; the table is unchanged then.
     void reserve(size_t n) {
         if (n > _capacity)
-            reallocate(n, memory::HugeRoom::granule);
+            reallocate(n);
     }
     // Gives a large table's unused room back to the system: a huge page
     // holds its last records and may hold up to 2 MiB of room beyond them.
@@ -88,8 +84,6 @@ public:
 private:
     // Bytes of a small table's room backed at once ahead of the records.
     static constexpr size_t aheadBytes = size_t(64) << 10;
-    // Bytes from which a table growing record by record lives in a HugeRoom.
-    static constexpr size_t growingHugeBytes = size_t(256) << 10;
 
     void swap(CellTable& other) noexcept {
         std::swap(_data, other._data);
@@ -103,7 +97,7 @@ private:
     // kept out of push_back's way. A full table has no record backed ahead.
     [[gnu::noinline]] void makeReady() {
         if (_size == _capacity)
-            reallocate(_capacity < 16 ? 16 : _capacity * 2, growingHugeBytes);
+            reallocate(_capacity < 16 ? 16 : _capacity * 2);
         backAhead();
     }
 
@@ -114,12 +108,11 @@ private:
         _ready = next;
     }
 
-    // Room for n records; a room of hugeFrom bytes or more is a HugeRoom.
-    void reallocate(size_t n, size_t hugeFrom) {
+    void reallocate(size_t n) {
         if (n > size_t(-1) / 2 / sizeof(Record))
             throw std::bad_alloc();
         const size_t bytes = n * sizeof(Record);
-        if (_room.data() || bytes >= hugeFrom) {
+        if (_room.data() || bytes >= memory::HugeRoom::granule) {
             const bool moving = !_room.data();
             _room.grow(bytes);
             if (moving && _data) {
