@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <new>
-#include <utility>
 
 namespace memory {
 
@@ -27,35 +26,11 @@ void* reserveAligned(size_t size) {
     return reinterpret_cast<void*>(aligned);
 }
 
-// The room this thread gave back last, unmapped when the thread ends.
-struct SpareRoom {
-    void* data = nullptr;
-    size_t size = 0;
-    SpareRoom() = default;
-    SpareRoom(const SpareRoom&) = delete;
-    SpareRoom& operator=(const SpareRoom&) = delete;
-    ~SpareRoom() {
-        if (data)
-            munmap(data, size);
-    }
-};
-
-thread_local SpareRoom spare;
-
 }  // namespace
 
 HugeRoom::~HugeRoom() { release(); }
 
 void HugeRoom::release() noexcept {
-    if (!_data)
-        return;
-    if (_size <= spareLimit) {
-#ifdef MADV_FREE
-        madvise(_data, _size, MADV_FREE);
-#endif
-        std::swap(_data, spare.data);
-        std::swap(_size, spare.size);
-    }
     if (_data)
         munmap(_data, _size);
     _data = nullptr;
@@ -75,11 +50,6 @@ void HugeRoom::grow(size_t n) {
     if (n > SIZE_MAX / 2)
         throw std::bad_alloc();
     const size_t size = (n + granule - 1) & ~(granule - 1);
-    if (!_data && spare.data && spare.size >= size) {
-        _data = std::exchange(spare.data, nullptr);
-        _size = std::exchange(spare.size, 0);
-        return;
-    }
     void* at = reserveAligned(size);
     if (!at)
         throw std::bad_alloc();

@@ -4,11 +4,6 @@
 // than every 4 KiB (on a virtual machine each fault can cost tens of
 // microseconds), and growing moves the mapping's pages without copying them.
 // Where huge pages are not available the room works the same with small ones.
-// A thread keeps the last room of up to `spareLimit` bytes it gave back, its
-// pages lent back to the system until they are needed (MADV_FREE), and its
-// next room starts there: a thread that reads book after book then maps no
-// memory for each, and every such mapping would stall the process's other
-// threads while the system changes its tables.
 #pragma once
 
 #include <cstddef>
@@ -19,7 +14,6 @@ namespace memory {
 class HugeRoom {
 public:
     static constexpr size_t granule = size_t(2) << 20;
-    static constexpr size_t spareLimit = size_t(8) << 20;
 
     HugeRoom() = default;
     HugeRoom(const HugeRoom&) = delete;
@@ -40,11 +34,11 @@ public:
     size_t size() const { return _size; }
 
     // At least n bytes of room (a whole number of granules), the bytes held
-    // kept; what new room holds is unspecified. Throws std::bad_alloc when
-    // the system refuses, leaving the room as it was.
+    // kept; new room reads as zero. Throws std::bad_alloc when the system
+    // refuses, leaving the room as it was.
     void grow(size_t n);
-    // Gives the pages from byte `from` on back to the system; the room keeps
-    // its size.
+    // Gives the pages from byte `from` on back to the system (they read as
+    // zero when next touched); the room keeps its size.
     void discardFrom(size_t from) noexcept;
     // Gives the room back.
     void release() noexcept;
