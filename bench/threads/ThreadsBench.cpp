@@ -7,9 +7,10 @@
 // threads are added, the threads do not hold each other up, and on a busy
 // machine it tells more than the wall clock. Beside each speed-up stands
 // the machine's own for the same threads doing arithmetic alone, with no
-// memory to share: a virtual machine may give less than its cores. Run it
-// pinned, e.g. taskset -c 2-7 threads_bench.
-//   threads_bench [books per thread] [rows per book]
+// memory to share: a virtual machine may give less than its cores. Each
+// run lasts about a second by default: in shorter ones the threads' start
+// and their allocators' first growth weigh on the figure.
+//   threads_bench [books per thread, 40] [rows per book, 5000]
 #include "engine/tabulix.h"
 
 #include <algorithm>
@@ -121,7 +122,7 @@ double arithmeticSeconds(int threads) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int books = argc > 1 ? std::atoi(argv[1]) : 8;
+    const int books = argc > 1 ? std::atoi(argv[1]) : 40;
     const int rows = argc > 2 ? std::atoi(argv[2]) : 5000;
     std::printf("each thread: %d books of %d x %d cells written, saved, loaded and read (.xls and .xlsx in turn)\n",
                 books, rows, cols);
