@@ -5,6 +5,7 @@
 // object that keeps none holds null.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -51,11 +52,7 @@ public:
     // Whether both hold the same list (a cheap test before comparing items).
     bool shares(const kept_attributes& other) const { return _block == other._block; }
     bool operator==(const kept_attributes& other) const {
-        if (shares(other)) return true;
-        if (size() != other.size()) return false;
-        for (std::size_t i = 0; i < size(); ++i)
-            if (!((*this)[i] == other[i])) return false;
-        return true;
+        return shares(other) || std::equal(begin(), end(), other.begin(), other.end());
     }
 
 private:

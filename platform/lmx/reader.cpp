@@ -3,9 +3,9 @@
 #include "platform/lmx/reader.h"
 
 #include <algorithm>
-#include <utility>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -905,10 +905,7 @@ elmx_error c_xml_reader::keep_attribute() {
 kept_attributes c_xml_reader::take_kept_attributes() {
     const std::size_t n = std::exchange(_kept_count, 0);
     const auto same = [&](const kept_attributes& list) {
-        if (list.size() != n || n == 0) return false;
-        for (std::size_t i = 0; i < n; ++i)
-            if (!(list[i] == _kept_scratch[i])) return false;
-        return true;
+        return n != 0 && std::equal(list.begin(), list.end(), _kept_scratch.begin(), _kept_scratch.begin() + std::ptrdiff_t(n));
     };
     std::size_t found = 0;
     while (found < RECENT_KEPT && !same(_recent_kept[found])) ++found;

@@ -53,19 +53,14 @@ void SheetImplT<C>::updateDimensions() {
     bool any = false;
     for (uint32_t row = 0; row < SheetIndex::rowCount; ++row) {
         // A row's first and last cells bound the columns it uses.
-        const std::span<const uint32_t> words = _cells.rowWords(uint16_t(row));
-        size_t first = 0;
-        while (first < words.size() && !cellword::present(words[first]))
-            ++first;
-        if (first == words.size())
+        const uint16_t last = _cells.lastCol(uint16_t(row));
+        if (last == 0)
             continue;
-        size_t last = words.size();
-        while (!cellword::present(words[last - 1]))
-            --last;
+        const uint16_t first = _cells.firstCol(uint16_t(row));
         if (!any || first < d.colMic)
-            d.colMic = uint16_t(first);
+            d.colMic = first;
         if (last > d.colMac)
-            d.colMac = uint16_t(last);
+            d.colMac = last;
         if (!any)
             d.rwMic = row;
         d.rwMac = row + 1;
