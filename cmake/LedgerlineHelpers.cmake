@@ -98,12 +98,14 @@ endfunction()
 
 # ledgerline_unity_groups(TARGET SIZE n)
 # Compiles a library's files `n` at a time in one unit, which parses the
-# headers they share once. A file that ends with an explicit instantiation of
-# a whole class template (`template class X<...>;`, as each file of such a
-# class's members does) never shares a unit with another one instantiating
-# the same class: the class would be instantiated twice in the unit. The
-# groups are made when CMake runs: a file given such an instantiation later
-# needs CMake run again (a clean build tree does that).
+# headers they share once. A file that instantiates a class template
+# explicitly, whole (`template class X<...>;`, as each file of such a class's
+# members does) or member by member (`template R X<...>::f(...);`), never
+# shares a unit with another one instantiating the same class: the class
+# would be instantiated twice in the unit, and a whole-class instantiation
+# after member instantiations is an error for Clang. The groups are made when
+# CMake runs: a file given such an instantiation later needs CMake run again
+# (a clean build tree does that).
 function(ledgerline_unity_groups target)
   cmake_parse_arguments(U "" "SIZE" "" ${ARGN})
   get_target_property(sources ${target} SOURCES)
@@ -112,11 +114,21 @@ function(ledgerline_unity_groups target)
     if(NOT source MATCHES "\\.(cpp|cc|cxx)$")
       continue()
     endif()
-    file(STRINGS ${source} lines REGEX "^template (class|struct) .*;")
+    # Each instantiated class is keyed by its name with its arguments.
+    file(STRINGS ${source} lines REGEX "^template [^<]")
     set(keys "")
     foreach(line ${lines})
-      string(MAKE_C_IDENTIFIER "${line}" key)
-      list(APPEND keys ${key})
+      if(line MATCHES "^template (class|struct) +([^;]+);")
+        set(class "${CMAKE_MATCH_2}")
+      elseif(line MATCHES "([A-Za-z_][A-Za-z0-9_]*<[^<>()]*>)::")
+        set(class "${CMAKE_MATCH_1}")
+      else()
+        continue()
+      endif()
+      string(MAKE_C_IDENTIFIER "${class}" key)
+      if(NOT key IN_LIST keys)
+        list(APPEND keys ${key})
+      endif()
     endforeach()
     # The first group with room and none of the file's classes.
     set(placed "")

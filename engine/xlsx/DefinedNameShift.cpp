@@ -12,8 +12,8 @@ namespace tabulix {
 
 namespace {
 
-constexpr int64_t lastRow = 1048575;
-constexpr int64_t lastCol = 16383;
+constexpr int64_t sheetLastRow = 1048575;
+constexpr int64_t sheetLastCol = 16383;
 
 struct Corner {
     int row = -1;
@@ -49,7 +49,7 @@ bool readCorner(std::u16string_view text, Corner& corner) {
     parseCellRef(upper, &corner.row, &corner.col);
     corner.rowRelative = !rowAbsolute;
     corner.colRelative = !colAbsolute;
-    return corner.row <= lastRow && corner.col <= lastCol;
+    return corner.row <= sheetLastRow && corner.col <= sheetLastCol;
 }
 
 // The first position of ch outside apostrophes, or npos.
@@ -114,7 +114,7 @@ std::u16string shiftReference(std::u16string_view piece, int first, int last, st
     if (range && ((a.row < 0) != (b.row < 0) || (a.col < 0) != (b.col < 0))) return unchanged;
     if (!range && (a.row < 0 || a.col < 0)) return unchanged;
 
-    const int64_t limit = rows ? lastRow : lastCol;
+    const int64_t limit = rows ? sheetLastRow : sheetLastCol;
     auto value = [&](Corner& c) -> int& { return rows ? c.row : c.col; };
     auto rebuild = [&]() {
         std::u16string text(sheetPart);

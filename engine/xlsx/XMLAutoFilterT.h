@@ -17,7 +17,7 @@
 namespace tabulix {
 
 template <class C, class Flavour>
-class XMLAutoFilterT : public IAutoFilterT<C> {
+class XMLAutoFilterT final : public IAutoFilterT<C> {
 public:
     using Column = XMLFilterColumnT<C, Flavour>;
     using Element = typename Column::AutoFilterElement;

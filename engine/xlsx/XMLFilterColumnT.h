@@ -21,7 +21,7 @@ std::u16string operatorText(Operator op);
 Operator operatorValue(std::u16string_view text);
 
 template <class C, class Flavour>
-class XMLFilterColumnT : public IFilterColumnT<C> {
+class XMLFilterColumnT final : public IFilterColumnT<C> {
 public:
     using AutoFilterElement =
         std::remove_reference_t<decltype(std::declval<typename Flavour::SheetRoot&>().get_autoFilter())>;

@@ -11,7 +11,7 @@ namespace tabulix {
 
 namespace {
 
-[[noreturn]] void corrupt() { throw xlerror("FormulaBlock: file is corrupt"); }
+[[noreturn]] void corruptBlock() { throw xlerror("FormulaBlock: file is corrupt"); }
 
 // Marks the position and reads the next header; false (and the position
 // back at the mark) at the end of the stream.
@@ -26,7 +26,7 @@ bool nextHeader(Xls& xls, uint16_t& id, uint16_t& size) {
 uint64_t readKept(Xls& xls, std::vector<FormulaBlock::KeptRecord>& kept, uint16_t id, uint16_t size) {
     FormulaBlock::KeptRecord& record = kept.emplace_back();
     record.id = id;
-    if (appendRaw(xls, record.data, size) != size) corrupt();
+    if (appendRaw(xls, record.data, size) != size) corruptBlock();
     return size;
 }
 
@@ -73,9 +73,9 @@ uint64_t FormulaBlock::read(Xls& xls, uint16_t size, MemoryPool& pool, bool isBi
             xls.rewindToMark();
             break;
         }
-        if (size == 0) corrupt();
+        if (size == 0) corruptBlock();
         count += 4 + readKept(xls, kept, id, size);
-        if (count > xls.fileSize()) corrupt();
+        if (count > xls.fileSize()) corruptBlock();
     }
     return consumed + count;
 }
