@@ -29,43 +29,13 @@ bool isSharedFormula(const Formula& f) {
     return f.isset_t() && f.get_t() == u"shared" && f.isset_si();
 }
 
-// The number of a row element (every row is addressed before an edit).
+// The number of a row element (every row has one from reading on).
 template <class Row>
 int64_t rowNumber(const Row& row) {
     return int64_t(row.get_r()) - 1;
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------- addressing
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::addressAll() {
-    auto& data = this->_root.get_sheetData();
-    bool complete = true;
-    for (size_t i = 0; i < data.size_row() && complete; ++i) {
-        const Row& r = std::as_const(data).get_row(i);
-        complete = r.isset_r() && r.get_r() != 0 &&
-                   std::all_of(r.m_c.begin(), r.m_c.end(), [](const Cell& c) { return c.has_r(); });
-    }
-    if (complete) return;
-    // A row without a number follows the row before it, a cell without a
-    // reference the cell before it.
-    int64_t previous = int64_t(_firstLoadedRow) - 1;
-    for (size_t i = 0; i < data.size_row(); ++i) {
-        Row& r = data.get_row(i);
-        int64_t number = r.isset_r() && r.get_r() != 0 ? rowNumber(r) : previous + 1;
-        previous = number;
-        if (number > maxRow) continue;
-        r.set_r(unsigned(number + 1));
-        int col = -1;
-        for (Cell& cell : r.m_c) {
-            col = cell.has_r() ? int(cell.column) : std::min(col + 1, int(maxCol));
-            cell.set_position(uint32_t(number), uint16_t(col));
-        }
-    }
-    sortIfDisordered();
-}
 
 // ---------------------------------------------------------------- shared groups
 
@@ -116,6 +86,8 @@ void XMLSheetImplT<C, F>::unshareGroupsCutBy(Keep keep, Moved moved, int dRow, i
         cell->get_f() = std::move(formula);
     }
     _sharedFormulaMasters.clear();
+    // The edit moves cells: the groups are listed again when next needed.
+    _sharedGroups.drop();
 }
 
 template <class C, class F>
@@ -125,6 +97,49 @@ void XMLSheetImplT<C, F>::unshareGroupsReordered(int rowFirst, int rowLast, int 
                            return row >= rowFirst && row <= rowLast && col >= colFirst && col <= colLast;
                        },
                        0, 0);
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::unshareGroupsCleared(int rowFirst, int rowLast, int colFirst, int colLast) {
+    auto inArea = [&](int row, int col) {
+        return row >= rowFirst && row <= rowLast && col >= colFirst && col <= colLast;
+    };
+    // The groups losing a cell, from the area's cells alone.
+    std::set<unsigned> cut;
+    auto& data = this->_root.get_sheetData();
+    size_t i = 0, n = data.size_row();
+    for (size_t step = n; step > 0; step /= 2)
+        while (i + step <= n && rowNumber(std::as_const(data).get_row(i + step - 1)) < rowFirst) i += step;
+    for (; i < n && rowNumber(std::as_const(data).get_row(i)) <= rowLast; ++i) {
+        const auto& cells = std::as_const(data).get_row(i).m_c;
+        auto from = std::lower_bound(cells.begin(), cells.end(), colFirst,
+                                     [](const Cell& c, int col) { return c.column < col; });
+        for (; from != cells.end() && from->column <= colLast; ++from)
+            if (from->has_f() && isSharedFormula(*from->formula())) cut.insert(from->formula()->get_si());
+    }
+    if (cut.empty()) return;
+    // Texts are read before any cell changes, so every member still finds its master.
+    std::vector<std::pair<Cell*, std::u16string>> plain;
+    for (unsigned si : cut) {
+        for (Cell* cell : groupMembers(si)) {
+            const auto& f = *cell->formula();
+            int row = int(cell->row()), col = cell->column;
+            if (!isSharedFormula(f) || inArea(row, col)) continue;
+            std::u16string text;
+            try {
+                text = f.get_value().empty() ? sharedFormulaText(row, col, si) : f.get_value();
+            } catch (const xlerror&) {
+                text = u"#REF!";
+            }
+            plain.emplace_back(cell, std::move(text));
+        }
+    }
+    for (auto& [cell, text] : plain) {
+        typename Cell::formula_type formula;
+        formula.set_value(text);
+        cell->get_f() = std::move(formula);
+    }
+    for (unsigned si : cut) _sharedFormulaMasters.erase(si);
 }
 
 // ---------------------------------------------------------------- clear
@@ -137,13 +152,9 @@ bool XMLSheetImplT<C, F>::clear(int rowFirst, int rowLast, int colFirst, int col
         auto& data = this->_root.get_sheetData();
         if (rowFirst <= 0 && rowLast >= maxRow && colFirst <= 0 && colLast >= maxCol) {
             data.clear_row();
+            _sharedGroups.drop();
         } else {
-            addressAll();
-            auto inArea = [&](int row, int col) {
-                return row >= rowFirst && row <= rowLast && col >= colFirst && col <= colLast;
-            };
-            unshareGroupsCutBy([&](int row, int col) { return !inArea(row, col); }, [](int, int) { return false; },
-                               0, 0);
+            unshareGroupsCleared(rowFirst, rowLast, colFirst, colLast);
             // Only the row elements of the area and their cells inside it are visited.
             size_t i = 0, n = data.size_row();
             for (size_t step = n; step > 0; step /= 2)
@@ -204,6 +215,9 @@ bool XMLSheetImplT<C, F>::copyCell(int rowSrc, int colSrc, int rowDst, int colDs
         if (copy) {
             destination = std::move(*copy);
             destination.set_position(uint32_t(rowDst), uint16_t(colDst));
+            // A formula that names a group without being shared still counts as its member.
+            if (destination.has_f() && destination.formula()->isset_si() && _sharedGroups.listed())
+                _sharedGroups.add(destination.formula()->get_si(), rowDst, colDst);
         }
         return true;
     });
@@ -217,7 +231,6 @@ bool XMLSheetImplT<C, F>::insertRow(int rowFirst, int rowLast, bool updateNamedR
         if (rowLast < rowFirst) throw xlerror("rowLast must be greater than or equal to rowFirst");
         if (rowFirst < 0 || rowLast > maxRow) throw xlerror(rowLimit);
         const int n = rowLast - rowFirst + 1;
-        addressAll();
         auto& data = this->_root.get_sheetData();
         for (size_t i = data.size_row(); i-- > 0;) {
             const Row& r = std::as_const(data).get_row(i);
@@ -251,7 +264,6 @@ bool XMLSheetImplT<C, F>::insertCol(int colFirst, int colLast, bool updateNamedR
         if (colLast < colFirst) throw xlerror("colLast must be greater than or equal to colFirst");
         if (colFirst < 0 || colLast > maxCol) throw xlerror(colLimit);
         const int n = colLast - colFirst + 1;
-        addressAll();
         auto& data = this->_root.get_sheetData();
         for (size_t i = 0; i < data.size_row(); ++i) {
             const auto& cells = std::as_const(data).get_row(i).m_c;
@@ -316,7 +328,6 @@ bool XMLSheetImplT<C, F>::removeRow(int rowFirst, int rowLast, bool updateNamedR
         if (rowLast < rowFirst) throw xlerror("rowLast must be greater than or equal to rowFirst");
         if (rowFirst < 0 || rowLast > maxRow) throw xlerror(rowLimit);
         const int n = rowLast - rowFirst + 1;
-        addressAll();
         auto inBand = [&](int row) { return row >= rowFirst && row <= rowLast; };
         unshareGroupsCutBy([&](int row, int) { return !inBand(row); }, [&](int row, int) { return row > rowLast; },
                            -n, 0);
@@ -349,7 +360,6 @@ bool XMLSheetImplT<C, F>::removeCol(int colFirst, int colLast, bool updateNamedR
         if (colLast < colFirst) throw xlerror("colLast must be greater than or equal to colFirst");
         if (colFirst < 0 || colLast > maxCol) throw xlerror(colLimit);
         const int n = colLast - colFirst + 1;
-        addressAll();
         auto inBand = [&](int col) { return col >= colFirst && col <= colLast; };
         unshareGroupsCutBy([&](int, int col) { return !inBand(col); }, [&](int, int col) { return col > colLast; },
                            0, -n);

@@ -356,7 +356,6 @@ void XMLSheetImplT<C, F>::sortRows(int rowFirst, int rowLast, int colFirst, int 
     for (size_t i = 0; i < n && !moved; ++i) moved = order[i] != int(i);
     if (!moved) return;
 
-    addressAll();
     unshareGroupsReordered(rowFirst, rowLast, colFirst, colLast);
 
     // The cells of the area leave their rows, row by row of the area.

@@ -139,22 +139,59 @@ bool XMLSheetImplT<C, F>::isMasterOf(const Cell* cell, unsigned si) const {
 }
 
 template <class C, class F>
+SharedFormulaIndex& XMLSheetImplT<C, F>::sharedGroups() {
+    if (_sharedGroups.listed()) return _sharedGroups;
+    _sharedGroups.drop();
+    if (const auto* data = std::as_const(this->_root).get_sheetData())
+        for (size_t i = 0; i < data->size_row(); ++i) {
+            const Row& r = data->get_row(i);
+            for (const Cell& cell : r.m_c)
+                if (cell.has_f() && cell.formula()->isset_si())
+                    _sharedGroups.add(cell.formula()->get_si(), int(r.get_r()) - 1, cell.column);
+        }
+    _sharedGroups.markListed();
+    return _sharedGroups;
+}
+
+template <class C, class F>
+template <class Take>
+typename XMLSheetImplT<C, F>::Cell* XMLSheetImplT<C, F>::findGroupMember(unsigned si, Take take) {
+    SharedFormulaIndex::Members* members = sharedGroups().members(si);
+    if (!members) return nullptr;
+    for (auto it = members->begin(); it != members->end();) {
+        Cell* cell = findCell(SharedFormulaIndex::row(*it), SharedFormulaIndex::col(*it));
+        if (!cell || !cell->has_f() || !cell->formula()->isset_si() || cell->formula()->get_si() != si) {
+            it = members->erase(it);
+            continue;
+        }
+        if (take(*cell)) return cell;
+        ++it;
+    }
+    return nullptr;
+}
+
+template <class C, class F>
+std::vector<typename XMLSheetImplT<C, F>::Cell*> XMLSheetImplT<C, F>::groupMembers(unsigned si) {
+    std::vector<Cell*> cells;
+    findGroupMember(si, [&](Cell& cell) {
+        cells.push_back(&cell);
+        return false;
+    });
+    return cells;
+}
+
+template <class C, class F>
 std::u16string XMLSheetImplT<C, F>::sharedFormulaText(int row, int col, unsigned si) {
     const Cell* master = nullptr;
     if (auto it = _sharedFormulaMasters.find(si); it != _sharedFormulaMasters.end()) {
+        if (it->second == noMaster) return {};
         const Cell* known = findCell(it->second.first, it->second.second);
         if (isMasterOf(known, si)) master = known;
     }
     if (!master) {
-        auto& data = this->_root.get_sheetData();
-        for (size_t i = 0; i < data.size_row() && !master; ++i)
-            for (const auto& cell : std::as_const(data).get_row(i).m_c)
-                if (cell.has_f() && cell.formula()->isset_t() && isMasterOf(&cell, si)) {
-                    master = &cell;
-                    break;
-                }
+        master = findGroupMember(si, [&](const Cell& cell) { return cell.formula()->isset_t() && isMasterOf(&cell, si); });
         if (!master) {
-            _sharedFormulaMasters.erase(si);
+            _sharedFormulaMasters[si] = noMaster;
             return {};
         }
         _sharedFormulaMasters[si] = {int(master->row()), int(master->column)};
@@ -189,18 +226,12 @@ void XMLSheetImplT<C, F>::moveSharedFormula(int row, int col) {
     if (!master || !master->has_f() || !master->formula()->isset_si()) return;
     const auto& mf = *master->formula();
     unsigned si = mf.get_si();
-    auto& data = this->_root.get_sheetData();
-    for (size_t i = 0; i < data.size_row(); ++i)
-        for (auto& cell : data.get_row(i).m_c) {
-            if (&cell == master || !cell.has_f()) continue;
-            const auto& f = *cell.formula();
-            if (!f.isset_si() || f.get_si() != si) continue;
-            auto copy = mf;
-            copy.set_value(shiftFormula(mf.get_value(), int(cell.row()) - row, int(cell.column) - col));
-            cell.get_f() = std::move(copy);
-            _sharedFormulaMasters[si] = {int(cell.row()), int(cell.column)};
-            return;
-        }
+    Cell* next = findGroupMember(si, [&](const Cell& cell) { return &cell != master; });
+    if (!next) return;
+    auto copy = mf;
+    copy.set_value(shiftFormula(mf.get_value(), int(next->row()) - row, int(next->column) - col));
+    next->get_f() = std::move(copy);
+    _sharedFormulaMasters[si] = {int(next->row()), int(next->column)};
 }
 
 template <class C, class F>
@@ -211,23 +242,19 @@ void XMLSheetImplT<C, F>::handOverSharedFormula(Cell& cell, int row, int col) {
     int rowFirst, colFirst, rowLast, colLast;
     if (!parseRange(cf.get_ref(), rowFirst, colFirst, rowLast, colLast)) return;
     unsigned si = cf.get_si();
-    // The group's cells are looked up through its rows, never cell by cell
-    // over an area a file may make huge.
-    auto& data = this->_root.get_sheetData();
-    for (size_t i = 0; i < data.size_row(); ++i) {
-        Row& r = data.get_row(i);
-        for (auto& other : r.m_c) {
-            if (&other == &cell || !other.has_f() || !other.has_r()) continue;
-            int orow = int(other.row()), ocol = other.column;
-            if (orow < rowFirst || orow > rowLast || ocol < colFirst || ocol > colLast) continue;
-            auto& f = other.get_f();
-            if (!isShared(f) || !f.isset_si() || f.get_si() != si) continue;
-            f.set_ref(cf.get_ref());
-            f.set_value(shiftFormula(cf.get_value(), orow - row, ocol - col));
-            _sharedFormulaMasters[si] = {orow, ocol};
-            return;
-        }
-    }
+    // The group's first other member inside its area takes over, found
+    // through the group's own cells, never cell by cell over an area a file
+    // may make huge.
+    Cell* next = findGroupMember(si, [&](const Cell& other) {
+        int orow = int(other.row()), ocol = other.column;
+        return &other != &cell && other.has_r() && orow >= rowFirst && orow <= rowLast && ocol >= colFirst &&
+               ocol <= colLast && isShared(*other.formula());
+    });
+    if (!next) return;
+    auto& f = next->get_f();
+    f.set_ref(cf.get_ref());
+    f.set_value(shiftFormula(cf.get_value(), int(next->row()) - row, int(next->column) - col));
+    _sharedFormulaMasters[si] = {int(next->row()), int(next->column)};
 }
 
 template <class C, class F>

@@ -3,14 +3,16 @@
 // book's ISheetT. Rows ascend by their number and the cells of a row by their
 // column; look-ups are binary searches over the bound lists, with positional
 // fall-backs for rows and cells read without a reference. Beside the root the
-// sheet keeps its used area, the default cell format of each column and the
-// positions of shared-formula masters it has met.
+// sheet keeps its used area, the default cell format of each column, the
+// positions of shared-formula masters it has met and the members of each
+// shared group.
 #pragma once
 
 #include "engine/ISheetT.h"
 #include "engine/StrConv.h"
 #include "engine/xlsx/XMLAutoFilterT.h"
 #include "engine/xlsx/Flavour.h"
+#include "engine/xlsx/SharedFormulaIndex.h"
 #include "engine/xlsx/XFile.h"
 
 #include <array>
@@ -304,8 +306,6 @@ private:
     void cutMergedBand(bool rows, int first, int last);
     // Merged areas: the index of the first holding the cell, or -1.
     int mergeIndexOf(int row, int col) const;
-    // Every row and cell gets an explicit number, in ascending order.
-    void addressAll();
     // Shared groups whose cells a band cut, or that lose their master, become
     // plain formulas with the texts they read; keep(row, col) tells whether a
     // cell stays, moved(row, col) whether it moves with the band. A band moved
@@ -315,6 +315,10 @@ private:
     // Shared groups with a cell in the area become plain formulas, before
     // the area's rows are reordered.
     void unshareGroupsReordered(int rowFirst, int rowLast, int colFirst, int colLast);
+    // Shared groups with a cell in the area that clear removes: their cells
+    // outside it become plain formulas with the texts they read. Only the
+    // area's cells and those groups are visited.
+    void unshareGroupsCleared(int rowFirst, int rowLast, int colFirst, int colLast);
     // Shifts every defined name's references to this sheet.
     void shiftNames(int first, int last, bool rows, bool insert);
     void raiseOutlineLevel(bool rows, unsigned char level);
@@ -395,6 +399,14 @@ private:
     void moveSharedFormula(int row, int col);
     void handOverSharedFormula(Cell& cell, int row, int col);
     bool isMasterOf(const Cell* cell, unsigned si) const;
+    // The members of the sheet's shared groups, listed from every cell on first need.
+    SharedFormulaIndex& sharedGroups();
+    // The first cell of group si, in row order, for which take(cell) is true;
+    // null for none. Places whose cells left the group are forgotten on the way.
+    template <class Take>
+    Cell* findGroupMember(unsigned si, Take take);
+    // The cells of group si, in row order.
+    std::vector<Cell*> groupMembers(unsigned si);
 
     Book* _book = nullptr;
     StrConv _text;
@@ -404,8 +416,12 @@ private:
     // The default style of each column; none until a column has one, so an
     // empty sheet costs little.
     std::unique_ptr<std::array<uint32_t, maxCol + 2>> _columnFormats;
-    // si -> position of the master last found for the group; checked before use.
+    // si -> position of the master last found for the group, checked before
+    // use; noMaster for a group found without one.
     std::map<unsigned, std::pair<int, int>> _sharedFormulaMasters;
+    static constexpr std::pair<int, int> noMaster{-1, -1};
+    // Made on first need; edits that move cells drop it.
+    SharedFormulaIndex _sharedGroups;
     int _firstLoadedRow = 0;
     // The index of the row findRow found last; checked before each use.
     int _rowHint = -1;

@@ -4,7 +4,12 @@
 // anything changes.
 #include "LayoutTestSupport.h"
 
+#include "engine/xlsx/BinaryFile.h"
+#include "engine/xlsx/ZipPackageWriter.h"
+#include "tests/support/PackageWalker.h"
+
 #include <functional>
+#include <regex>
 
 using namespace tabulix;
 using namespace ledgerline::test;
@@ -248,6 +253,125 @@ TEST(SheetEdit, SharedFormulasKeepTheirTexts) {
             ++masters;
         EXPECT_LE(masters, 2u) << c.what << xml;
     }
+}
+
+// The shared groups' masters in the saved part, each as "cell:ref", in order.
+std::string mastersOf(XMLSheet& sheet) {
+    std::string xml = savedText(sheet), out;
+    static const std::regex master("<c r=\"([A-Z]+[0-9]+)\"[^>]*><f t=\"shared\" ref=\"([^\"]+)\"");
+    for (std::sregex_iterator it(xml.begin(), xml.end(), master), end; it != end; ++it)
+        out += (out.empty() ? "" : " ") + (*it)[1].str() + ":" + (*it)[2].str();
+    return out;
+}
+
+// A group keeps knowing its members whatever moves or replaces them: the
+// master written over hands on to the first member left, in its new place.
+TEST(SheetEdit, SharedGroupsFollowEveryEdit) {
+    struct Case {
+        const char* what;
+        std::function<bool(ISheet&)> edit;
+        const char* formulas;
+        const char* masters;
+    } cases[] = {
+        {"numbers down a group",
+         [](ISheet& s) { return s.writeNumber(0, 1, 1, nullptr) && s.writeNumber(1, 1, 1, nullptr) && s.writeNumber(2, 1, 1, nullptr); },
+         "C1=$A$1+A1 C2=$A$1+A2 C3=$A$1+A3 B4=A4*2 B5=A5*2 B6=A6*2", "C1:C1:C3 B4:B1:B6"},
+        {"formulas down a group, members read between",
+         [](ISheet& s) {
+             bool ok = s.writeFormula(0, 1, u"1", nullptr) && s.readFormula(5, 1, nullptr);
+             return ok && s.writeFormula(1, 1, u"2", nullptr) && s.readFormula(4, 1, nullptr);
+         },
+         "B1=1 C1=$A$1+A1 B2=2 C2=$A$1+A2 B3=A3*2 C3=$A$1+A3 B4=A4*2 B5=A5*2 B6=A6*2", "C1:C1:C3 B3:B1:B6"},
+        {"the group's last member written, then its master",
+         [](ISheet& s) { return s.writeNumber(5, 1, 1, nullptr) && s.writeNumber(0, 1, 1, nullptr); },
+         "C1=$A$1+A1 B2=A2*2 C2=$A$1+A2 B3=A3*2 C3=$A$1+A3 B4=A4*2 B5=A5*2", "C1:C1:C3 B2:B1:B6"},
+        {"a row inserted above, then the master written",
+         [](ISheet& s) { return s.insertRow(0, 0, true) && s.writeNumber(1, 1, 1, nullptr); },
+         "C2=$A$1+A1 B3=A2*2 C3=$A$1+A2 B4=A3*2 C4=$A$1+A3 B5=A4*2 B6=A5*2 B7=A6*2", "C2:C2:C4 B3:B2:B7"},
+        {"rows inserted and one removed above, then the master overwritten",
+         [](ISheet& s) {
+             return s.insertRow(0, 1, true) && s.removeRow(0, 0, true) && s.writeFormula(1, 2, u"0", nullptr);
+         },
+         "B2=A1*2 C2=0 B3=A2*2 C3=$A$1+A2 B4=A3*2 C4=$A$1+A3 B5=A4*2 B6=A5*2 B7=A6*2", "B2:B2:B7 C3:C2:C4"},
+        {"a column inserted before, then the master written",
+         [](ISheet& s) { return s.insertCol(0, 0, true) && s.writeNumber(0, 2, 1, nullptr); },
+         "D1=$A$1+A1 C2=A2*2 D2=$A$1+A2 C3=A3*2 D3=$A$1+A3 C4=A4*2 C5=A5*2 C6=A6*2", "D1:D1:D3 C2:C1:C6"},
+        {"the next member replaced by a copy, then the master written",
+         [](ISheet& s) { return s.copyCell(0, 0, 1, 1) && s.writeNumber(0, 1, 1, nullptr); },
+         "C1=$A$1+A1 C2=$A$1+A2 B3=A3*2 C3=$A$1+A3 B4=A4*2 B5=A5*2 B6=A6*2", "C1:C1:C3 B3:B1:B6"},
+        {"a member copied away, then the master written",
+         [](ISheet& s) { return s.copyCell(1, 1, 8, 1) && s.writeNumber(0, 1, 1, nullptr); },
+         "C1=$A$1+A1 B2=A2*2 C2=$A$1+A2 B3=A3*2 C3=$A$1+A3 B4=A4*2 B5=A5*2 B6=A6*2 B9=A9*2", "C1:C1:C3 B2:B1:B6"},
+        {"a cell beside the groups cleared, then the masters written",
+         [](ISheet& s) {
+             return s.clear(0, 0, 0, 0) && s.writeNumber(0, 1, 1, nullptr) && s.writeNumber(0, 2, 1, nullptr);
+         },
+         "B2=A2*2 C2=$A$1+A2 B3=A3*2 C3=$A$1+A3 B4=A4*2 B5=A5*2 B6=A6*2", "B2:B1:B6 C2:C1:C3"},
+        {"a group cleared cell by cell from the top",
+         [](ISheet& s) { return s.clear(0, 0, 1, 1) && s.clear(1, 1, 1, 1) && s.clear(2, 2, 1, 1); },
+         "C1=$A$1+A1 C2=$A$1+A2 C3=$A$1+A3 B4=A4*2 B5=A5*2 B6=A6*2", "C1:C1:C3"},
+        {"rows cleared one at a time, then a master written",
+         [](ISheet& s) { return s.clear(4, 4, 0, 16383) && s.clear(2, 2, 0, 16383) && s.writeNumber(0, 2, 1, nullptr); },
+         "B1=A1*2 B2=A2*2 C2=$A$1+A2 B4=A4*2 B6=A6*2", ""},
+        {"the whole sheet cleared, then written", [](ISheet& s) { return s.clear(0, 1048575, 0, 16383) && s.writeNumber(0, 1, 1, nullptr); },
+         "", ""},
+        {"keys beside the groups sorted, then the master written",
+         [](ISheet& s) {
+             for (int row = 1; row < 6; ++row) s.writeNumber(row, 0, row, nullptr);
+             IAutoFilter* filter = s.autoFilter();
+             filter->setRef(0, 5, 0, 0);
+             filter->setSort(0, true);
+             s.applyFilter();
+             return s.writeNumber(0, 1, 1, nullptr);
+         },
+         "C1=$A$1+A1 B2=A2*2 C2=$A$1+A2 B3=A3*2 C3=$A$1+A3 B4=A4*2 B5=A5*2 B6=A6*2", "C1:C1:C3 B2:B1:B6"},
+    };
+    for (const auto& c : cases) {
+        XMLBook book;
+        auto sheet = sheetOf(book, shared);
+        ASSERT_TRUE(c.edit(*sheet)) << c.what << ": " << book.errorMessage();
+        EXPECT_EQ(formulasOf(*sheet), c.formulas) << c.what;
+        EXPECT_EQ(mastersOf(*sheet), c.masters) << c.what;
+    }
+}
+
+// A package whose first sheet is the given worksheet markup.
+std::string packageWith(const std::string& body) {
+    XMLBook book;
+    book.addSheet(u"S", nullptr);
+    const char* data = nullptr;
+    unsigned size = 0;
+    EXPECT_TRUE(book.saveRaw(&data, &size)) << book.errorMessage();
+    std::vector<std::pair<std::string, std::string>> entries = zipEntries(std::string(data, size));
+    std::vector<std::unique_ptr<BinaryFile>> parts;
+    ZipPackageWriter writer;
+    for (auto& [name, bytes] : entries) {
+        if (name == "xl/worksheets/sheet1.xml") bytes = worksheetXml(body);
+        parts.push_back(std::make_unique<BinaryFile>(bytes.data(), bytes.size()));
+        writer.addPart(wide(name.c_str()), *parts.back());
+    }
+    writer.close();
+    return writer.takeBuffer();
+}
+
+// A copied sheet and its source each hand their groups on within themselves.
+TEST(SheetEdit, CopiedSheetsKeepTheirOwnGroups) {
+    std::string package = packageWith(shared);
+    XMLBook book;
+    ASSERT_TRUE(book.loadRaw(package.data(), unsigned(package.size()), -1, -1, -1)) << book.errorMessage();
+    auto* source = static_cast<XMLSheet*>(book.getSheet(0));
+    ASSERT_NE(source, nullptr);
+    // The source has handed a master on before the copy is made.
+    ASSERT_TRUE(source->writeNumber(0, 1, 1, nullptr));
+    auto* copy = static_cast<XMLSheet*>(book.addSheet(u"Copy", source));
+    ASSERT_NE(copy, nullptr) << book.errorMessage();
+    ASSERT_TRUE(copy->writeNumber(1, 1, 1, nullptr));
+    ASSERT_TRUE(copy->writeNumber(2, 1, 1, nullptr));
+    ASSERT_TRUE(source->writeFormula(1, 1, u"7", nullptr));
+    EXPECT_EQ(formulasOf(*copy), "C1=$A$1+A1 C2=$A$1+A2 C3=$A$1+A3 B4=A4*2 B5=A5*2 B6=A6*2");
+    EXPECT_EQ(mastersOf(*copy), "C1:C1:C3 B4:B1:B6");
+    EXPECT_EQ(formulasOf(*source), "C1=$A$1+A1 B2=7 C2=$A$1+A2 B3=A3*2 C3=$A$1+A3 B4=A4*2 B5=A5*2 B6=A6*2");
+    EXPECT_EQ(mastersOf(*source), "C1:C1:C3 B3:B1:B6");
 }
 
 TEST(SheetEdit, CopyCarriesValueAndStyle) {
