@@ -10,9 +10,9 @@ void deleteBindingObject(c_binding* object) { delete object; }
 void throw_index_out_of_range() { throw tabulix::xlerror("index is out of range"); }
 
 container_holder::container_holder(const container_holder& other) {
-    _items.reserve(other._items.size());
+    _items.reserve(other.size());
     try {
-        for (c_binding* item : other._items) push_back(item->clone());
+        for (std::size_t i = 0; i < other.size(); ++i) push_back(other.raw(i)->clone());
     } catch (...) {
         clear();
         throw;
@@ -27,21 +27,41 @@ void container_holder::push_back(c_binding* object) {
 
 void container_holder::insert(std::size_t i, c_binding* object) {
     std::unique_ptr<c_binding> guard(object);
-    if (i > _items.size()) throw_index_out_of_range();
-    _items.insert(_items.begin() + static_cast<std::ptrdiff_t>(i), object);
+    if (i > size()) throw_index_out_of_range();
+    if (i == 0 && _front == 0 && size() >= 16) {
+        // Room at the front for as many children as there are, so children
+        // put first one after another move the others once in a while only.
+        const std::size_t room = size();
+        _items.insert(_items.begin(), room, nullptr);
+        _front = room;
+    }
+    if (i == 0 && _front > 0)
+        _items[--_front] = object;
+    else
+        _items.insert(_items.begin() + static_cast<std::ptrdiff_t>(_front + i), object);
     guard.release();
 }
 
 void container_holder::erase(std::size_t i) {
-    if (i >= _items.size()) throw_index_out_of_range();
-    c_binding* object = _items[i];
-    _items.erase(_items.begin() + static_cast<std::ptrdiff_t>(i));
+    if (i >= size()) throw_index_out_of_range();
+    c_binding* object = _items[_front + i];
+    if (i == 0) {
+        _items[_front++] = nullptr;
+        // Free room past the children's number is given back.
+        if (_front > size()) {
+            _items.erase(_items.begin(), _items.begin() + static_cast<std::ptrdiff_t>(_front));
+            _front = 0;
+        }
+    } else {
+        _items.erase(_items.begin() + static_cast<std::ptrdiff_t>(_front + i));
+    }
     _deleter(object);
 }
 
 void container_holder::clear() {
-    for (c_binding* item : _items) _deleter(item);
+    for (std::size_t i = _front; i < _items.size(); ++i) _deleter(_items[i]);
     _items.clear();
+    _front = 0;
 }
 
 }  // namespace lmx

@@ -118,19 +118,29 @@ public:
     }
 };
 
-// Owns a list of children, in order.
+// Owns a list of children, in order. Taking the first child off or putting
+// one before it costs no move of the others (the list keeps room at its
+// front), so emptying a list from the top or filling it from the bottom
+// stays linear.
 class container_holder {
 public:
     container_holder() = default;
     container_holder(const container_holder& other);
-    container_holder(container_holder&& other) noexcept : _items(std::move(other._items)) {}
-    container_holder& operator=(container_holder other) noexcept { _items.swap(other._items); return *this; }
+    container_holder(container_holder&& other) noexcept
+        : _items(std::move(other._items)), _front(std::exchange(other._front, 0)) {}
+    container_holder& operator=(container_holder other) noexcept {
+        swap(other);
+        return *this;
+    }
     ~container_holder() { clear(); }
 
-    std::size_t size() const { return _items.size(); }
-    bool empty() const { return _items.empty(); }
-    void swap(container_holder& other) noexcept { _items.swap(other._items); }
-    c_binding* raw(std::size_t i) const { return _items[i]; }
+    std::size_t size() const { return _items.size() - _front; }
+    bool empty() const { return size() == 0; }
+    void swap(container_holder& other) noexcept {
+        _items.swap(other._items);
+        std::swap(_front, other._front);
+    }
+    c_binding* raw(std::size_t i) const { return _items[_front + i]; }
     // Takes ownership of object (deleted when the list cannot grow).
     void push_back(c_binding* object);
     void insert(std::size_t i, c_binding* object);
@@ -139,7 +149,9 @@ public:
 
 private:
     binding_deleter _deleter = deleteBindingObject;
+    // The children are _items[_front..]; the slots before them are free.
     std::vector<c_binding*> _items;
+    std::size_t _front = 0;
 };
 
 template <class T>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ooxml/sml-workbook.h"
 
@@ -230,3 +231,42 @@ TEST(Workbook, MemberOperations) {
 }
 
 }  // namespace
+
+// A list taken off from its top or filled from its bottom, as clearing rows
+// from the first one does, keeps its order through the room it keeps at its
+// front, and its copies and moves keep only the children.
+TEST(BindingLists, ChildrenKeepTheirOrderThroughEditsAtEitherEnd) {
+    lmx::ct_non_pod_container<workbook::c_CT_Sheet> list;
+    auto ids = [](const lmx::ct_non_pod_container<workbook::c_CT_Sheet>& l) {
+        std::vector<unsigned> out;
+        for (size_t i = 0; i < l.size(); ++i) out.push_back(l[i].get_sheetId());
+        return out;
+    };
+    auto sheet = [](unsigned id) {
+        auto* s = new workbook::c_CT_Sheet();
+        s->set_sheetId(id);
+        return s;
+    };
+    for (unsigned id = 100; id > 0; --id) list.insert(0, sheet(id));  // filled from the bottom
+    ASSERT_EQ(list.size(), 100u);
+    for (unsigned i = 0; i < 100; ++i) ASSERT_EQ(list[i].get_sheetId(), i + 1);
+    for (int i = 0; i < 60; ++i) list.erase(0);  // taken off from the top
+    list.insert(1, sheet(1000));
+    list.erase(list.size() - 1);
+    list.insert(0, sheet(2000));
+    list.push_back(sheet(3000));
+    std::vector<unsigned> expected{2000, 61, 1000};
+    for (unsigned id = 62; id < 100; ++id) expected.push_back(id);
+    expected.push_back(3000);
+    EXPECT_EQ(ids(list), expected);
+
+    lmx::ct_non_pod_container<workbook::c_CT_Sheet> copy(list);
+    EXPECT_EQ(ids(copy), expected);
+    lmx::ct_non_pod_container<workbook::c_CT_Sheet> moved(std::move(copy));
+    EXPECT_EQ(ids(moved), expected);
+    EXPECT_TRUE(copy.empty());
+    while (!moved.empty()) moved.erase(0);
+    moved.insert(0, sheet(7));
+    EXPECT_EQ(ids(moved), std::vector<unsigned>{7});
+    EXPECT_THROW(moved.erase(1), tabulix::xlerror);
+}
