@@ -147,19 +147,17 @@ void SheetImplT<C>::load(Xls& xls, int firstRow, int lastRow, bool skipBlanks) {
 template <class C>
 void SheetImplT<C>::closeCutSubstreams(unsigned nested, bool biff5) {
     const bool worksheet = _bof.type() == Bof::worksheet;
-    const bool keptNested = !(biff5 && worksheet);
-    if (nested == 0 && worksheet)
+    // A worksheet writes its own EOF, and a BIFF5 one keeps no nested substream.
+    if (worksheet && (nested == 0 || biff5))
         return;
     // The zeros that pad a workbook stream read as empty records of id 0 in a
     // substream kept as bytes; they are no part of it.
-    if (keptNested)
-        while (!_records.empty() && _records.back().id == 0 && _records.back().data.empty())
-            _records.pop_back();
+    while (!_records.empty() && _records.back().id == 0 && _records.back().data.empty())
+        _records.pop_back();
     // Each substream is written back whole, with its EOF: what follows it in
     // the saved stream (the next sheet, or the save's own padding) is never
     // read as its records.
-    if (keptNested)
-        _records.insert(_records.end(), nested, RawRecord{Bof::eofId, {}});
+    _records.insert(_records.end(), nested, RawRecord{Bof::eofId, {}});
     if (!worksheet)
         _records.push_back(RawRecord{Bof::eofId, {}});
 }
