@@ -1,10 +1,11 @@
 // Scaling of the public operations of both engines: each operation runs at N
 // and at 4N, every run in a child process of its own with only the operation
 // timed (books it works on are built or loaded first), the fastest of three
-// runs kept. An operation costing its own work shows a ratio near 4; one that
-// rescans the sheet or book on every call shows 16. Ratios over 5 are flagged.
-// Memory rows give the child's peak resident size instead of a time, and the
-// growth per sheet between N and 4N.
+// runs kept (the first alone when it takes over a second). An operation
+// costing its own work shows a ratio near 4; one that rescans the sheet or
+// book on every call shows 16. Ratios over 5 are flagged. Memory rows give
+// the child's peak resident size instead of a time, and the growth per sheet
+// between N and 4N.
 //   scaling_bench [--quick] [--list] [filter...]
 // A filter keeps the rows whose "engine/operation" contains it ("xls/",
 // "xlsx/setMerge", "merge"); --quick runs each size once.
@@ -249,6 +250,8 @@ Step measure(const Operation& op, Engine e, int n, int runs, const fs::path& dir
         if (s.seconds < 0) return s;
         const bool better = op.memory ? (best.seconds < 0 || s.peakKiB < best.peakKiB) : (best.seconds < 0 || s.seconds < best.seconds);
         if (better) best = s;
+        // A run of over a second is far above the noise: one is enough.
+        if (!op.memory && s.seconds > 1.0) break;
     }
     if (!file.empty()) fs::remove(file);
     return best;
@@ -260,6 +263,9 @@ bool each(int n, const std::function<bool(int)>& f) {
         if (!f(i)) return false;
     return true;
 }
+
+// The first unit of a text read, 0 for none.
+double firstUnit(const char16_t* text) { return text ? text[0] : 0; }
 
 // Calls without a result: the book's message says whether they worked.
 bool ok(IBook* b) { return std::strncmp(b->errorMessage(), "ok", 2) == 0; }
@@ -302,8 +308,7 @@ std::deque<Operation> operations() {
         const bool done = r.time([&] {
             for (int row = 0; row < r.n; ++row)
                 for (int c = 0; c < 10; ++c)
-                    if (c % 2) sum += s->readString(row, c, nullptr)[0];
-                    else sum += s->readNumber(row, c, nullptr);
+                    sum += c % 2 ? firstUnit(s->readString(row, c, nullptr)) : s->readNumber(row, c, nullptr);
             return true;
         });
         return done && sum > 0;
@@ -316,8 +321,7 @@ std::deque<Operation> operations() {
         double sum = 0;
         const bool done = r.time([&] {
             for (int i : cells)
-                if (i % 2) sum += s->readString(i / 10, i % 10, nullptr)[0];
-                else sum += s->readNumber(i / 10, i % 10, nullptr);
+                sum += i % 2 ? firstUnit(s->readString(i / 10, i % 10, nullptr)) : s->readNumber(i / 10, i % 10, nullptr);
             return true;
         });
         return done && sum > 0;
