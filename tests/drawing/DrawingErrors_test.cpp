@@ -107,6 +107,36 @@ TEST(DrawingErrors, ChartWithoutEofEndsWithTheStream) {
                                          records + biff(0x000A, "")));
 }
 
+TEST(DrawingErrors, SubstreamsOpenInAChartCutOffAreClosedToo) {
+    // Each substream the stream's end leaves open inside the chart gets its
+    // EOF, so the chart's own EOF is not taken for theirs when read again.
+    const std::string obj = biff(0x005D, cmo(5, 1, 0) + u32(0));
+    const std::string records = biff(0x1001, u16(0)) + biff(0x1002, zeros(5000));
+    const std::string eof = biff(0x000A, "");
+    const struct {
+        const char* name;
+        std::string body;    // after the chart's BOF, to the stream's end
+        std::string closed;  // what is written back after the chart's BOF
+    } cases[] = {
+        {"one open inside", records + chartBof() + biff(0x1003, u16(1)),
+         records + chartBof() + biff(0x1003, u16(1)) + eof + eof},
+        {"two open inside", records + chartBof() + chartBof(), records + chartBof() + chartBof() + eof + eof + eof},
+        {"one closed, one open", records + chartBof() + eof + chartBof(),
+         records + chartBof() + eof + chartBof() + eof + eof},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReadDrawing d(drawingWith(obj + chartBof() + c.body));
+        d.read();
+        const std::string written = d.writeBack();
+        EXPECT_EQ(written, drawingWith(obj + chartBof() + c.closed));
+        ReadDrawing again(written);
+        again.read();
+        EXPECT_EQ(again.consumed, written.size() - 4) << "all read again, after the first header";
+        EXPECT_EQ(again.writeBack(), written);
+    }
+}
+
 TEST(DrawingErrors, TextWhoseCountDisagreesWithItsCharactersIsNotWritten) {
     MemoryPool pool;
     TextObject txo(Obj::otNote, pool);

@@ -35,13 +35,17 @@ std::string number(uint16_t row, uint16_t col, double value) {
     return record(0x0203, u16(row) + u16(col) + u16(15) + bits);
 }
 
+// The globals of a book of one sheet named "S"; extraGlobals go before their EOF.
+std::string oneSheetGlobals(const std::string& extraGlobals = {}) {
+    return bof(0x0005) + record(0x0085, std::string(4, '\0') + u16(0) + std::string("\x01\x00S", 3)) +
+           extraGlobals + record(0x000A, "");
+}
+
 // A book of one sheet named "S" with the given worksheet records between the
 // sheet's BOF and EOF; extraGlobals go before the globals' EOF.
 std::string oneSheetFile(const std::string& sheetRecords, const std::string& extraGlobals = {},
                          uint16_t sheetDt = 0x0010) {
-    std::string globals = bof(0x0005) + record(0x0085, std::string(4, '\0') + u16(0) + std::string("\x01\x00S", 3)) +
-                          extraGlobals + record(0x000A, "");
-    return t::saveNew(globals + bof(sheetDt) + sheetRecords + record(0x000A, ""));
+    return t::saveNew(oneSheetGlobals(extraGlobals) + bof(sheetDt) + sheetRecords + record(0x000A, ""));
 }
 
 // The workbook stream of a saved book, from its compound file.
@@ -270,6 +274,53 @@ TEST(BookLoad, AChartSheetIsWrittenBackByteForByte) {
     ASSERT_TRUE(book->loadRaw(file.data(), unsigned(file.size()), -1, -1, -1)) << book->errorMessage();
     EXPECT_EQ(book->sheetType(0), SheetTypeChart);
     EXPECT_NE(workbookStream(t::bytesOf(*book)).find(bof(0x0020) + body + record(0x000A, "")), std::string::npos);
+}
+
+// Substreams kept as bytes that the end of the stream cuts off before their
+// EOF: the zeros padding the stream are no records of theirs, and what we save
+// closes them, so the save loads again with what the first load read. A
+// filler record of 0 to 3 bytes puts the zeros padding the stream loaded on
+// each alignment, and a BOOKEXT record (which the save drops) of 2,000 to
+// 2,003 bytes those padding the shorter stream saved; those that load at all
+// must survive the round trip.
+TEST(BookLoad, ASubstreamCutOffByTheStreamsEndSavesWholeAndLoadsAgain) {
+    const std::string chartBody = record(0x1001, u16(7)) + record(0x0800, "xyz");
+    const struct {
+        const char* what;
+        uint16_t sheetDt;
+        std::string sheetRecords;  // after the sheet's BOF, up to the stream's end
+        std::string keptRun;       // what the saved stream holds in one piece before the filler
+    } cases[] = {
+        {"a chart sheet", 0x0020, chartBody, bof(0x0020) + chartBody},
+        {"a sheet of an unknown kind", 0x0029, chartBody, bof(0x0029) + chartBody},
+        {"a worksheet's embedded chart", 0x0010, number(0, 0, 1.5) + bof(0x0020) + chartBody,
+         bof(0x0020) + chartBody},
+    };
+    for (const auto& c : cases) {
+        int loaded = 0;
+        for (int dropped = 2000; dropped < 2004; ++dropped)
+            for (int filler = 0; filler < 4; ++filler) {
+                SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(dropped) + " bytes dropped, filler of " +
+                             std::to_string(filler));
+                const std::string fill = record(0x0801, std::string(filler, 'f'));
+                const std::string globals = oneSheetGlobals(record(0x0863, std::string(dropped, 'b')));
+                const std::string file = t::saveNew(globals + bof(c.sheetDt) + c.sheetRecords + fill);
+                t::XlsBook book = t::makeXlsBook();
+                if (!book->loadRaw(file.data(), unsigned(file.size()), -1, -1, -1))
+                    continue;
+                ++loaded;
+                const std::string saved = t::bytesOf(*book);
+                ASSERT_FALSE(saved.empty()) << book->errorMessage();
+                EXPECT_NE(workbookStream(saved).find(c.keptRun + fill + record(0x000A, "")), std::string::npos);
+                t::XlsBook back = t::makeXlsBook();
+                ASSERT_TRUE(back->loadRaw(saved.data(), unsigned(saved.size()), -1, -1, -1))
+                    << back->errorMessage();
+                EXPECT_EQ(back->sheetCount(), 1);
+                EXPECT_EQ(cellsOf(*back), cellsOf(*book));
+                EXPECT_TRUE(t::bytesOf(*back) == saved) << "a second save writes other bytes";
+            }
+        EXPECT_GT(loaded, 0) << c.what;
+    }
 }
 
 TEST(BookLoad, CorruptStreamsFailWithAClearMessage) {

@@ -29,6 +29,9 @@ uint32_t ChartSheet::read(Xls& xls, uint32_t size) {
         }
         records.push_back(std::move(record));
     }
+    // Substreams the stream's end left open are closed here, so that the
+    // chart's own EOF, written after them, is not read as theirs.
+    for (; depth > 0; --depth) records.push_back(Record{eofId, {}});
     return uint32_t(start - xls.bytesLeft());
 }
 

@@ -425,6 +425,9 @@ private:
     void copyCellAt(uint16_t rowSrc, uint16_t colSrc, uint16_t rowDst, uint16_t colDst);
     // A BIFF5 formula group in BIFF8 tokens; false when it has no BIFF8 form.
     bool biff8Tokens(FormulaBlock& block, Xls& xls);
+    // Ends the substreams kept as bytes that the end of the stream cut off
+    // before their EOF (nested ones still open, and the sheet's own).
+    void closeCutSubstreams(unsigned nested, bool biff5);
     // One worksheet record of the substream, handed to the member that holds it.
     template <class Selected>
     void dispatch(Xls& xls, uint16_t id, uint16_t size, const Selected& selected, bool skipBlanks, bool biff5);

@@ -85,7 +85,7 @@ void SheetImplT<C>::load(Xls& xls, int firstRow, int lastRow, bool skipBlanks) {
     // The substream's own BOF decides whether its records are interpreted.
     // Substreams nested in it (embedded charts) are kept record by record,
     // and their BOF never replaces the sheet's.
-    bool ownBof = false;
+    bool ownBof = false, ownEof = false;
     unsigned nested = 0;
     while (!xls.eof()) {
         uint16_t id = 0, size = 0;
@@ -124,6 +124,7 @@ void SheetImplT<C>::load(Xls& xls, int firstRow, int lastRow, bool skipBlanks) {
                 throw xlerror("EOF size is incorrect");
             if (_bof.type() != Bof::worksheet)
                 _records.push_back(RawRecord{Bof::eofId, {}});
+            ownEof = true;
             break;
         }
         if (_bof.type() != Bof::worksheet || nested > 0) {
@@ -135,10 +136,30 @@ void SheetImplT<C>::load(Xls& xls, int firstRow, int lastRow, bool skipBlanks) {
 
     if (!ownBof)
         throw xlerror("Worksheet: file is corrupt");
+    if (!ownEof)
+        closeCutSubstreams(nested, biff5);
     _records.shrink_to_fit();
     _plainMasters.clear();
     _plainMasters.shrink_to_fit();
     _dimensionsStale = 1;
+}
+
+template <class C>
+void SheetImplT<C>::closeCutSubstreams(unsigned nested, bool biff5) {
+    const bool worksheet = _bof.type() == Bof::worksheet;
+    // A worksheet writes its own EOF, and a BIFF5 one keeps no nested substream.
+    if (worksheet && (nested == 0 || biff5))
+        return;
+    // The zeros that pad a workbook stream read as empty records of id 0 in a
+    // substream kept as bytes; they are no part of it.
+    while (!_records.empty() && _records.back().id == 0 && _records.back().data.empty())
+        _records.pop_back();
+    // Each substream is written back whole, with its EOF: what follows it in
+    // the saved stream (the next sheet, or the save's own padding) is never
+    // read as its records.
+    _records.insert(_records.end(), nested, RawRecord{Bof::eofId, {}});
+    if (!worksheet)
+        _records.push_back(RawRecord{Bof::eofId, {}});
 }
 
 template <class C>
