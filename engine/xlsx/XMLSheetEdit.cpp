@@ -163,13 +163,10 @@ bool XMLSheetImplT<C, F>::clear(int rowFirst, int rowLast, int colFirst, int col
         Root& root = this->_root;
         if (root.has_mergeCells()) {
             auto& merges = root.get_mergeCells();
-            for (size_t i = 0; i < merges.size_mergeCell();) {
-                int r1, c1, r2, c2;
-                parseRange(std::as_const(merges).get_mergeCell(i).get_ref(), r1, c1, r2, c2);
-                if (r1 <= rowLast && r2 >= rowFirst && c1 <= colLast && c2 >= colFirst)
-                    merges.erase_mergeCell(i);
-                else
-                    ++i;
+            std::vector<size_t> met = mergeIndex().meeting({rowFirst, colFirst, rowLast, colLast});
+            for (size_t i = met.size(); i-- > 0;) {
+                merges.erase_mergeCell(met[i]);
+                _merges.erase(met[i]);
             }
             mergeCellsChanged();
         }
