@@ -185,6 +185,23 @@ TEST(LayoutIndexes, MergedAreasThroughARandomRunOfEdits) {
     }
 }
 
+// A sort moves the areas of one row with their rows; they are found there.
+TEST(LayoutIndexes, MergedAreasFoundWhereASortMovedThem) {
+    XMLBook book;
+    auto* sheet = static_cast<XMLSheet*>(book.addSheet(u"S", nullptr));
+    for (int r = 1; r <= 4; ++r) sheet->writeNumber(r, 0, r, nullptr);
+    IAutoFilter* filter = sheet->autoFilter();
+    filter->setRef(0, 4, 0, 3);
+    ASSERT_TRUE(filter->setSort(0, true));
+    ASSERT_TRUE(sheet->setMerge(4, 4, 1, 2));
+    ASSERT_TRUE(sheet->setMerge(1, 1, 2, 3));
+    ASSERT_TRUE(sheet->setMerge(6, 7, 0, 1));
+    sheet->applyFilter();
+    ASSERT_STREQ(book.errorMessage(), "ok");
+    EXPECT_EQ(mergesOf(*sheet), "B2:C2 C5:D5 A7:B8 #3");
+    expectMergesAnswerAsTheList(book, *sheet, 10, 6, "sorted");
+}
+
 // ---------------------------------------------------------------- page breaks
 
 // The ids of a break list in order, then "#" count and manualBreakCount.
