@@ -3,8 +3,12 @@
 // inserts, removals, clears, copies of the sheet, loads and saves.
 #include "LayoutTestSupport.h"
 
+#include "engine/ColumnWidth.h"
+
+#include <array>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 using namespace tabulix;
