@@ -160,16 +160,7 @@ bool XMLSheetImplT<C, F>::clear(int rowFirst, int rowLast, int colFirst, int col
             for (size_t j = i; j-- > begin;)
                 if (std::as_const(data).get_row(j).m_c.empty()) data.erase_row(j);
         }
-        Root& root = this->_root;
-        if (root.has_mergeCells()) {
-            auto& merges = root.get_mergeCells();
-            std::vector<size_t> met = mergeIndex().meeting({rowFirst, colFirst, rowLast, colLast});
-            for (size_t i = met.size(); i-- > 0;) {
-                merges.erase_mergeCell(met[i]);
-                _merges.erase(met[i]);
-            }
-            mergeCellsChanged();
-        }
+        dropMergesMeeting(rowFirst, rowLast, colFirst, colLast);
         _usedRangeStale = true;
         _rowHint = -1;
         return true;

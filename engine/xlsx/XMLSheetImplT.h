@@ -316,6 +316,8 @@ private:
     void openMergedBand(bool rows, int first, int last, bool apply);
     // Merged areas after a band was cut out: shrunk, moved back or removed.
     void cutMergedBand(bool rows, int first, int last);
+    // Removes the merged areas that share a cell with the rectangle.
+    void dropMergesMeeting(int rowFirst, int rowLast, int colFirst, int colLast);
     // The merged areas' index, made again from the list when it does not
     // match the list's length.
     MergeIndex& mergeIndex();

@@ -172,6 +172,33 @@ bool XMLSheetImplT<C, F>::delMergeByIndex(int index) {
     });
 }
 
+template <class C, class F>
+void XMLSheetImplT<C, F>::dropMergesMeeting(int rowFirst, int rowLast, int colFirst, int colLast) {
+    Root& root = this->_root;
+    if (!root.has_mergeCells()) return;
+    auto& merges = root.get_mergeCells();
+    std::vector<size_t> met = mergeIndex().meeting({rowFirst, colFirst, rowLast, colLast});
+    if (met.size() <= 16) {
+        for (size_t i = met.size(); i-- > 0;) {
+            merges.erase_mergeCell(met[i]);
+            _merges.erase(met[i]);
+        }
+    } else {
+        // Many areas go: the list is made again from those that stay, in one pass.
+        using Entry = std::remove_reference_t<decltype(merges.get_mergeCell(0))>;
+        std::remove_reference_t<decltype(merges)> kept;
+        for (size_t i = 0, k = 0; i < merges.size_mergeCell(); ++i) {
+            if (k < met.size() && met[k] == i)
+                ++k;
+            else
+                kept.append_mergeCell(new Entry(std::as_const(merges).get_mergeCell(i)));
+        }
+        merges.swap(kept);
+        indexMerges();
+    }
+    mergeCellsChanged();
+}
+
 // ---------------------------------------------------------------- bands
 
 // Areas are read as [first, last] along the band's dimension: rows or columns.

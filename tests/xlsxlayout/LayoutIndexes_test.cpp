@@ -189,6 +189,23 @@ TEST(LayoutIndexes, MergedAreasThroughARandomRunOfEdits) {
     }
 }
 
+// A clear that takes many areas at once keeps the others in their order.
+TEST(LayoutIndexes, ClearTakingManyAreas) {
+    XMLBook book;
+    auto* sheet = static_cast<XMLSheet*>(book.addSheet(u"S", nullptr));
+    std::string kept;
+    for (int r = 0; r < 12; r += 2)
+        for (int c = 0; c < 10; c += 2) {
+            ASSERT_TRUE(sheet->setMerge(r, r + 1, c, c));
+            if (c == 8) kept += narrow(XMLSheet::makeRangeRef(r, c, r + 1, c)) + " ";
+        }
+    ASSERT_TRUE(sheet->clear(1, 10, 0, 6));
+    EXPECT_EQ(mergesOf(*sheet), kept + "#6");
+    expectMergesAnswerAsTheList(book, *sheet, 14, 12, "cleared");
+    ASSERT_TRUE(sheet->setMerge(0, 3, 0, 5));
+    expectMergesAnswerAsTheList(book, *sheet, 14, 12, "set after");
+}
+
 // A sort moves the areas of one row with their rows; they are found there.
 TEST(LayoutIndexes, MergedAreasFoundWhereASortMovedThem) {
     XMLBook book;
