@@ -171,19 +171,7 @@ bool XMLSheetImplT<C, F>::clear(int rowFirst, int rowLast, int colFirst, int col
             for (size_t j = i; j-- > begin;)
                 if (std::as_const(data).get_row(j).m_c.empty()) data.erase_row(j);
         }
-        Root& root = this->_root;
-        if (root.has_mergeCells()) {
-            auto& merges = root.get_mergeCells();
-            for (size_t i = 0; i < merges.size_mergeCell();) {
-                int r1, c1, r2, c2;
-                parseRange(std::as_const(merges).get_mergeCell(i).get_ref(), r1, c1, r2, c2);
-                if (r1 <= rowLast && r2 >= rowFirst && c1 <= colLast && c2 >= colFirst)
-                    merges.erase_mergeCell(i);
-                else
-                    ++i;
-            }
-            mergeCellsChanged();
-        }
+        dropMergesMeeting(rowFirst, rowLast, colFirst, colLast);
         _usedRangeStale = true;
         _rowHint = -1;
         return true;

@@ -8,6 +8,7 @@
 #include "engine/xlerror.h"
 #include "engine/xlsx/XMLBookImplT.h"
 
+#include <bit>
 #include <set>
 
 namespace tabulix {
@@ -46,13 +47,16 @@ bool XMLSheetImplT<C, F>::groupRows(int rowFirst, int rowLast, bool collapsed) {
         }
         checkCell(rowFirst, 0);
         checkCell(rowLast, 0);
-        auto& data = this->_root.get_sheetData();
+        const auto& data = std::as_const(this->_root.get_sheetData());
         std::set<int> levels;
         int64_t present = 0;
-        for (size_t i = 0; i < data.size_row(); ++i) {
-            const Row& r = std::as_const(data).get_row(i);
-            int64_t number = int64_t(r.get_r()) - 1;
-            if (!r.isset_r() || number < rowFirst || number > rowLast) continue;
+        // Rows ascend by number: the group's rows follow the first at or after rowFirst.
+        auto number = [&](size_t i) { return int64_t(data.get_row(i).get_r()) - 1; };
+        size_t i = 0, n = data.size_row();
+        for (size_t step = std::bit_ceil(n); step > 0; step /= 2)
+            if (i + step <= n && number(i + step - 1) < rowFirst) i += step;
+        for (; i < n && number(i) <= rowLast; ++i) {
+            const Row& r = data.get_row(i);
             ++present;
             levels.insert(r.isset_outlineLevel() ? r.get_outlineLevel() : 0);
         }
@@ -84,11 +88,11 @@ bool XMLSheetImplT<C, F>::groupCols(int colFirst, int colLast, bool collapsed) {
         int64_t covered = 0;
         const Root& root = this->_root;
         if (root.size_cols() > 0)
-            for (size_t i = 0; i < root.get_cols(0).size_col(); ++i) {
+            for (size_t i = firstColEntryFrom(unsigned(colFirst) + 1); i < root.get_cols(0).size_col(); ++i) {
                 const auto& e = root.get_cols(0).get_col(i);
+                if (int64_t(e.get_min()) - 1 > colLast) break;
                 int64_t first = std::max<int64_t>(int64_t(e.get_min()) - 1, colFirst);
                 int64_t last = std::min<int64_t>(int64_t(e.get_max()) - 1, colLast);
-                if (first > last) continue;
                 covered += last - first + 1;
                 levels.insert(e.isset_outlineLevel() ? e.get_outlineLevel() : 0);
             }

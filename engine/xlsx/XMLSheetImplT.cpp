@@ -67,6 +67,7 @@ void XMLSheetImplT<C, F>::initialise() {
     sortIfDisordered();
     _usedRange = computeUsedRange();
     rebuildColumnFormats();
+    indexMerges();
 }
 
 // Rows and cells read without a reference get their positions, as readers

@@ -4,14 +4,16 @@
 // column; look-ups are binary searches over the bound lists, with positional
 // fall-backs for rows and cells read without a reference. Beside the root the
 // sheet keeps its used area, the default cell format of each column, the
-// positions of shared-formula masters it has met and the members of each
-// shared group.
+// positions of shared-formula masters it has met, the members of each shared
+// group and an index of its merged areas.
 #pragma once
 
 #include "engine/ISheetT.h"
 #include "engine/StrConv.h"
 #include "engine/xlsx/XMLAutoFilterT.h"
 #include "engine/xlsx/Flavour.h"
+#include "engine/xlsx/MergeIndex.h"
+#include "engine/xlsx/PageBreakIndex.h"
 #include "engine/xlsx/SharedFormulaIndex.h"
 #include "engine/xlsx/XFile.h"
 
@@ -68,6 +70,7 @@ public:
     using ColEntry = std::remove_reference_t<decltype(std::declval<Root&>().get_cols(0).get_col(0))>;
     using Book = XMLBookImplT<C, Flavour>;
     using View = std::remove_reference_t<decltype(std::declval<Root&>().get_sheetViews().get_sheetView(0))>;
+    using BreakList = std::remove_reference_t<decltype(std::declval<Root&>().get_rowBreaks())>;
 
     static constexpr int maxRow = 1048575;
     static constexpr int maxCol = 16383;
@@ -269,9 +272,11 @@ public:
     // ---- layout of rows and columns
     int colPixelWidth(int col);
     int rowPixelHeight(int row);
-    // setCol's body: a negative width fits the columns to their cells; the
-    // hidden flag is written only when setHidden is true.
-    void setColRange(int colFirst, int colLast, double width, IFormatT<C>* format, bool hidden, bool setHidden);
+    // setCol's body: a negative width fits the columns to their cells, with
+    // the fonts of metrics when given; the hidden flag is written only when
+    // setHidden is true.
+    void setColRange(int colFirst, int colLast, double width, IFormatT<C>* format, bool hidden, bool setHidden,
+                     class TextMetrics* metrics = nullptr);
     // The col entries covering colFirst to colLast exactly, in column order:
     // entries reaching past either end are cut there, and each run of columns
     // without an entry gets a new one of the default width.
@@ -290,6 +295,14 @@ private:
     // Col entries into one cols element, sorted by min, without overlaps and
     // within the sheet; a list already so is left as it is.
     void normalizeCols();
+    // Whether the col entries are so already (the answer is kept once true).
+    bool colsNormalized();
+    // With the col entries normalized: the position of the first entry whose
+    // max is at least col (1-based), or the number of entries.
+    size_t firstColEntryFrom(unsigned col) const;
+    // With the col entries normalized: the one covering the column (0-based),
+    // null for none.
+    const ColEntry* normalizedColAt(int col) const;
     // The default style of each column, from the col entries.
     void rebuildColumnFormats();
     uint32_t columnFormat(int col) const { return _columnFormats ? (*_columnFormats)[size_t(col)] : 0; }
@@ -304,8 +317,13 @@ private:
     void openMergedBand(bool rows, int first, int last, bool apply);
     // Merged areas after a band was cut out: shrunk, moved back or removed.
     void cutMergedBand(bool rows, int first, int last);
-    // Merged areas: the index of the first holding the cell, or -1.
-    int mergeIndexOf(int row, int col) const;
+    // Removes the merged areas that share a cell with the rectangle.
+    void dropMergesMeeting(int rowFirst, int rowLast, int colFirst, int colLast);
+    // The merged areas' index, made again from the list when it does not
+    // match the list's length.
+    MergeIndex& mergeIndex();
+    // Makes the index again from the mergeCells list, after edits of many areas.
+    void indexMerges();
     // Shared groups whose cells a band cut, or that lose their master, become
     // plain formulas with the texts they read; keep(row, col) tells whether a
     // cell stays, moved(row, col) whether it moves with the band. A band moved
@@ -425,6 +443,14 @@ private:
     int _firstLoadedRow = 0;
     // The index of the row findRow found last; checked before each use.
     int _rowHint = -1;
+    // Whether the col entries are normalized: once they are, every edit of
+    // them keeps them so.
+    bool _colsNormalized = false;
+    PageBreakIndex<BreakList> _rowBreaks;
+    PageBreakIndex<BreakList> _colBreaks;
+    // The areas of the mergeCells list, in its order; every edit of the list
+    // keeps it.
+    MergeIndex _merges;
     // Made by autoFilter over the autoFilter element, dropped by removeFilter.
     std::unique_ptr<XMLAutoFilterT<C, Flavour>> _autoFilter;
     // Auto filter objects whose filter was removed: callers may still hold

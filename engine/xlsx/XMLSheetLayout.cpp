@@ -12,7 +12,9 @@
 #include "engine/xlsx/XMLBookImplT.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <optional>
 
 namespace tabulix {
 
@@ -40,8 +42,9 @@ void checkRow(int row) {
 // ---------------------------------------------------------------- col entries
 
 template <class C, class F>
-void XMLSheetImplT<C, F>::normalizeCols() {
-    Root& root = this->_root;
+bool XMLSheetImplT<C, F>::colsNormalized() {
+    if (_colsNormalized) return true;
+    const Root& root = this->_root;
     bool tidy = root.size_cols() <= 1;
     if (tidy && root.size_cols() == 1) {
         const auto& cols = std::as_const(root).get_cols(0);
@@ -52,7 +55,13 @@ void XMLSheetImplT<C, F>::normalizeCols() {
             prevMax = e.get_max();
         }
     }
-    if (tidy) return;
+    return _colsNormalized = tidy;
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::normalizeCols() {
+    if (colsNormalized()) return;
+    Root& root = this->_root;
     std::vector<std::unique_ptr<ColEntry>> all;
     for (size_t i = 0; i < root.size_cols(); ++i) {
         const auto& cols = std::as_const(root).get_cols(i);
@@ -72,6 +81,27 @@ void XMLSheetImplT<C, F>::normalizeCols() {
         if (root.size_cols() == 0) root.append_cols();
         root.back_cols().append_col(e.release());
     }
+    _colsNormalized = true;
+}
+
+template <class C, class F>
+size_t XMLSheetImplT<C, F>::firstColEntryFrom(unsigned col) const {
+    const Root& root = this->_root;
+    if (root.size_cols() == 0) return 0;
+    const auto& cols = root.get_cols(0);
+    size_t i = 0, n = cols.size_col();
+    for (size_t step = std::bit_ceil(n); step > 0; step /= 2)
+        if (i + step <= n && cols.get_col(i + step - 1).get_max() < col) i += step;
+    return i;
+}
+
+template <class C, class F>
+const typename XMLSheetImplT<C, F>::ColEntry* XMLSheetImplT<C, F>::normalizedColAt(int col) const {
+    const Root& root = this->_root;
+    size_t i = firstColEntryFrom(unsigned(col) + 1);
+    if (root.size_cols() == 0 || i == root.get_cols(0).size_col()) return nullptr;
+    const ColEntry& e = root.get_cols(0).get_col(i);
+    return int64_t(e.get_min()) - 1 <= col ? &e : nullptr;
 }
 
 template <class C, class F>
@@ -123,8 +153,7 @@ std::vector<typename XMLSheetImplT<C, F>::ColEntry*> XMLSheetImplT<C, F>::colsFo
         return entry.release();
     };
     std::vector<ColEntry*> result;
-    size_t i = 0;
-    while (i < cols.size_col() && std::as_const(cols).get_col(i).get_max() < first) ++i;
+    size_t i = firstColEntryFrom(first);
     for (unsigned next = first; next <= last;) {
         if (i >= cols.size_col() || std::as_const(cols).get_col(i).get_min() > last) {
             ColEntry* gap = fresh(next, last);
@@ -166,12 +195,17 @@ template <class C, class F>
 int XMLSheetImplT<C, F>::colPixelWidth(int col) {
     const Root& root = this->_root;
     int d = styles().maxDigitWidth();
-    for (size_t i = 0; i < root.size_cols(); ++i) {
-        const auto& cols = root.get_cols(i);
-        for (size_t j = 0; j < cols.size_col(); ++j) {
-            const auto& e = cols.get_col(j);
-            if (int64_t(e.get_min()) - 1 <= col && col <= int64_t(e.get_max()) - 1 && e.isset_width())
-                return colWidthToPixels(bounded(e.get_width(), 65535), d);
+    if (colsNormalized()) {
+        if (const ColEntry* e = normalizedColAt(col); e && e->isset_width())
+            return colWidthToPixels(bounded(e->get_width(), 65535), d);
+    } else {
+        for (size_t i = 0; i < root.size_cols(); ++i) {
+            const auto& cols = root.get_cols(i);
+            for (size_t j = 0; j < cols.size_col(); ++j) {
+                const auto& e = cols.get_col(j);
+                if (int64_t(e.get_min()) - 1 <= col && col <= int64_t(e.get_max()) - 1 && e.isset_width())
+                    return colWidthToPixels(bounded(e.get_width(), 65535), d);
+            }
         }
     }
     const auto* format = root.get_sheetFormatPr();
@@ -188,6 +222,10 @@ double XMLSheetImplT<C, F>::colWidth(int col) {
 template <class C, class F>
 bool XMLSheetImplT<C, F>::colHidden(int col) {
     return guarded(message(), [&] {
+        if (colsNormalized()) {
+            const ColEntry* e = normalizedColAt(col);
+            return e && e->isset_hidden() && e->get_hidden();
+        }
         const Root& root = this->_root;
         for (size_t i = 0; i < root.size_cols(); ++i) {
             const auto& cols = root.get_cols(i);
@@ -213,19 +251,23 @@ double XMLSheetImplT<C, F>::fitWidth(TextMetrics& metrics, int col, int rowFirst
 
 template <class C, class F>
 void XMLSheetImplT<C, F>::setColRange(int colFirst, int colLast, double width, IFormatT<C>* format, bool hidden,
-                                      bool setHidden) {
+                                      bool setHidden, TextMetrics* metrics) {
     checkColumns(colFirst, colLast);
     checkFinite(width);
     // The format is looked up before anything changes.
     int xf = formatIndex(format);
     if (width < 0) {
+        // One set of fonts measures every column.
+        std::optional<TextMetrics> own;
+        if (!metrics) {
+            metrics = &own.emplace();
+            metrics->setFont(_book->utf8(), _book);
+        }
         if (colFirst != colLast) {
-            for (int c = colFirst; c <= colLast; ++c) setColRange(c, c, width, format, hidden, setHidden);
+            for (int c = colFirst; c <= colLast; ++c) setColRange(c, c, width, format, hidden, setHidden, metrics);
             return;
         }
-        TextMetrics metrics;
-        metrics.setFont(_book->utf8(), _book);
-        width = fitWidth(metrics, colFirst, -1, -1);
+        width = fitWidth(*metrics, colFirst, -1, -1);
     }
     int d = styles().maxDigitWidth();
     for (ColEntry* e : colsForRange(colFirst, colLast)) {
@@ -275,7 +317,7 @@ void XMLSheetImplT<C, F>::setAutoFitArea(int rowFirst, int colFirst, int rowLast
         metrics.setFont(_book->utf8(), _book);
         for (int c = colFirst; c <= colLast; ++c) {
             double width = fitWidth(metrics, c, rowFirst, rowLast);
-            setColRange(c, c, width, nullptr, false, false);
+            setColRange(c, c, width, nullptr, false, false, &metrics);
         }
         recordMessage(message(), "ok");
     });

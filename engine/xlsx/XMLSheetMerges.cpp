@@ -1,7 +1,8 @@
 // XMLSheetImplT merged areas: the mergeCells list of the worksheet, kept in
-// file order, present only while it holds an area, its count kept. A new area
-// may not overlap another (readers repair such files away); areas read from a
-// file stay as they came.
+// file order, present only while it holds an area, its count kept, and found
+// through the sheet's MergeIndex, which every edit of the list keeps. A new
+// area may not overlap another (readers repair such files away); areas read
+// from a file stay as they came.
 #include "engine/xlsx/XMLSheetImplT.h"
 
 #include "engine/CellRef.h"
@@ -31,19 +32,15 @@ void XMLSheetImplT<C, F>::mergeCellsChanged() {
         merges.set_count(unsigned(merges.size_mergeCell()));
 }
 
-template <class C, class F>
-int XMLSheetImplT<C, F>::mergeIndexOf(int row, int col) const {
-    const auto* merges = std::as_const(this->_root).get_mergeCells();
-    if (!merges) return -1;
-    for (size_t i = 0; i < merges->size_mergeCell(); ++i) {
-        int r1, c1, r2, c2;
-        parseRange(merges->get_mergeCell(i).get_ref(), r1, c1, r2, c2);
-        if (r1 <= row && row <= r2 && c1 <= col && col <= c2) return int(i);
-    }
-    return -1;
-}
-
 namespace {
+
+// The corners of a ref as read, on the sheet or not.
+template <class Sheet>
+MergeIndex::Area areaOf(const std::u16string& ref) {
+    MergeIndex::Area area;
+    Sheet::parseRange(ref, area.rowFirst, area.colFirst, area.rowLast, area.colLast);
+    return area;
+}
 
 void putArea(int r1, int r2, int c1, int c2, int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
     if (rowFirst) *rowFirst = r1;
@@ -55,16 +52,29 @@ void putArea(int r1, int r2, int c1, int c2, int* rowFirst, int* rowLast, int* c
 }  // namespace
 
 template <class C, class F>
+void XMLSheetImplT<C, F>::indexMerges() {
+    _merges.clear();
+    if (const auto* merges = std::as_const(this->_root).get_mergeCells())
+        for (size_t i = 0; i < merges->size_mergeCell(); ++i)
+            _merges.append(areaOf<XMLSheetImplT>(merges->get_mergeCell(i).get_ref()));
+}
+
+template <class C, class F>
+MergeIndex& XMLSheetImplT<C, F>::mergeIndex() {
+    const auto* merges = std::as_const(this->_root).get_mergeCells();
+    if (_merges.size() != (merges ? merges->size_mergeCell() : 0)) indexMerges();
+    return _merges;
+}
+
+template <class C, class F>
 bool XMLSheetImplT<C, F>::getMerge(int row, int col, int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
     return guarded(message(), [&] {
-        int i = mergeIndexOf(row, col);
-        if (i < 0) {
+        MergeIndex::Area area;
+        if (mergeIndex().find(row, col, &area) < 0) {
             recordMessage(message(), "this cell isn't in merging block");
             return false;
         }
-        int r1, c1, r2, c2;
-        parseRange(std::as_const(this->_root).get_mergeCells()->get_mergeCell(size_t(i)).get_ref(), r1, c1, r2, c2);
-        putArea(r1, r2, c1, c2, rowFirst, rowLast, colFirst, colLast);
+        putArea(area.rowFirst, area.rowLast, area.colFirst, area.colLast, rowFirst, rowLast, colFirst, colLast);
         return true;
     });
 }
@@ -79,17 +89,21 @@ bool XMLSheetImplT<C, F>::setMerge(int rowFirst, int rowLast, int colFirst, int 
         if (rowFirst < 0 || rowLast > maxRow) throw xlerror("row must be in range 0-1048575");
         std::u16string ref = makeRangeRef(rowFirst, colFirst, rowLast, colLast);
         Root& root = this->_root;
-        if (const auto* merges = std::as_const(root).get_mergeCells())
-            for (size_t i = 0; i < merges->size_mergeCell(); ++i) {
-                int r1, c1, r2, c2;
-                parseRange(merges->get_mergeCell(i).get_ref(), r1, c1, r2, c2);
-                if (r1 == rowFirst && r2 == rowLast && c1 == colFirst && c2 == colLast) return true;
-                if (r1 <= rowLast && rowFirst <= r2 && c1 <= colLast && colFirst <= c2)
-                    throw xlerror("merged area overlaps an existing one");
-            }
+        const MergeIndex::Area area{rowFirst, colFirst, rowLast, colLast};
+        // The first area met in list order decides: the same area again is
+        // kept once, any other is refused.
+        if (auto met = mergeIndex().meeting(area); !met.empty()) {
+            const auto& entry = std::as_const(root).get_mergeCells()->get_mergeCell(met.front());
+            MergeIndex::Area first = areaOf<XMLSheetImplT>(entry.get_ref());
+            if (first.rowFirst == rowFirst && first.rowLast == rowLast && first.colFirst == colFirst &&
+                first.colLast == colLast)
+                return true;
+            throw xlerror("merged area overlaps an existing one");
+        }
         auto& merges = root.get_mergeCells();
         merges.append_mergeCell();
         merges.back_mergeCell().set_ref(ref);
+        _merges.append(area);
         mergeCellsChanged();
         // The area takes the style of its top-left cell.
         IFormatT<C>* format = cellFormat(rowFirst, colFirst);
@@ -112,12 +126,13 @@ bool XMLSheetImplT<C, F>::setMerge(int rowFirst, int rowLast, int colFirst, int 
 template <class C, class F>
 bool XMLSheetImplT<C, F>::delMerge(int row, int col) {
     return guarded(message(), [&] {
-        int i = mergeIndexOf(row, col);
+        ptrdiff_t i = mergeIndex().find(row, col);
         if (i < 0) {
             recordMessage(message(), "this cell isn't in merging block");
             return false;
         }
         this->_root.get_mergeCells().erase_mergeCell(size_t(i));
+        _merges.erase(size_t(i));
         mergeCellsChanged();
         return true;
     });
@@ -149,10 +164,39 @@ bool XMLSheetImplT<C, F>::delMergeByIndex(int index) {
         Root& root = this->_root;
         if (!root.has_mergeCells() || index < 0 || size_t(index) >= root.get_mergeCells().size_mergeCell())
             throw xlerror("index is out of range");
+        mergeIndex();
         root.get_mergeCells().erase_mergeCell(size_t(index));
+        _merges.erase(size_t(index));
         mergeCellsChanged();
         return true;
     });
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::dropMergesMeeting(int rowFirst, int rowLast, int colFirst, int colLast) {
+    Root& root = this->_root;
+    if (!root.has_mergeCells()) return;
+    auto& merges = root.get_mergeCells();
+    std::vector<size_t> met = mergeIndex().meeting({rowFirst, colFirst, rowLast, colLast});
+    if (met.size() <= 16) {
+        for (size_t i = met.size(); i-- > 0;) {
+            merges.erase_mergeCell(met[i]);
+            _merges.erase(met[i]);
+        }
+    } else {
+        // Many areas go: the list is made again from those that stay, in one pass.
+        using Entry = std::remove_reference_t<decltype(merges.get_mergeCell(0))>;
+        std::remove_reference_t<decltype(merges)> kept;
+        for (size_t i = 0, k = 0; i < merges.size_mergeCell(); ++i) {
+            if (k < met.size() && met[k] == i)
+                ++k;
+            else
+                kept.append_mergeCell(new Entry(std::as_const(merges).get_mergeCell(i)));
+        }
+        merges.swap(kept);
+        indexMerges();
+    }
+    mergeCellsChanged();
 }
 
 // ---------------------------------------------------------------- bands
@@ -195,7 +239,10 @@ void XMLSheetImplT<C, F>::openMergedBand(bool rows, int first, int last, bool ap
         merges.append_mergeCell();
         merges.back_mergeCell().set_ref(ref);
     }
-    if (apply) mergeCellsChanged();
+    if (apply) {
+        mergeCellsChanged();
+        indexMerges();
+    }
 }
 
 template <class C, class F>
@@ -226,6 +273,7 @@ void XMLSheetImplT<C, F>::cutMergedBand(bool rows, int first, int last) {
         ++i;
     }
     mergeCellsChanged();
+    indexMerges();
 }
 
 template class XMLSheetImplT<char16_t, excelNormal_tag>;

@@ -42,36 +42,25 @@ void setPrintOption(Root& root, bool value, Set set, Unset unset) {
     }
 }
 
-// The break with the id, or the end of the list.
-template <class List>
-size_t findBreak(const List& list, unsigned id) {
-    for (size_t i = 0; i < list.size_brk(); ++i)
-        if (list.get_brk(i).isset_id() && list.get_brk(i).get_id() == id) return i;
-    return list.size_brk();
-}
-
 template <class List>
 void countBreaks(List& list) {
     list.set_count(unsigned(list.size_brk()));
     list.set_manualBreakCount(unsigned(list.size_brk()));
 }
 
+// The break with the id made or refreshed: its first twin, else a new one at the end.
 template <class List>
-void addPageBreak(List& list, unsigned id, unsigned maximum) {
-    size_t at = findBreak(list, id);
-    if (at == list.size_brk()) list.append_brk();
-    auto& brk = list.get_brk(at);
-    brk.set_id(id);
-    brk.set_max(maximum);
-    brk.set_man(true);
+void addPageBreak(PageBreakIndex<List>& index, List& list, unsigned id, unsigned maximum) {
+    auto* brk = index.find(list, id);
+    if (!brk) brk = &index.append(list, id);
+    brk->set_max(maximum);
+    brk->set_man(true);
     countBreaks(list);
 }
 
 template <class List>
-bool removePageBreak(List& list, unsigned id) {
-    size_t at = findBreak(list, id);
-    if (at == list.size_brk()) return false;
-    list.delete_brk(at);
+bool removePageBreak(PageBreakIndex<List>& index, List& list, unsigned id) {
+    if (!index.remove(list, id)) return false;
     countBreaks(list);
     return true;
 }
@@ -312,9 +301,9 @@ bool XMLSheetImplT<C, F>::setHorzPageBreak(int row, bool pageBreak) {
         checkCell(row, 0);
         Root& root = this->_root;
         if (pageBreak) {
-            addPageBreak(root.get_rowBreaks(), unsigned(row), unsigned(maxCol));
+            addPageBreak(_rowBreaks, root.get_rowBreaks(), unsigned(row), unsigned(maxCol));
         } else if (root.has_rowBreaks()) {
-            if (!removePageBreak(root.get_rowBreaks(), unsigned(row))) throw xlerror("pagebreak not found");
+            if (!removePageBreak(_rowBreaks, root.get_rowBreaks(), unsigned(row))) throw xlerror("pagebreak not found");
             if (root.get_rowBreaks().size_brk() == 0) root.unset_rowBreaks();
         }
         return true;
@@ -327,9 +316,9 @@ bool XMLSheetImplT<C, F>::setVertPageBreak(int col, bool pageBreak) {
         checkCell(0, col);
         Root& root = this->_root;
         if (pageBreak) {
-            addPageBreak(root.get_colBreaks(), unsigned(col), unsigned(maxRow));
+            addPageBreak(_colBreaks, root.get_colBreaks(), unsigned(col), unsigned(maxRow));
         } else if (root.has_colBreaks()) {
-            if (!removePageBreak(root.get_colBreaks(), unsigned(col))) throw xlerror("pagebreak not found");
+            if (!removePageBreak(_colBreaks, root.get_colBreaks(), unsigned(col))) throw xlerror("pagebreak not found");
             if (root.get_colBreaks().size_brk() == 0) root.unset_colBreaks();
         }
         return true;

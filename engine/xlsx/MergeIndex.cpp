@@ -1,0 +1,140 @@
+// MergeIndex: merged areas filed in grids by their size, positions by id.
+#include "engine/xlsx/MergeIndex.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace tabulix {
+
+namespace {
+
+constexpr int sheetLastRow = 1048575;
+constexpr int sheetLastCol = 16383;
+
+// The area's part on the sheet; false when there is none.
+bool clipToSheet(const MergeIndex::Area& area, MergeIndex::Area& clipped) {
+    clipped.rowFirst = std::max(area.rowFirst, 0);
+    clipped.colFirst = std::max(area.colFirst, 0);
+    clipped.rowLast = std::min(area.rowLast, sheetLastRow);
+    clipped.colLast = std::min(area.colLast, sheetLastCol);
+    return clipped.rowFirst <= clipped.rowLast && clipped.colFirst <= clipped.colLast;
+}
+
+bool areaHolds(const MergeIndex::Area& a, int row, int col) {
+    return a.rowFirst <= row && row <= a.rowLast && a.colFirst <= col && col <= a.colLast;
+}
+
+bool areasMeet(const MergeIndex::Area& a, const MergeIndex::Area& b) {
+    return a.rowFirst <= b.rowLast && b.rowFirst <= a.rowLast && a.colFirst <= b.colLast && b.colFirst <= a.colLast;
+}
+
+// The smallest power of two (as its exponent) at least as large as n.
+int sizeLevel(int n) {
+    return int(std::bit_width(unsigned(n - 1)));
+}
+
+}  // namespace
+
+void MergeIndex::clear() {
+    _ids.clear();
+    _filed.clear();
+    for (int g : _used) _grids[size_t(g)].reset();
+    _used.clear();
+}
+
+template <class Visit>
+void MergeIndex::forEachCell(int grid, const Area& clipped, Visit visit) const {
+    const int a = grid / colLevels, b = grid % colLevels;
+    for (uint64_t r = uint64_t(clipped.rowFirst) >> a; r <= uint64_t(clipped.rowLast) >> a; ++r)
+        for (uint64_t c = uint64_t(clipped.colFirst) >> b; c <= uint64_t(clipped.colLast) >> b; ++c)
+            visit(r << 14 | c);
+}
+
+void MergeIndex::append(const Area& area) {
+    const uint64_t id = _nextId++;
+    _ids.push_back(id);
+    Area clipped;
+    if (!clipToSheet(area, clipped)) return;
+    const int grid = sizeLevel(clipped.rowLast - clipped.rowFirst + 1) * colLevels +
+                     sizeLevel(clipped.colLast - clipped.colFirst + 1);
+    auto& slot = _grids[size_t(grid)];
+    if (!slot) {
+        slot = std::make_unique<Grid>();
+        _used.push_back(grid);
+    }
+    forEachCell(grid, clipped, [&](uint64_t key) { slot->cells[key].push_back({id, area}); });
+    ++slot->areas;
+    _filed.emplace(id, Filed{area, grid});
+}
+
+void MergeIndex::erase(size_t position) {
+    const uint64_t id = _ids[position];
+    _ids.erase(_ids.begin() + ptrdiff_t(position));
+    auto filed = _filed.find(id);
+    if (filed == _filed.end()) return;
+    const int grid = filed->second.grid;
+    Grid& g = *_grids[size_t(grid)];
+    Area clipped;
+    clipToSheet(filed->second.area, clipped);
+    forEachCell(grid, clipped, [&](uint64_t key) {
+        auto cell = g.cells.find(key);
+        auto& slots = cell->second;
+        slots.erase(std::find_if(slots.begin(), slots.end(), [&](const Slot& s) { return s.id == id; }));
+        if (slots.empty()) g.cells.erase(cell);
+    });
+    _filed.erase(filed);
+    if (--g.areas == 0) {
+        _grids[size_t(grid)].reset();
+        _used.erase(std::find(_used.begin(), _used.end(), grid));
+    }
+}
+
+ptrdiff_t MergeIndex::find(int row, int col, Area* area) const {
+    if (row < 0 || row > sheetLastRow || col < 0 || col > sheetLastCol) return -1;
+    const Slot* best = nullptr;
+    for (int grid : _used) {
+        const int a = grid / colLevels, b = grid % colLevels;
+        const auto& cells = _grids[size_t(grid)]->cells;
+        auto cell = cells.find(uint64_t(row) >> a << 14 | uint64_t(col) >> b);
+        if (cell == cells.end()) continue;
+        for (const Slot& s : cell->second)
+            if ((!best || s.id < best->id) && areaHolds(s.area, row, col)) best = &s;
+    }
+    if (!best) return -1;
+    if (area) *area = best->area;
+    return std::lower_bound(_ids.begin(), _ids.end(), best->id) - _ids.begin();
+}
+
+std::vector<size_t> MergeIndex::meeting(const Area& rectangle) const {
+    std::vector<uint64_t> ids;
+    Area clipped;
+    if (clipToSheet(rectangle, clipped))
+        for (int grid : _used) {
+            const int a = grid / colLevels, b = grid % colLevels;
+            const auto& cells = _grids[size_t(grid)]->cells;
+            auto take = [&](const std::vector<Slot>& slots) {
+                for (const Slot& s : slots)
+                    if (areasMeet(s.area, clipped)) ids.push_back(s.id);
+            };
+            // Visit the grid's cells under the rectangle, or all its cells when
+            // it holds fewer.
+            uint64_t under = ((uint64_t(clipped.rowLast) >> a) - (uint64_t(clipped.rowFirst) >> a) + 1) *
+                             ((uint64_t(clipped.colLast) >> b) - (uint64_t(clipped.colFirst) >> b) + 1);
+            if (under <= cells.size()) {
+                forEachCell(grid, clipped, [&](uint64_t key) {
+                    if (auto cell = cells.find(key); cell != cells.end()) take(cell->second);
+                });
+            } else {
+                for (const auto& cell : cells) take(cell.second);
+            }
+        }
+    // An area filed in several cells is met once.
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    std::vector<size_t> positions;
+    positions.reserve(ids.size());
+    for (uint64_t id : ids) positions.push_back(size_t(std::lower_bound(_ids.begin(), _ids.end(), id) - _ids.begin()));
+    return positions;
+}
+
+}  // namespace tabulix
