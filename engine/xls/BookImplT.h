@@ -22,7 +22,9 @@
 #include "engine/xls/Style.h"
 #include "engine/xls/Xls.h"
 #include "engine/xls/names/Lbl.h"
+#include "engine/xls/names/NameIndex.h"
 #include "engine/xls/names/NameRenumbering.h"
+#include "engine/xls/names/NamedRanges.h"
 #include "engine/xls/names/SupBook.h"
 #include "engine/xls/officeart/MsoDrawingGroup.h"
 
@@ -166,8 +168,21 @@ public:
     void setSheetState(int index, uint8_t state);
     // Defined names, SUPBOOK groups and the EXTERNSHEET table (see XlsFormulaBook).
     const std::vector<BoundSheet8>& boundSheets() const { return _boundSheets; }
-    std::vector<Lbl>& names() { return _names; }
+    // Changes made through the list are indexed again at the next question.
+    std::vector<Lbl>& names() {
+        _nameIndex.invalidate();
+        return _names;
+    }
     const std::vector<Lbl>& names() const { return _names; }
+    // The index of the NAME list, brought up to date.
+    NameIndex& nameIndex() const {
+        _nameIndex.update(_names);
+        return _nameIndex;
+    }
+    // The named ranges of the sheet at this position; their changes keep the index.
+    NamedRanges namedRanges(int sheet) {
+        return NamedRanges(_names, _nameIndex, _supBooks, _memoryPool, sheet, nameEraser());
+    }
     // Removes the marked names (gone[i] for name i); every formula of the
     // book (cells, shared and array formulas, names, kept validation and
     // conditional-format records) then refers to the names that stay by
@@ -251,6 +266,7 @@ private:
     std::vector<Style> _styles;
     SupBooks _supBooks;
     std::vector<Lbl> _names;
+    mutable NameIndex _nameIndex;
     std::vector<GlobalRecord> _singles;       // by save slot
     bool _countryLoaded = false;              // the file brought COUNTRY
     std::vector<RawRecord> _otherRecords;     // HFPICTURE
