@@ -15,6 +15,7 @@
 #include "engine/xls/FontImplT.h"
 #include "engine/xls/FormatImplT.h"
 #include "engine/xls/NumFormatEntry.h"
+#include "engine/xls/OwnedList.h"
 #include "engine/Palette.h"
 #include "engine/xls/RawRecord.h"
 #include "engine/ProcessLocale.h"
@@ -120,8 +121,8 @@ public:
     std::string& message() { return _errorMessage; }
     // Where the book's record strings keep their characters, for the book's life.
     MemoryPool& memoryPool() { return _memoryPool; }
-    const std::vector<std::unique_ptr<FontImplT<C>>>& fontList() const { return _fonts; }
-    const std::vector<std::unique_ptr<FormatImplT<C>>>& formatList() const { return _formats; }
+    const OwnedList<FontImplT<C>, IFontT<C>>& fontList() const { return _fonts; }
+    const OwnedList<FormatImplT<C>, IFormatT<C>>& formatList() const { return _formats; }
     const std::vector<Style>& styles() const { return _styles; }
     const std::vector<NumFormatEntry>& numFormats() const { return _numFormats; }
     const FunctionCatalogue& functions() const { return _functions; }
@@ -260,9 +261,9 @@ private:
     Window1 _window1;
     uint16_t _date1904 = 0;
     std::vector<BoundSheet8> _boundSheets;
-    std::vector<std::unique_ptr<FontImplT<C>>> _fonts;
+    OwnedList<FontImplT<C>, IFontT<C>> _fonts;
     std::vector<NumFormatEntry> _numFormats;
-    std::vector<std::unique_ptr<FormatImplT<C>>> _formats;
+    OwnedList<FormatImplT<C>, IFormatT<C>> _formats;
     std::vector<Style> _styles;
     SupBooks _supBooks;
     std::vector<Lbl> _names;
