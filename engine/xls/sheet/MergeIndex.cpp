@@ -39,12 +39,13 @@ void MergeIndex::forEachTreeOverlap(const Ref8& area, Visit visit) const {
             return;
         // The node's areas do not share rows: those reaching the area's rows
         // are the run that starts at or before its last row.
-        for (auto it = _tree.upper_bound(key(node, area.rwLast)); going && it != _tree.begin();) {
-            --it;
-            if ((it->first >> 16) != node || it->second.area.rwLast < area.rwFirst)
-                break;
-            going = visit(it->second);
-        }
+        if (_holding[node])
+            for (auto it = _tree.upper_bound(key(node, area.rwLast)); going && it != _tree.begin();) {
+                --it;
+                if ((it->first >> 16) != node || it->second.area.rwLast < area.rwFirst)
+                    break;
+                going = visit(it->second);
+            }
         if (lo == hi)
             return;
         const unsigned mid = (lo + hi) / 2;
@@ -59,6 +60,8 @@ const MergeIndex::Hit* MergeIndex::treeAt(uint16_t row, uint16_t col) const {
     if (col > lastGridColumn)
         return nullptr;
     for (unsigned node = col + leaves; node >= 1; node >>= 1) {
+        if (!_holding[node])
+            continue;
         auto it = _tree.upper_bound(key(node, row));
         if (it == _tree.begin())
             continue;
@@ -70,12 +73,16 @@ const MergeIndex::Hit* MergeIndex::treeAt(uint16_t row, uint16_t col) const {
 }
 
 void MergeIndex::eraseFromTree(const Ref8& area) {
-    forEachCover(area.colFirst, std::min(area.colLast, lastGridColumn),
-                 [&](unsigned node) { _tree.erase(key(node, area.rwFirst)); });
+    forEachCover(area.colFirst, std::min(area.colLast, lastGridColumn), [&](unsigned node) {
+        _tree.erase(key(node, area.rwFirst));
+        auto next = _tree.lower_bound(key(node, 0));
+        _holding[node] = next != _tree.end() && (next->first >> 16) == node;
+    });
 }
 
 void MergeIndex::rebuild(const std::vector<MergeCells>& groups) {
     _tree.clear();
+    _holding.reset();
     _others.clear();
     _next = 0;
     for (size_t g = 0; g < groups.size(); ++g)
@@ -100,7 +107,10 @@ void MergeIndex::add(const Ref8& area, uint32_t group) {
         return;
     }
     forEachCover(area.colFirst, std::min(area.colLast, lastGridColumn),
-                 [&](unsigned node) { _tree.emplace(key(node, area.rwFirst), hit); });
+                 [&](unsigned node) {
+                     _tree.emplace(key(node, area.rwFirst), hit);
+                     _holding.set(node);
+                 });
 }
 
 std::vector<MergeIndex::Hit> MergeIndex::removeAt(uint16_t row, uint16_t col) {

@@ -4,6 +4,7 @@
 #include "engine/xls/records/CellRange.h"
 #include "engine/xls/records/RangeListRecords.h"
 
+#include <bitset>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -62,6 +63,8 @@ private:
     void eraseFromTree(const Ref8& area);
 
     std::map<Key, Hit> _tree;
+    // The nodes that hold areas: lookups skip the others.
+    std::bitset<2 * leaves> _holding;
     std::vector<Hit> _others;
     uint32_t _next = 0;
     bool _stale = false;
