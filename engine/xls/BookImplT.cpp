@@ -82,6 +82,7 @@ void BookImplT<C>::resetGlobals() {
     _styles.clear();
     _supBooks.clear();
     _names.clear();
+    _nameIndex.invalidate();
     // A file brings its own palette, or has the default one: colours packed
     // into the book before must not recolour the file's cells.
     _palette.reset();
@@ -278,6 +279,7 @@ ISheetT<C>* BookImplT<C>::insertSheet(int index, const C* name, ISheetT<C>* init
         _boundSheets.insert(_boundSheets.begin() + index,
                             BoundSheet8{0, 0, 0, ShortXLUnicodeString(text.c_str(), _memoryPool)});
         namesAfterSheetInserted(_names, _supBooks, index);
+        _nameIndex.invalidate();
         if (initIndex >= 0)
             copySheetNames(initIndex >= index ? initIndex + 1 : initIndex, index);
         if (_sheets.size() == 1)
@@ -317,7 +319,9 @@ void BookImplT<C>::copySheetNames(int from, int to) {
         } catch (const xlerror&) {
         }
         _names.push_back(copy);
+        _nameIndex.appended(_names);
     }
+    _nameIndex.forgetRanges();
 }
 
 template <class C>
@@ -330,6 +334,7 @@ void BookImplT<C>::eraseNames(const std::vector<bool>& gone) {
             renumbering.apply(name.rgce, name.cce, _memoryPool);
     }
     eraseMarkedNames(_names, gone);
+    _nameIndex.invalidate();
 }
 
 template <class C>
@@ -464,6 +469,7 @@ bool BookImplT<C>::delSheet(int index) {
         _sheets.erase(_sheets.begin() + index);
         _boundSheets.erase(_boundSheets.begin() + index);
         namesAfterSheetRemoved(_names, _supBooks, index, nameEraser());
+        _nameIndex.invalidate();
         int active = activeSheet();
         setActiveSheet(size_t(active) < _sheets.size() ? active : int(_sheets.size()) - 1);
         renumberTabs();
@@ -494,6 +500,7 @@ bool BookImplT<C>::moveSheet(int srcIndex, int dstIndex) {
         moveEntry(_sheets);
         moveEntry(_boundSheets);
         namesAfterSheetMoved(_names, _supBooks, srcIndex, to);
+        _nameIndex.invalidate();
         setActiveSheet(activeSheet());
         return true;
     });

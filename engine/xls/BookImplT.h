@@ -15,6 +15,7 @@
 #include "engine/xls/FontImplT.h"
 #include "engine/xls/FormatImplT.h"
 #include "engine/xls/NumFormatEntry.h"
+#include "engine/xls/OwnedList.h"
 #include "engine/Palette.h"
 #include "engine/xls/RawRecord.h"
 #include "engine/ProcessLocale.h"
@@ -22,7 +23,9 @@
 #include "engine/xls/Style.h"
 #include "engine/xls/Xls.h"
 #include "engine/xls/names/Lbl.h"
+#include "engine/xls/names/NameIndex.h"
 #include "engine/xls/names/NameRenumbering.h"
+#include "engine/xls/names/NamedRanges.h"
 #include "engine/xls/names/SupBook.h"
 #include "engine/xls/officeart/MsoDrawingGroup.h"
 
@@ -118,8 +121,8 @@ public:
     std::string& message() { return _errorMessage; }
     // Where the book's record strings keep their characters, for the book's life.
     MemoryPool& memoryPool() { return _memoryPool; }
-    const std::vector<std::unique_ptr<FontImplT<C>>>& fontList() const { return _fonts; }
-    const std::vector<std::unique_ptr<FormatImplT<C>>>& formatList() const { return _formats; }
+    const OwnedList<FontImplT<C>, IFontT<C>>& fontList() const { return _fonts; }
+    const OwnedList<FormatImplT<C>, IFormatT<C>>& formatList() const { return _formats; }
     const std::vector<Style>& styles() const { return _styles; }
     const std::vector<NumFormatEntry>& numFormats() const { return _numFormats; }
     const FunctionCatalogue& functions() const { return _functions; }
@@ -166,8 +169,21 @@ public:
     void setSheetState(int index, uint8_t state);
     // Defined names, SUPBOOK groups and the EXTERNSHEET table (see XlsFormulaBook).
     const std::vector<BoundSheet8>& boundSheets() const { return _boundSheets; }
-    std::vector<Lbl>& names() { return _names; }
+    // Changes made through the list are indexed again at the next question.
+    std::vector<Lbl>& names() {
+        _nameIndex.invalidate();
+        return _names;
+    }
     const std::vector<Lbl>& names() const { return _names; }
+    // The index of the NAME list, brought up to date.
+    NameIndex& nameIndex() const {
+        _nameIndex.update(_names);
+        return _nameIndex;
+    }
+    // The named ranges of the sheet at this position; their changes keep the index.
+    NamedRanges namedRanges(int sheet) {
+        return NamedRanges(_names, _nameIndex, _supBooks, _memoryPool, sheet, nameEraser());
+    }
     // Removes the marked names (gone[i] for name i); every formula of the
     // book (cells, shared and array formulas, names, kept validation and
     // conditional-format records) then refers to the names that stay by
@@ -245,12 +261,13 @@ private:
     Window1 _window1;
     uint16_t _date1904 = 0;
     std::vector<BoundSheet8> _boundSheets;
-    std::vector<std::unique_ptr<FontImplT<C>>> _fonts;
+    OwnedList<FontImplT<C>, IFontT<C>> _fonts;
     std::vector<NumFormatEntry> _numFormats;
-    std::vector<std::unique_ptr<FormatImplT<C>>> _formats;
+    OwnedList<FormatImplT<C>, IFormatT<C>> _formats;
     std::vector<Style> _styles;
     SupBooks _supBooks;
     std::vector<Lbl> _names;
+    mutable NameIndex _nameIndex;
     std::vector<GlobalRecord> _singles;       // by save slot
     bool _countryLoaded = false;              // the file brought COUNTRY
     std::vector<RawRecord> _otherRecords;     // HFPICTURE

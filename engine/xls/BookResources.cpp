@@ -70,7 +70,6 @@ FontImplT<C>* BookImplT<C>::newFont(IFontT<C>* init) {
         if (name && !font->setName(name))
             throw xlerror(_errorMessage);
     }
-    _fonts.reserve(_fonts.size() + 1);
     _fonts.push_back(std::move(font));
     return _fonts.back().get();
 }
@@ -134,7 +133,6 @@ FormatImplT<C>* BookImplT<C>::newFormat(IFormatT<C>* init) {
         xf->setLocked(init->locked());
         xf->setHidden(init->hidden());
     }
-    _formats.reserve(_formats.size() + 1);
     _formats.push_back(std::move(xf));
     return _formats.back().get();
 }

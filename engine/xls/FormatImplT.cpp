@@ -112,11 +112,10 @@ IFontT<C>* FormatImplT<C>::font() {
 template <class C>
 bool FormatImplT<C>::setFont(IFontT<C>* font) {
     return guarded(_book->message(), [&] {
-        const auto& fonts = _book->fontList();
-        auto it = std::find_if(fonts.begin(), fonts.end(), [&](const auto& f) { return f.get() == font; });
-        if (font == nullptr || it == fonts.end())
+        const ptrdiff_t found = font ? _book->fontList().find(font) : -1;
+        if (found < 0)
             throw xlerror("specified font not found");
-        size_t at = size_t(it - fonts.begin());
+        const size_t at = size_t(found);
         ifnt = uint16_t(at < 4 ? at : at + 1);
         alignment |= fAtrFnt;
         return true;

@@ -237,6 +237,7 @@ void BookImplT<C>::readWorkbook(int sheetIndex, int firstRow, int lastRow, bool 
             break;
         case Lbl::id:
             _names.emplace_back().read(_xls, size, _memoryPool, biff5);
+            _nameIndex.invalidate();
             // A BIFF5 name's formula takes BIFF8 tokens, its 3-D references
             // entries of the book's own EXTERNSHEET table.
             if (biff5)
@@ -390,6 +391,7 @@ void BookImplT<C>::readWorkbook(int sheetIndex, int firstRow, int lastRow, bool 
             sheet->commentsFromNotes();
     if (sheetIndex != -1) {
         namesAfterSheetKeptAlone(_names, _supBooks, sheetIndex, nameEraser());
+        _nameIndex.invalidate();
         BoundSheet8 kept = _boundSheets[sheetIndex];
         _boundSheets.assign(1, kept);
         _window1.itabCur = _window1.itabFirst = 0;

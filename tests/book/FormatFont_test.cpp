@@ -182,3 +182,51 @@ TEST(AddFormat, CopiesFromAnotherBook) {
     EXPECT_EQ(copy->numFormat(), 165);
     EXPECT_EQ(std::u16string(target->customNumFormat(165)), u"#,##0.000");
 }
+
+// Formats and fonts are found by their place in the book's lists: in a new
+// book with many added, in the book loaded from it, and never in another book.
+TEST(AddFormat, FoundByPlaceInNewAndLoadedBooks) {
+    auto book = newXlsBook();
+    ISheet* sheet = book->addSheet(u"Sheet1", nullptr);
+    for (int i = 0; i < 300; ++i) {
+        IFont* font = book->addFont(nullptr);
+        ASSERT_TRUE(font);
+        font->setSize(8 + i % 20);
+        IFormat* format = book->addFormat(i % 3 ? nullptr : book->format(i));
+        ASSERT_TRUE(format);
+        ASSERT_TRUE(format->setFont(font));
+        format->setIndent(i % 15);
+    }
+    auto expectFound = [](IBook& b, ISheet* s, const char* when) {
+        for (int i = 0; i < b.formatSize(); i += 7) {
+            ASSERT_TRUE(s->writeNumber(i, 0, i, b.format(i))) << when << i << ": " << messageOf(b);
+            EXPECT_EQ(s->cellFormat(i, 0), b.format(i)) << when << i;
+        }
+        for (int j = 0; j < b.fontSize(); j += 11) {
+            IFormat* format = b.format(b.formatSize() - 1);
+            ASSERT_TRUE(format->setFont(b.font(j))) << when << j;
+            EXPECT_EQ(format->font(), b.font(j)) << when << j;
+        }
+    };
+    expectFound(*book, sheet, "new book, ");
+
+    auto other = newXlsBook();
+    ISheet* otherSheet = other->addSheet(u"Sheet1", nullptr);
+    EXPECT_FALSE(otherSheet->writeNumber(0, 0, 1, book->format(30)));
+    EXPECT_EQ(messageOf(*other), "specified format not found");
+    EXPECT_FALSE(other->format(0)->setFont(book->font(30)));
+    EXPECT_EQ(messageOf(*other), "specified font not found");
+
+    const char* data = nullptr;
+    unsigned size = 0;
+    ASSERT_TRUE(book->saveRaw(&data, &size));
+    ASSERT_TRUE(other->loadRaw(data, size, -1, -1, -1));
+    EXPECT_EQ(other->formatSize(), book->formatSize());
+    EXPECT_EQ(other->fontSize(), book->fontSize());
+    ISheet* loaded = other->getSheet(0);
+    for (int i = 0; i < other->formatSize(); i += 7)
+        EXPECT_EQ(loaded->cellFormat(i, 0), other->format(i)) << i;
+    expectFound(*other, loaded, "loaded book, ");
+    EXPECT_FALSE(loaded->writeNumber(0, 1, 1, book->format(30)));
+    EXPECT_EQ(messageOf(*other), "specified format not found");
+}

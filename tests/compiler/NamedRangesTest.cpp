@@ -17,7 +17,11 @@ using tabulix::XTI;
 
 class SheetNamedRanges : public ::testing::Test {
 protected:
-    NamedRanges on(int sheet) { return NamedRanges(names, supBooks, pool, sheet); }
+    // The tests change the list directly between views: each view indexes it afresh.
+    NamedRanges on(int sheet) {
+        index.invalidate();
+        return NamedRanges(names, index, supBooks, pool, sheet);
+    }
     std::string formulaOf(size_t i) const { return hexOf({names[i].formula().begin(), names[i].formula().end()}); }
     static std::string rangeText(const std::optional<NamedRange>& r) {
         if (!r) return "none";
@@ -28,6 +32,7 @@ protected:
 
     tabulix::MemoryPool pool;
     std::vector<Lbl> names;
+    tabulix::NameIndex index;
     tabulix::SupBooks supBooks;
 };
 

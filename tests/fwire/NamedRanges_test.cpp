@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -272,3 +273,123 @@ TEST(SheetNamedRanges, ACopiedSheetGetsItsOwnSheetScopedNames) {
     ASSERT_TRUE(copy->writeFormula(0, 0, u"SUM(Local)", nullptr)) << f.message();
     EXPECT_EQ(std::u16string(copy->readFormula(0, 0, nullptr)), u"SUM(Local)");
 }
+
+namespace {
+
+// Every sheet answers, through the book's index of names, what a view of
+// the NAME list indexed afresh answers: the listed names in order and the
+// name each text and scope finds.
+void expectAnswersAsIndexedAfresh(ledgerline::test::BookPtr& book, const std::vector<std::u16string>& texts,
+                                  const std::string& step) {
+    BookImpl& impl = static_cast<BookImpl&>(*book);
+    auto& names = const_cast<std::vector<Lbl>&>(std::as_const(impl).names());
+    for (int s = 0; s < book->sheetCount(); ++s) {
+        NameIndex index;
+        NamedRanges fresh(names, index, impl.supBooks(), impl.memoryPool(), s);
+        ISheet& sheet = *book->getSheet(s);
+        ASSERT_EQ(sheet.namedRangeSize(), int(fresh.size())) << step << ", sheet " << s;
+        for (size_t i = 0; i < fresh.size(); ++i) {
+            std::u16string text;
+            const std::optional<NamedRange> want = fresh.at(i, &text);
+            ASSERT_TRUE(want);
+            Range got;
+            int scope = -9;
+            const char16_t* name = sheet.namedRange(int(i), &got.rowFirst, &got.rowLast, &got.colFirst, &got.colLast,
+                                                    &scope, &got.hidden);
+            ASSERT_NE(name, nullptr) << step << ", sheet " << s << ", #" << i;
+            EXPECT_EQ(std::u16string(name), text) << step << ", sheet " << s << ", #" << i;
+            EXPECT_EQ(got, (Range{want->rowFirst, want->rowLast, want->colFirst, want->colLast, want->hidden}))
+                << step << ", sheet " << s << ", #" << i;
+            EXPECT_EQ(scope, want->scope) << step << ", sheet " << s << ", #" << i;
+        }
+        for (const std::u16string& text : texts)
+            for (int scope : {-2, -1, s}) {
+                const std::optional<NamedRange> want = fresh.find(text, scope);
+                const std::optional<Range> got = get(sheet, text.c_str(), scope);
+                ASSERT_EQ(got.has_value(), want.has_value())
+                    << step << ", sheet " << s << ": " << std::string(text.begin(), text.end()) << " in " << scope;
+                if (want) {
+                    EXPECT_EQ(*got, (Range{want->rowFirst, want->rowLast, want->colFirst, want->colLast, want->hidden}))
+                        << step << ", sheet " << s << ": " << std::string(text.begin(), text.end());
+                }
+            }
+    }
+}
+
+struct NameStep {
+    const char* what;
+    std::function<bool(ledgerline::test::BookPtr&)> run;
+};
+
+TEST(SheetNamedRanges, FoundAfterEveryChangeOfNamesAndSheets) {
+    auto sheet = [](ledgerline::test::BookPtr& b, int i) -> ISheet& { return *b->getSheet(i); };
+    const NameStep steps[] = {
+        {"names on each sheet",
+         [&](auto& b) {
+             return sheet(b, 0).setNamedRange(u"Alpha", 0, 3, 0, 1, -1, false) &&
+                    sheet(b, 1).setNamedRange(u"beta", 5, 5, 2, 2, 1, false) &&
+                    sheet(b, 2).setNamedRange(u"Gamma", 1, 1, 1, 4, -2, true) &&
+                    sheet(b, 1).setNamedRange(u"Alpha", 7, 8, 0, 0, 1, false);
+         }},
+        {"the same text in another case", [&](auto& b) { return sheet(b, 0).setNamedRange(u"ALPHA", 2, 2, 2, 2, -1, false); }},
+        {"a name set again", [&](auto& b) { return sheet(b, 0).setNamedRange(u"Alpha", 9, 9, 9, 9, -1, true); }},
+        {"many names",
+         [&](auto& b) {
+             for (int i = 0; i < 40; ++i) {
+                 const std::u16string text = u"N" + std::u16string(1, char16_t(u'a' + i % 26)) + char16_t(u'0' + i / 26);
+                 if (!sheet(b, i % 3).setNamedRange(text.c_str(), i, i + 1, 0, 0, i % 2 ? -1 : i % 3, false))
+                     return false;
+             }
+             return true;
+         }},
+        {"a name written in a formula", [&](auto& b) { return sheet(b, 0).writeFormula(20, 0, u"SUM(Alpha)", nullptr); }},
+        {"names deleted", [&](auto& b) { return sheet(b, 0).delNamedRange(u"alpha", -1); }},
+        {"rows inserted", [&](auto& b) { return sheet(b, 1).insertRow(0, 2, true); }},
+        {"columns removed under a name", [&](auto& b) { return sheet(b, 1).removeCol(2, 2, true); }},
+        {"a sheet inserted in front", [&](auto& b) { return b->insertSheet(0, u"Front", nullptr) != nullptr; }},
+        {"a sheet copied", [&](auto& b) { return b->addSheet(u"Copy", &sheet(b, 2)) != nullptr; }},
+        {"a name on the copy", [&](auto& b) { return sheet(b, 4).setNamedRange(u"beta", 1, 1, 1, 1, 4, false); }},
+        {"a sheet moved", [&](auto& b) { return b->moveSheet(3, 1); }},
+        {"a sheet deleted", [&](auto& b) { return b->delSheet(2); }},
+        {"a name after the deletion", [&](auto& b) { return sheet(b, 2).setNamedRange(u"Late", 3, 3, 3, 3, -1, false); }},
+    };
+    const std::vector<std::u16string> texts = {u"Alpha", u"ALPHA", u"beta", u"BETA", u"Gamma", u"Na0", u"nb0",
+                                               u"Nn1",   u"Late",  u"None"};
+    Fixture f;
+    for (const NameStep& step : steps) {
+        ASSERT_TRUE(step.run(f.book)) << step.what << ": " << f.message();
+        expectAnswersAsIndexedAfresh(f.book, texts, step.what);
+    }
+
+    const char* data = nullptr;
+    unsigned size = 0;
+    ASSERT_TRUE(f.book->saveRaw(&data, &size));
+    ledgerline::test::BookPtr back(createXlsBook());
+    ASSERT_TRUE(back->loadRaw(data, size, -1, -1, -1));
+    expectAnswersAsIndexedAfresh(back, texts, "loaded");
+    ASSERT_TRUE(back->getSheet(1)->setNamedRange(u"AfterLoad", 0, 0, 0, 0, -1, false));
+    ASSERT_TRUE(back->getSheet(1)->delNamedRange(u"Gamma", -2));
+    expectAnswersAsIndexedAfresh(back, texts, "changed after loading");
+}
+
+// A name over several sheets is a named range of each; set again from one
+// of them it covers that sheet alone, and the others no longer list it.
+TEST(SheetNamedRanges, ANameOverSeveralSheetsSetFromOneOfThem) {
+    Fixture f;
+    ASSERT_TRUE(f.sheet(0).setNamedRange(u"Wide", 1, 2, 1, 2, -1, false));
+    {
+        // Sheets 1 to 3 of the book, as a file may bring.
+        std::vector<uint8_t> formula = f.formulaOf(0);
+        le::store16(formula.data() + 1, f.impl().supBooks().sheetReference({0, 2}));
+        f.impl().names()[0].setFormula(formula, f.impl().memoryPool());
+    }
+    const std::vector<std::u16string> texts = {u"Wide"};
+    expectAnswersAsIndexedAfresh(f.book, texts, "over three sheets");
+    ASSERT_EQ(f.sheet(2).namedRangeSize(), 1);
+    ASSERT_TRUE(f.sheet(1).setNamedRange(u"Wide", 4, 4, 4, 4, -1, false));
+    expectAnswersAsIndexedAfresh(f.book, texts, "set from the second sheet");
+    EXPECT_EQ(f.sheet(2).namedRangeSize(), 0);
+    EXPECT_EQ(f.sheet(1).namedRangeSize(), 1);
+}
+
+}  // namespace

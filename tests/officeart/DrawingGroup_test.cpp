@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace tabulix;
 using namespace ledgerline::test;
 using namespace ledgerline::test::officeart;
@@ -257,4 +260,67 @@ TEST(MsoDrawingGroup, ReadErrors) {
         MsoDrawingGroup g;
         EXPECT_EQ(errorOf([&] { readGroup(g, c.stream); }), c.message) << c.what;
     }
+}
+
+// A store as files may hold it: an entry whose blip is elsewhere (another
+// entry follows it), a blip without an entry, an entry that ends the store.
+// Pictures are counted among the blips, picture numbers among the entries;
+// a picture added afterwards continues both counts.
+TEST(MsoDrawingGroup, PicturesOfAStoreWithEntriesAndBlipsApart) {
+    auto blip = [](const std::string& image) { return oa(0, 0x6E0, 0xF01E, md4(image) + "\xFF" + image); };
+    auto entry = [](const std::string& image, const std::string& blipRecord) {
+        return u16(0x0062) + u16(0xF007) + u32(uint32_t(36 + blipRecord.size())) + "\x06\x06" + md4(image) + u16(0xFF) +
+               u32(uint32_t(blipRecord.size())) + u32(1) + u32(0) + std::string(4, '\0') + blipRecord;
+    };
+    const std::string a = png(40, 'a'), b = png(40, 'b'), c = png(40, 'c'), d = png(40, 'd'), e = png(40, 'e');
+    // Positions: 0 entry a, 1 blip a, 2 entry b, 3 entry c, 4 blip c, 5 blip d, 6 entry e.
+    const std::string store =
+        oa(15, 4, 0xF001, entry(a, blip(a)) + entry(b, "") + entry(c, blip(c)) + blip(d) + entry(e, ""));
+    const std::string data = oa(15, 0, 0xF000, fdggOfNewBook + store + splitMenuColors);
+    MsoDrawingGroup g;
+    readGroup(g, biff(0x00EB, data) + biff(0x000A, ""));
+    auto text = [](const OfficeArtBlip* p) { return p ? std::string(p->data.begin(), p->data.end()) : "none"; };
+
+    ASSERT_EQ(g.pictureCount(), 3);
+    const std::string pictures[] = {a, c, d, "none"};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(text(g.picture(i)), pictures[i]) << i;
+    struct Number {
+        int n;
+        int blipIndex;  // -1: "pictureId is out of range"
+        std::string blip;
+        int shows;
+    };
+    auto expectNumbers = [&](const std::vector<Number>& numbers, const char* when) {
+        for (const Number& k : numbers) {
+            if (k.blipIndex < 0) {
+                EXPECT_EQ(errorOf([&] { g.pictureBlipIndex(k.n); }), "pictureId is out of range") << when << k.n;
+            } else {
+                EXPECT_EQ(g.pictureBlipIndex(k.n), k.blipIndex) << when << k.n;
+                EXPECT_EQ(text(g.blipOf(k.n)), k.blip) << when << k.n;
+            }
+            EXPECT_EQ(g.pictureOfShape(k.n), k.shows) << when << k.n;
+        }
+    };
+    expectNumbers({{0, -1, "", -1}, {1, 1, a, 0}, {2, 3, "none", -1}, {3, 4, c, 1}, {4, -1, "", -1}, {5, -1, "", -1}},
+                  "read: ");
+
+    // Entry e now has a record after it: the new picture's entry.
+    const std::string f = png(40, 'f');
+    EXPECT_EQ(add(g, f), 4);
+    EXPECT_EQ(g.pictureCount(), 4);
+    EXPECT_EQ(text(g.picture(3)), f);
+    EXPECT_EQ(g.container().bstore.header.recInstance(), 5);
+    expectNumbers({{0, -1, "", -1},
+                   {1, 1, a, 0},
+                   {2, 3, "none", -1},
+                   {3, 4, c, 1},
+                   {4, 7, "none", -1},
+                   {5, 8, f, 3},
+                   {6, -1, "", -1}},
+                  "after adding: ");
+
+    // A copy of the group answers the same.
+    MsoDrawingGroup copy = g;
+    EXPECT_EQ(copy.pictureBlipIndex(5), 8);
+    EXPECT_EQ(text(copy.picture(2)), d);
 }

@@ -56,25 +56,38 @@ std::optional<NamedRange> NamedRanges::rangeOf(size_t index) const {
 bool NamedRanges::inScope(const Lbl& name, int scope) const { return scope == -2 || name.scope() == scope; }
 
 std::optional<NamedRange> NamedRanges::find(std::u16string_view text, int scope) const {
-    for (size_t i = 0; i < _names.size(); ++i) {
+    for (uint32_t i : _index.named(text)) {
         if (!inScope(_names[i], scope) || !equalNoCase(_names[i].displayName(), text)) continue;
         if (std::optional<NamedRange> r = rangeOf(i)) return r;
     }
     return std::nullopt;
 }
 
+const std::vector<uint32_t>& NamedRanges::ranges() const {
+    if (const std::vector<uint32_t>* known = _index.rangesOf(_sheet)) return *known;
+    std::vector<uint32_t> positions;
+    for (size_t i = 0; i < _names.size(); ++i)
+        if (rangeOf(i)) positions.push_back(uint32_t(i));
+    _index.setRangesOf(_sheet, std::move(positions));
+    return *_index.rangesOf(_sheet);
+}
+
 void NamedRanges::set(std::u16string_view text, uint16_t rowFirst, uint16_t rowLast, uint16_t colFirst,
                       uint16_t colLast, int scope, bool hidden) {
     if (text.find(u' ') != std::u16string_view::npos) throw xlerror("space symbol isn't allowed");
     const bool oneCell = rowFirst == rowLast && colFirst == colLast;
-    for (size_t i = 0; i < _names.size(); ++i) {
+    for (uint32_t i : _index.named(text)) {
         Lbl& name = _names[i];
         if (!inScope(name, scope) || name.storedName() != text || !rangeOf(i)) continue;
         // The name's own reference to this sheet alone; an area keeps its form.
         const bool area = name.formula().size() == area3dSize || !oneCell;
-        uint16_t ixti = _supBooks.sheetReference({_sheet, _sheet});
+        const SheetSpan alone{_sheet, _sheet};
+        const bool wasAlone = _supBooks.referencedSheets(le::load16(name.formula().data() + 1)) == alone;
+        uint16_t ixti = _supBooks.sheetReference(alone);
         name.setFormula(rangeFormula(ixti, rowFirst, rowLast, colFirst, colLast, area), _pool);
         name.grbit = uint16_t(hidden ? name.grbit | Lbl::fHidden : name.grbit & ~Lbl::fHidden);
+        // A name over more sheets than this one is no longer a range of the others.
+        if (!wasAlone) _index.forgetRanges();
         return;
     }
     Lbl name;
@@ -84,15 +97,20 @@ void NamedRanges::set(std::u16string_view text, uint16_t rowFirst, uint16_t rowL
     uint16_t ixti = _supBooks.sheetReference({_sheet, _sheet});
     name.setFormula(rangeFormula(ixti, rowFirst, rowLast, colFirst, colLast, !oneCell), _pool);
     _names.push_back(name);
+    _index.appended(_names);
+    _index.appendedRangeOf(_sheet, uint32_t(_names.size() - 1));
 }
 
 bool NamedRanges::remove(std::u16string_view text, int scope) {
     std::vector<bool> gone(_names.size(), false);
     bool removed = false;
-    for (size_t i = 0; i < _names.size(); ++i)
+    for (uint32_t i : _index.named(text))
         if (inScope(_names[i], scope) && equalNoCase(_names[i].storedName(), text) && rangeOf(i))
             gone[i] = removed = true;
-    removeNames(_names, gone, _erase);
+    if (removed) {
+        removeNames(_names, gone, _erase);
+        _index.invalidate();
+    }
     return removed;
 }
 
@@ -140,22 +158,17 @@ void NamedRanges::shift(uint16_t first, uint16_t last, bool rows, bool insert) {
         name.setFormula(f, _pool);
     }
     removeNames(_names, gone, _erase);
+    _index.invalidate();
 }
 
-size_t NamedRanges::size() const {
-    size_t n = 0;
-    for (size_t i = 0; i < _names.size(); ++i) n += rangeOf(i).has_value();
-    return n;
-}
+size_t NamedRanges::size() const { return ranges().size(); }
 
 std::optional<NamedRange> NamedRanges::at(size_t index, std::u16string* text) const {
-    for (size_t i = 0; i < _names.size(); ++i) {
-        std::optional<NamedRange> r = rangeOf(i);
-        if (!r || index-- > 0) continue;
-        if (text) *text = _names[i].displayName();
-        return r;
-    }
-    return std::nullopt;
+    const std::vector<uint32_t>& positions = ranges();
+    if (index >= positions.size()) return std::nullopt;
+    const uint32_t i = positions[index];
+    if (text) *text = _names[i].displayName();
+    return rangeOf(i);
 }
 
 }  // namespace tabulix

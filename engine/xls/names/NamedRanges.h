@@ -8,6 +8,7 @@
 
 #include "engine/MemoryPool.h"
 #include "engine/xls/names/Lbl.h"
+#include "engine/xls/names/NameIndex.h"
 #include "engine/xls/names/NameRenumbering.h"
 #include "engine/xls/names/SupBook.h"
 
@@ -33,8 +34,12 @@ class NamedRanges {
 public:
     // Names leave the list through erase (by default taken out of the list
     // alone; a book renumbers its formulas as well).
-    NamedRanges(std::vector<Lbl>& names, SupBooks& supBooks, MemoryPool& pool, int sheet, NameEraser erase = {})
-        : _names(names), _supBooks(supBooks), _pool(pool), _sheet(sheet), _erase(std::move(erase)) {}
+    // Names are found through the index, which the changes made here keep.
+    NamedRanges(std::vector<Lbl>& names, NameIndex& index, SupBooks& supBooks, MemoryPool& pool, int sheet,
+                NameEraser erase = {})
+        : _names(names), _index(index), _supBooks(supBooks), _pool(pool), _sheet(sheet), _erase(std::move(erase)) {
+        _index.update(_names);
+    }
 
     // The first named range of the sheet whose display name equals name
     // (letter case aside) and that matches the scope.
@@ -62,8 +67,11 @@ public:
 private:
     std::optional<NamedRange> rangeOf(size_t index) const;
     bool inScope(const Lbl& name, int scope) const;
+    // The list positions of the sheet's named ranges.
+    const std::vector<uint32_t>& ranges() const;
 
     std::vector<Lbl>& _names;
+    NameIndex& _index;
     SupBooks& _supBooks;
     MemoryPool& _pool;
     const int _sheet;

@@ -10,6 +10,7 @@
 #include "engine/xls/SheetLookup.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tabulix {
@@ -43,13 +44,13 @@ public:
         return findSheetName(text, -1);
     }
     std::optional<uint32_t> findSheetName(std::u16string_view text, int scope) const override {
-        const std::vector<Lbl>& names = _book.names();
-        for (size_t i = 0; i < names.size(); ++i)
-            if (names[i].scope() == scope && equalNoCase(names[i].displayName(), text)) return uint32_t(i);
+        const std::vector<Lbl>& names = std::as_const(_book).names();
+        for (uint32_t i : _book.nameIndex().named(text))
+            if (names[i].scope() == scope && equalNoCase(names[i].displayName(), text)) return i;
         return std::nullopt;
     }
     std::optional<DefinedNameText> nameAt(uint32_t index) const override {
-        const std::vector<Lbl>& names = _book.names();
+        const std::vector<Lbl>& names = std::as_const(_book).names();
         if (index >= names.size()) return std::nullopt;
         return DefinedNameText{names[index].displayName(), names[index].scope()};
     }

@@ -7,6 +7,8 @@
 #include "engine/xls/Xls.h"
 #include "engine/xlerror.h"
 
+#include <algorithm>
+
 namespace tabulix {
 
 // ---------------------------------------------------------------- entry
@@ -81,8 +83,27 @@ uint32_t OfficeArtFBSE::write(Xls& xls, uint16_t& room) {
 
 // ---------------------------------------------------------------- store
 
+namespace {
+
+bool isEntry(const OfficeArtRecordBase& r) { return dynamic_cast<const OfficeArtFBSE*>(&r) != nullptr; }
+
+}  // namespace
+
+void OfficeArtBStoreContainer::append(std::unique_ptr<OfficeArtRecordBase> record) {
+    std::vector<uint32_t>& positions = isEntry(*record) ? _entryPositions : _blipPositions;
+    positions.push_back(uint32_t(entries.size()));
+    try {
+        entries.push_back(std::move(record));
+    } catch (...) {
+        positions.pop_back();
+        throw;
+    }
+}
+
 uint32_t OfficeArtBStoreContainer::read(Xls& xls, uint16_t& remaining) {
     entries.clear();
+    _entryPositions.clear();
+    _blipPositions.clear();
     absent = 1;
     headerRead = 0;
     uint32_t n = 0;
@@ -101,7 +122,7 @@ uint32_t OfficeArtBStoreContainer::read(Xls& xls, uint16_t& remaining) {
         else if (!(entry = OfficeArtBlip::forRecordType(next.recType())))
             break;
         n += entry->read(xls, remaining);
-        entries.push_back(std::move(entry));
+        append(std::move(entry));
         if (n > xls.streamSize()) throw xlerror("OfficeArtBStoreContainer: file is corrupt");
     }
     absent = entries.empty() && !headerRead;
@@ -124,6 +145,8 @@ uint32_t OfficeArtBStoreContainer::write(Xls& xls, uint16_t& room) {
 
 void OfficeArtBStoreContainer::empty() {
     entries.clear();
+    _entryPositions.clear();
+    _blipPositions.clear();
     headerRead = 1;
     header.setRecVer(15);
     header.setRecInstance(2);
@@ -132,47 +155,30 @@ void OfficeArtBStoreContainer::empty() {
     absent = 0;
 }
 
-namespace {
-
-bool isEntry(const OfficeArtRecordBase& r) { return dynamic_cast<const OfficeArtFBSE*>(&r) != nullptr; }
-
-}  // namespace
-
 int OfficeArtBStoreContainer::addPicture(std::unique_ptr<OfficeArtBlip> blip) {
     auto entry = std::make_unique<OfficeArtFBSE>(blip->rgbUid1, blip->size());
     entry->setBlipType(blip->kind().blipType);
     header.setRecLen(header.recLen() + entry->size() + blip->size());
-    entries.push_back(std::move(entry));
-    entries.push_back(std::move(blip));
-    int count = 0;
-    for (const auto& r : entries) count += isEntry(*r);
+    append(std::move(entry));
+    append(std::move(blip));
+    const int count = int(_entryPositions.size());
     // recInstance counts the entries, as readers of the file expect.
     header.setRecInstance(uint16_t(count));
     absent = 0;
     return count - 1;
 }
 
-int OfficeArtBStoreContainer::pictureCount() const {
-    int count = 0;
-    for (const auto& r : entries) count += !isEntry(*r);
-    return count;
-}
+int OfficeArtBStoreContainer::pictureCount() const { return int(_blipPositions.size()); }
 
 const OfficeArtBlip* OfficeArtBStoreContainer::picture(int index) const {
-    if (index < 0) return nullptr;
-    for (const auto& r : entries) {
-        if (isEntry(*r)) continue;
-        if (index-- == 0) return dynamic_cast<const OfficeArtBlip*>(r.get());
-    }
-    return nullptr;
+    if (index < 0 || size_t(index) >= _blipPositions.size()) return nullptr;
+    return dynamic_cast<const OfficeArtBlip*>(&entries[_blipPositions[size_t(index)]]);
 }
 
 int OfficeArtBStoreContainer::pictureBlipIndex(int n) const {
-    if (n > 0 && entries.size() >= 2) {
-        int seen = 0;
-        for (size_t i = 0; i + 1 < entries.size(); ++i)
-            if (isEntry(entries[i]) && ++seen == n) return int(i + 1);
-    }
+    // The entry must have a record after it.
+    if (n > 0 && size_t(n) <= _entryPositions.size() && _entryPositions[size_t(n) - 1] + 1 < entries.size())
+        return int(_entryPositions[size_t(n) - 1] + 1);
     throw xlerror("pictureId is out of range");
 }
 
@@ -187,16 +193,11 @@ const OfficeArtBlip* OfficeArtBStoreContainer::blipOf(int n) const {
 }
 
 int OfficeArtBStoreContainer::pictureOfShape(int n) const {
-    if (n <= 0) return -1;
-    int seen = 0;
-    for (size_t i = 0; i + 1 < entries.size(); ++i) {
-        if (!isEntry(entries[i]) || ++seen != n) continue;
-        if (isEntry(entries[i + 1])) return -1;
-        int before = 0;
-        for (size_t j = 0; j <= i; ++j) before += !isEntry(entries[j]);
-        return before;
-    }
-    return -1;
+    if (n <= 0 || size_t(n) > _entryPositions.size()) return -1;
+    const uint32_t at = _entryPositions[size_t(n) - 1];
+    if (size_t(at) + 1 >= entries.size() || isEntry(entries[at + 1])) return -1;
+    // The blip right after the entry: the blips before it are its number.
+    return int(std::lower_bound(_blipPositions.begin(), _blipPositions.end(), at + 1) - _blipPositions.begin());
 }
 
 }  // namespace tabulix

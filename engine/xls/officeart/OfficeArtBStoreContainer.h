@@ -6,7 +6,9 @@
 
 #include "engine/xls/officeart/OfficeArtBlip.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace tabulix {
 
@@ -78,8 +80,17 @@ public:
     // number n shows; -1 when there is none.
     int pictureOfShape(int n) const;
 
+    // Changed only through read, empty and addPicture, which keep the
+    // positions below.
     OfficeArtRecordList entries;
     uint8_t headerRead = 0;
+
+private:
+    // Appends a record to `entries`, noting where it sits.
+    void append(std::unique_ptr<OfficeArtRecordBase> record);
+    // The positions in `entries` of the store entries and of the blips.
+    std::vector<uint32_t> _entryPositions;
+    std::vector<uint32_t> _blipPositions;
 };
 
 }  // namespace tabulix

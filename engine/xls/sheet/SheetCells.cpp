@@ -53,11 +53,7 @@ IFormatT<C>* SheetImplT<C>::formatAt(uint16_t xf) const {
 
 template <class C>
 uint16_t SheetImplT<C>::formatIndex(IFormatT<C>* format) const {
-    const auto& formats = _book->formatList();
-    int found = -1;
-    for (size_t i = 0; i < formats.size(); ++i)
-        if (static_cast<IFormatT<C>*>(formats[i].get()) == format)
-            found = int(i);
+    const ptrdiff_t found = _book->formatList().find(format);
     if (found < 0)
         throw xlerror("specified format not found");
     return uint16_t(found);

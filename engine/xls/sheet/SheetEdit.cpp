@@ -246,6 +246,7 @@ void SheetImplT<C>::shiftMerges(const LineShift& shift) {
     }
     for (const Ref8& lower : lowerParts)
         appendMerge(lower);
+    _mergeIndex.invalidate();
 }
 
 template <class C>

@@ -130,7 +130,7 @@ NamedRanges SheetImplT<C>::namedRanges() {
     const int sheet = sheetPosition();
     if (sheet < 0)
         throw xlerror("sheet is not found");
-    return NamedRanges(_book->names(), _book->supBooks(), _book->memoryPool(), sheet, _book->nameEraser());
+    return _book->namedRanges(sheet);
 }
 
 template <class C>

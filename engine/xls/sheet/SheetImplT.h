@@ -31,6 +31,7 @@
 #include "engine/xls/links/HLink.h"
 #include "engine/xls/sheet/CellTable.h"
 #include "engine/xls/sheet/LineShift.h"
+#include "engine/xls/sheet/MergeIndex.h"
 #include "engine/xls/sheet/SheetIndex.h"
 
 #include <array>
@@ -256,7 +257,11 @@ public:
     const CellTable<Blank>& blanks() const { return _blanks; }
     const std::vector<FormulaBlock>& formulas() const { return _formulas; }
     std::vector<Row>& rows() { return _rows; }
-    std::vector<MergeCells>& mergeCells() { return _mergeCells; }
+    // Changes made through it are indexed again at the next question.
+    std::vector<MergeCells>& mergeCells() {
+        _mergeIndex.invalidate();
+        return _mergeCells;
+    }
     std::vector<ColInfo>& colInfos() { return _colInfos; }
     std::vector<Note>& notes() { return _notes; }
     const Guts& guts() const { return _guts; }
@@ -336,10 +341,15 @@ private:
         bool any = false;
         for (MergeCells& group : _mergeCells)
             any |= std::erase_if(group.ranges, test) != 0;
+        if (any)
+            _mergeIndex.invalidate();
         return any;
     }
-    // Adds an area to the last group (a new one when that is full); no checks.
+    // Adds an area to the last group (a new one when that is full); no checks
+    // and no indexing.
     void appendMerge(const Ref8& area);
+    // The index of the merged areas, brought up to date.
+    MergeIndex& mergeIndex();
 
     // ---- clearing, inserting and removing
     // The cells whose places the edit changes: shared formulas among them
@@ -472,6 +482,7 @@ private:
     CellTable<Number> _numbers;
     std::vector<ColInfo> _colInfos;
     std::vector<MergeCells> _mergeCells;
+    MergeIndex _mergeIndex;
     CellTable<Blank> _blanks;
     std::vector<Selection> _selections;
     CellTable<BoolErr> _boolErrs;

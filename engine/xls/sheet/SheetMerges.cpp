@@ -14,14 +14,6 @@ namespace {
 
 constexpr size_t maxAreasPerGroup = 1026;
 
-bool overlaps(const Ref8& a, const Ref8& b) {
-    return a.rwFirst <= b.rwLast && b.rwFirst <= a.rwLast && a.colFirst <= b.colLast && b.colFirst <= a.colLast;
-}
-
-bool same(const Ref8& a, const Ref8& b) {
-    return a.rwFirst == b.rwFirst && a.rwLast == b.rwLast && a.colFirst == b.colFirst && a.colLast == b.colLast;
-}
-
 void putArea(const Ref8& area, int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
     if (rowFirst) *rowFirst = area.rwFirst;
     if (rowLast) *rowLast = area.rwLast;
@@ -39,15 +31,20 @@ void SheetImplT<C>::appendMerge(const Ref8& area) {
 }
 
 template <class C>
+MergeIndex& SheetImplT<C>::mergeIndex() {
+    if (_mergeIndex.stale())
+        _mergeIndex.rebuild(_mergeCells);
+    return _mergeIndex;
+}
+
+template <class C>
 bool SheetImplT<C>::getMerge(int row, int col, int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
     return guarded(message(), [&] {
         checkRowCol(row, col);
-        for (const MergeCells& group : _mergeCells)
-            for (const Ref8& area : group.ranges)
-                if (area.contains(uint16_t(row), uint16_t(col), uint16_t(row), uint16_t(col))) {
-                    putArea(area, rowFirst, rowLast, colFirst, colLast);
-                    return true;
-                }
+        if (std::optional<MergeIndex::Hit> hit = mergeIndex().firstAt(uint16_t(row), uint16_t(col))) {
+            putArea(hit->area, rowFirst, rowLast, colFirst, colLast);
+            return true;
+        }
         // Asked for every cell a column fit measures: no exception here.
         recordMessage(message(), "this cell isn't in merging block");
         return false;
@@ -66,13 +63,11 @@ bool SheetImplT<C>::setMerge(int rowFirst, int rowLast, int colFirst, int colLas
         if (unsigned(rowFirst) > unsigned(maxRow) || unsigned(rowLast) > unsigned(maxRow))
             throw xlerror("row must be in range 0-65535");
         const Ref8 area{uint16_t(rowFirst), uint16_t(colFirst), uint16_t(rowLast), uint16_t(colLast)};
-        for (const MergeCells& group : _mergeCells)
-            for (const Ref8& other : group.ranges) {
-                if (same(other, area))
-                    return true;
-                if (overlaps(other, area))
-                    throw xlerror("merged area overlaps an existing one");
-            }
+        switch (mergeIndex().firstOverlap(area)) {
+        case MergeIndex::Overlap::same: return true;
+        case MergeIndex::Overlap::other: throw xlerror("merged area overlaps an existing one");
+        case MergeIndex::Overlap::none: break;
+        }
         const uint32_t corner = _cells.cell(area.rwFirst, area.colFirst);
         uint16_t xf = defaultXf;
         switch (cellword::kind(corner)) {
@@ -86,6 +81,7 @@ bool SheetImplT<C>::setMerge(int rowFirst, int rowLast, int colFirst, int colLas
                 if (!cellword::present(_cells.cell(uint16_t(r), uint16_t(c))))
                     placeBlank(uint16_t(r), uint16_t(c), xf);
         appendMerge(area);
+        _mergeIndex.add(area, uint32_t(_mergeCells.size() - 1));
         _dimensions.grow(area.rwFirst, area.colFirst);
         _dimensions.grow(area.rwLast, area.colLast);
         return true;
@@ -98,9 +94,13 @@ bool SheetImplT<C>::delMerge(int row, int col) {
         checkRowCol(row, col);
         if (_mergeCells.empty())
             return false;
-        return eraseMerges([&](const Ref8& area) {
-            return area.contains(uint16_t(row), uint16_t(col), uint16_t(row), uint16_t(col));
-        });
+        const std::vector<MergeIndex::Hit> gone = mergeIndex().removeAt(uint16_t(row), uint16_t(col));
+        // Only the groups that held them are walked.
+        for (const MergeIndex::Hit& hit : gone)
+            std::erase_if(_mergeCells[hit.group].ranges, [&](const Ref8& area) {
+                return area.contains(uint16_t(row), uint16_t(col), uint16_t(row), uint16_t(col));
+            });
+        return !gone.empty();
     });
 }
 
@@ -135,7 +135,10 @@ bool SheetImplT<C>::delMergeByIndex(int index) {
         size_t left = size_t(index);
         for (MergeCells& group : _mergeCells) {
             if (index >= 0 && left < group.ranges.size()) {
+                const Ref8 area = group.ranges[left];
                 group.ranges.erase(group.ranges.begin() + ptrdiff_t(left));
+                if (!_mergeIndex.stale() && !_mergeIndex.removeSingle(area))
+                    _mergeIndex.invalidate();
                 return true;
             }
             left -= group.ranges.size();

@@ -45,6 +45,7 @@ void SheetImplT<C>::load(Xls& xls, int firstRow, int lastRow, bool skipBlanks) {
     _cells.clear();
     _rks.clear(), _numbers.clear(), _labelSsts.clear(), _labels.clear(), _boolErrs.clear(), _blanks.clear();
     _formulas.clear(), _rows.clear(), _colInfos.clear(), _mergeCells.clear(), _selections.clear();
+    _mergeIndex.invalidate();
     _records.clear();
     _hyperlinks.clear(), _feats.clear(), _tables.clear(), _notes.clear();
     _nextObjId = 0;
@@ -312,7 +313,10 @@ void SheetImplT<C>::dispatch(Xls& xls, uint16_t id, uint16_t size, const Selecte
         }
         break;
     }
-    case MergeCells::id: _mergeCells.emplace_back().read(xls, size); break;
+    case MergeCells::id:
+        _mergeCells.emplace_back().read(xls, size);
+        _mergeIndex.invalidate();
+        break;
     case PhoneticInfo::id: _phoneticInfo.read(xls, size); break;
     case LabelSst::id: {
         LabelSst rec;
