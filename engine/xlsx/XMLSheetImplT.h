@@ -12,7 +12,7 @@
 #include "engine/StrConv.h"
 #include "engine/xlsx/XMLAutoFilterT.h"
 #include "engine/xlsx/Flavour.h"
-#include "engine/xlsx/MergeIndex.h"
+#include "engine/xlsx/XMLMergeIndex.h"
 #include "engine/xlsx/PageBreakIndex.h"
 #include "engine/xlsx/SharedFormulaIndex.h"
 #include "engine/xlsx/XFile.h"
@@ -321,7 +321,7 @@ private:
     void dropMergesMeeting(int rowFirst, int rowLast, int colFirst, int colLast);
     // The merged areas' index, made again from the list when it does not
     // match the list's length.
-    MergeIndex& mergeIndex();
+    XMLMergeIndex& mergeIndex();
     // Makes the index again from the mergeCells list, after edits of many areas.
     void indexMerges();
     // Shared groups whose cells a band cut, or that lose their master, become
@@ -450,7 +450,7 @@ private:
     PageBreakIndex<BreakList> _colBreaks;
     // The areas of the mergeCells list, in its order; every edit of the list
     // keeps it.
-    MergeIndex _merges;
+    XMLMergeIndex _merges;
     // Made by autoFilter over the autoFilter element, dropped by removeFilter.
     std::unique_ptr<XMLAutoFilterT<C, Flavour>> _autoFilter;
     // Auto filter objects whose filter was removed: callers may still hold

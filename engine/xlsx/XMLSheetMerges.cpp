@@ -1,6 +1,6 @@
 // XMLSheetImplT merged areas: the mergeCells list of the worksheet, kept in
 // file order, present only while it holds an area, its count kept, and found
-// through the sheet's MergeIndex, which every edit of the list keeps. A new
+// through the sheet's XMLMergeIndex, which every edit of the list keeps. A new
 // area may not overlap another (readers repair such files away); areas read
 // from a file stay as they came.
 #include "engine/xlsx/XMLSheetImplT.h"
@@ -36,8 +36,8 @@ namespace {
 
 // The corners of a ref as read, on the sheet or not.
 template <class Sheet>
-MergeIndex::Area areaOf(const std::u16string& ref) {
-    MergeIndex::Area area;
+XMLMergeIndex::Area areaOf(const std::u16string& ref) {
+    XMLMergeIndex::Area area;
     Sheet::parseRange(ref, area.rowFirst, area.colFirst, area.rowLast, area.colLast);
     return area;
 }
@@ -60,7 +60,7 @@ void XMLSheetImplT<C, F>::indexMerges() {
 }
 
 template <class C, class F>
-MergeIndex& XMLSheetImplT<C, F>::mergeIndex() {
+XMLMergeIndex& XMLSheetImplT<C, F>::mergeIndex() {
     const auto* merges = std::as_const(this->_root).get_mergeCells();
     if (_merges.size() != (merges ? merges->size_mergeCell() : 0)) indexMerges();
     return _merges;
@@ -69,7 +69,7 @@ MergeIndex& XMLSheetImplT<C, F>::mergeIndex() {
 template <class C, class F>
 bool XMLSheetImplT<C, F>::getMerge(int row, int col, int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
     return guarded(message(), [&] {
-        MergeIndex::Area area;
+        XMLMergeIndex::Area area;
         if (mergeIndex().find(row, col, &area) < 0) {
             recordMessage(message(), "this cell isn't in merging block");
             return false;
@@ -89,12 +89,12 @@ bool XMLSheetImplT<C, F>::setMerge(int rowFirst, int rowLast, int colFirst, int 
         if (rowFirst < 0 || rowLast > maxRow) throw xlerror("row must be in range 0-1048575");
         std::u16string ref = makeRangeRef(rowFirst, colFirst, rowLast, colLast);
         Root& root = this->_root;
-        const MergeIndex::Area area{rowFirst, colFirst, rowLast, colLast};
+        const XMLMergeIndex::Area area{rowFirst, colFirst, rowLast, colLast};
         // The first area met in list order decides: the same area again is
         // kept once, any other is refused.
         if (auto met = mergeIndex().meeting(area); !met.empty()) {
             const auto& entry = std::as_const(root).get_mergeCells()->get_mergeCell(met.front());
-            MergeIndex::Area first = areaOf<XMLSheetImplT>(entry.get_ref());
+            XMLMergeIndex::Area first = areaOf<XMLSheetImplT>(entry.get_ref());
             if (first.rowFirst == rowFirst && first.rowLast == rowLast && first.colFirst == colFirst &&
                 first.colLast == colLast)
                 return true;

@@ -1,5 +1,5 @@
-// MergeIndex: merged areas filed in grids by their size, positions by id.
-#include "engine/xlsx/MergeIndex.h"
+// XMLMergeIndex: merged areas filed in grids by their size, positions by id.
+#include "engine/xlsx/XMLMergeIndex.h"
 
 #include <algorithm>
 #include <bit>
@@ -12,7 +12,7 @@ constexpr int sheetLastRow = 1048575;
 constexpr int sheetLastCol = 16383;
 
 // The area's part on the sheet; false when there is none.
-bool clipToSheet(const MergeIndex::Area& area, MergeIndex::Area& clipped) {
+bool clipToSheet(const XMLMergeIndex::Area& area, XMLMergeIndex::Area& clipped) {
     clipped.rowFirst = std::max(area.rowFirst, 0);
     clipped.colFirst = std::max(area.colFirst, 0);
     clipped.rowLast = std::min(area.rowLast, sheetLastRow);
@@ -20,11 +20,11 @@ bool clipToSheet(const MergeIndex::Area& area, MergeIndex::Area& clipped) {
     return clipped.rowFirst <= clipped.rowLast && clipped.colFirst <= clipped.colLast;
 }
 
-bool areaHolds(const MergeIndex::Area& a, int row, int col) {
+bool areaHolds(const XMLMergeIndex::Area& a, int row, int col) {
     return a.rowFirst <= row && row <= a.rowLast && a.colFirst <= col && col <= a.colLast;
 }
 
-bool areasMeet(const MergeIndex::Area& a, const MergeIndex::Area& b) {
+bool areasMeet(const XMLMergeIndex::Area& a, const XMLMergeIndex::Area& b) {
     return a.rowFirst <= b.rowLast && b.rowFirst <= a.rowLast && a.colFirst <= b.colLast && b.colFirst <= a.colLast;
 }
 
@@ -35,7 +35,7 @@ int sizeLevel(int n) {
 
 }  // namespace
 
-void MergeIndex::clear() {
+void XMLMergeIndex::clear() {
     _ids.clear();
     _filed.clear();
     for (int g : _used) _grids[size_t(g)].reset();
@@ -43,14 +43,14 @@ void MergeIndex::clear() {
 }
 
 template <class Visit>
-void MergeIndex::forEachCell(int grid, const Area& clipped, Visit visit) const {
+void XMLMergeIndex::forEachCell(int grid, const Area& clipped, Visit visit) const {
     const int a = grid / colLevels, b = grid % colLevels;
     for (uint64_t r = uint64_t(clipped.rowFirst) >> a; r <= uint64_t(clipped.rowLast) >> a; ++r)
         for (uint64_t c = uint64_t(clipped.colFirst) >> b; c <= uint64_t(clipped.colLast) >> b; ++c)
             visit(r << 14 | c);
 }
 
-void MergeIndex::append(const Area& area) {
+void XMLMergeIndex::append(const Area& area) {
     const uint64_t id = _nextId++;
     _ids.push_back(id);
     Area clipped;
@@ -67,7 +67,7 @@ void MergeIndex::append(const Area& area) {
     _filed.emplace(id, Filed{area, grid});
 }
 
-void MergeIndex::erase(size_t position) {
+void XMLMergeIndex::erase(size_t position) {
     const uint64_t id = _ids[position];
     _ids.erase(_ids.begin() + ptrdiff_t(position));
     auto filed = _filed.find(id);
@@ -89,7 +89,7 @@ void MergeIndex::erase(size_t position) {
     }
 }
 
-ptrdiff_t MergeIndex::find(int row, int col, Area* area) const {
+ptrdiff_t XMLMergeIndex::find(int row, int col, Area* area) const {
     if (row < 0 || row > sheetLastRow || col < 0 || col > sheetLastCol) return -1;
     const Slot* best = nullptr;
     for (int grid : _used) {
@@ -105,7 +105,7 @@ ptrdiff_t MergeIndex::find(int row, int col, Area* area) const {
     return std::lower_bound(_ids.begin(), _ids.end(), best->id) - _ids.begin();
 }
 
-std::vector<size_t> MergeIndex::meeting(const Area& rectangle) const {
+std::vector<size_t> XMLMergeIndex::meeting(const Area& rectangle) const {
     std::vector<uint64_t> ids;
     Area clipped;
     if (clipToSheet(rectangle, clipped))

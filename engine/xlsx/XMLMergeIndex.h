@@ -1,4 +1,4 @@
-// MergeIndex: a sheet's merged areas by their place in the list and by the
+// XMLMergeIndex: a sheet's merged areas by their place in the list and by the
 // cells they cover, so that finding the area of a cell, the areas meeting a
 // rectangle, and adding or removing one cost no walk over the whole list.
 #pragma once
@@ -12,7 +12,7 @@
 
 namespace tabulix {
 
-class MergeIndex {
+class XMLMergeIndex {
 public:
     // Corners as read, 0-based and inclusive; they may reach past the sheet.
     struct Area {
