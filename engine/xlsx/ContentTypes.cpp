@@ -43,6 +43,18 @@ std::u16string ContentTypes::contentType(std::u16string partName) const {
 }
 
 void ContentTypes::removeOverride(const std::u16string& partName, bool ignoreCase) {
+    auto indexed = _byPartName.find(partName);
+    if (indexed == _byPartName.end()) return;
+    if (!_sharedPartNames) {
+        // The only Override of the name leaves the index by itself.
+        if (!ignoreCase && indexed->second->get_PartName() != partName) return;
+        for (size_t i = 0; i < _root.size_choice_entry(); ++i)
+            if (std::as_const(_root).get_choice_entry(i).get_Override() == indexed->second) {
+                _root.erase_choice_entry(i);
+                _byPartName.erase(indexed);
+                return;
+            }
+    }
     bool removed = false;
     for (size_t i = _root.size_choice_entry(); i-- > 0;) {
         const auto* entry = std::as_const(_root).get_choice_entry(i).get_Override();
@@ -57,12 +69,16 @@ void ContentTypes::removeOverride(const std::u16string& partName, bool ignoreCas
 void ContentTypes::rebuildIndex() {
     _byExtension.clear();
     _byPartName.clear();
+    _sharedPartNames = false;
     for (size_t i = 0; i < _root.size_choice_entry(); ++i) {
         auto& entry = _root.get_choice_entry(i);
-        if (entry.has_Default())
+        if (entry.has_Default()) {
             _byExtension[entry.get_Default().get_Extension()] = &entry.get_Default();
-        else if (entry.has_Override())
-            _byPartName[entry.get_Override().get_PartName()] = &entry.get_Override();
+        } else if (entry.has_Override()) {
+            auto [it, fresh] = _byPartName.try_emplace(entry.get_Override().get_PartName());
+            _sharedPartNames |= !fresh;
+            it->second = &entry.get_Override();
+        }
     }
 }
 

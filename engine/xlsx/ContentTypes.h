@@ -15,6 +15,8 @@ class ContentTypes : public XmlFile<contentypes::c_Types> {
 public:
     ContentTypes() = default;
     ContentTypes(const void* data, size_t size);
+    ContentTypes(const ContentTypes&) = delete;
+    ContentTypes& operator=(const ContentTypes&) = delete;
 
     // Changes the entry of the key in place, or appends a new one.
     void setDefault(const std::u16string& extension, const std::u16string& contentType);
@@ -33,6 +35,9 @@ public:
 private:
     std::map<std::u16string, contentypes::c_CT_Default*, NoCaseLess> _byExtension;
     std::map<std::u16string, contentypes::c_CT_Override*, NoCaseLess> _byPartName;
+    // Two Overrides name the same part, letter case ignored (only packages
+    // read bring that): the index then names the last of them.
+    bool _sharedPartNames = false;
 };
 
 }  // namespace tabulix

@@ -264,8 +264,9 @@ unsigned largestIdOf(const Entry& choice) {
 template <class Root>
 unsigned DrawingT<Root>::largestObjectId() const {
     using Anchor = typename Bound<Root>::Anchor;
-    unsigned largest = 0;
-    for (size_t i = 0; i < this->_root.size_anchor(); ++i) {
+    if (this->_root.size_anchor() < _anchorsCounted) _anchorsCounted = 0, _largestCounted = 0;
+    unsigned largest = _largestCounted;
+    for (size_t i = _anchorsCounted; i < this->_root.size_anchor(); ++i) {
         const Anchor& anchor = this->_root.get_anchor(i);
         const auto* object = objectOf(anchor);
         if (anchor.kind() == Anchor::k_absoluteAnchor) object = anchor.get_absoluteAnchor()->get_object();
@@ -273,6 +274,8 @@ unsigned DrawingT<Root>::largestObjectId() const {
         const auto* choice = object ? object->get_anon_sp() : nullptr;
         if (choice) largest = std::max(largest, largestIdOf(*choice));
     }
+    _anchorsCounted = this->_root.size_anchor();
+    _largestCounted = largest;
     return largest;
 }
 

@@ -57,8 +57,12 @@ public:
                     PicturePosition position);
 
 private:
-    // The largest drawing-object id among the anchors' objects.
+    // The largest drawing-object id among the anchors' objects. Anchors are
+    // only ever appended, so the anchors counted before are not read again.
     unsigned largestObjectId() const;
+
+    mutable size_t _anchorsCounted = 0;
+    mutable unsigned _largestCounted = 0;
 };
 
 using Drawing = DrawingT<drawing::c_wsDr>;

@@ -76,19 +76,34 @@ std::u16string Relationships::add(const std::u16string& type, std::u16string tar
     rel.set_value(u"");
     if (external || type == relType::hyperlink || type == relType::strict::hyperlink)
         rel.set_TargetMode(u"External");
-    _byId[id] = target;
-    _byType.emplace(type, std::move(target));
+    auto typed = _byType.emplace(type, target);
+    auto [indexed, fresh] = _byId.try_emplace(id);
+    _sharedIds |= !fresh;
+    indexed->second = {std::move(target), typed, &rel};
     _iterating = false;
     return id;
 }
 
 std::u16string Relationships::findOrAdd(const std::u16string& type, const std::u16string& target) {
-    for (const auto& [id, t] : _byId)
-        if (t == target) return id;
+    for (const auto& [id, indexed] : _byId)
+        if (indexed.target == target) return id;
     return add(type, target, false);
 }
 
 void Relationships::remove(const std::u16string& id) {
+    auto indexed = _byId.find(id);
+    if (indexed == _byId.end()) return;
+    if (!_sharedIds) {
+        // The only relationship of the id leaves the indexes by itself.
+        for (size_t i = 0; i < _root.size_Relationship(); ++i)
+            if (&std::as_const(_root).get_Relationship(i) == indexed->second.element) {
+                _root.erase_Relationship(i);
+                _byType.erase(indexed->second.typed);
+                _byId.erase(indexed);
+                _iterating = false;
+                return;
+            }
+    }
     for (size_t i = 0; i < _root.size_Relationship(); ++i)
         if (_root.get_Relationship(i).get_Id() == id) {
             _root.erase_Relationship(i);
@@ -118,7 +133,12 @@ void Relationships::removeByType(const std::u16string& type) {
 
 std::u16string Relationships::target(const std::u16string& id) const {
     auto it = _byId.find(id);
-    return it == _byId.end() ? std::u16string() : it->second;
+    return it == _byId.end() ? std::u16string() : it->second.target;
+}
+
+std::u16string Relationships::typeOf(const std::u16string& id) const {
+    auto it = _byId.find(id);
+    return it == _byId.end() ? std::u16string() : it->second.typed->first;
 }
 
 std::u16string Relationships::targetByType(const std::u16string& type) {
@@ -188,10 +208,13 @@ void Relationships::rebuildIndex() {
     _byId.clear();
     _byType.clear();
     _iterating = false;
+    _sharedIds = false;
     for (size_t i = 0; i < _root.size_Relationship(); ++i) {
-        const auto& rel = _root.get_Relationship(i);
-        _byId[rel.get_Id()] = rel.get_Target();
-        _byType.emplace(rel.get_Type(), rel.get_Target());
+        const auto& rel = std::as_const(_root).get_Relationship(i);
+        auto typed = _byType.emplace(rel.get_Type(), rel.get_Target());
+        auto [it, fresh] = _byId.try_emplace(rel.get_Id());
+        _sharedIds |= !fresh;
+        it->second = {rel.get_Target(), typed, &rel};
         _highestId = std::max(_highestId, idNumber(rel.get_Id()));
     }
 }

@@ -19,6 +19,7 @@ public:
     Relationships(const void* data, size_t size);
     explicit Relationships(const std::u16string& path);
     Relationships(const Relationships& other);
+    Relationships& operator=(const Relationships&) = delete;
 
     // A new relationship; the target's spaces are written "%20"; the
     // hyperlink type and external ones get TargetMode "External".
@@ -31,6 +32,8 @@ public:
     void removeByType(const std::u16string& type);
 
     std::u16string target(const std::u16string& id) const;
+    // The type of the relationship with the id; empty when none has it.
+    std::u16string typeOf(const std::u16string& id) const;
     // The first target of the type, starting an iteration nextTarget continues.
     std::u16string targetByType(const std::u16string& type);
     std::u16string nextTarget();
@@ -52,8 +55,18 @@ private:
     const relationships::c_CT_Relationship* nthOfType(int n, const std::u16string& type) const;
 
     using TypeIndex = std::multimap<std::u16string, std::u16string>;
-    std::map<std::u16string, std::u16string> _byId;
+    // What the index holds of a relationship: its target, its place in the
+    // type index and its element.
+    struct Indexed {
+        std::u16string target;
+        TypeIndex::iterator typed;
+        const relationships::c_CT_Relationship* element = nullptr;
+    };
+    std::map<std::u16string, Indexed> _byId;
     TypeIndex _byType;
+    // Two relationships share an id (only packages read bring that): the id
+    // index then names the last of them.
+    bool _sharedIds = false;
     TypeIndex::const_iterator _cursor{}, _cursorEnd{};
     bool _iterating = false;
     // Ids far beyond any real package ("rId99999999999") keep counting: the

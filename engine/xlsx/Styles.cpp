@@ -100,19 +100,32 @@ Styles<F>::~Styles() {
 }
 
 template <class F>
+template <class Object, class Interface>
+Object* Styles<F>::keep(std::vector<std::unique_ptr<Object>>& list,
+                        std::unordered_map<const Interface*, int>& positions, std::unique_ptr<Object> object) {
+    // The list has room before the object joins the index, so that the push
+    // cannot fail after it; it grows by half its size at a time.
+    if (list.size() == list.capacity()) list.reserve(list.size() + list.size() / 2 + 8);
+    Object* kept = object.get();
+    positions.emplace(static_cast<const Interface*>(kept), int(list.size()));
+    list.push_back(std::move(object));
+    return kept;
+}
+
+template <class F>
 void Styles<F>::wrapElements() {
     auto& root = this->_root;
     if (std::as_const(root).get_cellXfs()) {
         auto& xfs = root.get_cellXfs();
         _formats.reserve(xfs.size_xf());
         for (size_t i = 0; i < xfs.size_xf(); ++i)
-            _formats.push_back(std::make_unique<XMLFormatImplT<F>>(&xfs.get_xf(i), this));
+            keep(_formats, _formatPositions, std::make_unique<XMLFormatImplT<F>>(&xfs.get_xf(i), this));
     }
     if (std::as_const(root).get_fonts()) {
         auto& fonts = root.get_fonts();
         _fonts.reserve(fonts.size_font());
         for (size_t i = 0; i < fonts.size_font(); ++i)
-            _fonts.push_back(std::make_unique<XMLFontImplT<F>>(&fonts.get_font(i), this));
+            keep(_fonts, _fontPositions, std::make_unique<XMLFontImplT<F>>(&fonts.get_font(i), this));
     }
 }
 
@@ -138,18 +151,12 @@ void Styles<F>::addDefaultBorder() {
 
 template <class F>
 XMLFormatImplT<F>* Styles<F>::addFormat() {
-    auto format = std::make_unique<XMLFormatImplT<F>>(this);
-    _formats.reserve(_formats.size() + 1);
-    _formats.push_back(std::move(format));
-    return _formats.back().get();
+    return keep(_formats, _formatPositions, std::make_unique<XMLFormatImplT<F>>(this));
 }
 
 template <class F>
 XMLFontImplT<F>* Styles<F>::addFont() {
-    _fonts.reserve(_fonts.size() + 1);
-    auto font = std::make_unique<XMLFontImplT<F>>(this);
-    _fonts.push_back(std::move(font));
-    return _fonts.back().get();
+    return keep(_fonts, _fontPositions, std::make_unique<XMLFontImplT<F>>(this));
 }
 
 template <class F>
@@ -166,17 +173,15 @@ XMLFontImplT<F>* Styles<F>::font(int index) const {
 
 template <class F>
 int Styles<F>::formatIndex(const IFormatT<char16_t>* format) const {
-    if (format != nullptr)
-        for (size_t i = 0; i < _formats.size(); ++i)
-            if (static_cast<const IFormatT<char16_t>*>(_formats[i].get()) == format) return int(i);
-    throw xlerror("unknown format");
+    auto it = _formatPositions.find(format);
+    if (it == _formatPositions.end()) throw xlerror("unknown format");
+    return it->second;
 }
 
 template <class F>
 int Styles<F>::fontIndex(const IFontT<char16_t>* font) const {
-    for (size_t i = 0; i < _fonts.size(); ++i)
-        if (static_cast<const IFontT<char16_t>*>(_fonts[i].get()) == font) return int(i);
-    return -1;
+    auto it = _fontPositions.find(font);
+    return it == _fontPositions.end() ? -1 : it->second;
 }
 
 // ---------------------------------------------------------------- number formats

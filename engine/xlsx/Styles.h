@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tabulix {
@@ -94,9 +95,17 @@ public:
 
 private:
     void wrapElements();
+    // Takes the object at the end of its list and into its position index.
+    template <class Object, class Interface>
+    static Object* keep(std::vector<std::unique_ptr<Object>>& list,
+                        std::unordered_map<const Interface*, int>& positions, std::unique_ptr<Object> object);
 
     std::vector<std::unique_ptr<XMLFormatImplT<Flavour>>> _formats;
     std::vector<std::unique_ptr<XMLFontImplT<Flavour>>> _fonts;
+    // Each object's position in its list, found without a walk when a cell
+    // is written with a format.
+    std::unordered_map<const IFormatT<char16_t>*, int> _formatPositions;
+    std::unordered_map<const IFontT<char16_t>*, int> _fontPositions;
     bool _rgbMode = false;
     bool _utf8 = false;
     StrConv _text;

@@ -10,6 +10,7 @@
 #include "engine/xlsx/Comments.h"
 #include "engine/xlsx/PartName.h"
 #include "engine/xlsx/RelationshipTypes.h"
+#include "engine/xlsx/XMLSheetImplT.h"
 
 #include <cstdio>
 
@@ -36,8 +37,11 @@ XFile* XMLBookImplT<C, F>::registerPart(const std::u16string& name, std::unique_
         if (_newParts) _newParts->pop_back();
         throw xlerror("part " + utf8Name(name) + " already exists");
     }
+    ++_package.partsAdded;
     it->second = PartPtr(part.release());
     it->second->setNameHint(name);
+    if (auto* sheet = dynamic_cast<XMLSheetImplT<C, F>*>(it->second.get()); sheet && sheet->tabSelected())
+        _package.tabsCleared = false;
     return it->second.get();
 }
 
@@ -56,6 +60,7 @@ void XMLBookImplT<C, F>::newPackage() {
     registerPart(u"/_rels/.rels", std::move(packageRels));
     _package.workbookDir = u"/xl";
     _package.parts.try_emplace(u"/xl/workbook.xml", PartPtr(this, PartDeleter{false}));
+    ++_package.partsAdded;
     _package.contentTypes = static_cast<ContentTypes*>(registerPart(u"/[Content_Types].xml", std::move(types)));
     styles();
     _package.root.get_workbookPr() = {};
@@ -72,6 +77,12 @@ void XMLBookImplT<C, F>::clearPackage() {
     _package.contentTypes = nullptr;
     _package.sharedStrings = nullptr;
     _package.styles = nullptr;
+    _package.partsAdded = 0;
+    _package.freeNumbers.clear();
+    _package.sheetDirectory.forget();
+    _package.nameIndex.forget();
+    _package.tabsCleared = false;
+    sheetsReordered();
 }
 
 // ---------------------------------------------------------------- registry
@@ -110,10 +121,16 @@ std::u16string XMLBookImplT<C, F>::besideWorkbook(std::u16string_view name) cons
 template <class C, class F>
 std::u16string XMLBookImplT<C, F>::addPart(std::unique_ptr<XFile> part, const std::u16string& prefix,
                                            const std::u16string& extension) {
-    for (unsigned n = 1;; ++n) {
+    // The search starts after the numbers known to be taken; a part that
+    // left the registry since may have freed a lower one.
+    const uint64_t removals = _package.partsAdded - _package.parts.size();
+    auto& hint = _package.freeNumbers[prefix + u'\0' + extension];
+    if (hint.removals != removals) hint = {1, removals};
+    for (uint64_t n = hint.next;; ++n) {
         std::u16string name = prefix + decimalText(n) + u"." + extension;
         if (!_package.parts.count(name) && !_package.parts.count(relsPartName(name))) {
             registerPart(name, std::move(part));
+            hint = {n + 1, _package.partsAdded - _package.parts.size()};
             return name;
         }
     }

@@ -11,18 +11,22 @@
 #include "engine/ProcessLocale.h"
 #include "engine/StrConv.h"
 #include "engine/xlsx/ContentTypes.h"
+#include "engine/xlsx/DefinedNameIndex.h"
 #include "engine/xlsx/Flavour.h"
 #include "engine/xlsx/Relationships.h"
 #include "engine/xlsx/SharedStrings.h"
+#include "engine/xlsx/SheetDirectory.h"
 #include "engine/xlsx/Styles.h"
 #include "engine/xlsx/XFile.h"
 #include "engine/xlsx/XMLPicture.h"
 
+#include <climits>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tabulix {
@@ -163,11 +167,22 @@ public:
     // Gives the entry at index the name (checked by the caller) and rewrites
     // the sheet references of the defined names that named it before.
     void renameSheet(int index, const std::u16string& name);
+    // Whether an entry other than the one at index has the name, letter
+    // case ignored.
+    bool sheetNameTaken(const std::u16string& name, int index);
+    // The position of the entry whose part is the part, or -1: the hint when
+    // that entry's part is the part, else the first one. The positions are
+    // found again only after the list changed (sheetOrder tells when).
+    int sheetPosition(const XFile* part, int hint) const;
+    uint64_t sheetOrder() const { return _sheetOrder; }
+    // A sheet's view got selected: the next change of the active sheet
+    // clears the selection of every sheet again.
+    void sheetTabSelected() { _package.tabsCleared = false; }
     // Visibility as the entry's state says ("index is out of range").
     SheetState sheetState(int index) const;
     void setSheetState(int index, SheetState state);
-    // Entries whose state is absent or "visible".
-    int visibleSheetCount() const;
+    // Entries whose state is absent or "visible", counted up to enough.
+    int visibleSheetCount(int enough = INT_MAX) const;
     // The next visible worksheet after index (wrapping), or index itself.
     int nextVisibleSheet(int index);
     // Moves the active sheet off a hidden one.
@@ -175,6 +190,11 @@ public:
     // Removes the names of the given name that refer to the sheet at
     // sheetIndex, of any scope (-2), of the workbook (-1) or scoped to scope.
     bool delDefinedName(int sheetIndex, const std::u16string& name, int scope);
+    // The index of the defined names, built when it does not stand for the
+    // list. Who appends a name or rewrites a formula in place tells it.
+    DefinedNameIndex& definedNameIndex();
+    // The defined names changed in another way: the index is built again.
+    void definedNamesChanged() { _package.nameIndex.forget(); }
 
 private:
     // Sheets (XMLBookSheets.cpp).
@@ -198,11 +218,13 @@ private:
         size_t _pictures;
         bool _done = false;
     };
-    std::u16string makeSheetPath() const;
-    unsigned nextSheetId() const;
-    void refreshSheetIndexes(int index);
-    // The index of the entry whose part is the part, or -1.
-    int sheetIndexOf(const XFile* part) const;
+    std::u16string makeSheetPath();
+    unsigned nextSheetId();
+    // The directory of the sheet entries, built when it does not stand for
+    // them.
+    SheetDirectory& sheetDirectory();
+    // The sheets list changed: sheets find their positions again.
+    void sheetsReordered() { ++_sheetOrder; }
     void setActiveTab(int index);
     // A new format's or font's properties taken from another book's or this
     // one's (XMLBookFormats.cpp); colours pass as values between books of
@@ -235,6 +257,22 @@ private:
         ContentTypes* contentTypes = nullptr;
         std::vector<XMLPicture> pictures;
         std::string rawSave;
+        SheetDirectory sheetDirectory;
+        DefinedNameIndex nameIndex;
+        // No sheet's view is selected since the last change of the active
+        // sheet cleared them all.
+        bool tabsCleared = false;
+        // Parts that entered the registry, counted so that a part leaving it
+        // shows: the count less the registry's size grows at each removal.
+        uint64_t partsAdded = 0;
+        // Where addPart's search for a free number starts, by prefix and
+        // extension: every lower number was taken when it was noted, and
+        // still is while no part has left the registry since.
+        struct FreeNumber {
+            uint64_t next = 1;
+            uint64_t removals = 0;
+        };
+        std::map<std::u16string, FreeNumber> freeNumbers;
     };
 
     void newPackage();
@@ -268,6 +306,11 @@ private:
     void writePackage(class ZipPackageWriter& writer);
 
     Package _package;
+    // Counts the changes of the sheets list; the positions of the sheet
+    // parts are those of the list as it was at _positionsAt.
+    uint64_t _sheetOrder = 1;
+    mutable uint64_t _positionsAt = 0;
+    mutable std::unordered_map<const XFile*, int> _positions;
     // The names registerPart gives out while a sheet insertion runs.
     std::vector<std::u16string>* _newParts = nullptr;
     std::string _message = "ok";

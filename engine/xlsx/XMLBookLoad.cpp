@@ -160,6 +160,7 @@ void XMLBookImplT<C, F>::loadPackage(ZipPackageReader& zip, int sheetIndex, cons
         unmarshalRootFile(_package.root, utf16Name(tempPath));
     }
     _package.parts.try_emplace(workbookPath, PartPtr(this, PartDeleter{false}));
+    ++_package.partsAdded;
     _package.workbookDir = dirOfPartPath(workbookPath);
     if (infoOnly) return;
 
@@ -295,6 +296,8 @@ void XMLBookImplT<C, F>::keepOnlySheet(int sheetIndex, const std::set<std::u16st
                 name.set_localSheetId(0);
         }
     }
+    sheetsReordered();
+    definedNamesChanged();
     if (_package.root.has_bookViews()) {
         auto& views = _package.root.get_bookViews();
         for (size_t v = 0; v < views.size_workbookView(); ++v) {

@@ -48,55 +48,69 @@ ISheetT<C>* XMLBookImplT<C, F>::addSheet(const C* name, ISheetT<C>* initSheet) {
 }
 
 template <class C, class F>
-int XMLBookImplT<C, F>::sheetIndexOf(const XFile* part) const {
-    std::u16string path = partPath(part);
-    if (path.empty() || !_package.workbookRels) return -1;
-    for (int i = 0, n = const_cast<XMLBookImplT*>(this)->sheetCount(); i < n; ++i)
-        if (equalNoCase(sheetPath(i), path)) return i;
-    return -1;
+int XMLBookImplT<C, F>::sheetPosition(const XFile* part, int hint) const {
+    const auto* sheets = std::as_const(_package.root).get_sheets();
+    if (_positionsAt != _sheetOrder) {
+        // A sheet that kept its place is found without a walk.
+        if (_package.workbookRels && sheets && hint >= 0 && size_t(hint) < sheets->size_sheet())
+            if (auto it = _package.parts.find(sheetPath(hint)); it != _package.parts.end() && it->second.get() == part)
+                return hint;
+        _positions.clear();
+        for (size_t i = 0; _package.workbookRels && sheets && i < sheets->size_sheet(); ++i) {
+            std::u16string path = sheetPath(int(i));
+            auto it = path.empty() ? _package.parts.end() : _package.parts.find(path);
+            if (it != _package.parts.end()) _positions.emplace(it->second.get(), int(i));
+        }
+        _positionsAt = _sheetOrder;
+    }
+    auto it = _positions.find(part);
+    return it == _positions.end() ? -1 : it->second;
 }
 
 template <class C, class F>
-std::u16string XMLBookImplT<C, F>::makeSheetPath() const {
+SheetDirectory& XMLBookImplT<C, F>::sheetDirectory() {
+    SheetDirectory& directory = _package.sheetDirectory;
+    const auto* sheets = std::as_const(_package.root).get_sheets();
+    Relationships* rels = _package.workbookRels;
+    size_t entries = sheets ? sheets->size_sheet() : 0;
+    size_t relationships = rels ? size_t(rels->size()) : 0;
+    if (directory.describes(entries, relationships)) return directory;
+    directory.start(entries, relationships);
+    for (size_t i = 0; i < entries; ++i)
+        directory.addEntry(sheets->get_sheet(i).get_name(), sheets->get_sheet(i).get_sheetId());
+    if (rels)
+        for (std::u16string t = rels->targetByType(F::rel.worksheet); !t.empty(); t = rels->nextTarget())
+            directory.addTarget(t);
+    return directory;
+}
+
+template <class C, class F>
+bool XMLBookImplT<C, F>::sheetNameTaken(const std::u16string& name, int index) {
+    size_t count = sheetDirectory().nameCount(name);
+    const auto* sheets = std::as_const(_package.root).get_sheets();
+    if (count > 0 && index >= 0 && sheets && size_t(index) < sheets->size_sheet() &&
+        equalNoCase(sheets->get_sheet(size_t(index)).get_name(), name))
+        --count;
+    return count > 0;
+}
+
+template <class C, class F>
+std::u16string XMLBookImplT<C, F>::makeSheetPath() {
     if (!_package.workbookRels) throw xlerror("makeSheetPath error: workbook relationships are not found");
-    uint64_t next = 1;
-    Relationships& rels = *_package.workbookRels;
-    for (std::u16string t = rels.targetByType(F::rel.worksheet); !t.empty(); t = rels.nextTarget()) {
-        if (t.size() <= 4) continue;
-        t.resize(t.size() - 4);
-        size_t digits = t.size();
-        while (digits > 0 && t[digits - 1] >= u'0' && t[digits - 1] <= u'9') --digits;
-        if (digits == t.size() || t.size() - digits > 9) continue;
-        uint64_t v = 0;
-        for (size_t i = digits; i < t.size(); ++i) v = v * 10 + unsigned(t[i] - u'0');
-        next = std::max(next, v + 1);
-    }
     // A part of that name registered without a worksheet relationship is not
     // overwritten, and a stray relationships part of that name is not taken
     // over.
-    for (;; ++next) {
+    for (uint64_t next = sheetDirectory().nextPartNumber();; ++next) {
         std::u16string path = besideWorkbook(u"worksheets/sheet" + decimalText(next) + u".xml");
         if (!_package.parts.count(path) && !_package.parts.count(relsPartName(path))) return path;
     }
 }
 
 template <class C, class F>
-unsigned XMLBookImplT<C, F>::nextSheetId() const {
-    const auto* sheets = std::as_const(_package.root).get_sheets();
-    uint64_t v = 1;
-    for (size_t i = 0; sheets && i < sheets->size_sheet(); ++i)
-        v = std::max<uint64_t>(v, uint64_t(sheets->get_sheet(i).get_sheetId()) + 1);
+unsigned XMLBookImplT<C, F>::nextSheetId() {
+    uint64_t v = sheetDirectory().nextId();
     if (v > 0xFFFFFFFFu) throw xlerror("sheet ids are exhausted");
     return unsigned(v);
-}
-
-template <class C, class F>
-void XMLBookImplT<C, F>::refreshSheetIndexes(int index) {
-    for (int i = std::max(index, 0), n = sheetCount(); i < n; ++i)
-        if (auto* sheet = findPart<XMLSheetImplT<C, F>>(sheetPath(i))) {
-            sheet->setBook(this);
-            sheet->setIndex(i);
-        }
 }
 
 template <class C, class F>
@@ -110,6 +124,8 @@ XMLBookImplT<C, F>::SheetInsertion::~SheetInsertion() {
     _book._newParts = _outer;
     if (_done) return;
     Package& package = _book._package;
+    package.sheetDirectory.forget();
+    _book.sheetsReordered();
     try {
         if (index >= 0) package.root.get_sheets().erase_sheet(size_t(index));
         if (!relationshipId.empty()) package.workbookRels->remove(relationshipId);
@@ -119,7 +135,6 @@ XMLBookImplT<C, F>::SheetInsertion::~SheetInsertion() {
             package.parts.erase(*name);
             package.contentTypes->removeOverride(*name, true);
         }
-        if (index >= 0) _book.refreshSheetIndexes(index);
     } catch (...) {
         // Undoing only removes; what it cannot undo stays as it is.
     }
@@ -133,16 +148,14 @@ ISheetT<C>* XMLBookImplT<C, F>::insertSheet(int index, const C* name, ISheetT<C>
         if (!name) throw xlerror("sheet name can't be 0");
         std::u16string text = name;
         bool cut = cutSheetName(text);
-        for (size_t i = 0; i < sheets.size_sheet(); ++i)
-            if (equalNoCase(sheets.get_sheet(i).get_name(), text))
-                throw xlerror("book already contains such sheet name");
+        if (sheetNameTaken(text, -1)) throw xlerror("book already contains such sheet name");
         checkSheetName(text);
 
         XMLSheetImplT<C, F>* source = nullptr;
         int sourceIndex = -1;
         if (initSheet) {
             source = dynamic_cast<XMLSheetImplT<C, F>*>(initSheet);
-            sourceIndex = source ? sheetIndexOf(source) : -1;
+            sourceIndex = source ? sheetPosition(source, source->index()) : -1;
             if (sourceIndex < 0) throw xlerror("initial sheet belongs to another book");
         }
         // Everything the book needs is checked before it changes.
@@ -150,6 +163,10 @@ ISheetT<C>* XMLBookImplT<C, F>::insertSheet(int index, const C* name, ISheetT<C>
         if (!_package.contentTypes) throw xlerror("workbook content types are not found");
         std::u16string path = makeSheetPath();
         unsigned sheetId = nextSheetId();
+        // The directory follows the insertion when it stands for the book as
+        // it is now.
+        const size_t entriesBefore = sheets.size_sheet();
+        const size_t relationshipsBefore = size_t(_package.workbookRels->size());
         std::u16string sourcePath = source ? sheetPath(sourceIndex) : std::u16string();
         auto sheet = source ? std::make_unique<XMLSheetImplT<C, F>>(*source) : std::make_unique<XMLSheetImplT<C, F>>();
         XMLSheetImplT<C, F>* made = sheet.get();
@@ -161,7 +178,8 @@ ISheetT<C>* XMLBookImplT<C, F>::insertSheet(int index, const C* name, ISheetT<C>
         SheetInsertion undo(*this);
         setPart(std::move(sheet), path);
         _package.contentTypes->setOverride(path, contentType::worksheet);
-        entry->set_id(_package.workbookRels->add(F::rel.worksheet, relativeTarget(partPath(this), path), false));
+        const std::u16string target = relativeTarget(partPath(this), path);
+        entry->set_id(_package.workbookRels->add(F::rel.worksheet, target, false));
         undo.relationshipId = entry->get_id();
         if (source) copySheetParts(path, sourcePath);
 
@@ -184,7 +202,7 @@ ISheetT<C>* XMLBookImplT<C, F>::insertSheet(int index, const C* name, ISheetT<C>
 
         sheets.insert_sheet(size_t(index), entry.release());
         undo.index = index;
-        refreshSheetIndexes(index);
+        sheetsReordered();
         made->setBook(this);
         made->setIndex(index);
         made->setTabSelected(false);
@@ -204,6 +222,14 @@ ISheetT<C>* XMLBookImplT<C, F>::insertSheet(int index, const C* name, ISheetT<C>
                     n.set_localSheetId(n.get_localSheetId() + 1);
             }
             for (auto& copy : copiedNames) names.append_definedName(copy.release());
+            definedNamesChanged();
+        }
+        SheetDirectory& directory = _package.sheetDirectory;
+        if (directory.describes(entriesBefore, relationshipsBefore) &&
+            size_t(_package.workbookRels->size()) == relationshipsBefore + 1) {
+            directory.addEntry(text, sheetId);
+            directory.addTarget(target);
+            directory.resize(entriesBefore + 1, relationshipsBefore + 1);
         }
         undo.done();
         recordMessage(_message, cut ? "warning: sheet's name is cut to 31 characters" : "ok");
@@ -242,9 +268,10 @@ bool XMLBookImplT<C, F>::moveSheet(int srcIndex, int dstIndex) {
                 if (name.isset_localSheetId() && name.get_localSheetId() < unsigned(n))
                     name.set_localSheetId(newPosition[name.get_localSheetId()]);
             }
+            definedNamesChanged();
         }
         if (active >= 0 && active < n) setActiveTab(int(newPosition[size_t(active)]));
-        refreshSheetIndexes(0);
+        sheetsReordered();
         recordMessage(_message, "ok");
         return true;
     });
@@ -256,7 +283,7 @@ bool XMLBookImplT<C, F>::delSheet(int index) {
         int n = sheetCount();
         if (index < 0 || index >= n) throw xlerror("index is out of range");
         if (n == 1) throw xlerror("can't remove the last sheet in workbook");
-        if (sheetState(index) == SheetStateVisible && visibleSheetCount() <= 1)
+        if (sheetState(index) == SheetStateVisible && visibleSheetCount(2) <= 1)
             throw xlerror("a workbook must contain at least one visible worksheet");
         if (!_package.contentTypes) throw xlerror("workbook content types are not found");
         auto& sheets = _package.root.get_sheets();
@@ -268,6 +295,15 @@ bool XMLBookImplT<C, F>::delSheet(int index) {
         std::u16string sheetName = sheets.get_sheet(size_t(index)).get_name();
         int active = activeSheet();
         auto reached = partsReachedFrom(registered);
+        // The directory follows the removal when it stands for the book as it
+        // is now and the entry's relationship is a worksheet's of its own id.
+        Relationships& rels = *_package.workbookRels;
+        SheetDirectory& directory = _package.sheetDirectory;
+        const size_t relationshipsBefore = size_t(rels.size());
+        const bool follow = directory.describes(size_t(n), relationshipsBefore);
+        const uint64_t sheetId = sheets.get_sheet(size_t(index)).get_sheetId();
+        const std::u16string target = rels.target(rId);
+        const bool worksheetTarget = rels.typeOf(rId) == F::rel.worksheet;
 
         if (_package.root.has_definedNames()) {
             auto& names = _package.root.get_definedNames();
@@ -282,13 +318,22 @@ bool XMLBookImplT<C, F>::delSheet(int index) {
                     name.set_localSheetId(name.get_localSheetId() - 1);
                 ++i;
             }
+            definedNamesChanged();
         }
         _package.parts.erase(relsPartName(registered));
         _package.contentTypes->removeOverride(relsPartName(registered), true);
         sheets.erase_sheet(size_t(index));
         _package.contentTypes->removeOverride(registered, true);
-        _package.workbookRels->remove(rId);
+        rels.remove(rId);
         _package.parts.erase(part);
+        sheetsReordered();
+        if (follow && size_t(rels.size()) + 1 == relationshipsBefore && rels.target(rId).empty()) {
+            directory.removeEntry(sheetName, sheetId);
+            if (worksheetTarget) directory.removeTarget(target);
+            directory.resize(size_t(n) - 1, relationshipsBefore - 1);
+        } else {
+            directory.forget();
+        }
         dropUnreachableParts(reached);
 
         // The active sheet stays the same sheet; when it was the removed one,
@@ -297,7 +342,6 @@ bool XMLBookImplT<C, F>::delSheet(int index) {
         int next = std::clamp(active > index ? active - 1 : active, 0, count - 1);
         if (active == index && sheetState(next) != SheetStateVisible) next = nextVisibleSheet(next);
         setActiveTab(next);
-        refreshSheetIndexes(index);
         recordMessage(_message, "ok");
         return true;
     });
@@ -317,11 +361,13 @@ void XMLBookImplT<C, F>::setActiveTab(int index) {
     auto& views = _package.root.get_bookViews();
     if (views.size_workbookView() == 0) views.append_workbookView();
     views.get_workbookView(0).set_activeTab(unsigned(index));
+    if (_package.tabsCleared) return;
     for (int i = 0, n = sheetCount(); i < n; ++i)
         if (auto* sheet = findPart<XMLSheetImplT<C, F>>(sheetPath(i))) {
             sheet->setBook(this);
             sheet->setTabSelected(false);
         }
+    _package.tabsCleared = true;
 }
 
 template <class C, class F>
@@ -351,10 +397,10 @@ void XMLBookImplT<C, F>::setSheetState(int index, SheetState state) {
 }
 
 template <class C, class F>
-int XMLBookImplT<C, F>::visibleSheetCount() const {
+int XMLBookImplT<C, F>::visibleSheetCount(int enough) const {
     const auto* sheets = std::as_const(_package.root).get_sheets();
     int count = 0;
-    for (size_t i = 0; sheets && i < sheets->size_sheet(); ++i) {
+    for (size_t i = 0; sheets && i < sheets->size_sheet() && count < enough; ++i) {
         const auto& entry = sheets->get_sheet(i);
         if (!entry.isset_state() || entry.get_state() == u"visible") ++count;
     }

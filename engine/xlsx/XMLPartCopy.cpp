@@ -153,6 +153,7 @@ std::set<std::u16string, NoCaseLess> XMLBookImplT<C, F>::partsReachedFrom(const 
 
 template <class C, class F>
 void XMLBookImplT<C, F>::dropUnreachableParts(const std::set<std::u16string, NoCaseLess>& candidates) {
+    if (candidates.empty()) return;
     auto reachable = partsReachedFrom(u"/");
     for (const auto& path : candidates) {
         if (reachable.count(path) || pictureIndex(path) >= 0) continue;

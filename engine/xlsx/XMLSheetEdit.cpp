@@ -394,9 +394,10 @@ void XMLSheetImplT<C, F>::shiftNames(int first, int last, bool rows, bool insert
     auto& workbook = _book->root();
     if (!workbook.has_definedNames() || !workbook.has_sheets()) return;
     const auto& sheets = std::as_const(workbook).get_sheets();
-    if (_index < 0 || size_t(_index) >= sheets->size_sheet()) return;
-    shiftDefinedNames(workbook.get_definedNames(), sheets->get_sheet(size_t(_index)).get_name(), first, last, rows,
+    if (index() < 0 || size_t(index()) >= sheets->size_sheet()) return;
+    shiftDefinedNames(workbook.get_definedNames(), sheets->get_sheet(size_t(index())).get_name(), first, last, rows,
                       insert);
+    _book->definedNamesChanged();
 }
 
 template class XMLSheetImplT<char16_t, excelNormal_tag>;

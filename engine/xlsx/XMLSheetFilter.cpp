@@ -240,7 +240,7 @@ void XMLSheetImplT<C, F>::applyFilter() {
         if (!filter.getRef(&r1, &r2, &c1, &c2)) return;
         if (!onSheet(r1, c1, maxRow, maxCol) || !onSheet(r2, c2, maxRow, maxCol) || r2 < r1 || c2 < c1)
             throw xlerror("ref has unrecognized format");
-        if (_index >= 0) setNamedRange(filterDatabaseName, r1, r2, c1, c2, _index, true);
+        if (index() >= 0) setNamedRange(filterDatabaseName, r1, r2, c1, c2, index(), true);
 
         // Rows r1 + 1 to r2; a row fails when any evaluated column hides it.
         const int rows = r2 - r1;

@@ -23,7 +23,8 @@ XMLSheetImplT<C, F>::XMLSheetImplT(const XMLSheetImplT& other) : XmlFile<Root>(o
     _firstLoadedRow = other._firstLoadedRow;
     initialise();
     _book = other._book;
-    _index = other._index;
+    _position = other._position;
+    _positionAt = other._positionAt;
     _text = other._text;
 }
 
@@ -173,10 +174,35 @@ void XMLSheetImplT<C, F>::save(std::string& dest) {
 }
 
 template <class C, class F>
+int XMLSheetImplT<C, F>::index() const {
+    if (_book && _positionAt != _book->sheetOrder()) {
+        int at = _book->sheetPosition(this, _position);
+        if (at >= 0) _position = at;
+        _positionAt = _book->sheetOrder();
+    }
+    return _position;
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::setIndex(int index) {
+    _position = index;
+    _positionAt = _book ? _book->sheetOrder() : 0;
+}
+
+template <class C, class F>
+bool XMLSheetImplT<C, F>::tabSelected() const {
+    const auto* views = this->_root.get_sheetViews();
+    for (size_t i = 0; views && i < views->size_sheetView(); ++i)
+        if (views->get_sheetView(i).get_tabSelected()) return true;
+    return false;
+}
+
+template <class C, class F>
 void XMLSheetImplT<C, F>::setTabSelected(bool selected) {
     guarded(message(), [&] {
         auto& root = this->_root;
         if (selected) {
+            _book->sheetTabSelected();
             auto& views = root.get_sheetViews();
             if (views.size_sheetView() == 0) {
                 views.append_sheetView();

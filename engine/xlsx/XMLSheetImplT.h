@@ -89,9 +89,13 @@ public:
     ~XMLSheetImplT() override;
 
     void setBook(Book* book) { _book = book; }
-    int index() const { return _index; }
-    void setIndex(int index) { _index = index; }
+    // The position of the sheet's entry in its book, found again when the
+    // book's sheets list changed since it was last known.
+    int index() const;
+    void setIndex(int index);
     void setTabSelected(bool selected);
+    // Whether a view of the sheet is selected.
+    bool tabSelected() const;
     // Drops row spans, adds a missing sheetFormatPr, sets the dimension, writes.
     void save(std::string& dest) override;
 
@@ -351,8 +355,6 @@ private:
     // ---- defined names of this sheet
     // The sheet's name in the book, null while it has no place there.
     const std::u16string* ownName() const;
-    // Whether a formula's first area names this sheet (letter case counts).
-    bool namesThisSheet(std::u16string_view formula) const;
     // Whether a name's scope fits the caller's: -2 this sheet's own scope (any
     // scope when anyScope), -1 the workbook, n the sheet at position n.
     bool scopeFits(bool hasLocal, unsigned local, int scopeId, bool anyScope) const;
@@ -428,7 +430,9 @@ private:
 
     Book* _book = nullptr;
     StrConv _text;
-    int _index = -1;
+    // The position last known and the book's sheetOrder it was known at.
+    mutable int _position = -1;
+    mutable uint64_t _positionAt = 0;
     UsedRange _usedRange;
     bool _usedRangeStale = false;
     // The default style of each column; none until a column has one, so an

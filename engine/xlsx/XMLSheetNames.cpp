@@ -3,7 +3,6 @@
 #include "engine/xlsx/XMLSheetImplT.h"
 
 #include "engine/CellRef.h"
-#include "engine/NoCase.h"
 #include "engine/SheetName.h"
 #include "engine/StatusMessage.h"
 #include "engine/XmlEscape.h"
@@ -38,12 +37,6 @@ std::vector<std::u16string_view> splitAreas(std::u16string_view text) {
         if (comma == std::u16string_view::npos) return areas;
         text.remove_prefix(comma + 1);
     }
-}
-
-// The sheet an area names (unquoted), empty when it names none.
-std::u16string areaSheet(std::u16string_view area) {
-    size_t bang = findOutsideQuotes(area, u'!');
-    return bang == std::u16string_view::npos ? std::u16string() : unquoteSheetName(area.substr(0, bang));
 }
 
 std::u16string_view areaRange(std::u16string_view area) {
@@ -84,19 +77,13 @@ void checkPair(int first, int last, int limit, const char* message) {
 template <class C, class F>
 const std::u16string* XMLSheetImplT<C, F>::ownName() const {
     const auto* sheets = std::as_const(_book->root()).get_sheets();
-    if (!sheets || _index < 0 || size_t(_index) >= sheets->size_sheet()) return nullptr;
-    return &sheets->get_sheet(size_t(_index)).get_name();
-}
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::namesThisSheet(std::u16string_view formula) const {
-    const std::u16string* own = ownName();
-    return own && findOutsideQuotes(formula, u'!') != std::u16string_view::npos && areaSheet(formula) == *own;
+    if (!sheets || index() < 0 || size_t(index()) >= sheets->size_sheet()) return nullptr;
+    return &sheets->get_sheet(size_t(index())).get_name();
 }
 
 template <class C, class F>
 bool XMLSheetImplT<C, F>::scopeFits(bool hasLocal, unsigned local, int scopeId, bool anyScope) const {
-    if (scopeId == -2) return anyScope || (hasLocal && int64_t(local) == _index);
+    if (scopeId == -2) return anyScope || (hasLocal && int64_t(local) == index());
     if (scopeId == -1) return !hasLocal;
     return hasLocal && int64_t(local) == scopeId;
 }
@@ -114,12 +101,12 @@ bool XMLSheetImplT<C, F>::getNamedRange(const C* name, int* rowFirst, int* rowLa
                                         int scopeId, bool* hidden) {
     return guarded(message(), [&] {
         const std::u16string_view wanted = name ? name : u"";
-        if (const auto* names = std::as_const(_book->root()).get_definedNames()) {
-            for (size_t i = 0; i < names->size_definedName(); ++i) {
+        const std::u16string* own = ownName();
+        const auto* names = std::as_const(_book->root()).get_definedNames();
+        if (own && names) {
+            for (size_t i : _book->definedNameIndex().namingSheet(*own, wanted)) {
                 const auto& entry = names->get_definedName(i);
-                if (!scopeFits(entry.isset_localSheetId(), entry.get_localSheetId(), scopeId, true) ||
-                    !equalNoCase(entry.get_name(), wanted) || !namesThisSheet(entry.get_value()))
-                    continue;
+                if (!scopeFits(entry.isset_localSheetId(), entry.get_localSheetId(), scopeId, true)) continue;
                 if (hidden) *hidden = entry.get_hidden();
                 if (readFirstArea(entry.get_value(), rowFirst, rowLast, colFirst, colLast))
                     recordMessage(message(), "warning: some parts were skipped");
@@ -151,21 +138,24 @@ bool XMLSheetImplT<C, F>::setNamedRange(const C* name, int rowFirst, int rowLast
             formula += u':';
             formula += makeCellRef(rowLast, colLast, false, false);
         }
+        // The name of this name and scope is rewritten, else one is appended.
         auto& names = _book->root().get_definedNames();
-        size_t at = 0;
-        while (at < names.size_definedName() &&
-               !(names.get_definedName(at).get_name() == wanted &&
-                 scopeFits(names.get_definedName(at).isset_localSheetId(), names.get_definedName(at).get_localSheetId(),
-                           scopeId, false)))
-            ++at;
-        if (at == names.size_definedName()) names.append_definedName();
+        DefinedNameIndex& lookup = _book->definedNameIndex();
+        const DefinedNameIndex::Scope scope = scopeId == -2 ? index() : scopeId;
+        const auto& same = lookup.withScope(wanted, scope);
+        const bool append = same.empty();
+        const size_t at = append ? names.size_definedName() : same.front();
+        if (append) names.append_definedName();
         auto& entry = names.get_definedName(at);
+        const std::u16string before = append ? std::u16string() : entry.get_value();
         entry.set_name(wanted);
         if (scopeId == -1) entry.unset_localSheetId();
-        else entry.set_localSheetId(unsigned(scopeId == -2 ? _index : scopeId));
+        else entry.set_localSheetId(unsigned(scope));
         entry.set_value(formula);
         if (hidden) entry.set_hidden(true);
         else entry.unset_hidden();
+        if (append) lookup.append(wanted, scope, formula);
+        else lookup.rewrite(at, wanted, before, formula);
         return true;
     });
 }
@@ -173,7 +163,7 @@ bool XMLSheetImplT<C, F>::setNamedRange(const C* name, int rowFirst, int rowLast
 template <class C, class F>
 bool XMLSheetImplT<C, F>::delNamedRange(const C* name, int scopeId) {
     return guarded(message(), [&] {
-        if (_book->delDefinedName(_index, name ? name : u"", scopeId)) return true;
+        if (_book->delDefinedName(index(), name ? name : u"", scopeId)) return true;
         recordMessage(message(), "named range not found");
         return false;
     });
@@ -182,11 +172,8 @@ bool XMLSheetImplT<C, F>::delNamedRange(const C* name, int scopeId) {
 template <class C, class F>
 int XMLSheetImplT<C, F>::namedRangeSize() {
     return guarded(message(), -1, [&] {
-        int count = 0;
-        if (const auto* names = std::as_const(_book->root()).get_definedNames())
-            for (size_t i = 0; i < names->size_definedName(); ++i)
-                if (namesThisSheet(names->get_definedName(i).get_value())) ++count;
-        return count;
+        const std::u16string* own = ownName();
+        return own ? int(_book->definedNameIndex().namingSheet(*own).size()) : 0;
     });
 }
 
@@ -194,11 +181,12 @@ template <class C, class F>
 const C* XMLSheetImplT<C, F>::namedRange(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast,
                                          int* scopeId, bool* hidden) {
     return guarded(message(), [&]() -> const C* {
-        if (const auto* names = std::as_const(_book->root()).get_definedNames()) {
-            int seen = 0;
-            for (size_t i = 0; i < names->size_definedName(); ++i) {
-                const auto& entry = names->get_definedName(i);
-                if (!namesThisSheet(entry.get_value()) || seen++ != index) continue;
+        const std::u16string* own = ownName();
+        const auto* names = std::as_const(_book->root()).get_definedNames();
+        if (own && names) {
+            const auto& naming = _book->definedNameIndex().namingSheet(*own);
+            if (index >= 0 && size_t(index) < naming.size()) {
+                const auto& entry = names->get_definedName(naming[size_t(index)]);
                 const C* text = returnText(entry.get_name());
                 if (readFirstArea(entry.get_value(), rowFirst, rowLast, colFirst, colLast))
                     recordMessage(message(), "warning: some parts were skipped");
@@ -221,7 +209,7 @@ typename XMLSheetImplT<C, F>::PrintTitles XMLSheetImplT<C, F>::findPrintTitles()
     if (!names) return found;
     for (size_t i = 0; i < names->size_definedName(); ++i) {
         const auto& entry = names->get_definedName(i);
-        if (!entry.isset_localSheetId() || int64_t(entry.get_localSheetId()) != _index ||
+        if (!entry.isset_localSheetId() || int64_t(entry.get_localSheetId()) != index() ||
             entry.get_name() != printTitlesName)
             continue;
         // Each area is told by its references, whichever order it was written in.
@@ -251,12 +239,13 @@ void XMLSheetImplT<C, F>::setRepeat(bool rows, int first, int last) {
 
     PrintTitles titles = findPrintTitles();
     (rows ? titles.rows : titles.cols) = area;
+    _book->definedNamesChanged();
     auto& names = _book->root().get_definedNames();
     size_t at = titles.index >= 0 ? size_t(titles.index) : names.size_definedName();
     if (titles.index < 0) names.append_definedName();
     auto& entry = names.get_definedName(at);
     entry.set_name(std::u16string(printTitlesName));
-    entry.set_localSheetId(unsigned(_index));
+    entry.set_localSheetId(unsigned(index()));
     std::u16string formula = titles.rows;
     if (!titles.cols.empty()) formula += (formula.empty() ? u"" : u",") + titles.cols;
     entry.set_value(formula);
@@ -311,12 +300,12 @@ void XMLSheetImplT<C, F>::setPrintArea(int rowFirst, int rowLast, int colFirst, 
 
 template <class C, class F>
 void XMLSheetImplT<C, F>::clearPrintRepeats() {
-    guarded(message(), [&] { _book->delDefinedName(_index, std::u16string(printTitlesName), -2); });
+    guarded(message(), [&] { _book->delDefinedName(index(), std::u16string(printTitlesName), -2); });
 }
 
 template <class C, class F>
 void XMLSheetImplT<C, F>::clearPrintArea() {
-    guarded(message(), [&] { _book->delDefinedName(_index, std::u16string(printAreaName), -2); });
+    guarded(message(), [&] { _book->delDefinedName(index(), std::u16string(printAreaName), -2); });
 }
 
 template class XMLSheetImplT<char16_t, excelNormal_tag>;
