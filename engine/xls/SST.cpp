@@ -261,6 +261,7 @@ void SST::clear() {
     total = 0;
     unique = 0;
     strMap.clear();
+    _uses.clear();
 }
 
 // ---------------------------------------------------------------- ExtSST
