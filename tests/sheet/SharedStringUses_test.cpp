@@ -201,8 +201,9 @@ TEST(SharedStringUses, ATextWrittenOverATextKeepsEveryOtherHoldersText) {
         EXPECT_EQ(static_cast<BookImpl&>(*book).sst().strMap.size(), c.entries);
         auto check = [&](IBook& b) {
             EXPECT_EQ(text(b.getSheet(0)->readString(0, 0, nullptr)), u"new");
-            if (holder.sheet >= 0)
+            if (holder.sheet >= 0) {
                 EXPECT_EQ(text(b.getSheet(holder.sheet)->readString(holder.row, holder.col, nullptr)), u"shared");
+            }
         };
         check(*book);
         BookPtr back = reloaded(*book);

@@ -30,14 +30,15 @@ constexpr uint32_t aheadWords = 16384;
 
 }  // namespace
 
-SheetIndex::SheetIndex() = default;
+const SheetIndex::Page SheetIndex::noPage{};
 
-SheetIndex::SheetIndex(const SheetIndex& other) {
+SheetIndex::SheetIndex(const SheetIndex& other) : SheetIndex() {
     for (uint32_t p = 0; p < _pages.size(); ++p) {
         const Page* from = other._pages[p].get();
         if (!from)
             continue;
         Page& to = *(_pages[p] = std::make_unique<Page>());
+        _lookup[p] = &to;
         to.widths = from->widths;
         for (uint32_t at = 0; at < pageRows; ++at) {
             if (const uint32_t* words = from->slots[at]) {
@@ -75,8 +76,10 @@ uint32_t* SheetIndex::newBlock(uint16_t width) {
 
 SheetIndex::Page& SheetIndex::page(uint16_t row) {
     std::unique_ptr<Page>& page = _pages[row / pageRows];
-    if (!page)
+    if (!page) {
         page = std::make_unique<Page>();
+        _lookup[row / pageRows] = page.get();
+    }
     return *page;
 }
 
@@ -197,6 +200,7 @@ void SheetIndex::compact() {
 void SheetIndex::clear() {
     for (std::unique_ptr<Page>& page : _pages)
         page.reset();
+    _lookup.fill(&noPage);
     _chunks.clear();
     _chunkWords = _chunkLeft = _chunkBacked = 0;
     _free.fill(nullptr);

@@ -52,7 +52,7 @@ public:
     static constexpr uint32_t rowCount = 65536;
     static constexpr uint32_t colCount = 256;
 
-    SheetIndex();
+    SheetIndex() { _lookup.fill(&noPage); }
     // New blocks with the same words.
     SheetIndex(const SheetIndex& other);
     SheetIndex& operator=(const SheetIndex&) = delete;
@@ -63,12 +63,10 @@ public:
     // "SheetIndex: col can't be more than 255".
     uint32_t cell(uint16_t row, uint16_t col) const {
         checkCol(col);
-        const Page* page = _pages[row / pageRows].get();
-        if (!page)
-            return 0;
+        const Page& page = *_lookup[row / pageRows];
         const unsigned at = row % pageRows;
-        const uint32_t* words = page->slots[at];
-        return words && col < page->widths[at] ? words[col] : 0;
+        const uint32_t* words = page.slots[at];
+        return words && col < page.widths[at] ? words[col] : 0;
     }
     // The word itself, for reading or writing; the row gets (or widens) its
     // block first. The reference lasts until the next cellRef into the row.
@@ -81,31 +79,27 @@ public:
     // (nothing is made); it lasts as a cellRef() reference does.
     uint32_t* existingRef(uint16_t row, uint16_t col) {
         checkCol(col);
-        Page* page = _pages[row / pageRows].get();
-        if (!page)
-            return nullptr;
+        // A row of noPage has no words, so nothing is written through it.
+        const Page& page = *_lookup[row / pageRows];
         const unsigned at = row % pageRows;
-        uint32_t* words = page->slots[at];
-        return words && col < page->widths[at] ? words + col : nullptr;
+        uint32_t* words = page.slots[at];
+        return words && col < page.widths[at] ? words + col : nullptr;
     }
     // A row without a block gets one at least `cols` columns wide when its
     // first cell arrives (a loader knows each row's width from its ROW record).
     void expectWidth(uint16_t row, uint16_t cols);
 
-    bool hasRow(uint16_t row) const {
-        const Page* page = _pages[row / pageRows].get();
-        return page && page->slots[row % pageRows];
-    }
+    bool hasRow(uint16_t row) const { return _lookup[row / pageRows]->slots[row % pageRows] != nullptr; }
     // The first row from `row` on that has a block; rowCount when none has.
     uint32_t nextRow(uint32_t row) const;
     // The last row before `row` that has a block; rowCount when none has.
     uint32_t previousRow(uint32_t row) const;
     // The row's words from column 0; empty for a row without a block.
     std::span<const uint32_t> rowWords(uint16_t row) const {
-        const Page* page = _pages[row / pageRows].get();
-        if (!page || !page->slots[row % pageRows])
-            return {};
-        return std::span<const uint32_t>(page->slots[row % pageRows], page->widths[row % pageRows]);
+        const Page& page = *_lookup[row / pageRows];
+        const unsigned at = row % pageRows;
+        return page.slots[at] ? std::span<const uint32_t>(page.slots[at], page.widths[at])
+                              : std::span<const uint32_t>();
     }
     // The lowest column whose word is not 0, and one past the highest; both
     // 0 for a row without a block or without words.
@@ -145,9 +139,14 @@ private:
         std::array<uint32_t*, pageRows> slots{};
         std::array<uint16_t, pageRows> widths{};
     };
+    static constexpr uint32_t pageCount = rowCount / pageRows;
     Page& page(uint16_t row);
+    // The page of rows that have none yet, never written.
+    static const Page noPage;
 
-    std::array<std::unique_ptr<Page>, rowCount / pageRows> _pages;
+    std::array<std::unique_ptr<Page>, pageCount> _pages;
+    // Each page's own, or noPage: a read finds a row's slot without a test.
+    std::array<const Page*, pageCount> _lookup;
     std::vector<std::unique_ptr<uint32_t[]>> _chunks;
     // Words of the last chunk, and those not cut into blocks yet.
     uint32_t _chunkWords = 0;
