@@ -2,9 +2,9 @@
 // pages of 256 rows, a page made when a row of it first gets a block (or a
 // width to start with), so a sheet pays for the stretches of rows it uses and
 // a walk over the rows skips the stretches without a page. A row that holds
-// anything has a block of cell words, one per column
-// from column 0, as wide as the row's highest column needs (it grows when a
-// cell further right arrives). A cell word says whether the cell holds a
+// anything has a block of cell words, one per column from column 0, as wide
+// as the row's highest column needs (it grows when a cell further right
+// arrives). A cell word says whether the cell holds a
 // value, which of the sheet's record vectors holds it (the kind) and where in
 // that vector. Blocks are cut from large chunks the index holds; a block
 // given up (its row widened, dropped or compacted) waits on the list of its
