@@ -273,6 +273,9 @@ ISheetT<C>* BookImplT<C>::insertSheet(int index, const C* name, ISheetT<C>* init
         std::unique_ptr<SheetImplT<C>> made = makeSheet(text, initSheet);
         SheetImplT<C>* sheet = made.get();
         sheet->refMode().value = _refR1C1 ? 0 : 1;
+        // Counted before it joins the list: a failure after leaves a count
+        // too high, which costs an entry at worst, never a text.
+        sheet->countStrings(true);
         _sheets.reserve(_sheets.size() + 1);
         _boundSheets.reserve(_boundSheets.size() + 1);
         _sheets.insert(_sheets.begin() + index, std::move(made));
@@ -465,6 +468,7 @@ bool BookImplT<C>::delSheet(int index) {
         if (_sheets.size() == 1)
             throw xlerror("can't remove the last sheet in workbook");
         _removedSheets.reserve(_removedSheets.size() + 1);
+        _sheets[index]->countStrings(false);
         _removedSheets.push_back(std::move(_sheets[index]));
         _sheets.erase(_sheets.begin() + index);
         _boundSheets.erase(_boundSheets.begin() + index);

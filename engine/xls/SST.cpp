@@ -112,7 +112,15 @@ uint32_t StrMap::findInIndex(std::u16string_view text) const {
 }
 
 void StrMap::grow() {
-    std::vector<Slot> old(std::max<size_t>(16, _slots.size() * 2));
+    // The slots of entries that left the index (texts replaced in place) are
+    // dropped; the table doubles only when its own entries fill a quarter,
+    // so replacing texts over and over keeps it the size its entries need.
+    size_t live = 0;
+    for (const Slot& slot : _slots)
+        live += slot.entry != 0 && slot.entry != erased;
+    size_t size = std::max<size_t>(16, _slots.size());
+    if ((live + 1) * 4 > size) size *= 2;
+    std::vector<Slot> old(size);
     old.swap(_slots);
     _used = 0;
     const size_t mask = _slots.size() - 1;
@@ -261,6 +269,7 @@ void SST::clear() {
     total = 0;
     unique = 0;
     strMap.clear();
+    _uses.clear();
 }
 
 // ---------------------------------------------------------------- ExtSST

@@ -8,6 +8,7 @@
 #include "engine/MemoryPool.h"
 #include "engine/xls/XLUnicodeString.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -95,10 +96,27 @@ public:
     void write(Xls& xls, ExtSST* ext = nullptr);
     void clear();
 
+    // How many LABELSST records of the book's sheets hold each entry, those
+    // no cell points to any more included: an entry held by one record only
+    // can take that record's new text in place.
+    void use(uint32_t index) {
+        if (index >= _uses.size())
+            _uses.resize(std::max<size_t>(index + 1, strMap.size()));
+        ++_uses[index];
+    }
+    void unuse(uint32_t index) {
+        if (index < _uses.size() && _uses[index] > 0)
+            --_uses[index];
+    }
+    uint32_t uses(uint32_t index) const { return index < _uses.size() ? _uses[index] : 0; }
+
     uint32_t total = 0;
     uint32_t unique = 0;
     StrMap strMap;
     MemoryPool* pool;
+
+private:
+    std::vector<uint32_t> _uses;
 };
 
 struct ISSTInf {

@@ -382,8 +382,10 @@ void BookImplT<C>::readWorkbook(int sheetIndex, int firstRow, int lastRow, bool 
             sheet->load(_xls, firstRow, lastRow == -1 ? -1 : lastRow + 1, skipBlanks);
         else
             sheet->load(_xls, 0, 0, true);
-        if (wanted)
+        if (wanted) {
             _sheets.push_back(std::move(sheet));
+            _sheets.back()->countStrings(true);
+        }
     }
     // Once every sheet's drawing is known, BIFF5 notes take boxes of their own.
     if (biff5)

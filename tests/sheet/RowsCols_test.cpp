@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -336,6 +337,120 @@ TEST(RowsCols, RowRecordsAreSavedInRowOrder) {
     EXPECT_EQ(order, (std::vector<int>{2, 3, 5, 10}));
     EXPECT_TRUE(back->getSheet(0)->rowHidden(3));
     EXPECT_DOUBLE_EQ(back->getSheet(0)->rowHeight(10), 20);
+}
+
+}  // namespace
+
+namespace {
+
+// Row heights, hidden rows, groups and row formats, set in an order that is
+// not the rows' own, read back against a model through inserts, removals, a
+// save and a copy of the sheet.
+TEST(RowsCols, RowEntriesAreFoundThroughEditsSavesAndCopies) {
+    SheetFixture f;
+    ISheet& s = *f.sheet;
+    IFormat* format = f.book->addFormat(nullptr);
+    ASSERT_NE(format, nullptr);
+    struct Entry {
+        double height = 12.75;
+        bool hidden = false;
+        bool formatted = false;
+    };
+    std::map<int, Entry> rows;
+    // A scattered order over the whole grid, rows set twice among them.
+    for (int i = 0; i < 600; ++i) {
+        const int row = int((uint32_t(i) * 40503u) % 65536u);
+        const double height = 10 + i % 7;
+        ASSERT_TRUE(s.setRow(row, height, i % 3 == 0 ? format : nullptr, i % 5 == 0));
+        rows[row] = Entry{height, i % 5 == 0, i % 3 == 0};
+    }
+    for (int row : {65535, 3, 40503}) {
+        ASSERT_TRUE(s.setRow(row, 30, nullptr, false));
+        rows[row] = Entry{30, false, false};
+    }
+    ASSERT_TRUE(s.setRowHidden(77, true));
+    rows[77].hidden = true;
+    auto check = [&](ISheet& sheet, IBook& book, const char* when) {
+        SCOPED_TRACE(when);
+        for (int row = 0; row <= 65535; ++row) {
+            const auto it = rows.find(row);
+            const Entry e = it == rows.end() ? Entry{} : it->second;
+            ASSERT_DOUBLE_EQ(sheet.rowHeight(row), e.height) << row;
+            ASSERT_EQ(sheet.rowHidden(row), e.hidden) << row;
+            // An empty cell of a formatted row has the row's format, else the book's first.
+            ASSERT_EQ(sheet.cellFormat(row, 200) != book.format(0), e.formatted) << row;
+        }
+    };
+    check(s, *f.book, "set");
+    auto shift = [&](int first, int count, bool insert) {
+        std::map<int, Entry> next;
+        for (const auto& [at, e] : rows) {
+            int r = at;
+            if (insert)
+                r = r >= first ? r + count : r;
+            else if (r >= first && r < first + count)
+                continue;
+            else if (r >= first + count)
+                r -= count;
+            if (r <= 65535)
+                next[r] = e;
+        }
+        rows = next;
+    };
+    ASSERT_TRUE(s.insertRow(100, 1099, false));
+    shift(100, 1000, true);
+    ASSERT_TRUE(s.removeRow(20000, 29999, false));
+    shift(20000, 10000, false);
+    check(s, *f.book, "inserted and removed");
+    ASSERT_TRUE(s.setRow(5, 44, nullptr, false));
+    rows[5] = Entry{44, false, false};
+
+    const char* data = nullptr;
+    unsigned size = 0;
+    ASSERT_TRUE(f.book->saveRaw(&data, &size));
+    ledgerline::test::BookPtr back(createXlsBook());
+    ASSERT_TRUE(back->loadRaw(data, size, -1, -1, -1));
+    check(s, *f.book, "saved");
+    check(*back->getSheet(0), *back, "loaded");
+    ISheet* copy = f.book->addSheet(u"Copy", &s);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(s.setRow(6, 50, nullptr, false));
+    check(*copy, *f.book, "copied");
+}
+
+// Groups of single rows, made in an order that is not the rows' own: each
+// row is grouped once, a summary row that has an entry below a collapsed
+// group gets its mark, and a second group over a grouped row nests.
+TEST(RowsCols, ManySmallGroupsKeepTheirLevels) {
+    SheetFixture f;
+    ISheet& s = *f.sheet;
+    SheetImpl& impl = f.impl();
+    ASSERT_TRUE(s.setRow(1, 15, nullptr, false));
+    for (int i = 0; i < 300; ++i) {
+        const int row = 2 * ((i * 97) % 300);
+        ASSERT_TRUE(s.groupRows(row, row, true)) << f.message();
+    }
+    ASSERT_TRUE(s.groupRows(10, 10, false));
+    EXPECT_FALSE(s.groupRows(9, 10, false));
+    EXPECT_EQ(f.message(), "detect overlap");
+    for (int row = 0; row < 600; ++row) {
+        const Row* entry = nullptr;
+        for (const Row& r : impl.rows())
+            if (r.rw == row && !entry)
+                entry = &r;
+        if (row % 2 == 0) {
+            ASSERT_NE(entry, nullptr) << row;
+            EXPECT_EQ(entry->outlineLevel(), row == 10 ? 2u : 1u) << row;
+            EXPECT_EQ(entry->hidden(), row != 10) << row;
+        } else if (row == 1) {
+            ASSERT_NE(entry, nullptr);
+            EXPECT_EQ(entry->outlineLevel(), 0u);
+            EXPECT_TRUE(entry->grbit & Row::fCollapsed);
+        } else {
+            EXPECT_EQ(entry, nullptr) << row;
+        }
+    }
+    EXPECT_EQ(impl.guts().iLevelRwMac, 3);
 }
 
 }  // namespace

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <vector>
+
 using namespace tabulix;
+using ledgerline::test::BookPtr;
 using ledgerline::test::SheetFixture;
 
 TEST(SheetIndex, BlocksComeWithTheFirstWriteIntoARow) {
@@ -249,5 +253,95 @@ TEST(SheetIndex, RecomputedRangeCountsCellsRowsAndMerges) {
         EXPECT_EQ(s.lastRow(), c.lastRow);
         EXPECT_EQ(s.firstCol(), c.firstCol);
         EXPECT_EQ(s.lastCol(), c.lastCol);
+    }
+}
+
+TEST(SheetIndex, WalksFindEveryRowWithABlockAcrossPages) {
+    SheetIndex index;
+    EXPECT_EQ(index.nextRow(0), SheetIndex::rowCount);
+    EXPECT_EQ(index.previousRow(SheetIndex::rowCount), SheetIndex::rowCount);
+    // Rows at the edges of the stretches the index keeps apart, and a width
+    // announced for a row that never gets a cell.
+    const std::vector<uint32_t> rows = {0, 255, 256, 511, 4096, 30000, 65279, 65280, 65535};
+    for (uint32_t r : rows)
+        index.cellRef(uint16_t(r), uint16_t(r % 256)) = cellword::make(CellKind::Blank, r);
+    index.expectWidth(1000, 40);
+    std::vector<uint32_t> up, down;
+    for (uint32_t r = index.nextRow(0); r < SheetIndex::rowCount; r = index.nextRow(r + 1))
+        up.push_back(r);
+    for (uint32_t r = index.previousRow(SheetIndex::rowCount); r < SheetIndex::rowCount; r = index.previousRow(r))
+        down.insert(down.begin(), r);
+    EXPECT_EQ(up, rows);
+    EXPECT_EQ(down, rows);
+    EXPECT_EQ(index.blockCount(), rows.size());
+    EXPECT_EQ(index.nextRow(257), 511u);
+    EXPECT_EQ(index.previousRow(256), 255u);
+    EXPECT_EQ(index.previousRow(0), SheetIndex::rowCount);
+
+    // Moved into a stretch of rows that had nothing yet, and out of one.
+    index.moveRow(30000, 20000);
+    index.moveRow(65535, 40000);
+    EXPECT_EQ(index.cell(20000, 30000 % 256), cellword::make(CellKind::Blank, 30000));
+    EXPECT_EQ(index.cell(40000, 65535 % 256), cellword::make(CellKind::Blank, 65535));
+    EXPECT_FALSE(index.hasRow(30000));
+    EXPECT_EQ(index.nextRow(4097), 20000u);
+    EXPECT_EQ(index.nextRow(20001), 40000u);
+    EXPECT_EQ(index.nextRow(40001), 65279u);
+    index.dropRow(0);
+    EXPECT_EQ(index.nextRow(0), 255u);
+
+    SheetIndex copy(index);
+    EXPECT_EQ(copy.blockCount(), index.blockCount());
+    for (uint32_t r = index.nextRow(0); r < SheetIndex::rowCount; r = index.nextRow(r + 1))
+        for (uint16_t c = 0; c < 256; ++c)
+            ASSERT_EQ(copy.cell(uint16_t(r), c), index.cell(uint16_t(r), c)) << r << "," << c;
+}
+
+TEST(SheetIndex, EditsAndSavesOfCellsFarApartKeepEveryCell) {
+    // Cells spread over the whole grid go through inserts, removals, a
+    // clear and a save, each of which walks only the rows that hold cells.
+    SheetFixture f;
+    ISheet& s = *f.sheet;
+    std::map<int, double> cells;  // row -> value, column 3
+    for (int r : {0, 1, 255, 256, 700, 5000, 40000, 65534}) {
+        ASSERT_TRUE(s.writeNumber(r, 3, r + 0.5, nullptr));
+        cells[r] = r + 0.5;
+    }
+    auto shifted = [&](int first, int count, bool insert) {
+        std::map<int, double> next;
+        for (const auto& [at, v] : cells) {
+            int r = at;
+            if (insert)
+                r = r >= first ? r + count : r;
+            else if (r >= first && r < first + count)
+                continue;
+            else if (r >= first + count)
+                r -= count;
+            if (r <= 65535)
+                next[r] = v;
+        }
+        cells = next;
+    };
+    ASSERT_TRUE(s.insertRow(200, 299, false));
+    shifted(200, 100, true);
+    ASSERT_TRUE(s.removeRow(4000, 5999, false));
+    shifted(4000, 2000, false);
+    ASSERT_TRUE(s.insertRow(10, 10, false));
+    shifted(10, 1, true);
+    ASSERT_TRUE(s.clear(300, 399, 0, 255));
+    std::erase_if(cells, [](const auto& cell) { return cell.first >= 300 && cell.first <= 399; });
+    BookPtr back(createXlsBook());
+    const char* data = nullptr;
+    unsigned size = 0;
+    ASSERT_TRUE(f.book->saveRaw(&data, &size));
+    ASSERT_TRUE(back->loadRaw(data, size, -1, -1, -1));
+    for (ISheet* sheet : {&s, back->getSheet(0)}) {
+        std::map<int, double> seen;
+        for (int r = 0; r <= 65535; ++r)
+            if (sheet->cellType(r, 3) == TypeNumber)
+                seen[r] = sheet->readNumber(r, 3, nullptr);
+        EXPECT_EQ(seen, cells);
+        EXPECT_EQ(sheet->firstRow(), cells.begin()->first);
+        EXPECT_EQ(sheet->lastRow(), cells.rbegin()->first + 1);
     }
 }

@@ -158,6 +158,30 @@ TEST(SharedStrings, ReplaceAndLookupLimits) {
     EXPECT_EQ(sst.add(u"one", false), 0u);
 }
 
+TEST(SharedStrings, TextsReplacedOverAndOverStayFoundByContent) {
+    // Each round replaces every entry's text in place: the index forgets the
+    // old texts and finds the new ones, however often it is rebuilt.
+    MemoryPool pool;
+    SST sst(pool);
+    constexpr uint32_t entries = 300;
+    auto textOf = [](uint32_t round, uint32_t i) {
+        return u"r" + std::u16string(1, char16_t(u'a' + round)) + u"-" + std::u16string(1, char16_t(0x100 + i));
+    };
+    for (uint32_t i = 0; i < entries; ++i)
+        ASSERT_EQ(sst.add(textOf(0, i), false), i);
+    for (uint32_t round = 1; round < 20; ++round) {
+        for (uint32_t i = 0; i < entries; ++i)
+            sst.replace(i, textOf(round, i).c_str());
+        for (uint32_t i = 0; i < entries; i += 7) {
+            ASSERT_EQ(sst.strMap.find(textOf(round, i)), i) << round;
+            ASSERT_EQ(sst.strMap.find(textOf(round - 1, i)), StrMap::npos) << round;
+        }
+    }
+    EXPECT_EQ(sst.strMap.size(), entries);
+    EXPECT_EQ(sst.add(textOf(19, 5), false), 5u);
+    EXPECT_EQ(sst.add(textOf(0, 5), false), entries);
+}
+
 TEST(SharedStrings, FileDuplicatesKeepTheirIndexes) {
     MemoryPool pool;
     SST sst(pool);

@@ -242,9 +242,8 @@ IFormatT<C>* SheetImplT<C>::cellFormat(int row, int col) {
                 throw xlerror("format not found");
             return formats[xf].get();
         };
-        for (const Row& record : _rows)
-            if (record.rw == r && record.hasFormat())
-                return checked(record.xf());
+        if (const Row* record = _rows.findIf(r, [](const Row& entry) { return entry.hasFormat(); }))
+            return checked(record->xf());
         if (_colXf[c] >= 0)
             return checked(uint32_t(_colXf[c]));
         if (!formats.empty())
@@ -472,19 +471,23 @@ bool SheetImplT<C>::writeBlank(int row, int col, IFormatT<C>* format) {
 }
 
 template <class C>
-bool SheetImplT<C>::findOtherLabelSst(uint32_t isst, const LabelSst* own) const {
-    auto usedIn = [&](const CellTable<LabelSst>& records) {
-        for (const LabelSst& record : records)
-            if (&record != own && record.isst == isst)
-                return true;
-        return false;
-    };
-    if (usedIn(_labelSsts))
-        return true;
-    for (const auto& sheet : _book->sheetList())
-        if (sheet.get() != this && usedIn(sheet->labelSsts()))
-            return true;
-    return false;
+bool SheetImplT<C>::findOtherLabelSst(uint32_t isst) const {
+    // The book's count holds this sheet's own record while the book lists the sheet.
+    return _book->sst().uses(isst) > (_stringsCounted ? 1u : 0u);
+}
+
+template <class C>
+void SheetImplT<C>::countStrings(bool counted) {
+    if (counted == _stringsCounted)
+        return;
+    SST& sst = _book->sst();
+    for (const LabelSst& record : _labelSsts) {
+        if (counted)
+            sst.use(record.isst);
+        else
+            sst.unuse(record.isst);
+    }
+    _stringsCounted.on = counted;
 }
 
 template <class C>
@@ -520,9 +523,11 @@ bool SheetImplT<C>::writeString(int row, int col, const C* value, IFormatT<C>* f
         if (cellword::kind(word) == CellKind::LabelSst) {
             LabelSst& record = _labelSsts[cellword::index(word)];
             // An entry that no other cell uses takes the new text in place.
-            if (findOtherLabelSst(record.isst, &record))
+            if (findOtherLabelSst(record.isst)) {
+                unuseString(record.isst);
                 record.isst = sst.add(text, false);
-            else
+                useString(record.isst);
+            } else
                 sst.replace(record.isst, value);
             if (format)
                 record.ixfe = xf;
@@ -536,6 +541,7 @@ bool SheetImplT<C>::writeString(int row, int col, const C* value, IFormatT<C>* f
             record.rw = r, record.col = c, record.ixfe = xf;
             record.isst = sst.add(text, false);
             appendCell(_labelSsts, CellKind::LabelSst, record, place);
+            useString(record.isst);
         }
         _dimensions.grow(r, c);
         return true;
@@ -756,6 +762,13 @@ void SheetImplT<C>::copyCellAt(uint16_t rs, uint16_t cs, uint16_t rd, uint16_t c
         else
             appendCell(records, kind, std::move(record));
     };
+    // The copy holds the source's shared string; a text cell it replaces
+    // holds its string no more.
+    if (kind == CellKind::LabelSst) {
+        useString(_labelSsts[i].isst);
+        if (cellword::kind(dst) == CellKind::LabelSst)
+            unuseString(_labelSsts[cellword::index(dst)].isst);
+    }
     switch (kind) {
     case CellKind::Rk: copyRecord(_rks); break;
     case CellKind::Number: copyRecord(_numbers); break;

@@ -74,7 +74,7 @@ void SheetImplT<C>::prepareFormulaGroups(Moves moves) {
         FormulaBlock block;
     };
     std::vector<Plain> plain;
-    for (uint32_t r = 0; r < SheetIndex::rowCount; ++r) {
+    for (uint32_t r = _cells.nextRow(0); r < SheetIndex::rowCount; r = _cells.nextRow(r + 1)) {
         const std::span<const uint32_t> words = _cells.rowWords(uint16_t(r));
         for (uint16_t c = 0; c < words.size(); ++c) {
             if (cellword::kind(words[c]) != CellKind::Formula)
@@ -157,18 +157,19 @@ void SheetImplT<C>::shiftCells(const LineShift& shift) {
                 if (cellword::present(words[c]))
                     placeRecord(words[c], uint16_t(to), c);
         };
+        // Rows without a block have nothing to move: the walk skips them.
         if (shift.insert) {
-            for (uint32_t r = uint32_t(shift.max) + 1; r-- > uint32_t(shift.first);)
+            for (uint32_t r = _cells.previousRow(uint32_t(shift.max) + 1);
+                 r < SheetIndex::rowCount && r >= uint32_t(shift.first); r = _cells.previousRow(r))
                 moveRow(r);
         } else {
-            for (uint32_t r = uint32_t(shift.first); r <= uint32_t(shift.max); ++r)
+            for (uint32_t r = _cells.nextRow(uint32_t(shift.first)); r <= uint32_t(shift.max);
+                 r = _cells.nextRow(r + 1))
                 moveRow(r);
         }
         return;
     }
-    for (uint32_t r = 0; r < SheetIndex::rowCount; ++r) {
-        if (!_cells.hasRow(uint16_t(r)))
-            continue;
+    for (uint32_t r = _cells.nextRow(0); r < SheetIndex::rowCount; r = _cells.nextRow(r + 1)) {
         auto moveCell = [&](uint16_t c) {
             const uint32_t word = _cells.cell(uint16_t(r), c);
             if (!word)
@@ -262,7 +263,7 @@ void SheetImplT<C>::shiftRowsAndCols(const LineShift& shift) {
             r.rw = uint16_t(to);
             kept.push_back(r);
         }
-        _rows = std::move(kept);
+        _rows.assign(std::move(kept));
         return;
     }
     // Entries straddling the band's edges are split, so each moves whole or goes.
@@ -396,9 +397,7 @@ bool SheetImplT<C>::clear(int rowFirst, int rowLast, int colFirst, int colLast) 
                 return 0;
             return inside(area.rwFirst, area.colFirst) && inside(area.rwLast, area.colLast) ? 1 : 2;
         });
-        for (uint32_t r = r1; r <= r2; ++r) {
-            if (!_cells.hasRow(uint16_t(r)))
-                continue;
+        for (uint32_t r = _cells.nextRow(r1); r <= r2; r = _cells.nextRow(r + 1)) {
             const uint32_t width = uint32_t(_cells.rowWords(uint16_t(r)).size());
             for (uint32_t c = c1; c <= c2 && c < width; ++c)
                 _cells.cellRef(uint16_t(r), uint16_t(c)) = 0;

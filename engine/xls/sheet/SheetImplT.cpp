@@ -51,7 +51,7 @@ void SheetImplT<C>::updateDimensions() {
     d.colMic = d.colMac = 0;
     d.reserved = 0;
     bool any = false;
-    for (uint32_t row = 0; row < SheetIndex::rowCount; ++row) {
+    for (uint32_t row = _cells.nextRow(0); row < SheetIndex::rowCount; row = _cells.nextRow(row + 1)) {
         // A row's first and last cells bound the columns it uses.
         const uint16_t last = _cells.lastCol(uint16_t(row));
         if (last == 0)

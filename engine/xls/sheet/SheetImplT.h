@@ -3,8 +3,7 @@
 // column to a value, the used range, and the worksheet records of the sheet.
 // Values are never removed from their vectors while the sheet lives:
 // overwriting a cell repoints its index word and leaves the old record
-// unreferenced. Sheets are always heap-allocated (the index alone is 512 KiB)
-// and owned by their book.
+// unreferenced. Sheets are heap-allocated and owned by their book.
 #pragma once
 
 #include "engine/ISheetT.h"
@@ -32,6 +31,7 @@
 #include "engine/xls/sheet/CellTable.h"
 #include "engine/xls/sheet/LineShift.h"
 #include "engine/xls/sheet/MergeIndex.h"
+#include "engine/xls/sheet/RowList.h"
 #include "engine/xls/sheet/SheetIndex.h"
 
 #include <array>
@@ -256,7 +256,7 @@ public:
     const CellTable<Number>& numbers() const { return _numbers; }
     const CellTable<Blank>& blanks() const { return _blanks; }
     const std::vector<FormulaBlock>& formulas() const { return _formulas; }
-    std::vector<Row>& rows() { return _rows; }
+    RowList& rows() { return _rows; }
     // Changes made through it are indexed again at the next question.
     std::vector<MergeCells>& mergeCells() {
         _mergeIndex.invalidate();
@@ -281,6 +281,10 @@ public:
     void renumberNames(const NameRenumbering& renumbering);
     // Puts a formula cell at the row and column of its FORMULA record.
     void placeFormula(FormulaBlock block);
+    // The book counts the shared strings of the sheets in its list: a sheet
+    // joining the list adds the uses of its LABELSST records, one leaving it
+    // takes them back.
+    void countStrings(bool counted);
     // Asks for the used range to be recomputed before it is next read.
     void markDimensionsStale() { _dimensionsStale = 1; }
     // Recomputes the used range from the cells, rows and merged areas.
@@ -426,8 +430,18 @@ private:
     // Passes the master role of a shared formula on before its master cell
     // is overwritten.
     void releaseSharedMaster(uint16_t row, uint16_t col);
-    // True when another LabelSst record of the book uses the entry.
-    bool findOtherLabelSst(uint32_t isst, const LabelSst* own) const;
+    // True when another LabelSst record of the book's sheets holds the
+    // entry that one of this sheet's records holds.
+    bool findOtherLabelSst(uint32_t isst) const;
+    // A LabelSst record of the sheet took or gave up an entry.
+    void useString(uint32_t isst) {
+        if (_stringsCounted)
+            _book->sst().use(isst);
+    }
+    void unuseString(uint32_t isst) {
+        if (_stringsCounted)
+            _book->sst().unuse(isst);
+    }
     // The formula writers' worker.
     FormulaBlock& setCellFormula(int row, int col, const C* text, IFormatT<C>* format);
     // A copy of the source's formula that is correct at the destination.
@@ -475,7 +489,7 @@ private:
     HorizontalPageBreaks _horzPageBreaks;
     StandardWidth _standardWidth;
     SheetExt _sheetExt;
-    std::vector<Row> _rows;
+    RowList _rows;
     CellTable<LabelSst> _labelSsts;
     std::vector<Label> _labels;
     CellTable<RK> _rks;
@@ -510,6 +524,15 @@ private:
     uint8_t _uncalcedPresent = 0;
     StrConv _text;
     uint8_t _dimensionsStale = 0;
+    // The uses of the LabelSst records are in the book's count; a copy of
+    // the sheet starts outside it.
+    struct CountedFlag {
+        bool on = false;
+        CountedFlag() = default;
+        CountedFlag(const CountedFlag&) {}
+        CountedFlag& operator=(const CountedFlag&) = delete;
+        operator bool() const { return on; }
+    } _stringsCounted;
     std::array<int32_t, 257> _colXf;
 };
 

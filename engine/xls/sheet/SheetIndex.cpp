@@ -28,24 +28,23 @@ constexpr uint32_t largestChunkWords = 262144;
 // Words of a chunk backed with pages at once, ahead of the blocks cut.
 constexpr uint32_t aheadWords = 16384;
 
-template <class T>
-T* zeroed(size_t n) {
-    void* p = std::calloc(n, sizeof(T));
-    if (!p)
-        throw std::bad_alloc();
-    return static_cast<T*>(p);
-}
-
 }  // namespace
 
-SheetIndex::SheetIndex() : _slots(zeroed<uint32_t*>(rowCount)), _widths(zeroed<uint16_t>(rowCount)) {}
+const SheetIndex::Page SheetIndex::noPage{};
 
 SheetIndex::SheetIndex(const SheetIndex& other) : SheetIndex() {
-    for (uint32_t row = 0; row < rowCount; ++row) {
-        _widths[row] = other._widths[row];
-        if (const uint32_t* words = other._slots[row]) {
-            _slots[row] = newBlock(_widths[row]);
-            std::memcpy(_slots[row], words, _widths[row] * sizeof(uint32_t));
+    for (uint32_t p = 0; p < _pages.size(); ++p) {
+        const Page* from = other._pages[p].get();
+        if (!from)
+            continue;
+        Page& to = *(_pages[p] = std::make_unique<Page>());
+        _lookup[p] = &to;
+        to.widths = from->widths;
+        for (uint32_t at = 0; at < pageRows; ++at) {
+            if (const uint32_t* words = from->slots[at]) {
+                to.slots[at] = newBlock(to.widths[at]);
+                std::memcpy(to.slots[at], words, to.widths[at] * sizeof(uint32_t));
+            }
         }
     }
 }
@@ -75,48 +74,79 @@ uint32_t* SheetIndex::newBlock(uint16_t width) {
     return block;
 }
 
-void SheetIndex::giveUp(uint16_t row) {
-    if (uint32_t* block = _slots[row]) {
-        std::memcpy(block, &_free[_widths[row]], sizeof block);
-        _free[_widths[row]] = block;
+SheetIndex::Page& SheetIndex::page(uint16_t row) {
+    std::unique_ptr<Page>& page = _pages[row / pageRows];
+    if (!page) {
+        page = std::make_unique<Page>();
+        _lookup[row / pageRows] = page.get();
     }
-    _slots[row] = nullptr;
-    _widths[row] = 0;
+    return *page;
 }
 
-void SheetIndex::backStretch(uint16_t row) {
-    const uint32_t stretch = row / stretchRows;
-    _backed.set(stretch);
-    memory::prefault(_slots.get() + stretch * stretchRows, stretchRows * sizeof(uint32_t*));
-    memory::prefault(_widths.get() + stretch * stretchRows, stretchRows * sizeof(uint16_t));
+void SheetIndex::giveUp(uint16_t row) {
+    Page* page = _pages[row / pageRows].get();
+    if (!page)
+        return;
+    const unsigned at = row % pageRows;
+    if (uint32_t* block = page->slots[at]) {
+        std::memcpy(block, &_free[page->widths[at]], sizeof block);
+        _free[page->widths[at]] = block;
+    }
+    page->slots[at] = nullptr;
+    page->widths[at] = 0;
 }
 
 uint32_t* SheetIndex::widen(uint16_t row, uint16_t col) {
-    if (!_backed[row / stretchRows])
-        backStretch(row);
-    uint32_t* const block = _slots[row];
-    const uint16_t old = block ? _widths[row] : 0;
+    Page& page = this->page(row);
+    const unsigned at = row % pageRows;
+    uint32_t* const block = page.slots[at];
+    const uint16_t old = block ? page.widths[at] : 0;
     // A growing row takes half as much again, so a row filled from left to
     // right is copied only a few times. A new row without an announced
     // width is made as wide as the row above it reaches: rows written one
     // after another are mostly alike.
     uint32_t start = 0;
     if (!block)
-        start = _widths[row] ? _widths[row] : row > 0 ? lastCol(uint16_t(row - 1)) : 0u;
+        start = page.widths[at] ? page.widths[at] : row > 0 ? lastCol(uint16_t(row - 1)) : 0u;
     const uint16_t width = blockWidth(std::max<uint32_t>({col + 1u, old + old / 2u, start}));
     uint32_t* words = newBlock(width);
     if (old)
         std::memcpy(words, block, old * sizeof(uint32_t));
     std::fill(words + old, words + width, 0u);
     giveUp(row);
-    _slots[row] = words;
-    _widths[row] = width;
+    page.slots[at] = words;
+    page.widths[at] = width;
     return words;
 }
 
 void SheetIndex::expectWidth(uint16_t row, uint16_t cols) {
-    if (!_slots[row])
-        _widths[row] = std::min<uint16_t>(cols, colCount);
+    Page& page = this->page(row);
+    if (!page.slots[row % pageRows])
+        page.widths[row % pageRows] = std::min<uint16_t>(cols, colCount);
+}
+
+uint32_t SheetIndex::nextRow(uint32_t row) const {
+    for (; row < rowCount; row = (row / pageRows + 1) * pageRows) {
+        const Page* page = _pages[row / pageRows].get();
+        if (!page)
+            continue;
+        for (unsigned at = row % pageRows; at < pageRows; ++at)
+            if (page->slots[at])
+                return row - row % pageRows + at;
+    }
+    return rowCount;
+}
+
+uint32_t SheetIndex::previousRow(uint32_t row) const {
+    while (row > 0) {
+        const uint32_t start = (row - 1) / pageRows * pageRows;
+        if (const Page* page = _pages[start / pageRows].get())
+            for (uint32_t r = row; r-- > start;)
+                if (page->slots[r - start])
+                    return r;
+        row = start;
+    }
+    return rowCount;
 }
 
 uint16_t SheetIndex::firstCol(uint16_t row) const {
@@ -137,8 +167,8 @@ uint16_t SheetIndex::lastCol(uint16_t row) const {
 
 uint32_t SheetIndex::blockCount() const {
     uint32_t n = 0;
-    for (uint32_t row = 0; row < rowCount; ++row)
-        n += _slots[row] != nullptr;
+    for (uint32_t row = nextRow(0); row < rowCount; row = nextRow(row + 1))
+        ++n;
     return n;
 }
 
@@ -146,17 +176,20 @@ void SheetIndex::moveRow(uint16_t from, uint16_t to) {
     if (from == to)
         return;
     giveUp(to);
-    _slots[to] = std::exchange(_slots[from], nullptr);
-    _widths[to] = _slots[to] ? _widths[from] : 0;
-    _widths[from] = 0;
+    Page* source = _pages[from / pageRows].get();
+    uint32_t* const block = source ? std::exchange(source->slots[from % pageRows], nullptr) : nullptr;
+    const uint16_t width = source ? std::exchange(source->widths[from % pageRows], uint16_t(0)) : 0;
+    if (!block)
+        return;
+    Page& target = page(to);
+    target.slots[to % pageRows] = block;
+    target.widths[to % pageRows] = width;
 }
 
 void SheetIndex::dropRow(uint16_t row) { giveUp(row); }
 
 void SheetIndex::compact() {
-    for (uint32_t row = 0; row < rowCount; ++row) {
-        if (!_slots[row])
-            continue;
+    for (uint32_t row = nextRow(0); row < rowCount; row = nextRow(row + 1)) {
         // A block stays while any of its words is used.
         if (firstCol(uint16_t(row)) != 0 || lastCol(uint16_t(row)) != 0)
             continue;
@@ -165,8 +198,9 @@ void SheetIndex::compact() {
 }
 
 void SheetIndex::clear() {
-    std::fill(_slots.get(), _slots.get() + rowCount, nullptr);
-    std::fill(_widths.get(), _widths.get() + rowCount, uint16_t(0));
+    for (std::unique_ptr<Page>& page : _pages)
+        page.reset();
+    _lookup.fill(&noPage);
     _chunks.clear();
     _chunkWords = _chunkLeft = _chunkBacked = 0;
     _free.fill(nullptr);

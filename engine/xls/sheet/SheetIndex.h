@@ -1,19 +1,20 @@
-// SheetIndex: the cell index of a binary sheet. A fixed table of 65,536 row
-// slots; a row that holds anything has a block of cell words, one per column
-// from column 0, as wide as the row's highest column needs (it grows when a
-// cell further right arrives). A cell word says whether the cell holds a
+// SheetIndex: the cell index of a binary sheet. The 65,536 row slots come in
+// pages of 256 rows, a page made when a row of it first gets a block (or a
+// width to start with), so a sheet pays for the stretches of rows it uses and
+// a walk over the rows skips the stretches without a page. A row that holds
+// anything has a block of cell words, one per column from column 0, as wide
+// as the row's highest column needs (it grows when a cell further right
+// arrives). A cell word says whether the cell holds a
 // value, which of the sheet's record vectors holds it (the kind) and where in
 // that vector. Blocks are cut from large chunks the index holds; a block
 // given up (its row widened, dropped or compacted) waits on the list of its
 // width for the next block of that width, and the chunks go with clear() or
 // the index. A sheet written cell by cell spends more on the first touch of
 // its index's pages than on anything it does with them, so a chunk's pages
-// are backed 64 KiB at a time ahead of the blocks cut from it, and the row
-// slots of a stretch of rows when its first row gets a block, in one request.
+// are backed 64 KiB at a time ahead of the blocks cut from it.
 #pragma once
 
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -51,7 +52,7 @@ public:
     static constexpr uint32_t rowCount = 65536;
     static constexpr uint32_t colCount = 256;
 
-    SheetIndex();
+    SheetIndex() { _lookup.fill(&noPage); }
     // New blocks with the same words.
     SheetIndex(const SheetIndex& other);
     SheetIndex& operator=(const SheetIndex&) = delete;
@@ -62,32 +63,43 @@ public:
     // "SheetIndex: col can't be more than 255".
     uint32_t cell(uint16_t row, uint16_t col) const {
         checkCol(col);
-        const uint32_t* words = _slots[row];
-        return words && col < _widths[row] ? words[col] : 0;
+        const Page& page = *_lookup[row / pageRows];
+        const unsigned at = row % pageRows;
+        const uint32_t* words = page.slots[at];
+        return words && col < page.widths[at] ? words[col] : 0;
     }
     // The word itself, for reading or writing; the row gets (or widens) its
     // block first. The reference lasts until the next cellRef into the row.
     uint32_t& cellRef(uint16_t row, uint16_t col) {
-        checkCol(col);
-        uint32_t* words = _slots[row];
-        return words && col < _widths[row] ? words[col] : widen(row, col)[col];
+        if (uint32_t* word = existingRef(row, col))
+            return *word;
+        return widen(row, col)[col];
     }
     // The word itself where the row's block reaches the column, else null
     // (nothing is made); it lasts as a cellRef() reference does.
     uint32_t* existingRef(uint16_t row, uint16_t col) {
         checkCol(col);
-        uint32_t* words = _slots[row];
-        return words && col < _widths[row] ? words + col : nullptr;
+        // A row of noPage has no words, so nothing is written through it.
+        const Page& page = *_lookup[row / pageRows];
+        const unsigned at = row % pageRows;
+        uint32_t* words = page.slots[at];
+        return words && col < page.widths[at] ? words + col : nullptr;
     }
     // A row without a block gets one at least `cols` columns wide when its
     // first cell arrives (a loader knows each row's width from its ROW record).
     void expectWidth(uint16_t row, uint16_t cols);
 
-    bool hasRow(uint16_t row) const { return _slots[row] != nullptr; }
+    bool hasRow(uint16_t row) const { return _lookup[row / pageRows]->slots[row % pageRows] != nullptr; }
+    // The first row from `row` on that has a block; rowCount when none has.
+    uint32_t nextRow(uint32_t row) const;
+    // The last row before `row` that has a block; rowCount when none has.
+    uint32_t previousRow(uint32_t row) const;
     // The row's words from column 0; empty for a row without a block.
     std::span<const uint32_t> rowWords(uint16_t row) const {
-        const uint32_t* words = _slots[row];
-        return words ? std::span<const uint32_t>(words, _widths[row]) : std::span<const uint32_t>();
+        const Page& page = *_lookup[row / pageRows];
+        const unsigned at = row % pageRows;
+        return page.slots[at] ? std::span<const uint32_t>(page.slots[at], page.widths[at])
+                              : std::span<const uint32_t>();
     }
     // The lowest column whose word is not 0, and one past the highest; both
     // 0 for a row without a block or without words.
@@ -119,20 +131,22 @@ private:
     // The row's block goes on the list of its width; the row has none after.
     void giveUp(uint16_t row);
 
-    // The slots of the rows of one stretch get their pages together.
-    static constexpr uint32_t stretchRows = 4096;
-    void backStretch(uint16_t row);
-
-    struct Free {
-        void operator()(void* p) const { std::free(p); }
+    // The slots of 256 rows: each row's block and its width; for a row
+    // without a block, the width its block will start with (0: as its first
+    // cell needs).
+    static constexpr uint32_t pageRows = 256;
+    struct Page {
+        std::array<uint32_t*, pageRows> slots{};
+        std::array<uint16_t, pageRows> widths{};
     };
-    // Zeroed by calloc: pages the sheet never touches stay unmade.
-    std::unique_ptr<uint32_t*[], Free> _slots;
-    // The width of each row's block; for a row without one, the width its
-    // block will start with (0: as its first cell needs).
-    std::unique_ptr<uint16_t[], Free> _widths;
-    // The stretches of rows whose slots have their pages.
-    std::bitset<rowCount / stretchRows> _backed;
+    static constexpr uint32_t pageCount = rowCount / pageRows;
+    Page& page(uint16_t row);
+    // The page of rows that have none yet, never written.
+    static const Page noPage;
+
+    std::array<std::unique_ptr<Page>, pageCount> _pages;
+    // Each page's own, or noPage: a read finds a row's slot without a test.
+    std::array<const Page*, pageCount> _lookup;
     std::vector<std::unique_ptr<uint32_t[]>> _chunks;
     // Words of the last chunk, and those not cut into blocks yet.
     uint32_t _chunkWords = 0;

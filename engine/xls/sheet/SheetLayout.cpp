@@ -44,18 +44,15 @@ Row* SheetImplT<C>::rowEntry(uint16_t row) {
 
 template <class C>
 const Row* SheetImplT<C>::rowEntry(uint16_t row) const {
-    for (const Row& r : _rows)
-        if (r.rw == row)
-            return &r;
-    return nullptr;
+    return _rows.find(row);
 }
 
 template <class C>
 Row& SheetImplT<C>::addRowEntry(uint16_t row) {
-    Row& entry = _rows.emplace_back();
+    Row entry;
     entry.rw = row;
     entry.miyRw = _defaultRowHeight.miyRw;
-    return entry;
+    return _rows.push_back(entry);
 }
 
 template <class C>
@@ -292,7 +289,7 @@ bool SheetImplT<C>::setRowHidden(int row, bool hidden) {
 template <class C>
 void SheetImplT<C>::dropPlainRows() {
     const uint16_t plainHeight = _defaultRowHeight.miyRw;
-    std::erase_if(_rows, [&](const Row& r) {
+    _rows.eraseIf([&](const Row& r) {
         if (_cells.hasRow(r.rw))
             return false;
         const bool marked = (r.grbit & (rowLevelMask | Row::fCollapsed | Row::fDyZero | Row::fGhostDirty)) != 0;
@@ -323,27 +320,39 @@ bool SheetImplT<C>::groupRows(int rowFirst, int rowLast, bool collapsed) {
             throw xlerror("rowLast must be in range 0-65535");
         if (rowLast < rowFirst)
             throw xlerror("must be rowFirst <= rowLast");
-        // One pass over the entries finds each row's level.
-        std::vector<Row*> entries(size_t(rowLast - rowFirst + 1), nullptr);
-        for (Row& r : _rows)
-            if (r.rw >= rowFirst && r.rw <= rowLast && !entries[r.rw - rowFirst])
-                entries[r.rw - rowFirst] = &r;
-        const unsigned level = entries[0] ? entries[0]->outlineLevel() : 0;
-        for (const Row* r : entries)
-            if ((r ? r->outlineLevel() : 0u) != level)
+        // Each row's level from its entry: the group costs what its rows do.
+        const unsigned level = [&] {
+            const Row* first = rowEntry(uint16_t(rowFirst));
+            return first ? first->outlineLevel() : 0u;
+        }();
+        for (int row = rowFirst; row <= rowLast; ++row) {
+            const Row* entry = rowEntry(uint16_t(row));
+            if ((entry ? entry->outlineLevel() : 0u) != level)
                 throw xlerror("detect overlap");
+        }
         if (level >= maxLevel)
             throw xlerror("exceeded outline level");
         for (int row = rowFirst; row <= rowLast; ++row)
-            if (!entries[row - rowFirst])
+            if (!rowEntry(uint16_t(row)))
                 addRowEntry(uint16_t(row));
-        for (Row& r : _rows) {
-            if (r.rw >= rowFirst && r.rw <= rowLast) {
-                r.setOutlineLevel(uint8_t(level + 1));
-                r.setHidden(collapsed);
-            } else if (r.rw == rowLast + 1) {
-                r.setCollapsed(collapsed);
+        // Every entry of a grouped row takes the group, a row's later ones too.
+        auto group = [&](Row& r) {
+            r.setOutlineLevel(uint8_t(level + 1));
+            r.setHidden(collapsed);
+        };
+        if (_rows.repeated()) {
+            for (Row& r : _rows) {
+                if (r.rw >= rowFirst && r.rw <= rowLast)
+                    group(r);
+                else if (r.rw == rowLast + 1)
+                    r.setCollapsed(collapsed);
             }
+        } else {
+            for (int row = rowFirst; row <= rowLast; ++row)
+                group(*rowEntry(uint16_t(row)));
+            if (rowLast < maxRow)
+                if (Row* next = rowEntry(uint16_t(rowLast + 1)))
+                    next->setCollapsed(collapsed);
         }
         _guts.iLevelRwMac = std::max<uint16_t>(_guts.iLevelRwMac, uint16_t(level + 2));
         _dimensions.growRow(uint16_t(rowLast));

@@ -42,6 +42,14 @@ int singleSlotOf(uint16_t id) {
 
 template <class C>
 void SheetImplT<C>::load(Xls& xls, int firstRow, int lastRow, bool skipBlanks) {
+    // The records read take the place of the sheet's in the book's count of
+    // shared strings, also when the read fails half way.
+    struct Recount {
+        SheetImplT& sheet;
+        bool counted;
+        ~Recount() { sheet.countStrings(counted); }
+    } recount{*this, _stringsCounted};
+    countStrings(false);
     _cells.clear();
     _rks.clear(), _numbers.clear(), _labelSsts.clear(), _labels.clear(), _boolErrs.clear(), _blanks.clear();
     _formulas.clear(), _rows.clear(), _colInfos.clear(), _mergeCells.clear(), _selections.clear();
@@ -64,7 +72,7 @@ void SheetImplT<C>::load(Xls& xls, int firstRow, int lastRow, bool skipBlanks) {
         if (!skipBlanks)
             _blanks.reserve(n.blank);
         // The cell tables of 2 MiB and more are on huge pages already.
-        memory::adviseLargePages(_labels), memory::adviseLargePages(_formulas), memory::adviseLargePages(_rows);
+        memory::adviseLargePages(_labels), memory::adviseLargePages(_formulas), memory::adviseLargePages(_rows.entries());
     }
     auto selected = [&](uint16_t row) {
         return allRows || ((firstRow == -1 || int(row) >= firstRow) && (lastRow == -1 || int(row) < lastRow));
@@ -561,24 +569,18 @@ void SheetImplT<C>::writeSingle(Xls& xls, int slot) const {
 
 template <class C>
 void SheetImplT<C>::writeRowsAndCells(Xls& xls) {
-    std::vector<bool> hasRowRecord(SheetIndex::rowCount);
-    for (const Row& row : _rows)
-        hasRowRecord[row.rw] = true;
+    // Every row with cells has an entry; rows grouped, hidden or sized out
+    // of order are written in row order, as readers expect.
     uint32_t missing = 0;
-    for (uint32_t r = 0; r < SheetIndex::rowCount; ++r)
-        missing += _cells.hasRow(uint16_t(r)) && !hasRowRecord[r];
-    _rows.reserve(_rows.size() + missing);
-    memory::prefault(_rows.data() + _rows.size(), missing * sizeof(Row));
-    for (uint32_t r = 0; missing > 0 && r < SheetIndex::rowCount; ++r)
-        if (_cells.hasRow(uint16_t(r)) && !hasRowRecord[r]) {
+    for (uint32_t r = _cells.nextRow(0); r < SheetIndex::rowCount; r = _cells.nextRow(r + 1))
+        missing += !rowEntry(uint16_t(r));
+    _rows.reserveMore(missing);
+    for (uint32_t r = _cells.nextRow(0); missing > 0 && r < SheetIndex::rowCount; r = _cells.nextRow(r + 1))
+        if (!rowEntry(uint16_t(r))) {
             addRowEntry(uint16_t(r));
             --missing;
         }
-    // Rows grouped, hidden or sized out of order are written in row order,
-    // as readers expect.
-    const auto byRow = [](const Row& a, const Row& b) { return a.rw < b.rw; };
-    if (!std::is_sorted(_rows.begin(), _rows.end(), byRow))
-        std::stable_sort(_rows.begin(), _rows.end(), byRow);
+    _rows.sortByRow();
     // The ROW records go straight into the output buffer, a run of rows at a
     // time; a run that finds too little room goes through the writer.
     constexpr size_t rowRun = 256;
@@ -629,7 +631,7 @@ void SheetImplT<C>::writeRowsAndCells(Xls& xls) {
     };
     constexpr uint64_t largestStored = std::max({RK::recordBytes, Number::recordBytes, LabelSst::recordBytes,
                                                  Blank::recordBytes, BoolErr::recordBytes});
-    for (uint32_t r = 0; r < SheetIndex::rowCount; ++r) {
+    for (uint32_t r = _cells.nextRow(0); r < SheetIndex::rowCount; r = _cells.nextRow(r + 1)) {
         const std::span<const uint32_t> words = _cells.rowWords(uint16_t(r));
         for (size_t col = 0; col < words.size();) {
             if (uint8_t* const room = xls.appendRoom(largestStored * (words.size() - col))) {
