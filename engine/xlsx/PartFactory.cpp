@@ -9,6 +9,7 @@
 #include "engine/xlsx/SharedStrings.h"
 #include "engine/xlsx/Styles.h"
 #include "engine/xlsx/Table.h"
+#include "engine/xlsx/XMLPicture.h"
 #include "engine/xlsx/XMLSheetImplT.h"
 
 namespace tabulix {
@@ -60,6 +61,21 @@ std::unique_ptr<XFile> createPartByContentType(const std::u16string& path, const
     return keptBytes(path, contentType);
 }
 
+template <class Flavour>
+std::u16string contentTypeOfPart(const XFile& part) {
+    const XFile* p = &part;
+    if (dynamic_cast<const XMLSheetImplT<char16_t, Flavour>*>(p)) return contentType::worksheet;
+    if (dynamic_cast<const Relationships*>(p)) return contentType::relationships;
+    if (dynamic_cast<const Styles<Flavour>*>(p)) return contentType::styles;
+    if (dynamic_cast<const SharedStrings<Flavour>*>(p)) return contentType::sharedStrings;
+    if (dynamic_cast<const Comments*>(p)) return contentType::comments;
+    if (dynamic_cast<const typename Flavour::TablePart*>(p)) return contentType::table;
+    if (dynamic_cast<const typename Flavour::DrawingPart*>(p)) return contentType::drawing;
+    if (dynamic_cast<const XMLChartSheet*>(p)) return contentType::chartsheet;
+    if (auto* bytes = dynamic_cast<const BinaryFile*>(p)) return imageContentType(bytes->extension());
+    return {};
+}
+
 template std::unique_ptr<XFile> createPartByContentType<excelNormal_tag>(std::vector<char>, const std::u16string&,
                                                                          const PartOptions&);
 template std::unique_ptr<XFile> createWorksheetPart<excelNormal_tag>(memory::PageBuffer, const PartOptions&);
@@ -70,5 +86,7 @@ template std::unique_ptr<XFile> createPartByContentType<excelStrict_tag>(std::ve
                                                                          const PartOptions&);
 template std::unique_ptr<XFile> createPartByContentType<excelStrict_tag>(const std::u16string&,
                                                                          const std::u16string&, const PartOptions&);
+template std::u16string contentTypeOfPart<excelNormal_tag>(const XFile&);
+template std::u16string contentTypeOfPart<excelStrict_tag>(const XFile&);
 
 }  // namespace tabulix

@@ -2,7 +2,8 @@
 // relationships, the style sheet, the shared strings, comments, tables,
 // drawings and worksheets are read into the bindings of the book's flavour
 // (worksheets keeping the rows asked for); chart sheets and every other part
-// are kept as bytes. Both forms build the same classes.
+// are kept as bytes. Both forms build the same classes; a part's class gives
+// back the content type it is written under.
 #pragma once
 
 #include "platform/memory/PageBuffer.h"
@@ -33,5 +34,11 @@ std::unique_ptr<XFile> createWorksheetPart(memory::PageBuffer text, const PartOp
 template <class Flavour>
 std::unique_ptr<XFile> createPartByContentType(const std::u16string& path, const std::u16string& contentType,
                                                const PartOptions& options);
+
+// The content type a part of this class is written under: that of its
+// binding, a picture's by the type its bytes show; empty for other parts
+// kept as bytes, whose type only the package can tell.
+template <class Flavour>
+std::u16string contentTypeOfPart(const XFile& part);
 
 }  // namespace tabulix

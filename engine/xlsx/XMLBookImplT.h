@@ -298,10 +298,13 @@ private:
     void loadPackage(ZipPackageReader& zip, int sheetIndex, const std::string& tempPath, bool infoOnly,
                      int firstRow, int lastRow);
     void keepOnlySheet(int sheetIndex, const std::set<std::u16string, NoCaseLess>& dropped);
+    void giveEverySheetAPart(const std::u16string& workbookPath);
 
     // Saving (XMLBookSave.cpp).
     void prepareSave();
     void removeCalcChain();
+    // Gives every part that has no content type the one its class calls for.
+    void typeEveryPart();
     void forceFullCalcOnLoad();
     void writePackage(class ZipPackageWriter& writer);
 

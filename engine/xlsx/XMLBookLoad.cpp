@@ -12,6 +12,7 @@
 #include "engine/xlsx/PartFactory.h"
 #include "engine/xlsx/PartName.h"
 #include "engine/xlsx/RelationshipTypes.h"
+#include "engine/xlsx/XMLSheetImplT.h"
 #include "engine/xlsx/ZipPackageReader.h"
 
 #include <cerrno>
@@ -236,6 +237,8 @@ void XMLBookImplT<C, F>::loadPackage(ZipPackageReader& zip, int sheetIndex, cons
             _package.pictures.emplace_back(&bytes->bytes(), bytes->extension(), name, u"", true);
     }
 
+    giveEverySheetAPart(workbookPath);
+
     // The shared strings and the style sheet the workbook names. A part the
     // workbook names that its content types left as bytes is read as what
     // the relationship says it is; a package whose workbook names none has
@@ -269,6 +272,27 @@ void XMLBookImplT<C, F>::loadPackage(ZipPackageReader& zip, int sheetIndex, cons
     };
     partOfType(_package.sharedStrings, &RelTypes::sharedStrings, contentType::sharedStrings);
     partOfType(_package.styles, &RelTypes::styles, contentType::styles);
+}
+
+template <class C, class F>
+void XMLBookImplT<C, F>::giveEverySheetAPart(const std::u16string& workbookPath) {
+    // A sheet whose part the package lacks (or whose relationship names none
+    // a package may hold) is read as an empty sheet of its name, in a part of
+    // its own: every sheet the workbook counts is a sheet, and a save writes
+    // no relationship to a part that is not there.
+    auto& sheets = _package.root.get_sheets();
+    for (size_t s = 0; s < sheets.size_sheet(); ++s) {
+        std::u16string path = sheetPath(int(s));
+        if (!path.empty() && _package.parts.count(path)) continue;
+        auto& entry = sheets.get_sheet(s);
+        if (path.empty() || !isSafePartName(path)) {
+            path = makeSheetPath();
+            _package.workbookRels->remove(entry.get_id());
+            entry.set_id(_package.workbookRels->add(F::rel.worksheet, relativeTarget(workbookPath, path), false));
+        }
+        registerPart(path, std::make_unique<XMLSheetImplT<C, F>>());
+        _package.contentTypes->setOverride(path, contentType::worksheet);
+    }
 }
 
 template <class C, class F>

@@ -7,8 +7,10 @@
 #include "engine/PartPath.h"
 #include "engine/StatusMessage.h"
 #include "engine/xlerror.h"
+#include "engine/xlsx/PartFactory.h"
 #include "engine/xlsx/PartName.h"
 #include "engine/xlsx/RelationshipTypes.h"
+#include "engine/xlsx/XMLPicture.h"
 #include "engine/xlsx/ZipPackageWriter.h"
 
 namespace tabulix {
@@ -26,7 +28,34 @@ const char16_t* workbookTypeOfName(std::u16string_view name) {
     return nullptr;
 }
 
+// Whether parts of this name and type are typed by their extension, as a new
+// package types relationship parts and pictures.
+bool typedByExtension(std::u16string extension, const std::u16string& type) {
+    for (char16_t& ch : extension)
+        if (ch >= u'A' && ch <= u'Z') ch = char16_t(ch - u'A' + u'a');
+    if (type == contentType::relationships) return extension == u"rels";
+    return !extension.empty() && imageContentType(extension) == type;
+}
+
 }  // namespace
+
+template <class C, class F>
+void XMLBookImplT<C, F>::typeEveryPart() {
+    // A package may type its parts any way it likes (relationship parts by
+    // an Override each, say): a part the book added since has a type all the
+    // same, a Default for its extension when there is none, else its own.
+    ContentTypes& types = *_package.contentTypes;
+    for (const auto& [name, part] : _package.parts) {
+        if (part.get() == _package.contentTypes || !types.contentType(name).empty()) continue;
+        std::u16string type = part.get() == this ? std::u16string(contentType::workbook) : contentTypeOfPart<F>(*part);
+        if (type.empty()) continue;
+        std::u16string extension = fileExtension(name);
+        if (typedByExtension(extension, type))
+            types.setDefault(extension, type);
+        else
+            types.setOverride(name, type);
+    }
+}
 
 template <class C, class F>
 void XMLBookImplT<C, F>::removeCalcChain() {
@@ -65,6 +94,7 @@ void XMLBookImplT<C, F>::prepareSave() {
     if (sheetCount() == 0) throw xlerror("a workbook must contain at least one sheet");
     removeCalcChain();
     forceFullCalcOnLoad();
+    typeEveryPart();
     if constexpr (F::strict) {
         _package.root.set_conformance(u"strict");
         for (const auto& [name, part] : _package.parts)

@@ -5,9 +5,11 @@
 // refused. An entry's recorded size is checked against its compressed size
 // before anything is allocated for it, and no more than that is read. Bounds
 // on inflation keep a small package from taking the machine: an entry may not
-// inflate past 4 GB, nor, once past 100 KB, to more than 100 times its
+// inflate past 4 GB, nor, once past 100 MB, to more than 100 times its
 // compressed size; all entries read together may not inflate to more than 100
-// times the package's size, once past 100 MB.
+// times the package's size, once past 100 MB. Below those sizes any ratio is
+// honest: sheets of repeated rows and runs of equal bytes deflate far past
+// 100:1, and a package this engine saves holds such entries.
 #pragma once
 
 #include <cstddef>
@@ -49,7 +51,7 @@ public:
     static constexpr uint64_t maxDeflateRatio = 1032;
     // The bounds on inflation.
     static constexpr uint64_t maxInflateRatio = 100;
-    static constexpr uint64_t entryGrace = 100 * 1024;
+    static constexpr uint64_t entryGrace = uint64_t(100) << 20;
     static constexpr uint64_t maxEntrySize = 0xFFFFFFFFu;
     static constexpr uint64_t packageGrace = uint64_t(100) << 20;
 

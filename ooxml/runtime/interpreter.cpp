@@ -505,8 +505,12 @@ elmx_error write_text_member(c_xml_writer& w, const c_member_info& m, member_ref
     buffer.clear();
     if (elmx_error e = m.spec->write(buffer, ref.p)) return report(w, m, e, m.qname);
     if (buffer.empty() && (m.flags & MF_WRITE_NONEMPTY)) return ELMX_OK;
-    w.close_start_tag();
     w.set_program_line(m.line);
+    // An empty text still ends the start tag: <t></t>, not <t/>.
+    if (buffer.empty()) {
+        w.close_start_tag();
+        return ELMX_OK;
+    }
     return w.write_text(buffer);
 }
 

@@ -425,6 +425,12 @@ lmx::elmx_error basic_cell<T>::append_plain(std::string& out, lmx::c_error_repor
         out += "><v/></c>";
         return lmx::ELMX_OK;
     }
+    // A value with white space at an end goes through the writer, which marks it to keep it.
+    auto space = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r'; };
+    if (space(text.front()) || space(text.back())) {
+        out.resize(mark);
+        return static_cast<lmx::elmx_error>(1);
+    }
     out += "><v>";
     if (lmx::elmx_error e = lmx::append_escaped(out, text, lmx::escape_context::text)) {
         out.resize(mark);

@@ -275,7 +275,16 @@ elmx_error c_xml_writer::write_foreign_attribute(const c_foreign_xml& a) {
     return write_attribute(a.name, std::string_view(a.text));
 }
 
+template <typename Text>
+void c_xml_writer::preserve_edge_space(Text text) {
+    auto space = [](auto ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r'; };
+    if (!_pending || text.empty() || !(space(text.front()) || space(text.back())) || name_written("xml:space"))
+        return;
+    attribute("xml:space", std::string_view("preserve"), false);
+}
+
 elmx_error c_xml_writer::write_text(std::string_view utf8) {
+    preserve_edge_space(utf8);
     if (elmx_error e = close_start_tag(); e != ELMX_OK) return e;
     if (_open.empty()) return refuse(ELMX_NOT_WELL_FORMED, "", "text outside the root element");
     if (append_escaped(*_out, utf8, escape_context::text) != ELMX_OK)
@@ -285,6 +294,7 @@ elmx_error c_xml_writer::write_text(std::string_view utf8) {
 }
 
 elmx_error c_xml_writer::write_text(std::u16string_view text) {
+    preserve_edge_space(text);
     if (elmx_error e = close_start_tag(); e != ELMX_OK) return e;
     if (_open.empty()) return refuse(ELMX_NOT_WELL_FORMED, "", "text outside the root element");
     if (append_escaped(*_out, text, escape_context::text) != ELMX_OK)

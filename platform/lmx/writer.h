@@ -69,7 +69,10 @@ public:
     // its names use that the output does not bind is declared from the unit's
     // namespace table; one the table lacks: 23.
     elmx_error close_start_tag();
-    // Writes character data, escaped.
+    // Writes character data, escaped. Text with white space (space, TAB, LF,
+    // CR) at either end that is the first content of an element marks it
+    // xml:space="preserve" unless the element already says how to treat its
+    // spaces, so that readers keep them.
     elmx_error write_text(std::string_view utf8);
     elmx_error write_text(std::u16string_view text);
     // Writes a kept element: its bytes, with declarations added to its start tag
@@ -101,6 +104,8 @@ private:
 
     template <typename Text>
     elmx_error attribute(std::string_view qname, Text value, bool escape);
+    template <typename Text>
+    void preserve_edge_space(Text text);
     void begin_tag_line(std::size_t depth);
     bool name_written(std::string_view qname) const;
     elmx_error check_prefixes();

@@ -360,3 +360,54 @@ TEST(LmxWriter, NamesAndPrefixesAreChecked) {
               "<root xmlns:xml=\"http://www.w3.org/XML/1998/namespace\" xmlns=\"\"><c r:id=\"rId1\" "
               "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"/>");
 }
+
+// Text with white space at either end, as an element's first content, marks
+// the element xml:space="preserve" so that readers keep the spaces; text
+// without such ends, an element that already says how to treat its spaces,
+// and text after a child are written as they are. Both text forms agree.
+TEST(LmxWriter, EdgeWhiteSpaceMarksTheElementToPreserveIt) {
+    struct Case {
+        const char* text;
+        const char* space;  // an xml:space written before the text, or null
+        const char* written;
+    } cases[] = {
+        {"12,346 ", nullptr, "<v xml:space=\"preserve\">12,346 </v>"},
+        {" lead", nullptr, "<v xml:space=\"preserve\"> lead</v>"},
+        {"\ttab", nullptr, "<v xml:space=\"preserve\">\ttab</v>"},
+        {"line\n", nullptr, "<v xml:space=\"preserve\">line\n</v>"},
+        {"cr\r", nullptr, "<v xml:space=\"preserve\">cr&#13;</v>"},
+        {" ", nullptr, "<v xml:space=\"preserve\"> </v>"},
+        {"in side", nullptr, "<v>in side</v>"},
+        {"plain", nullptr, "<v>plain</v>"},
+        {"", nullptr, "<v></v>"},
+        {" kept ", "default", "<v xml:space=\"default\"> kept </v>"},
+        {" kept ", "preserve", "<v xml:space=\"preserve\"> kept </v>"},
+    };
+    for (const Case& c : cases)
+        for (bool utf16 : {false, true}) {
+            std::string out;
+            {
+                c_xml_writer w(out, false);
+                w.start_element("v");
+                if (c.space) ASSERT_EQ(w.write_attribute("xml:space", std::string_view(c.space)), ELMX_OK);
+                std::string text = c.text;
+                EXPECT_EQ(utf16 ? w.write_text(std::u16string(text.begin(), text.end())) : w.write_text(text), ELMX_OK);
+                w.end_element();
+            }
+            EXPECT_EQ(out, c.written) << c.text << (utf16 ? " (UTF-16)" : "");
+        }
+
+    // Text after a child, and a second text, leave the element as it is.
+    std::string out;
+    {
+        c_xml_writer w(out, false);
+        w.start_element("p");
+        w.write_text("a");
+        w.write_text(" b ");
+        w.start_element("x");
+        w.end_element();
+        w.write_text(" c");
+        w.end_element();
+    }
+    EXPECT_EQ(out, "<p>a b <x/> c</p>");
+}

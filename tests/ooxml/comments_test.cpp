@@ -57,7 +57,7 @@ TEST(Comments, ListsAreMadeWithTheRootAndAlwaysWritten) {
     EXPECT_EQ(written(read), empty);
 }
 
-TEST(Comments, CommentsKeepTheirTextAuthorsAndGuid) {
+TEST(Comments, CommentsKeepTheirTextAuthorsGuidAndUnknownAttributes) {
     c_comments root;
     const std::string in =
         "<authors><author> Ann </author><author>Bob</author></authors><commentList>"
@@ -70,10 +70,12 @@ TEST(Comments, CommentsKeepTheirTextAuthorsAndGuid) {
     EXPECT_EQ(comment.get_ref(), u"C5");
     ASSERT_EQ(comment.get_text()->size_r(), 2u);
     EXPECT_EQ(comment.get_text()->get_r(1).get_t()->get_value(), u" check total");
-    // Unknown attributes and the root's own declarations are not kept.
+    // Unknown attributes are written back, the root's with the declaration
+    // they need; an author with spaces at its ends is marked to keep them.
     std::string expected = in;
-    expected.replace(expected.find(" odd=\"1\""), 8, "");
-    EXPECT_EQ(written(root), "<comments xmlns=\"" + kMainNs + "\">" + expected + "</comments>");
+    expected.replace(expected.find("<author> Ann "), 13, "<author xml:space=\"preserve\"> Ann ");
+    EXPECT_EQ(written(root),
+              "<comments xmlns=\"" + kMainNs + "\" xmlns:x=\"urn:x\" x:dropped=\"1\">" + expected + "</comments>");
 }
 
 TEST(Comments, ContentOutOfPlaceIsSkippedAndReadingGoesOn) {

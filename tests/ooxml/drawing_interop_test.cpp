@@ -68,7 +68,7 @@ TEST(DrawingInterop, HandWrittenPartWithEveryClass) {
     checkPart(in, out);
     // Run texts come back exactly: spaces at the ends and doubled, TAB and CR.
     std::string written = readFile(out);
-    EXPECT_NE(written.find("<a:t>  leading, doubled  and trailing  </a:t>"), std::string::npos);
+    EXPECT_NE(written.find("<a:t xml:space=\"preserve\">  leading, doubled  and trailing  </a:t>"), std::string::npos);
     EXPECT_NE(written.find("<a:t>tab\tand cr&#13;here</a:t>"), std::string::npos);
     drawing::c_wsDr again;
     ASSERT_EQ(again.unmarshal(written.data(), written.size()), 0);

@@ -96,7 +96,10 @@ TEST(FormatFeatures, SimpleElementsAndNarrowStrings) {
     ASSERT_EQ(root.size_line(), 2u);
     EXPECT_EQ(root.get_line(0), "\xC3\xA9");
     std::string out = write(root);
-    EXPECT_NE(out.find("<note> n </note><line>\xC3\xA9</line><line/><item><q/></item>"), std::string::npos) << out;
+    // A text with spaces at its ends is marked to keep them.
+    EXPECT_NE(out.find("<note xml:space=\"preserve\"> n </note><line>\xC3\xA9</line><line/><item><q/></item>"),
+              std::string::npos)
+        << out;
 }
 
 TEST(FormatFeatures, BoundedListSkipsOnReadingAndRefusesAppends) {
@@ -254,7 +257,7 @@ TEST(FormatFeatures, HandWrittenClassesReadAndWriteThemselves) {
     ASSERT_TRUE(root.has_hand());
     EXPECT_EQ(root.get_hand().text, " raw & kept ");
     EXPECT_EQ(root.get_hand().reads, 1);
-    EXPECT_NE(write(root).find("<hand> raw &amp; kept </hand></doc>"), std::string::npos);
+    EXPECT_NE(write(root).find("<hand xml:space=\"preserve\"> raw &amp; kept </hand></doc>"), std::string::npos);
 }
 
 TEST(FormatFeatures, ImportedClassesAndSeveralRoots) {

@@ -92,7 +92,11 @@ def repack(path, partdir, out):
 
 
 def canonical(path, rewrite_prefixes=False):
-    text = ET.canonicalize(from_file=path, strip_text=True, rewrite_prefixes=rewrite_prefixes)
+    # Texts are compared without the white space at their ends, whatever
+    # xml:space says: the bindings mark every text that has some to keep it.
+    with open(path, 'rb') as f:
+        source = re.sub(rb"""\sxml:space=("preserve"|'preserve')""", b'', f.read())
+    text = ET.canonicalize(source, strip_text=True, rewrite_prefixes=rewrite_prefixes)
     # Python's prefix rewriting declares a prefix for "no namespace" (xmlns:n1=""),
     # which is not namespace-well-formed; unqualified attributes need none.
     text = re.sub(r' xmlns:n[0-9]+=""', '', text)
@@ -319,7 +323,7 @@ BOUND_PARTS = [('styles', 'xl/styles.xml'), ('sharedStrings', 'xl/sharedStrings.
 KEEP_ATTRIBUTES = {
     'styles': {'styleSheet', 'fonts', 'xf', 'cellStyle', 'tableStyle', 'ext'},
     'sharedStrings': {'sst', 'ext'},
-    'comments': {'ext'},
+    'comments': {'comments', 'comment', 'ext'},
     'table': {'table', 'tableColumn', 'calculatedColumnFormula', 'totalsRowFormula', 'autoFilter', 'ext'},
 }
 XML_NS = '{http://www.w3.org/XML/1998/namespace}'

@@ -68,8 +68,9 @@ TEST(SharedStrings, TextKeepsItsSpacesAndXmlSpace) {
     EXPECT_TRUE(root.get_si(1).get_t().isset_space());
     EXPECT_EQ(root.get_si(2).get_t().get_value(), u" a ");
     EXPECT_EQ(root.get_si(3).get_t().get_value(), u"");
-    EXPECT_NE(written(root).find("<si><t>short</t></si><si><t xml:space=\"preserve\"> a </t></si><si><t> a </t></si>"
-                                 "<si><t></t></si>"),
+    // A text with spaces at its ends is written to keep them, also where it was read without xml:space.
+    EXPECT_NE(written(root).find("<si><t>short</t></si><si><t xml:space=\"preserve\"> a </t></si>"
+                                 "<si><t xml:space=\"preserve\"> a </t></si><si><t></t></si>"),
               std::string::npos);
 }
 

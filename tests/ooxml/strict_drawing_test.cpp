@@ -235,7 +235,7 @@ TEST(StrictDrawingBinding, ValueChecksOnReading) {
         part("<xdr:twoCellAnchor>" + marker("from", "1", " 2.5mm ") + marker("to", "1", "") +
              "<xdr:clientData/></xdr:twoCellAnchor>"));
     ASSERT_EQ(offsets.code, 0);
-    EXPECT_TRUE(contains(offsets.written, "<colOff> 2.5mm </colOff>")) << offsets.written;
+    EXPECT_TRUE(contains(offsets.written, "<colOff xml:space=\"preserve\"> 2.5mm </colOff>")) << offsets.written;
     EXPECT_TRUE(contains(offsets.written, "<colOff/>")) << offsets.written;
 
     // Font sizes, a bound of each side.
@@ -277,7 +277,7 @@ TEST(StrictDrawingBinding, EachDifferenceReadByBothEditions) {
          "</xdr:blipFill><xdr:spPr/></xdr:pic>",
          0, "", "<a:blip/>", 0, "", "<a:blip r:embed=\"rId1\"/>"},
         {"unknown attribute of an RGB colour", coloured("<a:srgbClr val=\"FF0000\" r:x=\"1\"/>"), 0, "",
-         "<a:srgbClr val=\"FF0000\"/>", 0, "", "r:x=\"1\""},
+         "<a:srgbClr val=\"FF0000\" r:x=\"1\"/>", 0, "", "r:x=\"1\""},
         {"built-in sound",
          "<xdr:sp><xdr:nvSpPr><xdr:cNvPr id=\"2\" name=\"s\"><a:hlinkClick r:id=\"\"><a:snd r:embed=\"rId2\" builtIn=\"1\"/>"
          "</a:hlinkClick></xdr:cNvPr><xdr:cNvSpPr/></xdr:nvSpPr><xdr:spPr/></xdr:sp>",

@@ -164,7 +164,8 @@ TEST(Table, KeptMarkupFormulasAndExtensions) {
     EXPECT_EQ(written(root),
               "<table xmlns=\"" + kMainNs + "\" xmlns:x=\"urn:x\" xmlns:r=\"urn:r\" id=\"1\" displayName=\"T\" "
               "ref=\"A1:A3\" x:t=\"1\"><autoFilter ref=\"A1:A3\" x:f=\"1\"><filterColumn colId=\"0\"/></autoFilter>"
-              "<tableColumns count=\"1\"><tableColumn id=\"1\" name=\"A\" x:c=\"1\"><calculatedColumnFormula>  SUM(\n"
+              "<tableColumns count=\"1\"><tableColumn id=\"1\" name=\"A\" x:c=\"1\">"
+              "<calculatedColumnFormula xml:space=\"preserve\">  SUM(\n"
               "[A])</calculatedColumnFormula><totalsRowFormula array=\"true\" xml:space=\"preserve\"> 1"
               "</totalsRowFormula></tableColumn></tableColumns><tableStyleInfo name=\"S\" showRowStripes=\"true\"/>"
               "<extLst><ext uri=\"u\"><x:one/><x:two/></ext></extLst></table>");

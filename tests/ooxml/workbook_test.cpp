@@ -98,7 +98,7 @@ TEST(Workbook, KeptMarkupAtTheWildcardComesBackInPlace) {
     EXPECT_EQ(out, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns:r=\"" + kRel + "\" xmlns=\"" + kMain +
                        "\" xmlns:mc=\"" + mc + "\" xmlns:xr=\"" + xr + "\" mc:Ignorable=\"x15 xr\">"
                        "<fileVersion appName=\"xl\"/><workbookPr defaultThemeVersion=\"166925\"/>" + alternate +
-                       pointer + "<bookViews><workbookView xWindow=\"0\"/></bookViews>" + kSheets +
+                       pointer + "<bookViews><workbookView xWindow=\"0\" xr:uid=\"{X}\"/></bookViews>" + kSheets +
                        "<calcPr calcId=\"191029\" iterateDelta=\"0.001\"/></workbook>");
     // A copy carries the declarations with the kept markup: mc:Ignorable names
     // xr, which an undeclared copy would write unbound.

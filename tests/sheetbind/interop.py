@@ -213,9 +213,15 @@ def seen(pkg):
     print('\n'.join(out))
 
 
+XML_SPACE = '{http://www.w3.org/XML/1998/namespace}space'
+
+
 def canonical(path):
     root = ET.parse(path).getroot()
     for el in root.iter():
+        # Texts keep their spaces either way: the bindings mark every text with spaces at its ends.
+        if el.attrib.get(XML_SPACE) == 'preserve':
+            del el.attrib[XML_SPACE]
         for k, v in list(el.attrib.items()):
             v = {'1': 'true', '0': 'false'}.get(v, v)
             if re.fullmatch(r'-?\d+\.\d{12,}', v):

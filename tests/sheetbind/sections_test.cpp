@@ -79,7 +79,7 @@ TEST(WorksheetSections, RoundTripUnchanged) {
         // stops, a data bar, an icon set without attributes, two ranges.
         "<sheetData/><conditionalFormatting sqref=\"A1:A9 C1:C9\"><cfRule type=\"expression\" dxfId=\"0\" priority=\"-3\">"
         "<formula>MOD(ROW(),2)=0</formula></cfRule><cfRule type=\"cellIs\" priority=\"2\" operator=\"between\">"
-        "<formula>1</formula><formula> 10 </formula></cfRule></conditionalFormatting>"
+        "<formula>1</formula><formula xml:space=\"preserve\"> 10 </formula></cfRule></conditionalFormatting>"
         "<conditionalFormatting sqref=\"B1:B9\"><cfRule type=\"colorScale\" priority=\"3\"><colorScale>"
         "<cfvo type=\"min\"/><cfvo type=\"percentile\" val=\"50\"/><cfvo type=\"max\"/>"
         "<color rgb=\"FFF8696B\"/><color rgb=\"FFFFEB84\"/><color rgb=\"FF63BE7B\"/></colorScale></cfRule>"
@@ -98,7 +98,7 @@ TEST(WorksheetSections, RoundTripUnchanged) {
         // Validation with two formulas (spaces kept) and a list over two ranges; links out and in.
         "<sheetData/><dataValidations disablePrompts=\"true\" count=\"7\"><dataValidation type=\"whole\" operator=\"between\" "
         "allowBlank=\"true\" showErrorMessage=\"true\" errorTitle=\"No\" error=\"1 to 10\" sqref=\"B6\">"
-        "<formula1>1</formula1><formula2> 10 </formula2></dataValidation>"
+        "<formula1>1</formula1><formula2 xml:space=\"preserve\"> 10 </formula2></dataValidation>"
         "<dataValidation type=\"list\" sqref=\"A1:A3 C1\"><formula1>&quot;a,b&quot;</formula1></dataValidation>"
         "</dataValidations><hyperlinks><hyperlink ref=\"A6\" r:id=\"rId1\" tooltip=\"out\"/>"
         "<hyperlink ref=\"A7\" location=\"&apos;Second&apos;!A1\" display=\"in\"/>"
@@ -108,7 +108,7 @@ TEST(WorksheetSections, RoundTripUnchanged) {
         "<sheetData/><printOptions headings=\"true\" gridLinesSet=\"false\"/>"
         "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>"
         "<pageSetup r:id=\"rId4\"/><headerFooter differentFirst=\"true\" alignWithMargins=\"false\">"
-        "<oddHeader>  &amp;L&amp;&quot;Arial,Bold&quot;Left\n&amp;RRight</oddHeader><oddFooter>Page &amp;P of &amp;N</oddFooter>"
+        "<oddHeader xml:space=\"preserve\">  &amp;L&amp;&quot;Arial,Bold&quot;Left\n&amp;RRight</oddHeader><oddFooter>Page &amp;P of &amp;N</oddFooter>"
         "<firstHeader/></headerFooter>"
         "<rowBreaks count=\"3\" manualBreakCount=\"3\"><brk id=\"10\" max=\"16383\" man=\"true\"/></rowBreaks>"
         "<colBreaks count=\"1\" manualBreakCount=\"1\"><brk id=\"3\" max=\"1048575\" man=\"true\" pt=\"true\"/>"
@@ -209,10 +209,11 @@ TEST(WorksheetSections, ReadNormalisedOrLimited) {
          "<pageMargins left=\"1\" right=\"1\" top=\"1\" bottom=\"1\" header=\"0.5\" footer=\"0.5\"/>"},
         {"<headerFooter><oddFooter>f</oddFooter><oddHeader>h</oddHeader></headerFooter>",
          "<headerFooter><oddHeader>h</oddHeader><oddFooter>f</oddFooter></headerFooter>"},
-        // Attributes of other producers on these classes are dropped; the auto filter keeps its own.
+        // Attributes of other producers on these classes are kept, with the declarations they need.
         {"<hyperlinks><hyperlink xmlns:xr=\"urn:xr\" ref=\"A1\" xr:uid=\"{1}\"/></hyperlinks>"
          "<autoFilter xmlns:xr=\"urn:xr\" ref=\"A1:B2\" xr:uid=\"{2}\"/>",
-         "<autoFilter ref=\"A1:B2\" xmlns:xr=\"urn:xr\" xr:uid=\"{2}\"/><hyperlinks><hyperlink ref=\"A1\"/></hyperlinks>"},
+         "<autoFilter ref=\"A1:B2\" xmlns:xr=\"urn:xr\" xr:uid=\"{2}\"/>"
+         "<hyperlinks><hyperlink ref=\"A1\" xmlns:xr=\"urn:xr\" xr:uid=\"{1}\"/></hyperlinks>"},
     };
     auto whole = [](const std::string& body) {
         return body.compare(0, 12, "<sheetViews>") == 0 ? body : "<sheetData/>" + body;

@@ -221,7 +221,11 @@ TEST(StrictWorksheet, ObjectsAndControlsKeepTheirAnchors) {
     EXPECT_EQ(ole.get_objectPr()->get_anchor()->get_to()->get_row(), 9u);
     EXPECT_EQ(sheet.get_controls().get_control(0).get_controlPr().get_cf(), u"emf");
     std::string out = write(sheet);
-    EXPECT_NE(out.find("<sheetData/>" + objects), std::string::npos) << out;
+    // The offset kept as text, spaces and all, is marked to keep them.
+    std::string marked = objects;
+    for (size_t at; (at = marked.find("<xdr:rowOff> 0 ")) != std::string::npos;)
+        marked.replace(at, 12, "<xdr:rowOff xml:space=\"preserve\">");
+    EXPECT_NE(out.find("<sheetData/>" + marked), std::string::npos) << out;
 
     // A new control's properties write no attribute (the "cf" default
     // included) and an anchor of two zero markers.

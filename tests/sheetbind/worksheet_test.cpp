@@ -47,7 +47,7 @@ TEST(WorksheetBinding, RoundTripsUnchanged) {
         "<sheetData><row r=\"1\"><c r=\"A1\" t=\"str\"><v>a value of more than twenty bytes, kept whole</v></c>"
         "<c r=\"B1\" t=\"e\"><v>#N/A</v></c><c r=\"C1\" t=\"str\"><v>\xc3\xa9\xe2\x82\xac</v></c></row></sheetData>",
         // Formulas: shared master and dependant, an array formula, spaces kept, a foreign attribute kept.
-        "<sheetData><row r=\"1\"><c r=\"A1\"><f t=\"shared\" ref=\"A1:A3\" si=\"0\"> B1*2 </f><v>2</v></c>"
+        "<sheetData><row r=\"1\"><c r=\"A1\"><f t=\"shared\" ref=\"A1:A3\" si=\"0\" xml:space=\"preserve\"> B1*2 </f><v>2</v></c>"
         "<c r=\"A2\"><f t=\"shared\" si=\"0\"/><v>4</v></c>"
         "<c r=\"A3\"><f t=\"array\" aca=\"false\" ref=\"A3\">SUM(B1:B2)</f></c></row></sheetData>",
         // Inline rich strings with xml:space, runs and run properties in document order.

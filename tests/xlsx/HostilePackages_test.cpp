@@ -90,10 +90,11 @@ TEST(HostilePackages, OddButReadable) {
     BookPtr book = newXlsxBook();
     std::u16string name = wide(xlsxFixtures() / "no-sheet-part.xlsx");
     ASSERT_TRUE(book->load(name.c_str(), nullptr));
-    EXPECT_EQ(book->sheetType(1), tabulix::SheetTypeUnknown);
-    EXPECT_STREQ(book->errorMessage(), "sheet not found");
-    EXPECT_EQ(book->getSheet(1), nullptr);
-    EXPECT_STREQ(book->errorMessage(), "sheet not found");
+    // A sheet whose part is missing is an empty sheet of its name.
+    EXPECT_EQ(book->sheetType(1), tabulix::SheetTypeSheet);
+    EXPECT_STREQ(book->errorMessage(), "ok");
+    ASSERT_NE(book->getSheet(1), nullptr);
+    EXPECT_EQ(book->getSheet(1)->cellType(0, 0), tabulix::TypeEmpty);
     name = wide(xlsxFixtures() / "self-reference.xlsx");
     ASSERT_TRUE(book->loadSheet(name.c_str(), 0, nullptr)) << book->errorMessage();
 }

@@ -79,7 +79,7 @@ TEST(SharedStrings, AddingCountsAndEscapes) {
         {u"", 1, "<si><t></t></si>"},
         {u" lead", 2, "<si><t xml:space=\"preserve\"> lead</t></si>"},
         {u"trail ", 3, "<si><t xml:space=\"preserve\">trail </t></si>"},
-        {u"\ttab", 4, "<si><t>\ttab</t></si>"},
+        {u"\ttab", 4, "<si><t xml:space=\"preserve\">\ttab</t></si>"},
         {std::u16string(u"bell\u0007"), 5, "<si><t>bell_x0007_</t></si>"},
         {std::u16string(u"bell\u0007"), 5, nullptr},
         {std::u16string(32767, u'x'), 6, nullptr},

@@ -24,6 +24,8 @@ KEPT_AS_READ = re.compile(r"xl/(comments[^/]*|comments/[^/]*|tables/[^/]*|drawin
 # element of that name may stand; the binding skips it.
 MISPLACED = "{http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing}avLst"
 BOOLEANS = {"1": "true", "0": "false"}
+# Texts with spaces at their ends are marked to keep them: compared without the mark.
+SPACE = "{http://www.w3.org/XML/1998/namespace}space"
 problems = []
 
 
@@ -33,6 +35,8 @@ def canonical(data):
         for child in [c for c in parent if c.tag == MISPLACED]:
             parent.remove(child)
     for e in root.iter():
+        if e.attrib.get(SPACE) == "preserve":
+            del e.attrib[SPACE]
         for k, v in e.attrib.items():
             e.attrib[k] = BOOLEANS.get(v, v)
     return ET.canonicalize(ET.tostring(root), strip_text=True)

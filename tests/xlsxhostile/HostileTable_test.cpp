@@ -53,9 +53,15 @@ std::ostream& operator<<(std::ostream& out, const Case& c) { return out << c.fil
 const Case cases[] = {
     {"sheet-bomb.xlsx",
      "/xl/worksheets/sheet1.xml inflates to more than 100 times its compressed size: the package looks like a zip bomb"},
-    {"sheet-bomb-small.xlsx", "/xl/worksheets/sheet1.xml inflates to more than 100 times its compressed size"},
     {"picture-bomb.xlsx", "/xl/media/image1.png inflates to more than 100 times its compressed size"},
     {"bzip2-bomb.xlsx", "/xl/media/zeros.bin inflates to more than 100 times its compressed size"},
+    // Below 100 MB an entry inflates at any ratio: sheets of repeated rows
+    // and runs of equal bytes do, and such a part of ours saves deflated.
+    {"sheet-bomb-small.xlsx", nullptr, 1, 1},
+    {"picture-zeros.xlsx", nullptr, 1, 1.5},
+    {"bzip2-zeros.xlsx", nullptr, 1, 1.5},
+    // A million rows through a temporary file are slow, and not different.
+    {"million-rows.xlsx", nullptr, 1, 7.25, false},
     {"lying-size.xlsx", "entry is damaged: /xl/media/lying.bin"},
     {"past-4gb.xlsx", "/xl/media/huge.bin inflates to more than 4 GB: the package looks like a zip bomb"},
     {"stored-sizes-differ.xlsx", "incorrect file size in archive: /xl/media/stored.bin"},

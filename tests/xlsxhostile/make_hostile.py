@@ -2,7 +2,9 @@
 own ZIP writer over zlib and bz2): zip bombs of every kind (honest and lying
 sizes, entries sharing their data, many small entries, bzip2), document type
 declarations, deep nesting, and beside them packages that must still load
-(many sheets, a large honest sheet, bzip2 entries, streamed entries).
+(many sheets, a large honest sheet, bzip2 entries, streamed entries, and
+entries below 100 MB that inflate far past 100:1 as honest ones do: a million
+identical rows, a picture of zeros).
 Bombs repeat one deflated block, so they are small on disk and quick to make.
 Usage: make_hostile.py OUTDIR"""
 import bz2
@@ -24,16 +26,16 @@ BOOK_TYPE = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.m
 
 
 class Content:
-    """Bytes to store: a chunk repeated count times, deflated once."""
+    """Bytes to store: a chunk repeated count times between a head and a tail, deflated once."""
 
-    def __init__(self, chunk, count=1):
-        self.chunk, self.count = chunk, count
-        self.size = len(chunk) * count
+    def __init__(self, chunk, count=1, head=b"", tail=b""):
+        self.chunk, self.count, self.head, self.tail = chunk, count, head, tail
+        self.size = len(head) + len(chunk) * count + len(tail)
         self.packed = {}
-        crc = 0
+        crc = zlib.crc32(head)
         for _ in range(count):
             crc = zlib.crc32(chunk, crc)
-        self.crc = crc
+        self.crc = zlib.crc32(tail, crc)
 
     def compressed(self, method):
         if method not in self.packed:
@@ -42,15 +44,18 @@ class Content:
 
     def pack(self, method):
         if method == STORE:
-            return self.chunk * self.count
+            return self.head + self.chunk * self.count + self.tail
         if method == BZIP2:
-            return bz2.compress(self.chunk * self.count, 9)
+            return bz2.compress(self.head + self.chunk * self.count + self.tail, 9)
+
         # A fully flushed block does not depend on what came before, so it
-        # can stand any number of times in a row; an empty last block ends it.
-        block = zlib.compressobj(9, zlib.DEFLATED, -15)
-        once = block.compress(self.chunk) + block.flush(zlib.Z_FULL_FLUSH)
+        # can stand any number of times in a row; the tail's last block ends it.
+        def flushed(data):
+            block = zlib.compressobj(9, zlib.DEFLATED, -15)
+            return block.compress(data) + block.flush(zlib.Z_FULL_FLUSH)
+
         end = zlib.compressobj(9, zlib.DEFLATED, -15)
-        return once * self.count + end.flush()
+        return flushed(self.head) + flushed(self.chunk) * self.count + end.compress(self.tail) + end.flush()
 
 
 class Zip:
@@ -99,6 +104,12 @@ def sheet_xml(rows_xml=""):
     return '<worksheet xmlns="%s"><sheetData>%s</sheetData></worksheet>' % (MAIN, rows_xml)
 
 
+def sheet_rows(rows, count):
+    """A worksheet whose rows are the given ones repeated count times."""
+    head, tail = sheet_xml("\0").encode().split(b"\0")
+    return Content(rows, count, head, tail)
+
+
 def book(name, sheets=None, extra=(), defaults=(), method=DEFLATE, prologue="", types_prologue="",
          streamed=False):
     """A package of the given sheets (names to content), its parts in the usual
@@ -142,10 +153,14 @@ PNG = b"\x89PNG\r\n\x1a\n" + struct.pack(">I", 13) + b"IHDR" + struct.pack(">IIB
 # Bombs with honest sizes: a worksheet and a picture of 256 MB each, about 250 KB on disk.
 book("sheet-bomb.xlsx", {"Sheet1": Content(row_block * 16, (256 * MB) // (len(row_block) * 16))})
 book("picture-bomb.xlsx", extra=[("xl/media/image1.png", Content(PNG + b"\0" * (16 * MB - len(PNG)), 16))])
-# The same at 4 MB, small enough for a fuzzer's seed.
-book("sheet-bomb-small.xlsx", {"Sheet1": Content(row_block, 4 * MB // len(row_block))})
+# Below 100 MB an entry may inflate at any ratio, within the bound of the whole package.
+book("sheet-bomb-small.xlsx", {"Sheet1": sheet_rows(row_block, 4 * MB // len(row_block))})
+book("picture-zeros.xlsx", extra=[("xl/media/image1.png", Content(PNG + b"\0" * (16 * MB - len(PNG)), 1))])
 # bzip2 is not deflate: its ratio can be far higher, and the bounds hold for it too.
-book("bzip2-bomb.xlsx", extra=[("xl/media/zeros.bin", Content(b"\0" * MB, 20), BZIP2)])
+book("bzip2-bomb.xlsx", extra=[("xl/media/zeros.bin", Content(b"\0" * MB, 120), BZIP2)])
+book("bzip2-zeros.xlsx", extra=[("xl/media/zeros.bin", Content(b"\0" * MB, 20), BZIP2)])
+# A million identical rows, 29 MB inflated from some 150 KB.
+book("million-rows.xlsx", {"Sheet1": sheet_rows(b"<row><c><v>7.25</v></c></row>" * 1000, 1000)})
 
 # Lying sizes: an entry that records 64 KB and inflates to 64 MB.
 book("lying-size.xlsx", extra=[("xl/media/lying.bin", Content(b"\0" * MB, 64), DEFLATE, 64 * 1024)])

@@ -17,6 +17,12 @@ package, beside NAME-strict.xlsx, the same rewritten to the strict edition
   row-far-past-grid  a row r="2147483647" holding a cell without r
   cell-past-xfd      a row of 16,385 cells without r
   cellref-past-grid  a cell r="A1048577"
+  rels-override-only  relationship parts typed by an Override each, no Default for "rels"; a sheet
+                      with a table, comments and a picture whose media part has an Override too
+  sheet-part-missing  a sheet whose relationship names a missing part, one whose r:id names none
+  unknown-attributes  dateCompatibility and xr2:uid in the workbook, xr:uid on a hyperlink, a
+                      validation and a comment, their namespaces listed in mc:Ignorable
+  edge-spaces         cached string results and inline strings with white space at their ends
 """
 import importlib.util
 import os
@@ -102,3 +108,149 @@ package("row-far-past-grid", '<row r="2147483647"><c><v>1</v></c></row>')
 # Values that differ keep the part far from the inflation ratio of a zip bomb.
 package("cell-past-xfd", "<row r=\"1\">" + "".join(f"<c><v>{k * 7919 % 100003}</v></c>" for k in range(16385)) + "</row>")
 package("cellref-past-grid", '<row r="1"><c r="A1048577"><v>1</v></c></row>')
+
+
+# ---- packages written back whole -------------------------------------------------
+
+RELS_TYPE = "application/vnd.openxmlformats-package.relationships+xml"
+DML = "http://schemas.openxmlformats.org/drawingml/2006/main"
+XDR = "http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing"
+MC = "http://schemas.openxmlformats.org/markup-compatibility/2006"
+XR = "http://schemas.microsoft.com/office/spreadsheetml/2014/revision"
+XR2 = "http://schemas.microsoft.com/office/spreadsheetml/2015/revision2"
+HEAD = '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+
+
+def png():
+    """A PNG of one red pixel."""
+    import struct
+    import zlib
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 1, 1, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(b"\0\xff\0\0")) + chunk(b"IEND", b""))
+
+
+def relationships(rels):
+    return (HEAD + f'<Relationships xmlns="{PKG_RELS}">'
+            + "".join(f'<Relationship Id="{i}" Type="{RELS}/{t}" Target="{target}"/>' for i, t, target in rels)
+            + "</Relationships>")
+
+
+def whole_package(name, sheets, *, parts=(), defaults=(("rels", RELS_TYPE), ("xml", "application/xml")),
+                  workbook_head="", workbook_attrs="", book_views=""):
+    """sheets: (sheet name, target or None for a relationship-less r:id, body or None for no part);
+    parts: (entry name, content type or None, bytes), typed by Override."""
+    rels, entries, overrides = [], [], {"/xl/workbook.xml": SML + "sheet.main+xml",
+                                        "/xl/styles.xml": SML + "styles+xml"}
+    sheet_list = ""
+    for k, (sheet, target, body) in enumerate(sheets, 1):
+        rid = f"rId{k + 1}"
+        if target:
+            rels.append((rid, "worksheet", target))
+            if body is not None:
+                entries.append(("xl/" + target, body))
+                overrides["/xl/" + target] = SML + "worksheet+xml"
+        sheet_list += f'<sheet name="{sheet}" sheetId="{k}" r:id="{rid if target else "rId99"}"/>'
+    rels.insert(0, ("rId1", "styles", "styles.xml"))
+    entries.append(("xl/styles.xml", STYLES.replace("{extra}", "")))
+    for entry, content_type, body in parts:
+        entries.append((entry, body))
+        if content_type:
+            overrides["/" + entry] = content_type
+    entries[:0] = [("_rels/.rels", relationships([("rId1", "officeDocument", "xl/workbook.xml")])),
+                   ("xl/workbook.xml", HEAD + f'<workbook xmlns="{MAIN}" xmlns:r="{RELS}"{workbook_attrs}>'
+                    f'{workbook_head}{book_views}<sheets>{sheet_list}</sheets></workbook>'),
+                   ("xl/_rels/workbook.xml.rels", relationships(rels))]
+    if not any(ext == "rels" for ext, _ in defaults):
+        overrides.update({"/" + e: RELS_TYPE for e, _ in entries if e.endswith(".rels")})
+    types = (HEAD + '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+             + "".join(f'<Default Extension="{e}" ContentType="{t}"/>' for e, t in defaults)
+             + "".join(f'<Override PartName="{n}" ContentType="{t}"/>' for n, t in overrides.items()) + "</Types>")
+    path = os.path.join(out, name + ".xlsx")
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("[Content_Types].xml", types)
+        for entry, body in entries:
+            z.writestr(entry, body)
+    strict_interop.strictify(path, os.path.join(out, name + "-strict.xlsx"))
+
+
+def worksheet(rows, tail="", attrs=""):
+    return HEAD + f'<worksheet xmlns="{MAIN}" xmlns:r="{RELS}"{attrs}><sheetData>{rows}</sheetData>{tail}</worksheet>'
+
+
+def inline(ref, text):
+    return f'<c r="{ref}" t="inlineStr"><is><t>{text}</t></is></c>'
+
+
+# Relationship parts typed by an Override each, with no Default for "rels"
+# (as LibreOffice and others write them): a sheet holding a table, comments
+# and a picture whose media part is typed by an Override too.
+table_rows = (f'<row r="1">{inline("A1", "Name")}{inline("B1", "Amount")}</row>'
+              f'<row r="2">{inline("A2", "tea")}<c r="B2"><v>4.5</v></c></row>')
+drawing = (HEAD + f'<xdr:wsDr xmlns:xdr="{XDR}" xmlns:a="{DML}" xmlns:r="{RELS}"><xdr:twoCellAnchor editAs="oneCell">'
+           '<xdr:from><xdr:col>3</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>1</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from>'
+           '<xdr:to><xdr:col>4</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>3</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:to>'
+           '<xdr:pic><xdr:nvPicPr><xdr:cNvPr id="2" name="Picture 1"/><xdr:cNvPicPr/></xdr:nvPicPr>'
+           '<xdr:blipFill><a:blip r:embed="rId1"/><a:stretch><a:fillRect/></a:stretch></xdr:blipFill>'
+           '<xdr:spPr><a:prstGeom prst="rect"><a:avLst/></a:prstGeom></xdr:spPr></xdr:pic><xdr:clientData/>'
+           '</xdr:twoCellAnchor></xdr:wsDr>')
+whole_package("rels-override-only",
+              [("Sheet1", "worksheets/sheet1.xml",
+                worksheet(table_rows, '<drawing r:id="rId3"/><tableParts count="1"><tablePart r:id="rId1"/></tableParts>'))],
+              defaults=(("xml", "application/xml"),),
+              parts=[("xl/worksheets/_rels/sheet1.xml.rels", None,
+                      relationships([("rId1", "table", "../tables/table1.xml"), ("rId2", "comments", "../comments1.xml"),
+                                     ("rId3", "drawing", "../drawings/drawing1.xml")])),
+                     ("xl/tables/table1.xml", SML + "table+xml",
+                      HEAD + f'<table xmlns="{MAIN}" id="1" name="Prices" displayName="Prices" ref="A1:B2">'
+                      '<autoFilter ref="A1:B2"/><tableColumns count="2"><tableColumn id="1" name="Name"/>'
+                      '<tableColumn id="2" name="Amount"/></tableColumns></table>'),
+                     ("xl/comments1.xml", SML + "comments+xml",
+                      HEAD + f'<comments xmlns="{MAIN}"><authors><author>Ann</author></authors><commentList>'
+                      '<comment ref="B2" authorId="0"><text><t>checked</t></text></comment></commentList></comments>'),
+                     ("xl/drawings/drawing1.xml", "application/vnd.openxmlformats-officedocument.drawing+xml", drawing),
+                     ("xl/drawings/_rels/drawing1.xml.rels", None,
+                      relationships([("rId1", "image", "../media/image1.png")])),
+                     ("xl/media/image1.png", "image/png", png())])
+
+# Sheets whose parts are not in the package: a relationship to a missing
+# part, and an r:id that names no relationship.
+whole_package("sheet-part-missing",
+              [("Sheet1", "worksheets/sheet1.xml", worksheet('<row r="1"><c r="A1"><v>1.5</v></c></row>')),
+               ("Lost", "worksheets/nothere.xml", None),
+               ("Unrelated", None, None)])
+
+# Attributes the bindings do not know, in their namespaces, ignorable by the
+# root's list: the workbook's date compatibility and view id, a hyperlink's,
+# a validation's and a comment's ids.
+uid = "{00000000-0001-0000-0000-000000000000}"
+whole_package("unknown-attributes",
+              [("Sheet1", "worksheets/sheet1.xml",
+                worksheet('<row r="1"><c r="A1"><v>1</v></c></row>',
+                          '<dataValidations count="1"><dataValidation type="whole" sqref="A1" '
+                          f'xr:uid="{uid}"><formula1>0</formula1></dataValidation></dataValidations>'
+                          f'<hyperlinks><hyperlink ref="A1" location="Sheet1!B2" xr:uid="{uid}"/></hyperlinks>',
+                          f' xmlns:mc="{MC}" xmlns:xr="{XR}" mc:Ignorable="xr"'))],
+              parts=[("xl/worksheets/_rels/sheet1.xml.rels", None,
+                      relationships([("rId1", "comments", "../comments1.xml")])),
+                     ("xl/comments1.xml", SML + "comments+xml",
+                      HEAD + f'<comments xmlns="{MAIN}" xmlns:mc="{MC}" xmlns:xr="{XR}" mc:Ignorable="xr">'
+                      '<authors><author>Ann</author></authors><commentList>'
+                      f'<comment ref="A1" authorId="0" xr:uid="{uid}"><text><t>checked</t></text></comment>'
+                      '</commentList></comments>')],
+              workbook_attrs=f' xmlns:mc="{MC}" xmlns:xr2="{XR2}" mc:Ignorable="xr2"',
+              workbook_head='<workbookPr dateCompatibility="false" defaultThemeVersion="166925"/>',
+              book_views=f'<bookViews><workbookView xWindow="240" yWindow="120" windowWidth="9000" windowHeight="6000" '
+                         f'xr2:uid="{uid}"/></bookViews>')
+
+# Texts with spaces, tabs and line breaks at their ends: a formula's cached
+# string result, an inline string.
+whole_package("edge-spaces",
+              [("Sheet1", "worksheets/sheet1.xml",
+                worksheet('<row r="1"><c r="A1" t="str"><f>TEXT(12345.6,"#,##0 ")</f><v>12,346 </v></c>'
+                          '<c r="B1" t="str"><f>" x"</f><v> x</v></c>'
+                          '<c r="C1" t="inlineStr"><is><t>\tlead</t></is></c>'
+                          '<c r="D1" t="inlineStr"><is><t>trail\n</t></is></c></row>'))])

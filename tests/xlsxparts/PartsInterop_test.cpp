@@ -66,14 +66,18 @@ std::u16string commentOf(ISheet& sheet, int row, int col) {
 
 // Comments, tables and drawings of a book we read and save unchanged are
 // equal to the source's under canonical XML (booleans written "true" and
-// "false" where the source wrote "1" and "0").
+// "false" where the source wrote "1" and "0"; texts with spaces at their ends
+// marked to keep them).
 void expectPartsKept(XMLBook& book, const fs::path& source, const fs::path& saved) {
     static const char* compare = R"PY(
 import sys, zipfile, xml.etree.ElementTree as ET
 BOOL = {'1': 'true', '0': 'false'}
+SPACE = '{http://www.w3.org/XML/1998/namespace}space'
 def canonical(data):
     root = ET.fromstring(data)
     for e in root.iter():
+        if e.attrib.get(SPACE) == 'preserve':
+            del e.attrib[SPACE]
         for k, v in e.attrib.items():
             e.attrib[k] = BOOL.get(v, v)
     return ET.canonicalize(ET.tostring(root), strip_text=True)

@@ -1,8 +1,7 @@
 // Strict books built by the engine: the same work done on a book of each
 // flavour reads back the same and LibreOffice shows the same values; every
 // part the strict book saves is of the strict edition, with the strict
-// edition's own forms (border sides start and end, no xml:space in shared
-// strings, conformance="strict").
+// edition's own forms (border sides start and end, conformance="strict").
 #include "engine/tabulix.h"
 #include "engine/xlsx/XMLBookImplT.h"
 #include "engine/xlsx/XMLBookProxy.h"
@@ -125,8 +124,9 @@ TEST(StrictBook, SameWorkInBothFlavoursReadsAndShowsTheSame) {
     EXPECT_NE(styles.find("<start style=\"thin\""), std::string::npos) << styles;
     EXPECT_NE(styles.find("<end style=\"thin\""), std::string::npos) << styles;
     EXPECT_EQ(styles.find("<left"), std::string::npos) << styles;
-    EXPECT_EQ(entry(packages[true], "xl/sharedStrings.xml").find("xml:space"), std::string::npos);
-    EXPECT_NE(entry(packages[false], "xl/sharedStrings.xml").find("xml:space=\"preserve\""), std::string::npos);
+    // A text with spaces at its ends is marked to keep them in both editions.
+    for (bool strict : {true, false})
+        EXPECT_NE(entry(packages[strict], "xl/sharedStrings.xml").find("xml:space=\"preserve\""), std::string::npos);
 
     if (!haveProgram("soffice")) GTEST_SKIP() << "LibreOffice is not installed";
     fs::path dir = scratchDir();
