@@ -329,6 +329,8 @@ bool XMLSheetImplT<C, F>::setRow(int row, double height, IFormatT<C>* format, bo
     return guarded(message(), [&] {
         checkRow(row);
         checkFinite(height);
+        // Excel's rows are at most 409.5 points high.
+        if (height > 409.5) throw xlerror("height is too big");
         int xf = formatIndex(format);
         Row& r = rowForWrite(row);
         if (height > 0) {
