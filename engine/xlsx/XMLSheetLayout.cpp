@@ -216,6 +216,8 @@ void XMLSheetImplT<C, F>::setColRange(int colFirst, int colLast, double width, I
                                       bool setHidden) {
     checkColumns(colFirst, colLast);
     checkFinite(width);
+    // Excel's columns are at most 255 characters wide.
+    if (width > 255) throw xlerror("width is too big");
     // The format is looked up before anything changes.
     int xf = formatIndex(format);
     if (width < 0) {

@@ -299,6 +299,8 @@ TEST(SheetLimits, ValuesExcelRefusesLeaveTheSheetAsItWas) {
         {"row 409.55 points", [](XMLSheet& s) { EXPECT_FALSE(s.setRow(2, 409.55, nullptr, false)); }, "height is too big"},
         {"row 1000 points", [](XMLSheet& s) { EXPECT_FALSE(s.setRow(2, 1000, nullptr, false)); }, "height is too big"},
         {"row 409.5 points", [](XMLSheet& s) { EXPECT_TRUE(s.setRow(2, 409.5, nullptr, false)); }, "ok"},
+        {"column 255.5 wide", [](XMLSheet& s) { EXPECT_FALSE(s.setCol(1, 3, 255.5, nullptr, false)); }, "width is too big"},
+        {"column 255 wide", [](XMLSheet& s) { EXPECT_TRUE(s.setCol(1, 3, 255, nullptr, false)); }, "ok"},
     };
     for (const Case& c : cases) {
         XMLBook book;
