@@ -1,4 +1,5 @@
-// Sheet-name rules and quoting of sheet names in formula text.
+// Sheet-name and defined-name rules and quoting of sheet names in formula
+// text.
 #include "engine/SheetName.h"
 
 #include "engine/AsciiClass.h"
@@ -34,8 +35,9 @@ bool isWordChar(char16_t c) { return isWordStart(c) || isDigit(c) || c == u'.'; 
 char16_t upper(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c; }
 
 // A cell of the Open XML grid in the A1 style: one to three letters up to
-// XFD, then digits (A1, xfd1048576; Sheet1 is no cell).
-bool looksLikeA1(std::u16string_view name) {
+// XFD, then digits (A1, xfd1048576; Sheet1 is no cell). The row number,
+// capped above the grid's last, goes to `row` when given.
+bool looksLikeA1(std::u16string_view name, unsigned* row = nullptr) {
     std::size_t i = 0;
     unsigned column = 0;
     for (; i < name.size() && isLetter(name[i]); ++i) {
@@ -43,7 +45,9 @@ bool looksLikeA1(std::u16string_view name) {
         column = column * 26 + (upper(name[i]) - u'A' + 1);
     }
     if (i == 0 || column > 16384 || i == name.size()) return false;
-    while (i < name.size() && isDigit(name[i])) ++i;
+    unsigned number = 0;
+    for (; i < name.size() && isDigit(name[i]); ++i) number = std::min(number * 10 + unsigned(name[i] - u'0'), 10000000u);
+    if (row) *row = number;
     return i == name.size();
 }
 
@@ -78,6 +82,18 @@ void checkSheetName(std::u16string_view name) {
     if (name.front() == u'\'' || name.back() == u'\'' || name.find_first_of(u":\\*?/[]") != name.npos ||
         !isXmlText(name) || std::any_of(name.begin(), name.end(), [](char16_t c) { return c < 0x20; }))
         throw xlerror("sheet name has an invalid character");
+}
+
+void checkDefinedName(std::u16string_view name) {
+    constexpr std::size_t maxNameLength = 255;
+    if (name.find(u' ') != name.npos) throw xlerror("space symbol isn't allowed");
+    if (name.size() > maxNameLength) throw xlerror("name is too long");
+    const char16_t first = name.empty() ? u'_' : name.front();
+    if (first < 0x80 && !isLetter(first) && first != u'_' && first != u'\\')
+        throw xlerror("name must begin with a letter, an underscore or a backslash");
+    unsigned row = 0;
+    if ((looksLikeA1(name, &row) && row >= 1 && row <= 1048576) || looksLikeR1C1(name))
+        throw xlerror("name can't be a cell reference");
 }
 
 std::u16string quoteSheetName(std::u16string_view name) {

@@ -1,5 +1,6 @@
-// Sheet names: which names a book accepts, and how a name stands in formula
-// text (quoted in apostrophes when it could be read as anything else).
+// Sheet names and defined names: which names a book accepts, and how a sheet
+// name stands in formula text (quoted in apostrophes when it could be read
+// as anything else).
 #pragma once
 
 #include <string>
@@ -12,6 +13,17 @@ namespace tabulix {
 // apostrophe or holds any of : \ * ? / [ ], a control character or a
 // character XML cannot carry. Length is the books' concern.
 void checkSheetName(std::u16string_view name);
+
+// Throws xlerror when Excel would refuse the text as a new defined name:
+// one that holds a space ("space symbol isn't allowed"), is longer than 255
+// units ("name is too long"), begins with anything but a letter, "_" or "\"
+// ("name must begin with a letter, an underscore or a backslash"), or reads
+// as a cell reference ("name can't be a cell reference"): A1 to XFD1048576
+// in the A1 style, and R, C, R1, C1, RC, R1C1 and the like in the R1C1
+// style, in either case. Binary books are held to the same grid: Excel
+// opens them with its full grid and renames names that read as its cells.
+// The empty name is each book's own concern.
+void checkDefinedName(std::u16string_view name);
 
 // Cuts a name to the 31 UTF-16 units a book keeps, never inside a surrogate
 // pair; true when it was cut.

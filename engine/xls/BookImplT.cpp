@@ -286,9 +286,9 @@ ISheetT<C>* BookImplT<C>::insertSheet(int index, const C* name, ISheetT<C>* init
         if (initIndex >= 0)
             copySheetNames(initIndex >= index ? initIndex + 1 : initIndex, index);
         if (_sheets.size() == 1)
-            setActiveSheet(0);
+            setActiveTab(0);
         else if (index <= activeSheet())
-            setActiveSheet(activeSheet() + 1);
+            setActiveTab(activeSheet() + 1);
         renumberTabs();
         if (cut)
             recordMessage(_errorMessage, "warning: sheet's name is cut to 31 characters");
@@ -401,7 +401,7 @@ void BookImplT<C>::setSheetState(int index, uint8_t state) {
         }
     const int active = activeSheet();
     if (size_t(active) < _boundSheets.size() && (_boundSheets[size_t(active)].state & 3) != 0)
-        setActiveSheet(nextVisibleSheet(active));
+        setActiveTab(nextVisibleSheet(active));
 }
 
 template <class C>
@@ -454,10 +454,20 @@ void BookImplT<C>::setActiveSheet(int index) {
     guarded(_errorMessage, [&] {
         if (index < 0 || size_t(index) >= _sheets.size())
             throw xlerror("index is out of range");
-        _window1.itabCur = uint16_t(index);
-        for (size_t i = 0; i < _sheets.size(); ++i)
-            _sheets[i]->setTabSelected(i == size_t(index));
+        // Excel opens a book on its active sheet: a hidden one is never shown.
+        if ((_boundSheets[size_t(index)].state & 3) != 0)
+            throw xlerror("a hidden sheet can't be active");
+        setActiveTab(index);
     });
+}
+
+template <class C>
+void BookImplT<C>::setActiveTab(int index) {
+    if (index < 0 || size_t(index) >= _sheets.size())
+        return;
+    _window1.itabCur = uint16_t(index);
+    for (size_t i = 0; i < _sheets.size(); ++i)
+        _sheets[i]->setTabSelected(i == size_t(index));
 }
 
 template <class C>
@@ -475,7 +485,8 @@ bool BookImplT<C>::delSheet(int index) {
         namesAfterSheetRemoved(_names, _supBooks, index, nameEraser());
         _nameIndex.invalidate();
         int active = activeSheet();
-        setActiveSheet(size_t(active) < _sheets.size() ? active : int(_sheets.size()) - 1);
+        active = size_t(active) < _sheets.size() ? active : int(_sheets.size()) - 1;
+        setActiveTab((_boundSheets[size_t(active)].state & 3) != 0 ? nextVisibleSheet(active) : active);
         renumberTabs();
         recordMessage(_errorMessage, "ok");
         return true;
@@ -505,7 +516,7 @@ bool BookImplT<C>::moveSheet(int srcIndex, int dstIndex) {
         moveEntry(_boundSheets);
         namesAfterSheetMoved(_names, _supBooks, srcIndex, to);
         _nameIndex.invalidate();
-        setActiveSheet(activeSheet());
+        setActiveTab(activeSheet());
         return true;
     });
 }

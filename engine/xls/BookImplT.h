@@ -225,6 +225,9 @@ private:
     void newBookDefaults();
     void applyLocale(const char* name);
     void renumberTabs();
+    // Makes the sheet at index the active, selected tab; an index outside
+    // the list changes nothing.
+    void setActiveTab(int index);
 
     FontImplT<C>* newFont(IFontT<C>* initFont);
     FormatImplT<C>* newFormat(IFormatT<C>* initFormat);

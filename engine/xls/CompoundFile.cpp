@@ -425,19 +425,64 @@ void CompoundFile::useNewDirectory() {
 }
 
 void CompoundFile::nameWorkbookStream() {
-    // Directory entries are ordered by name length first: the new name keeps
-    // the tree's order unless another name is 4 to 8 units long.
-    for (size_t i = 0; i < _dir.size(); ++i) {
-        const size_t length = _dir[i].nameView().size();
-        if (i != _workbookEntry && i != 0 && length >= 4 && length <= 8) {
-            useNewDirectory();
-            return;
-        }
-    }
     DirEntry& entry = _dir[_workbookEntry];
     const DirEntry renamed(u"Workbook", DirEntry::Stream, 0);
     std::copy(std::begin(renamed.name), std::end(renamed.name), entry.name);
     entry.nameLength = renamed.nameLength;
+    // The new name may take another place among its siblings: sort the tree
+    // of the storage that holds it again. A directory whose trees do not
+    // reach the entry cannot be written back.
+    for (size_t parent = 0; parent < _dir.size(); ++parent) {
+        const uint8_t type = _dir[parent].objectType;
+        if (type != DirEntry::Storage && type != DirEntry::RootStorage) continue;
+        std::vector<uint32_t> members = siblingsOf(_dir[parent].childId);
+        if (std::find(members.begin(), members.end(), uint32_t(_workbookEntry)) == members.end()) continue;
+        _dir[parent].childId = buildSiblingTree(members);
+        return;
+    }
+    useNewDirectory();
+}
+
+std::vector<uint32_t> CompoundFile::siblingsOf(uint32_t first) const {
+    std::vector<uint32_t> members, pending;
+    std::vector<bool> seen(_dir.size());
+    if (first < _dir.size()) pending.push_back(first);
+    while (!pending.empty()) {
+        const uint32_t at = pending.back();
+        pending.pop_back();
+        if (seen[at]) continue;  // a loop in a damaged file
+        seen[at] = true;
+        members.push_back(at);
+        for (uint32_t next : {_dir[at].leftSiblingId, _dir[at].rightSiblingId})
+            if (next < _dir.size()) pending.push_back(next);
+    }
+    return members;
+}
+
+uint32_t CompoundFile::buildSiblingTree(std::vector<uint32_t> members) {
+    // Siblings are ordered by name length, then by their upper-case units.
+    auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; };
+    std::sort(members.begin(), members.end(), [&](uint32_t a, uint32_t b) {
+        const std::u16string_view x = _dir[a].nameView(), y = _dir[b].nameView();
+        if (x.size() != y.size()) return x.size() < y.size();
+        return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(),
+                                            [&](char16_t p, char16_t q) { return upper(p) < upper(q); });
+    });
+    // A balanced tree: the middle entry at the root of each range. Its
+    // lowest level may be incomplete; those entries are red, all others
+    // black, so every path holds the same number of black entries.
+    unsigned fullLevels = 0;
+    while ((size_t(2) << fullLevels) - 1 <= members.size()) ++fullLevels;
+    auto build = [&](auto& self, size_t begin, size_t end, unsigned level) -> uint32_t {
+        if (begin == end) return NOSTREAM;
+        const size_t middle = begin + (end - begin) / 2;
+        DirEntry& e = _dir[members[middle]];
+        e.leftSiblingId = self(self, begin, middle, level + 1);
+        e.rightSiblingId = self(self, middle + 1, end, level + 1);
+        e.colorFlag = level < fullLevels ? 1 : 0;
+        return members[middle];
+    };
+    return build(build, 0, members.size(), 0);
 }
 
 void CompoundFile::reset(bool newFile) {

@@ -200,6 +200,10 @@ private:
     void useNewDirectory();
     // A BIFF5 book's "Book" stream is saved, as BIFF8, in a "Workbook" stream.
     void nameWorkbookStream();
+    // The entries of the sibling tree whose root is `first`.
+    std::vector<uint32_t> siblingsOf(uint32_t first) const;
+    // Links the entries as a sorted red-black tree; returns its root.
+    uint32_t buildSiblingTree(std::vector<uint32_t> members);
 
     // Attached streams.
     const InputSource* _source = nullptr;

@@ -374,6 +374,8 @@ template <class C, class F>
 void XMLBookImplT<C, F>::setActiveSheet(int index) {
     guarded(_message, [&] {
         if (index < 0 || index >= sheetCount()) throw xlerror("index is out of range");
+        // Excel opens a book on its active sheet: a hidden one is never shown.
+        if (sheetState(index) != SheetStateVisible) throw xlerror("a hidden sheet can't be active");
         setActiveTab(index);
     });
 }

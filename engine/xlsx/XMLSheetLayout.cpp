@@ -254,6 +254,8 @@ void XMLSheetImplT<C, F>::setColRange(int colFirst, int colLast, double width, I
                                       bool setHidden, TextMetrics* metrics) {
     checkColumns(colFirst, colLast);
     checkFinite(width);
+    // Excel's columns are at most 255 characters wide.
+    if (width > 255) throw xlerror("width is too big");
     // The format is looked up before anything changes.
     int xf = formatIndex(format);
     if (width < 0) {
@@ -371,6 +373,8 @@ bool XMLSheetImplT<C, F>::setRow(int row, double height, IFormatT<C>* format, bo
     return guarded(message(), [&] {
         checkRow(row);
         checkFinite(height);
+        // Excel's rows are at most 409.5 points high.
+        if (height > 409.5) throw xlerror("height is too big");
         int xf = formatIndex(format);
         Row& r = rowForWrite(row);
         if (height > 0) {

@@ -124,7 +124,7 @@ bool XMLSheetImplT<C, F>::setNamedRange(const C* name, int rowFirst, int rowLast
     return guarded(message(), [&] {
         const std::u16string wanted = name ? name : u"";
         if (wanted.empty()) throw xlerror("named range name can't be empty");
-        if (wanted.find(u' ') != std::u16string::npos) throw xlerror("space symbol isn't allowed");
+        checkDefinedName(wanted);
         checkXmlText(wanted);
         // A scope names this sheet's book: the workbook or one of its sheets.
         if (scopeId < -2 || scopeId >= _book->sheetCount()) throw xlerror("scope is out of range");

@@ -117,6 +117,7 @@ int XMLSheetImplT<C, F>::printZoom() {
 template <class C, class F>
 void XMLSheetImplT<C, F>::setPrintZoom(int zoom) {
     guarded(message(), [&] {
+        if (zoom < 10 || zoom > 400) throw xlerror("print zoom must be in range 10-400");
         this->_root.get_pageSetup().set_scale(unsigned(zoom));
         setFitToPage(false);
     });
@@ -141,6 +142,9 @@ bool XMLSheetImplT<C, F>::getPrintFit(int* wPages, int* hPages) {
 template <class C, class F>
 void XMLSheetImplT<C, F>::setPrintFit(int wPages, int hPages) {
     guarded(message(), [&] {
+        // 0 pages: as many as the print needs in that direction.
+        if (wPages < 0 || wPages > 0x7FFF || hPages < 0 || hPages > 0x7FFF)
+            throw xlerror("number of pages must be in range 0-32767");
         setFitToPage(true);
         auto& setup = this->_root.get_pageSetup();
         setup.set_fitToWidth(unsigned(wPages));
@@ -178,7 +182,7 @@ template <class C, class F>
 bool XMLSheetImplT<C, F>::setHeader(const C* header, double margin) {
     return guarded(message(), [&] {
         if (header) checkXmlText(header);
-        checkFinite(margin);
+        checkMargin(margin);
         this->_root.get_headerFooter().set_oddHeader(header ? std::u16string(header) : std::u16string());
         marginsForWrite(this->_root).set_header(margin);
         return true;
@@ -189,7 +193,7 @@ template <class C, class F>
 bool XMLSheetImplT<C, F>::setFooter(const C* footer, double margin) {
     return guarded(message(), [&] {
         if (footer) checkXmlText(footer);
-        checkFinite(margin);
+        checkMargin(margin);
         this->_root.get_headerFooter().set_oddFooter(footer ? std::u16string(footer) : std::u16string());
         marginsForWrite(this->_root).set_footer(margin);
         return true;
@@ -216,7 +220,7 @@ LEDGERLINE_MARGIN(marginBottom, bottom, 0.75)
 template <class C, class F>
 void XMLSheetImplT<C, F>::setMarginLeft(double margin) {
     guarded(message(), [&] {
-        checkFinite(margin);
+        checkMargin(margin);
         marginsForWrite(this->_root).set_left(margin);
     });
 }
@@ -224,7 +228,7 @@ void XMLSheetImplT<C, F>::setMarginLeft(double margin) {
 template <class C, class F>
 void XMLSheetImplT<C, F>::setMarginRight(double margin) {
     guarded(message(), [&] {
-        checkFinite(margin);
+        checkMargin(margin);
         marginsForWrite(this->_root).set_right(margin);
     });
 }
@@ -232,7 +236,7 @@ void XMLSheetImplT<C, F>::setMarginRight(double margin) {
 template <class C, class F>
 void XMLSheetImplT<C, F>::setMarginTop(double margin) {
     guarded(message(), [&] {
-        checkFinite(margin);
+        checkMargin(margin);
         marginsForWrite(this->_root).set_top(margin);
     });
 }
@@ -240,7 +244,7 @@ void XMLSheetImplT<C, F>::setMarginTop(double margin) {
 template <class C, class F>
 void XMLSheetImplT<C, F>::setMarginBottom(double margin) {
     guarded(message(), [&] {
-        checkFinite(margin);
+        checkMargin(margin);
         marginsForWrite(this->_root).set_bottom(margin);
     });
 }

@@ -10,6 +10,7 @@
 #include "engine/xlsx/XMLBookImplT.h"
 
 #include <cmath>
+#include <string>
 
 namespace tabulix {
 
@@ -73,6 +74,12 @@ void XMLSheetImplT<C, F>::addDataValidation(ValidationType type, ValidationOpera
         const std::u16string range = rangeText(rowFirst, colFirst, rowLast, colLast);
         for (const C* text : {value1, value2, promptTitle, prompt, errorTitle, error})
             if (text) checkXmlText(text);
+        // Excel refuses longer titles and messages.
+        auto longer = [](const C* text, size_t most) { return text && std::char_traits<C>::length(text) > most; };
+        if (longer(promptTitle, 32) || longer(errorTitle, 32))
+            throw xlerror("validation title must be at most 32 characters");
+        if (longer(prompt, 255) || longer(error, 255))
+            throw xlerror("validation message must be at most 255 characters");
         auto& rules = this->_root.get_dataValidations();
         rules.append_dataValidation();
         auto& rule = rules.back_dataValidation();

@@ -58,6 +58,7 @@ int XMLSheetImplT<C, F>::zoom() {
 template <class C, class F>
 void XMLSheetImplT<C, F>::setZoom(int zoom) {
     guarded(message(), [&] {
+        if (zoom < 10 || zoom > 400) throw xlerror("zoom must be in range 10-400");
         View& view = firstViewForWrite();
         view.set_zoomScale(unsigned(zoom));
         view.set_zoomScaleNormal(unsigned(zoom));
@@ -99,6 +100,11 @@ template <class C, class F>
 void XMLSheetImplT<C, F>::split(int row, int col) {
     guarded(message(), [&] {
         checkCell(row, col);
+        // A split at the first cell is no split.
+        if (row == 0 && col == 0) {
+            if (firstView()) firstViewForWrite().unset_pane();
+            return;
+        }
         View& view = firstViewForWrite();
         view.set_workbookViewId(0);
         auto& pane = view.get_pane();

@@ -1,5 +1,6 @@
-// Sheet names: the names a book accepts, their quoting in formula text and
-// its inverse, and LibreOffice reading formulas written with our quoting.
+// Sheet names and defined names: the names a book accepts, the quoting of
+// sheet names in formula text and its inverse, and LibreOffice reading
+// formulas written with our quoting.
 #include "engine/SheetName.h"
 #include "engine/xlerror.h"
 #include "tests/support/TestSupport.h"
@@ -36,6 +37,15 @@ std::string utf8(std::u16string_view text) {
 std::string checkMessage(std::u16string_view name) {
     try {
         checkSheetName(name);
+        return "";
+    } catch (const xlerror& e) {
+        return e.what();
+    }
+}
+
+std::string definedNameMessage(std::u16string_view name) {
+    try {
+        checkDefinedName(name);
         return "";
     } catch (const xlerror& e) {
         return e.what();
@@ -105,6 +115,61 @@ TEST(SheetName, CheckAcceptsAndRefuses) {
         {u"a]", "sheet name has an invalid character"},
     };
     for (const auto& c : cases) EXPECT_EQ(checkMessage(c.name), c.message) << utf8(c.name);
+}
+
+// Defined names Excel takes, and those it reads as cell references or
+// refuses outright.
+TEST(SheetName, DefinedNamesFollowExcelsRules) {
+    const char* reference = "name can't be a cell reference";
+    const char* start = "name must begin with a letter, an underscore or a backslash";
+    const std::u16string longest(255, u'n'), tooLong(256, u'n');
+    const struct {
+        std::u16string_view name;
+        const char* message;
+    } cases[] = {
+        {u"Total", ""},
+        {u"_xlnm.Print_Area", ""},
+        {u"_xlnm._FilterDatabase", ""},
+        {u"\\area", ""},
+        {u"Sales.2020", ""},
+        {u"A1B", ""},
+        {u"R1C1X", ""},
+        {u"CR", ""},
+        {u"A0", ""},                // no row 0
+        {u"A1048577", ""},          // past the last row
+        {u"XFE1", ""},              // past the last column
+        {u"ABCD1", ""},
+        {u"Übersicht", ""},
+        {u"Итог", ""},
+        {longest, ""},
+        {u"A1", reference},
+        {u"a1", reference},
+        {u"AB12", reference},
+        {u"XFD1048576", reference},
+        {u"xfd1", reference},
+        {u"IV65536", reference},
+        {u"RR1", reference},        // column RR
+        {u"TAX2009", reference},    // column TAX of the larger grid
+        {u"R1C1", reference},
+        {u"r2c3", reference},
+        {u"RC", reference},
+        {u"R1C", reference},
+        {u"rc12", reference},
+        {u"R", reference},
+        {u"r", reference},
+        {u"C", reference},
+        {u"c", reference},
+        {u"R99999999C99999999", reference},
+        {u"1abc", start},
+        {u"2019", start},
+        {u".name", start},
+        {u"$A$1", start},
+        {u"?x", start},
+        {u"Two words", "space symbol isn't allowed"},
+        {u" lead", "space symbol isn't allowed"},
+        {tooLong, "name is too long"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(definedNameMessage(c.name), c.message) << utf8(c.name);
 }
 
 TEST(SheetName, QuotesEveryNameThatIsNotAPlainIdentifier) {

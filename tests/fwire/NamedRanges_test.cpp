@@ -114,6 +114,11 @@ TEST(SheetNamedRanges, RefusedNamesAndRanges) {
         const char* message;
     } cases[] = {
         {u"My Data", 0, 1, 0, 1, -1, "space symbol isn't allowed"},
+        {u"AB12", 0, 1, 0, 1, -1, "name can't be a cell reference"},
+        {u"XFD1048576", 0, 1, 0, 1, -1, "name can't be a cell reference"},
+        {u"R1C1", 0, 1, 0, 1, -1, "name can't be a cell reference"},
+        {u"r", 0, 1, 0, 1, -1, "name can't be a cell reference"},
+        {u"1abc", 0, 1, 0, 1, -1, "name must begin with a letter, an underscore or a backslash"},
         {u"", 0, 1, 0, 1, -1, "name is empty"},
         {nullptr, 0, 1, 0, 1, -1, "name is empty"},
         {u"Rows", 0, 65536, 0, 1, -1, "row must be in range 0-65535"},

@@ -172,6 +172,19 @@ TEST(PageSetup, RangeChecks) {
          [&] { return s.header() == nullptr && s.headerMargin() == 0.5; }},
         {"footer 300", [&] { s.setFooter(std::u16string(300, u'f').c_str(), 0.9); }, "string is too long",
          [&] { return s.footer() == nullptr && s.footerMargin() == 0.5; }},
+        {"left margin -1", [&] { s.setMarginLeft(-1); }, "margin can't be negative",
+         [&] { return s.marginLeft() == 0.75; }},
+        {"right margin -0.01", [&] { s.setMarginRight(-0.01); }, "margin can't be negative",
+         [&] { return s.marginRight() == 0.75; }},
+        {"top margin -1", [&] { s.setMarginTop(-1); }, "margin can't be negative",
+         [&] { return s.marginTop() == 1; }},
+        {"bottom margin -1", [&] { s.setMarginBottom(-1); }, "margin can't be negative",
+         [&] { return s.marginBottom() == 1; }},
+        {"header margin -1", [&] { s.setHeader(u"&CTop", -1); }, "margin can't be negative",
+         [&] { return s.header() == nullptr && s.headerMargin() == 0.5; }},
+        {"footer margin -1", [&] { s.setFooter(u"&CEnd", -1); }, "margin can't be negative",
+         [&] { return s.footer() == nullptr && s.footerMargin() == 0.5; }},
+        {"left margin 0", [&] { s.setMarginLeft(0); }, "ok", [&] { return s.marginLeft() == 0; }},
     };
     for (const Case& c : cases) {
         c.call();
@@ -234,7 +247,7 @@ TEST(PageSetup, FrozenPanes) {
         int row, col;
         uint8_t pnnAcct;
     };
-    for (const Case c : {Case{0, 2, 1}, Case{3, 0, 2}, Case{3, 2, 0}, Case{0, 0, 3}}) {
+    for (const Case c : {Case{0, 2, 1}, Case{3, 0, 2}, Case{3, 2, 0}}) {
         SheetFixture f;
         f.sheet->split(c.row, c.col);
         EXPECT_EQ(f.message(), "ok");
@@ -400,6 +413,42 @@ TEST(PageSetup, SheetName) {
     s.setName(u"OTHER");
     EXPECT_EQ(f.message(), "book already contains such sheet name");
     EXPECT_EQ(text(s.name()), forty.substr(0, 31));
+}
+
+// A split at the first cell is no split: it writes no PANE and takes away
+// the frozen panes a sheet had.
+TEST(PageSetup, SplitAtTheFirstCellRemovesThePanes) {
+    SheetFixture f;
+    f.sheet->split(0, 0);
+    EXPECT_EQ(f.message(), "ok");
+    EXPECT_FALSE(f.sheet->splitInfo(nullptr, nullptr));
+    EXPECT_TRUE(recordsWithId(f.impl(), Pane::id).empty());
+    f.sheet->split(3, 2);
+    f.sheet->split(0, 0);
+    EXPECT_FALSE(f.sheet->splitInfo(nullptr, nullptr));
+    EXPECT_FALSE(f.impl().window2().frozen());
+    EXPECT_TRUE(recordsWithId(f.impl(), Pane::id).empty());
+}
+
+// A hidden sheet is never made active; the active sheet stays where it was.
+// Removing the active sheet never hands the activity to a hidden one.
+TEST(PageSetup, HiddenSheetsAreNeverActive) {
+    SheetFixture f;
+    f.book->addSheet(u"B", nullptr);
+    ISheet* third = f.book->addSheet(u"C", nullptr);
+    f.book->setActiveSheet(0);
+    for (SheetState state : {SheetStateHidden, SheetStateVeryHidden}) {
+        ASSERT_TRUE(third->setHidden(state));
+        f.book->setActiveSheet(2);
+        EXPECT_EQ(f.message(), "a hidden sheet can't be active");
+        EXPECT_EQ(f.book->activeSheet(), 0);
+        EXPECT_TRUE(f.impl().window2().selected());
+    }
+    f.book->setActiveSheet(1);
+    EXPECT_EQ(f.message(), "ok");
+    EXPECT_TRUE(f.book->delSheet(1));
+    EXPECT_EQ(f.book->activeSheet(), 0);
+    EXPECT_EQ(f.sheet->hidden(), SheetStateVisible);
 }
 
 TEST(PageSetup, VisibilityMovesTheActiveSheet) {

@@ -3,15 +3,20 @@
 // 4096-byte sectors and deliberately broken fields.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ledgerline::test {
 
 struct CfbStream {
+    CfbStream(std::u16string name, std::string bytes, std::u16string storage = {})
+        : name(std::move(name)), bytes(std::move(bytes)), storage(std::move(storage)) {}
     std::u16string name;
     std::string bytes;
+    std::u16string storage;  // the storage below the root that holds it, or none
 };
 
 inline void put16(std::string& s, size_t at, uint16_t v) {
@@ -72,7 +77,14 @@ inline std::string buildCfb(const std::vector<CfbStream>& streams, unsigned sect
     if (!miniFatBytes.empty()) miniFatBytes.resize((miniFatBytes.size() + ss - 1) / ss * ss, char(0xFF));
     uint32_t miniFatStart = allocate(miniFatBytes);
 
-    std::string dir((streams.size() + 1) * 128, '\0');
+    // Entry 0 is the root, 1.. the streams, then the storages; each
+    // storage's members are chained through their right siblings.
+    std::vector<std::u16string> storages;
+    for (const auto& s : streams)
+        if (!s.storage.empty() && std::find(storages.begin(), storages.end(), s.storage) == storages.end())
+            storages.push_back(s.storage);
+    const size_t entries = 1 + streams.size() + storages.size();
+    std::string dir(entries * 128, '\0');
     auto entry = [&](size_t i, const std::u16string& name, uint8_t type, uint32_t right, uint32_t child,
                      uint32_t start, uint32_t size) {
         size_t at = i * 128;
@@ -86,10 +98,32 @@ inline std::string buildCfb(const std::vector<CfbStream>& streams, unsigned sect
         put32(dir, at + 116, start);
         put32(dir, at + 120, size);
     };
-    entry(0, u"Root Entry", 5, fre, streams.empty() ? fre : 1, rootStart, uint32_t(mini.size()));
-    for (size_t i = 0; i < streams.size(); ++i)
-        entry(i + 1, streams[i].name, 2, i + 1 < streams.size() ? uint32_t(i + 2) : fre, fre, starts[i],
-              uint32_t(streams[i].bytes.size()));
+    // The members of a storage ("" for the root), as entry indexes.
+    auto membersOf = [&](const std::u16string& storage) {
+        std::vector<uint32_t> members;
+        for (size_t i = 0; i < streams.size(); ++i)
+            if (streams[i].storage == storage) members.push_back(uint32_t(i + 1));
+        if (storage.empty())
+            for (size_t k = 0; k < storages.size(); ++k) members.push_back(uint32_t(1 + streams.size() + k));
+        return members;
+    };
+    auto rightOf = [&](const std::vector<uint32_t>& members, size_t k) {
+        return k + 1 < members.size() ? members[k + 1] : fre;
+    };
+    const std::vector<uint32_t> top = membersOf(u"");
+    entry(0, u"Root Entry", 5, fre, top.empty() ? fre : top[0], rootStart, uint32_t(mini.size()));
+    for (size_t k = 0; k < top.size(); ++k) {
+        const uint32_t i = top[k];
+        if (i <= streams.size()) {
+            entry(i, streams[i - 1].name, 2, rightOf(top, k), fre, starts[i - 1], uint32_t(streams[i - 1].bytes.size()));
+        } else {
+            const std::vector<uint32_t> inside = membersOf(storages[i - 1 - streams.size()]);
+            entry(i, storages[i - 1 - streams.size()], 1, rightOf(top, k), inside[0], 0, 0);
+            for (size_t m = 0; m < inside.size(); ++m)
+                entry(inside[m], streams[inside[m] - 1].name, 2, rightOf(inside, m), fre, starts[inside[m] - 1],
+                      uint32_t(streams[inside[m] - 1].bytes.size()));
+        }
+    }
     dir.resize((dir.size() + ss - 1) / ss * ss, '\0');
     uint32_t dirStart = allocate(dir);
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -445,5 +446,74 @@ TEST(CompoundFile, IncompleteLoadSavesANewDirectory) {
         loaded.xls.write("abc", 3);
         loaded.xls.close();
         EXPECT_EQ(sink.bytes(), saveNew("abc"));
+    }
+}
+
+// A "Book" stream saved as "Workbook" takes its place among its siblings:
+// whatever names stand beside it, the tree of the root's entries stays a
+// red-black tree in the directory's order (shorter names first, then by
+// upper-case units), and every other stream keeps its bytes.
+TEST(CompoundFile, RenamedWorkbookStreamKeepsTheTreeInOrder) {
+    const std::vector<std::vector<std::u16string>> neighbours = {
+        {},
+        {u"Ctls"},
+        {u"\x01" u"CompObj", u"Ole"},
+        {u"book1", u"WORKBOOJ", u"Workboox", u"\x05" u"SummaryInformation"},
+        {u"a", u"bb", u"ccc", u"dddd", u"eeeee", u"ffffff", u"ggggggg", u"hhhhhhhh", u"iiiiiiiii", u"Zz"},
+    };
+    for (const auto& names : neighbours) {
+        std::vector<CfbStream> streams = {{u"Book", pattern(5000, 1)}};
+        for (size_t i = 0; i < names.size(); ++i) streams.push_back({names[i], pattern(100 + 4000 * (i % 2), unsigned(i + 2))});
+        LoadedXls loaded(buildCfb(streams));
+        loaded.load();
+        loaded.xls.loadOtherStreams();
+        MemorySink sink;
+        loaded.xls.reset(false);
+        loaded.xls.attach(sink);
+        loaded.xls.writeEmptySector();
+        const std::string workbook = pattern(6000, 9);
+        loaded.xls.write(workbook.data(), workbook.size());
+        loaded.xls.close();
+
+        LoadedXls again(sink.take());
+        again.load();
+        EXPECT_EQ(again.readAll(), workbook);
+        const auto& dir = again.xls.dir();
+        // In-order walk with the checks of a red-black tree.
+        std::vector<std::u16string> walked;
+        int blackHeight = -1;
+        bool redRed = false;
+        std::function<void(uint32_t, int, bool)> walk = [&](uint32_t at, int blacks, bool parentRed) {
+            if (at == FREE) {
+                if (blackHeight < 0) blackHeight = blacks;
+                EXPECT_EQ(blacks, blackHeight);
+                return;
+            }
+            ASSERT_LT(at, dir.size());
+            const bool red = dir[at].colorFlag == 0;
+            redRed |= red && parentRed;
+            walk(dir[at].leftSiblingId, blacks + !red, red);
+            walked.emplace_back(dir[at].nameView());
+            walk(dir[at].rightSiblingId, blacks + !red, red);
+        };
+        walk(dir[0].childId, 0, false);
+        EXPECT_FALSE(redRed);
+        auto upper = [](std::u16string s) {
+            for (char16_t& c : s) c = c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+            return s;
+        };
+        std::vector<std::u16string> sorted = {u"Workbook"};
+        sorted.insert(sorted.end(), names.begin(), names.end());
+        std::sort(sorted.begin(), sorted.end(), [&](const std::u16string& a, const std::u16string& b) {
+            return a.size() != b.size() ? a.size() < b.size() : upper(a) < upper(b);
+        });
+        EXPECT_EQ(walked, sorted);
+        for (size_t i = 1; i < streams.size(); ++i) {
+            size_t at = 0;
+            while (at < dir.size() && dir[at].nameView() != streams[i].name) ++at;
+            ASSERT_LT(at, dir.size());
+            again.xls.read(at);
+            EXPECT_EQ(again.readAll(), streams[i].bytes);
+        }
     }
 }

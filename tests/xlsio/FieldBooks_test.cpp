@@ -5,6 +5,7 @@
 #include "engine/StrConv.h"
 #include "tests/records/RecordBytes.h"
 #include "tests/support/TestSupport.h"
+#include "tests/xls/CfbBuilder.h"
 #include "tests/xlsio/XlsioTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -336,4 +337,63 @@ TEST(FieldBooks, BiffFiveTextsReadInTheirCodePage) {
                                     "                     ws['A4'].value, ws['A1'].comment.text]))\n",
                                     strings(converted));
     EXPECT_EQ(libreOffice.output, wanted);
+}
+
+// A BIFF5 book keeps the streams and storages beside its "Book" stream when
+// it is saved with a "Workbook" stream: document properties, the OLE class
+// stream and pivot caches in a storage, small and large.
+TEST(FieldBooks, Biff5BookKeepsItsOtherStreams) {
+    auto bytes = [](size_t n, char seed) {
+        std::string s(n, '\0');
+        for (size_t i = 0; i < n; ++i) s[i] = char(seed + i * 7 + i / 253);
+        return s;
+    };
+    const std::vector<t::CfbStream> others = {
+        {u"\x05SummaryInformation", bytes(300, 1)},
+        {u"\x05" u"DocumentSummaryInformation", bytes(250, 2)},
+        {u"\x01" u"CompObj", bytes(100, 3)},
+        {u"Ctls", bytes(5000, 4)},
+        {u"0001", bytes(700, 5), u"_SX_DB"},
+        {u"0002", bytes(4500, 6), u"_SX_DB"},
+        {u"0001", bytes(90, 7), u"_SX_DB_CUR"},
+    };
+    std::vector<t::CfbStream> streams = {{u"Book", biff5Book(1252, "abc")}};
+    streams.insert(streams.end(), others.begin(), others.end());
+    const std::string file = t::buildCfb(streams);
+    t::XlsBook book = t::makeXlsBook();
+    ASSERT_TRUE(book->loadRaw(file.data(), unsigned(file.size()), -1, -1, -1)) << book->errorMessage();
+    const fs::path saved = t::scratchDir() / "biff5-streams.xls";
+    const std::string path = saved.string();
+    const std::u16string name(path.begin(), path.end());
+    ASSERT_TRUE(book->save(name.c_str(), false)) << book->errorMessage();
+
+    t::XlsBook back = t::makeXlsBook();
+    ASSERT_TRUE(back->load(name.c_str(), nullptr)) << back->errorMessage();
+    EXPECT_EQ(std::u16string(back->getSheet(0)->readString(0, 0, nullptr)), u"abc");
+
+    // olefile reads each stream back byte for byte (a position-weighted
+    // sum stands for the bytes); the old name is gone.
+    auto weighted = [](const std::string& b) {
+        uint32_t sum = 0;
+        for (size_t i = 0; i < b.size(); ++i) sum += uint32_t(i + 1) * uint8_t(b[i]);
+        return sum;
+    };
+    std::vector<std::string> args = {saved.string()};
+    std::string expected = "Workbook\n";
+    for (const t::CfbStream& s : others) {
+        std::string path = s.storage.empty() ? "" : utf8(s.storage) + "/";
+        for (char16_t c : s.name) path += c < 32 ? "\\x0" + std::to_string(int(c)) : std::string(1, char(c));
+        args.push_back(path);
+        expected += path + " " + std::to_string(s.bytes.size()) + " " + std::to_string(weighted(s.bytes)) + "\n";
+    }
+    const auto r = t::runPython("import sys, olefile\n"
+                                "o = olefile.OleFileIO(sys.argv[1])\n"
+                                "print('Workbook' if o.exists('Workbook') and not o.exists('Book') else 'no Workbook')\n"
+                                "for p in sys.argv[2:]:\n"
+                                "    n = p.encode().decode('unicode_escape')\n"
+                                "    d = o.openstream(n).read() if o.exists(n) else b''\n"
+                                "    print(p, len(d), sum((i + 1) * b for i, b in enumerate(d)) % 2**32)\n",
+                                args);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, expected);
 }

@@ -209,6 +209,22 @@ TEST(BookSheets, ActiveSheetFollowsRemoval) {
     }
 }
 
+// A hidden sheet is never made active: the active tab stays where it was.
+TEST(BookSheets, HiddenSheetsAreNeverActive) {
+    auto book = bookWithSheets({u"A", u"B", u"C"});
+    book->setActiveSheet(1);
+    for (auto state : {tabulix::SheetStateHidden, tabulix::SheetStateVeryHidden}) {
+        ASSERT_TRUE(book->getSheet(2)->setHidden(state));
+        book->setActiveSheet(2);
+        EXPECT_STREQ(book->errorMessage(), "a hidden sheet can't be active");
+        EXPECT_EQ(book->activeSheet(), 1);
+    }
+    ASSERT_TRUE(book->getSheet(2)->setHidden(tabulix::SheetStateVisible));
+    book->setActiveSheet(2);
+    EXPECT_STREQ(book->errorMessage(), "ok");
+    EXPECT_EQ(book->activeSheet(), 2);
+}
+
 TEST(BookSheets, VisibilityAndActiveSheet) {
     auto book = bookWithSheets({u"A", u"B", u"C"});
     book->setActiveSheet(2);

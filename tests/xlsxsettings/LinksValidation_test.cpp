@@ -150,6 +150,32 @@ TEST_F(BookSheet, ValidationRules) {
     EXPECT_EQ(book.errorMessage(), std::string("data validations are not found"));
 }
 
+// Titles longer than 32 characters and messages longer than 255 are
+// refused (Excel will not open such a rule) and add no rule; the longest
+// ones are taken.
+TEST_F(BookSheet, ValidationTextsWithinExcelsLimits) {
+    const std::u16string title32(32, u't'), title33(33, u't'), text255(255, u'm'), text256(256, u'm');
+    struct Case {
+        const char* what;
+        const char16_t *promptTitle, *prompt, *errorTitle, *error;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"prompt title 33", title33.c_str(), nullptr, nullptr, nullptr, "validation title must be at most 32 characters"},
+        {"error title 33", nullptr, nullptr, title33.c_str(), nullptr, "validation title must be at most 32 characters"},
+        {"prompt 256", nullptr, text256.c_str(), nullptr, nullptr, "validation message must be at most 255 characters"},
+        {"error 256", nullptr, nullptr, nullptr, text256.c_str(), "validation message must be at most 255 characters"},
+        {"all at their limits", title32.c_str(), text255.c_str(), title32.c_str(), text255.c_str(), "ok"},
+    };
+    for (const Case& c : cases) {
+        const std::string before = savedText(part());
+        sheet->addDataValidation(ValidationTypeWhole, ValidationOpEqual, 0, 0, 0, 0, u"1", nullptr, false, false, true,
+                                 true, c.promptTitle, c.prompt, c.errorTitle, c.error, ValidationErrStop);
+        EXPECT_EQ(book.errorMessage(), std::string(c.message)) << c.what;
+        EXPECT_EQ(savedText(part()) == before, std::string(c.message) != "ok") << c.what;
+    }
+}
+
 TEST_F(BookSheet, IgnoredErrorsMergeByFlags) {
     struct Case {
         int rowFirst, colFirst, rowLast, colLast, flags;

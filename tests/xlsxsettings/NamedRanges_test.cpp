@@ -113,6 +113,10 @@ TEST_F(Book, NamedRangeWritesWholeRowsAndColumnsAndRefusesTheRest) {
         {u"Bad", 0, 0, 16384, 16384, "col must be in range 0-16383"},
         {u"Bad", -1, -1, -1, -1, "row must be in range 0-1048575"},
         {u"Two words", 0, 0, 0, 0, "space symbol isn't allowed"},
+        {u"XFD1048576", 0, 0, 0, 0, "name can't be a cell reference"},
+        {u"r2c3", 0, 0, 0, 0, "name can't be a cell reference"},
+        {u"C", 0, 0, 0, 0, "name can't be a cell reference"},
+        {u"1abc", 0, 0, 0, 0, "name must begin with a letter, an underscore or a backslash"},
         {u"", 0, 0, 0, 0, "named range name can't be empty"},
         {nullptr, 0, 0, 0, 0, "named range name can't be empty"},
     };

@@ -162,9 +162,9 @@ TEST_F(NewSheet, ViewSettingsLiveOnTheFirstView) {
     EXPECT_TRUE(contains(saved(), "<sheetView showGridLines=\"false\" workbookViewId=\"0\"/>")) << saved();
     sheet->setDisplayGridlines(true);
     EXPECT_TRUE(contains(saved(), "<sheetView workbookViewId=\"0\"/>")) << saved();
-    sheet->setZoom(1000);
-    EXPECT_EQ(sheet->zoom(), 1000);
-    EXPECT_TRUE(contains(saved(), "zoomScale=\"1000\" zoomScaleNormal=\"1000\""));
+    sheet->setZoom(400);
+    EXPECT_EQ(sheet->zoom(), 400);
+    EXPECT_TRUE(contains(saved(), "zoomScale=\"400\" zoomScaleNormal=\"400\""));
     sheet->setTopLeftView(4, 2);
     int row = 0, col = 0;
     sheet->getTopLeftView(&row, &col);
@@ -196,6 +196,32 @@ TEST(SheetView, OnlyTheFirstViewIsReadAndPanesKeepSelections) {
     const std::string text = savedText(*sheet);
     EXPECT_TRUE(contains(text, "<selection pane=\"bottomLeft\" activeCell=\"A5\" sqref=\"A5\"/>")) << text;
     EXPECT_TRUE(contains(text, "zoomScale=\"50\" workbookViewId=\"1\""));
+}
+
+// A split at the first cell takes the pane away, the view's other settings
+// and selections staying; a new sheet gets no pane from it.
+TEST(SheetView, SplitAtTheFirstCellRemovesThePane) {
+    XMLBook book;
+    auto sheet = sheetOf(book, "<sheetViews><sheetView zoomScale=\"90\" workbookViewId=\"0\"><pane xSplit=\"1\" "
+                               "ySplit=\"2\" topLeftCell=\"B3\" activePane=\"bottomRight\" state=\"frozen\"/>"
+                               "<selection activeCell=\"A1\" sqref=\"A1\"/></sheetView></sheetViews><sheetData/>");
+    sheet->split(0, 0);
+    EXPECT_EQ(book.errorMessage(), std::string("ok"));
+    EXPECT_FALSE(sheet->splitInfo(nullptr, nullptr));
+    const std::string text = savedText(*sheet);
+    EXPECT_FALSE(contains(text, "<pane")) << text;
+    EXPECT_TRUE(contains(text, "<sheetView zoomScale=\"90\" workbookViewId=\"0\"><selection activeCell=\"A1\" "
+                               "sqref=\"A1\"/></sheetView>"))
+        << text;
+
+    XMLBook fresh;
+    auto plain = sheetOf(fresh, "<sheetData/>");
+    const std::string before = savedText(*plain);
+    plain->split(0, 0);
+    EXPECT_EQ(savedText(*plain), before);
+    plain->split(0, 3);
+    EXPECT_TRUE(contains(savedText(*plain), "<pane xSplit=\"3\" "))
+        << savedText(*plain);
 }
 
 TEST_F(NewSheet, TabColourInBothColourModes) {
@@ -237,6 +263,53 @@ TEST(SheetLimits, PlacesOffTheSheetAreRefusedAndCreateNothing) {
         c.call(*sheet);
         EXPECT_EQ(book.errorMessage(), std::string(c.message)) << c.what;
         EXPECT_EQ(savedText(*sheet), before) << c.what;
+    }
+}
+
+// Values Excel refuses in a view or page setup are refused with the binary
+// book's texts and leave the sheet as it was; the limits themselves are
+// taken.
+TEST(SheetLimits, ValuesExcelRefusesLeaveTheSheetAsItWas) {
+    struct Case {
+        const char* what;
+        std::function<void(XMLSheet&)> call;
+        const char* message;  // "ok" when the value is taken
+    };
+    const Case cases[] = {
+        {"zoom 0", [](XMLSheet& s) { s.setZoom(0); }, "zoom must be in range 10-400"},
+        {"zoom 5", [](XMLSheet& s) { s.setZoom(5); }, "zoom must be in range 10-400"},
+        {"zoom 401", [](XMLSheet& s) { s.setZoom(401); }, "zoom must be in range 10-400"},
+        {"zoom 10000", [](XMLSheet& s) { s.setZoom(10000); }, "zoom must be in range 10-400"},
+        {"zoom 10", [](XMLSheet& s) { s.setZoom(10); }, "ok"},
+        {"print zoom 0", [](XMLSheet& s) { s.setPrintZoom(0); }, "print zoom must be in range 10-400"},
+        {"print zoom 9", [](XMLSheet& s) { s.setPrintZoom(9); }, "print zoom must be in range 10-400"},
+        {"print zoom 401", [](XMLSheet& s) { s.setPrintZoom(401); }, "print zoom must be in range 10-400"},
+        {"print zoom 400", [](XMLSheet& s) { s.setPrintZoom(400); }, "ok"},
+        {"fit -1 wide", [](XMLSheet& s) { s.setPrintFit(-1, 1); }, "number of pages must be in range 0-32767"},
+        {"fit -1 tall", [](XMLSheet& s) { s.setPrintFit(1, -1); }, "number of pages must be in range 0-32767"},
+        {"fit 32768 wide", [](XMLSheet& s) { s.setPrintFit(32768, 1); }, "number of pages must be in range 0-32767"},
+        {"fit 0 by 32767", [](XMLSheet& s) { s.setPrintFit(0, 32767); }, "ok"},
+        {"left margin -1", [](XMLSheet& s) { s.setMarginLeft(-1); }, "margin can't be negative"},
+        {"right margin -0.01", [](XMLSheet& s) { s.setMarginRight(-0.01); }, "margin can't be negative"},
+        {"top margin -1", [](XMLSheet& s) { s.setMarginTop(-1); }, "margin can't be negative"},
+        {"bottom margin -1", [](XMLSheet& s) { s.setMarginBottom(-1); }, "margin can't be negative"},
+        {"header margin -1", [](XMLSheet& s) { EXPECT_FALSE(s.setHeader(u"&CTop", -1)); }, "margin can't be negative"},
+        {"footer margin -1", [](XMLSheet& s) { EXPECT_FALSE(s.setFooter(u"&CEnd", -1)); }, "margin can't be negative"},
+        {"left margin 0", [](XMLSheet& s) { s.setMarginLeft(0); }, "ok"},
+        {"row 409.55 points", [](XMLSheet& s) { EXPECT_FALSE(s.setRow(2, 409.55, nullptr, false)); }, "height is too big"},
+        {"row 1000 points", [](XMLSheet& s) { EXPECT_FALSE(s.setRow(2, 1000, nullptr, false)); }, "height is too big"},
+        {"row 409.5 points", [](XMLSheet& s) { EXPECT_TRUE(s.setRow(2, 409.5, nullptr, false)); }, "ok"},
+        {"column 255.5 wide", [](XMLSheet& s) { EXPECT_FALSE(s.setCol(1, 3, 255.5, nullptr, false)); }, "width is too big"},
+        {"column 255 wide", [](XMLSheet& s) { EXPECT_TRUE(s.setCol(1, 3, 255, nullptr, false)); }, "ok"},
+    };
+    for (const Case& c : cases) {
+        XMLBook book;
+        auto sheet = sheetOf(book, "<sheetData/>");
+        const std::string before = savedText(*sheet);
+        c.call(*sheet);
+        EXPECT_EQ(book.errorMessage(), std::string(c.message)) << c.what;
+        if (std::string(c.message) != "ok") EXPECT_EQ(savedText(*sheet), before) << c.what;
+        else EXPECT_NE(savedText(*sheet), before) << c.what;
     }
 }
 

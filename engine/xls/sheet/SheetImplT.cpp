@@ -184,6 +184,7 @@ bool SheetImplT<C>::setNamedRange(const C* name, int rowFirst, int rowLast, int 
         // have, makes a file that spreadsheet programs refuse.
         if (text.empty())
             throw xlerror("name is empty");
+        checkDefinedName(text);
         if (scopeId < -2 || scopeId >= int(_book->sheetList().size()))
             throw xlerror("invalid scope");
         // An area is kept with its corners in order, as spreadsheet programs expect.

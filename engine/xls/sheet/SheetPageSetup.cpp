@@ -169,7 +169,7 @@ const C* SheetImplT<C>::header() {
 template <class C>
 bool SheetImplT<C>::setHeader(const C* header, double margin) {
     return guarded(message(), [&] {
-        checkFinite(margin);
+        checkMargin(margin);
         _pageSetup.setHeader(header ? header : _pageSetup.headerText(), margin);
         return true;
     });
@@ -188,7 +188,7 @@ const C* SheetImplT<C>::footer() {
 template <class C>
 bool SheetImplT<C>::setFooter(const C* footer, double margin) {
     return guarded(message(), [&] {
-        checkFinite(margin);
+        checkMargin(margin);
         _pageSetup.setFooter(footer ? footer : _pageSetup.footerText(), margin);
         return true;
     });
@@ -229,7 +229,7 @@ double SheetImplT<C>::marginLeft() {
 template <class C>
 void SheetImplT<C>::setMarginLeft(double margin) {
     guarded(message(), [&] {
-        checkFinite(margin);
+        checkMargin(margin);
         _pageSetup.setLeftMargin(margin);
     });
 }
@@ -242,7 +242,7 @@ double SheetImplT<C>::marginRight() {
 template <class C>
 void SheetImplT<C>::setMarginRight(double margin) {
     guarded(message(), [&] {
-        checkFinite(margin);
+        checkMargin(margin);
         _pageSetup.setRightMargin(margin);
     });
 }
@@ -255,7 +255,7 @@ double SheetImplT<C>::marginTop() {
 template <class C>
 void SheetImplT<C>::setMarginTop(double margin) {
     guarded(message(), [&] {
-        checkFinite(margin);
+        checkMargin(margin);
         _pageSetup.setTopMargin(margin);
     });
 }
@@ -268,7 +268,7 @@ double SheetImplT<C>::marginBottom() {
 template <class C>
 void SheetImplT<C>::setMarginBottom(double margin) {
     guarded(message(), [&] {
-        checkFinite(margin);
+        checkMargin(margin);
         _pageSetup.setBottomMargin(margin);
     });
 }

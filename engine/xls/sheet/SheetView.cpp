@@ -20,6 +20,12 @@ template <class C>
 void SheetImplT<C>::split(int row, int col) {
     guarded(message(), [&] {
         checkRowCol(row, col);
+        // A split at the first cell is no split.
+        if (row == 0 && col == 0) {
+            _pane.absent = 1;
+            _window2.setFrozen(false);
+            return;
+        }
         _pane.absent = 0;
         _pane.x = uint16_t(col);
         _pane.y = uint16_t(row);
