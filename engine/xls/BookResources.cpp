@@ -376,32 +376,6 @@ int BookImplT<C>::addPictureAsLink(const C*, bool) {
     return -1;
 }
 
-// The members defined here; the class itself is instantiated with the rest
-// of the book.
-template FontImplT<char16_t>* BookImplT<char16_t>::newFont(IFontT<char16_t>*);
-template FormatImplT<char16_t>* BookImplT<char16_t>::newFormat(IFormatT<char16_t>*);
-template IFormatT<char16_t>* BookImplT<char16_t>::addFormat(IFormatT<char16_t>*);
-template IFontT<char16_t>* BookImplT<char16_t>::addFont(IFontT<char16_t>*);
-template IFormatT<char16_t>* BookImplT<char16_t>::format(int);
-template int BookImplT<char16_t>::formatSize();
-template IFontT<char16_t>* BookImplT<char16_t>::font(int);
-template int BookImplT<char16_t>::fontSize();
-template const char16_t* BookImplT<char16_t>::defaultFont(int*);
-template void BookImplT<char16_t>::setDefaultFont(const char16_t*, int);
-template int BookImplT<char16_t>::customNumFormatId(std::u16string_view);
-template int BookImplT<char16_t>::addCustomNumFormat(const char16_t*);
-template const char16_t* BookImplT<char16_t>::customNumFormat(int);
-template double BookImplT<char16_t>::datePack(int, int, int, int, int, int, int);
-template bool BookImplT<char16_t>::dateUnpack(double, int*, int*, int*, int*, int*, int*, int*);
-template Palette::InUse BookImplT<char16_t>::colorsInUse() const;
-template Color BookImplT<char16_t>::colorPack(int, int, int);
-template void BookImplT<char16_t>::colorUnpack(Color, int*, int*, int*);
-template int BookImplT<char16_t>::pictureSize();
-template PictureType BookImplT<char16_t>::getPicture(int, const char**, unsigned*);
-template int BookImplT<char16_t>::addPicture(const char16_t*);
-template int BookImplT<char16_t>::addPictureRaw(const char*, unsigned);
-template int BookImplT<char16_t>::pictureBlipIndex(int) const;
-template void BookImplT<char16_t>::retainPicture(int);
-template int BookImplT<char16_t>::addPictureAsLink(const char16_t*, bool);
+template class BookImplT<char16_t>;
 
 }  // namespace tabulix

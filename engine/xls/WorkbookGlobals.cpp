@@ -520,9 +520,6 @@ void BookImplT<C>::writeWorkbook() {
     _xls.close();
 }
 
-template void BookImplT<char16_t>::resetSingleRecords();
-template void BookImplT<char16_t>::readWorkbook(int, int, int, bool, bool);
-template void BookImplT<char16_t>::writeWorkbook();
-template void BookImplT<char16_t>::readSheetCountry(Xls&, uint16_t);
+template class BookImplT<char16_t>;
 
 }  // namespace tabulix

@@ -821,35 +821,6 @@ const C* SheetImplT<C>::rowColToAddr(int row, int col, bool rowRelative, bool co
     });
 }
 
-// The operations of this file, for the one character type the engine has
-// (the rest of the class is instantiated with the sheet object).
-template CellType SheetImplT<char16_t>::cellType(int, int);
-template bool SheetImplT<char16_t>::isFormula(int, int);
-template IFormatT<char16_t>* SheetImplT<char16_t>::cellFormat(int, int);
-template void SheetImplT<char16_t>::setCellFormat(int, int, IFormatT<char16_t>*);
-template const char16_t* SheetImplT<char16_t>::readString(int, int, IFormatT<char16_t>**);
-template bool SheetImplT<char16_t>::writeString(int, int, const char16_t*, IFormatT<char16_t>*, CellType);
-template double SheetImplT<char16_t>::readNumber(int, int, IFormatT<char16_t>**);
-template bool SheetImplT<char16_t>::writeNumber(int, int, double, IFormatT<char16_t>*);
-template bool SheetImplT<char16_t>::readBool(int, int, IFormatT<char16_t>**);
-template bool SheetImplT<char16_t>::writeBool(int, int, bool, IFormatT<char16_t>*, CellError);
-template bool SheetImplT<char16_t>::readBlank(int, int, IFormatT<char16_t>**);
-template bool SheetImplT<char16_t>::writeBlank(int, int, IFormatT<char16_t>*);
-template const char16_t* SheetImplT<char16_t>::readFormula(int, int, IFormatT<char16_t>**);
-template bool SheetImplT<char16_t>::writeFormula(int, int, const char16_t*, IFormatT<char16_t>*);
-template bool SheetImplT<char16_t>::writeFormulaNumber(int, int, const char16_t*, double, IFormatT<char16_t>*);
-template bool SheetImplT<char16_t>::writeFormulaString(int, int, const char16_t*, const char16_t*, IFormatT<char16_t>*);
-template bool SheetImplT<char16_t>::writeFormulaBool(int, int, const char16_t*, bool, IFormatT<char16_t>*);
-template bool SheetImplT<char16_t>::isDate(int, int);
-template CellError SheetImplT<char16_t>::readError(int, int);
-template bool SheetImplT<char16_t>::writeError(int, int, CellError, IFormatT<char16_t>*);
-template bool SheetImplT<char16_t>::copyCell(int, int, int, int);
-template void SheetImplT<char16_t>::placeFormula(FormulaBlock);
-template void SheetImplT<char16_t>::placeBlank(uint16_t, uint16_t, uint16_t);
-template uint16_t SheetImplT<char16_t>::formatIndex(IFormatT<char16_t>*) const;
-template uint16_t& SheetImplT<char16_t>::recordXf(uint32_t);
-template FormulaBlock* SheetImplT<char16_t>::formulaBlockAt(uint16_t, uint16_t);
-template void SheetImplT<char16_t>::addrToRowCol(const char16_t*, int*, int*, bool*, bool*);
-template const char16_t* SheetImplT<char16_t>::rowColToAddr(int, int, bool, bool);
+template class SheetImplT<char16_t>;
 
 }  // namespace tabulix

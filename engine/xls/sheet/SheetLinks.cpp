@@ -189,24 +189,6 @@ void SheetImplT<C>::removeDataValidations() {
     recordMessage(message(), validationUnsupported);
 }
 
-template int SheetImplT<char16_t>::hyperlinkSize();
-template const char16_t* SheetImplT<char16_t>::hyperlink(int, int*, int*, int*, int*);
-template bool SheetImplT<char16_t>::delHyperlink(int);
-template void SheetImplT<char16_t>::addHyperlink(const char16_t*, int, int, int, int);
-template bool SheetImplT<char16_t>::addIgnoredError(int, int, int, int, IgnoredError);
-template int SheetImplT<char16_t>::tableSize();
-template const char16_t* SheetImplT<char16_t>::table(int, int*, int*, int*, int*, int*, int*);
-template IAutoFilterT<char16_t>* SheetImplT<char16_t>::autoFilter();
-template void SheetImplT<char16_t>::applyFilter();
-template void SheetImplT<char16_t>::removeFilter();
-template void SheetImplT<char16_t>::addDataValidation(ValidationType, ValidationOperator, int, int, int, int,
-                                                      const char16_t*, const char16_t*, bool, bool, bool, bool,
-                                                      const char16_t*, const char16_t*, const char16_t*,
-                                                      const char16_t*, ValidationErrorStyle);
-template void SheetImplT<char16_t>::addDataValidationDouble(ValidationType, ValidationOperator, int, int, int, int,
-                                                            double, double, bool, bool, bool, bool, const char16_t*,
-                                                            const char16_t*, const char16_t*, const char16_t*,
-                                                            ValidationErrorStyle);
-template void SheetImplT<char16_t>::removeDataValidations();
+template class SheetImplT<char16_t>;
 
 }  // namespace tabulix

@@ -655,7 +655,6 @@ void SheetImplT<C>::writeRowsAndCells(Xls& xls) {
     }
 }
 
-template void SheetImplT<char16_t>::load(Xls&, int, int, bool);
-template void SheetImplT<char16_t>::save(Xls&);
+template class SheetImplT<char16_t>;
 
 }  // namespace tabulix
