@@ -341,7 +341,7 @@ TEST(SheetNamedRanges, FoundAfterEveryChangeOfNamesAndSheets) {
         {"many names",
          [&](auto& b) {
              for (int i = 0; i < 40; ++i) {
-                 const std::u16string text = u"N" + std::u16string(1, char16_t(u'a' + i % 26)) + char16_t(u'0' + i / 26);
+                 const std::u16string text = u"N_" + std::u16string(1, char16_t(u'a' + i % 26)) + char16_t(u'0' + i / 26);
                  if (!sheet(b, i % 3).setNamedRange(text.c_str(), i, i + 1, 0, 0, i % 2 ? -1 : i % 3, false))
                      return false;
              }
@@ -358,8 +358,8 @@ TEST(SheetNamedRanges, FoundAfterEveryChangeOfNamesAndSheets) {
         {"a sheet deleted", [&](auto& b) { return b->delSheet(2); }},
         {"a name after the deletion", [&](auto& b) { return sheet(b, 2).setNamedRange(u"Late", 3, 3, 3, 3, -1, false); }},
     };
-    const std::vector<std::u16string> texts = {u"Alpha", u"ALPHA", u"beta", u"BETA", u"Gamma", u"Na0", u"nb0",
-                                               u"Nn1",   u"Late",  u"None"};
+    const std::vector<std::u16string> texts = {u"Alpha", u"ALPHA", u"beta", u"BETA", u"Gamma", u"N_a0", u"n_b0",
+                                               u"N_n1",  u"Late",  u"None"};
     Fixture f;
     for (const NameStep& step : steps) {
         ASSERT_TRUE(step.run(f.book)) << step.what << ": " << f.message();
