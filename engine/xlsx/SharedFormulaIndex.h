@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace tabulix {
 
@@ -33,6 +34,34 @@ public:
     Members* members(unsigned si) {
         auto it = _groups.find(si);
         return it == _groups.end() ? nullptr : &it->second;
+    }
+
+    // Group si's places after a band of rows (rows) or columns first to last
+    // was opened (insert) or cut out: places behind the band move by its
+    // width, those inside a cut band are forgotten.
+    void followBand(unsigned si, bool rows, int first, int last, bool insert) {
+        Members* places = members(si);
+        if (!places) return;
+        const int n = last - first + 1;
+        std::vector<uint64_t> moved;
+        // Rows order the places first: those before the band are skipped at once.
+        for (auto it = rows ? places->lower_bound(key(first, 0)) : places->begin(); it != places->end();) {
+            int r = row(*it), c = col(*it);
+            int& along = rows ? r : c;
+            if (along < first) {
+                ++it;
+                continue;
+            }
+            if (insert)
+                along += n;
+            else if (along > last)
+                along -= n;
+            else
+                along = -1;
+            if (along >= 0) moved.push_back(key(r, c));
+            it = places->erase(it);
+        }
+        places->insert(moved.begin(), moved.end());
     }
 
 private:

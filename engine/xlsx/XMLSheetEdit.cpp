@@ -39,92 +39,29 @@ int64_t rowNumber(const Row& row) {
 
 // ---------------------------------------------------------------- shared groups
 
-template <class C, class F>
-template <class Keep, class Moved>
-void XMLSheetImplT<C, F>::unshareGroupsCutBy(Keep keep, Moved moved, int dRow, int dCol) {
-    auto& data = this->_root.get_sheetData();
-    std::map<unsigned, unsigned> fates;
-    for (size_t i = 0; i < data.size_row(); ++i)
-        for (const Cell& cell : std::as_const(data).get_row(i).m_c) {
-            if (!cell.has_f() || !isSharedFormula(*cell.formula())) continue;
-            int row = int(cell.row()), col = cell.column;
-            fates[cell.formula()->get_si()] |= !keep(row, col) ? Goes : moved(row, col) ? Moves : Stays;
-        }
-    std::set<unsigned> cut;
-    // Rows reordered in place (a band moved by nothing) break every group they touch.
-    const bool reordered = dRow == 0 && dCol == 0;
-    for (auto [si, fate] : fates)
-        if (fate != Stays && (fate != Moves || reordered)) cut.insert(si);
-    // Texts are read before any cell changes, so every member still finds its master.
-    std::vector<std::pair<Cell*, std::u16string>> plain;
-    for (size_t i = 0; i < data.size_row(); ++i)
-        for (Cell& cell : data.get_row(i).m_c) {
-            if (!cell.has_f() || !isSharedFormula(*cell.formula())) continue;
-            const auto& f = *cell.formula();
-            unsigned si = f.get_si();
-            int row = int(cell.row()), col = cell.column;
-            if (fates[si] == Moves && !reordered && f.isset_ref() && !f.get_value().empty()) {
-                // A group that moves whole keeps its members; its area moves with it.
-                int r1, c1, r2, c2;
-                if (parseRange(f.get_ref(), r1, c1, r2, c2) && r2 + dRow <= maxRow && c2 + dCol <= maxCol &&
-                    r1 + dRow >= 0 && c1 + dCol >= 0)
-                    cell.get_f().set_ref(makeRangeRef(r1 + dRow, c1 + dCol, r2 + dRow, c2 + dCol));
-                continue;
-            }
-            if (!cut.count(si) || !keep(row, col)) continue;
-            std::u16string text;
-            try {
-                text = f.get_value().empty() ? sharedFormulaText(row, col, si) : f.get_value();
-            } catch (const xlerror&) {
-                text = u"#REF!";
-            }
-            plain.emplace_back(&cell, std::move(text));
-        }
-    for (auto& [cell, text] : plain) {
-        typename Cell::formula_type formula;
-        formula.set_value(text);
-        cell->get_f() = std::move(formula);
-    }
-    _sharedFormulaMasters.clear();
-    // The edit moves cells: the groups are listed again when next needed.
-    _sharedGroups.drop();
-}
+namespace {
 
-template <class C, class F>
-void XMLSheetImplT<C, F>::unshareGroupsReordered(int rowFirst, int rowLast, int colFirst, int colLast) {
-    unshareGroupsCutBy([](int, int) { return true; },
-                       [&](int row, int col) {
-                           return row >= rowFirst && row <= rowLast && col >= colFirst && col <= colLast;
-                       },
-                       0, 0);
-}
-
-template <class C, class F>
-void XMLSheetImplT<C, F>::unshareGroupsCleared(int rowFirst, int rowLast, int colFirst, int colLast) {
-    auto inArea = [&](int row, int col) {
-        return row >= rowFirst && row <= rowLast && col >= colFirst && col <= colLast;
-    };
-    // The groups losing a cell, from the area's cells alone.
-    std::set<unsigned> cut;
-    auto& data = this->_root.get_sheetData();
+// The index of the first row element whose number is at least row.
+template <class Data>
+size_t firstRowFrom(const Data& data, int64_t row) {
     size_t i = 0, n = data.size_row();
     for (size_t step = n; step > 0; step /= 2)
-        while (i + step <= n && rowNumber(std::as_const(data).get_row(i + step - 1)) < rowFirst) i += step;
-    for (; i < n && rowNumber(std::as_const(data).get_row(i)) <= rowLast; ++i) {
-        const auto& cells = std::as_const(data).get_row(i).m_c;
-        auto from = std::lower_bound(cells.begin(), cells.end(), colFirst,
-                                     [](const Cell& c, int col) { return c.column < col; });
-        for (; from != cells.end() && from->column <= colLast; ++from)
-            if (from->has_f() && isSharedFormula(*from->formula())) cut.insert(from->formula()->get_si());
-    }
-    if (cut.empty()) return;
+        while (i + step <= n && rowNumber(data.get_row(i + step - 1)) < row) i += step;
+    return i;
+}
+
+}  // namespace
+
+template <class C, class F>
+template <class Skip>
+void XMLSheetImplT<C, F>::makeGroupsPlain(const std::set<unsigned>& groups, Skip skip) {
     // Texts are read before any cell changes, so every member still finds its master.
     std::vector<std::pair<Cell*, std::u16string>> plain;
-    for (unsigned si : cut) {
+    for (unsigned si : groups) {
         for (Cell* cell : groupMembers(si)) {
             const auto& f = *cell->formula();
             int row = int(cell->row()), col = cell->column;
-            if (!isSharedFormula(f) || inArea(row, col)) continue;
+            if (!isSharedFormula(f) || skip(row, col)) continue;
             std::u16string text;
             try {
                 text = f.get_value().empty() ? sharedFormulaText(row, col, si) : f.get_value();
@@ -139,7 +76,101 @@ void XMLSheetImplT<C, F>::unshareGroupsCleared(int rowFirst, int rowLast, int co
         formula.set_value(text);
         cell->get_f() = std::move(formula);
     }
-    for (unsigned si : cut) _sharedFormulaMasters.erase(si);
+    for (unsigned si : groups) _sharedFormulaMasters.erase(si);
+}
+
+template <class C, class F>
+template <class Visit>
+void XMLSheetImplT<C, F>::forCellsIn(int rowFirst, int rowLast, int colFirst, int colLast, Visit visit) {
+    auto& data = this->_root.get_sheetData();
+    for (size_t i = firstRowFrom(std::as_const(data), rowFirst);
+         i < data.size_row() && rowNumber(std::as_const(data).get_row(i)) <= rowLast; ++i) {
+        auto& cells = data.get_row(i).m_c;
+        auto from = std::lower_bound(cells.begin(), cells.end(), colFirst,
+                                     [](const Cell& c, int col) { return c.column < col; });
+        for (; from != cells.end() && from->column <= colLast; ++from) visit(*from);
+    }
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::unshareGroupsReordered(int rowFirst, int rowLast, int colFirst, int colLast) {
+    // Every group with a cell in the area is broken: its cells become plain
+    // formulas, those of the area too.
+    std::set<unsigned> touched, cut;
+    forCellsIn(rowFirst, rowLast, colFirst, colLast, [&](const Cell& cell) {
+        if (!cell.has_f() || !cell.formula()->isset_si()) return;
+        touched.insert(cell.formula()->get_si());
+        if (isSharedFormula(*cell.formula())) cut.insert(cell.formula()->get_si());
+    });
+    if (touched.empty()) return;
+    makeGroupsPlain(cut, [](int, int) { return false; });
+    // The area's cells move: the groups are listed again when next needed.
+    _sharedFormulaMasters.clear();
+    _sharedGroups.drop();
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::unshareGroupsAcrossBand(bool rows, int first, int last, bool insert) {
+    const int n = last - first + 1;
+    // Only cells from the band on move or go: rows from first on, or in
+    // every row the cells from column first on.
+    auto along = [&](int row, int col) { return rows ? row : col; };
+    auto goes = [&](int row, int col) { return !insert && along(row, col) >= first && along(row, col) <= last; };
+    std::set<unsigned> touched;
+    std::map<unsigned, unsigned> fates;
+    std::vector<Cell*> moving;
+    auto visit = [&](Cell& cell) {
+        if (!cell.has_f() || !cell.formula()->isset_si()) return;
+        const unsigned si = cell.formula()->get_si();
+        touched.insert(si);
+        if (!isSharedFormula(*cell.formula())) return;
+        const bool gone = goes(int(cell.row()), cell.column);
+        fates[si] |= gone ? Goes : Moves;
+        if (!gone) moving.push_back(&cell);
+    };
+    if (rows)
+        forCellsIn(first, maxRow + 1, 0, maxCol, visit);
+    else
+        forCellsIn(0, maxRow + 1, first, maxCol, visit);
+    if (touched.empty()) return;
+    // A group with a cell before the band stays in part.
+    std::set<unsigned> cut;
+    for (auto& [si, fate] : fates) {
+        for (const Cell* cell : groupMembers(si))
+            if (along(int(cell->row()), cell->column) < first && isSharedFormula(*cell->formula())) {
+                fate |= Stays;
+                break;
+            }
+        if (fate != Moves) cut.insert(si);
+    }
+    // A group that moves whole keeps its members; its area moves with it.
+    const int dRow = rows ? (insert ? n : -n) : 0, dCol = rows ? 0 : (insert ? n : -n);
+    for (Cell* cell : moving) {
+        const auto& f = *cell->formula();
+        if (fates[f.get_si()] != Moves || !f.isset_ref() || f.get_value().empty()) continue;
+        int r1, c1, r2, c2;
+        if (parseRange(f.get_ref(), r1, c1, r2, c2) && r2 + dRow <= maxRow && c2 + dCol <= maxCol && r1 + dRow >= 0 &&
+            c1 + dCol >= 0)
+            cell->get_f().set_ref(makeRangeRef(r1 + dRow, c1 + dCol, r2 + dRow, c2 + dCol));
+    }
+    makeGroupsPlain(cut, goes);
+    for (unsigned si : touched) {
+        _sharedFormulaMasters.erase(si);
+        if (_sharedGroups.listed()) _sharedGroups.followBand(si, rows, first, last, insert);
+    }
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::unshareGroupsCleared(int rowFirst, int rowLast, int colFirst, int colLast) {
+    // The groups losing a cell, from the area's cells alone.
+    std::set<unsigned> cut;
+    forCellsIn(rowFirst, rowLast, colFirst, colLast, [&](const Cell& cell) {
+        if (cell.has_f() && isSharedFormula(*cell.formula())) cut.insert(cell.formula()->get_si());
+    });
+    if (cut.empty()) return;
+    makeGroupsPlain(cut, [&](int row, int col) {
+        return row >= rowFirst && row <= rowLast && col >= colFirst && col <= colLast;
+    });
 }
 
 // ---------------------------------------------------------------- clear
@@ -156,10 +187,8 @@ bool XMLSheetImplT<C, F>::clear(int rowFirst, int rowLast, int colFirst, int col
         } else {
             unshareGroupsCleared(rowFirst, rowLast, colFirst, colLast);
             // Only the row elements of the area and their cells inside it are visited.
-            size_t i = 0, n = data.size_row();
-            for (size_t step = n; step > 0; step /= 2)
-                while (i + step <= n && rowNumber(std::as_const(data).get_row(i + step - 1)) < rowFirst) i += step;
-            size_t begin = i;
+            size_t i = firstRowFrom(std::as_const(data), rowFirst);
+            const size_t begin = i;
             for (; i < data.size_row() && rowNumber(std::as_const(data).get_row(i)) <= rowLast; ++i) {
                 auto& cells = data.get_row(i).m_c;
                 auto from = std::lower_bound(cells.begin(), cells.end(), colFirst,
@@ -226,7 +255,7 @@ bool XMLSheetImplT<C, F>::insertRow(int rowFirst, int rowLast, bool updateNamedR
             if (!r.m_c.empty() && rowNumber(r) + n > maxRow) throw xlerror(rowLimit);
         }
         openMergedBand(true, rowFirst, rowLast, false);
-        unshareGroupsCutBy([](int, int) { return true; }, [&](int row, int) { return row >= rowFirst; }, n, 0);
+        unshareGroupsAcrossBand(true, rowFirst, rowLast, true);
         for (size_t i = data.size_row(); i-- > 0;) {
             Row& r = data.get_row(i);
             int64_t number = rowNumber(r);
@@ -259,7 +288,7 @@ bool XMLSheetImplT<C, F>::insertCol(int colFirst, int colLast, bool updateNamedR
                 throw xlerror(colLimit);
         }
         openMergedBand(false, colFirst, colLast, false);
-        unshareGroupsCutBy([](int, int) { return true; }, [&](int, int col) { return col >= colFirst; }, 0, n);
+        unshareGroupsAcrossBand(false, colFirst, colLast, true);
         for (size_t i = 0; i < data.size_row(); ++i) {
             Row& r = data.get_row(i);
             for (size_t j = r.m_c.size(); j-- > 0;) {
@@ -316,22 +345,17 @@ bool XMLSheetImplT<C, F>::removeRow(int rowFirst, int rowLast, bool updateNamedR
         if (rowLast < rowFirst) throw xlerror("rowLast must be greater than or equal to rowFirst");
         if (rowFirst < 0 || rowLast > maxRow) throw xlerror(rowLimit);
         const int n = rowLast - rowFirst + 1;
-        auto inBand = [&](int row) { return row >= rowFirst && row <= rowLast; };
-        unshareGroupsCutBy([&](int row, int) { return !inBand(row); }, [&](int row, int) { return row > rowLast; },
-                           -n, 0);
+        unshareGroupsAcrossBand(true, rowFirst, rowLast, false);
+        // Rows before the band stay as they are; the band's go in one step.
         auto& data = this->_root.get_sheetData();
-        for (size_t i = 0; i < data.size_row();) {
+        const size_t begin = firstRowFrom(std::as_const(data), rowFirst);
+        const size_t end = firstRowFrom(std::as_const(data), int64_t(rowLast) + 1);
+        data.m_row.erase(begin, end);
+        for (size_t i = begin; i < data.size_row(); ++i) {
             Row& r = data.get_row(i);
-            int64_t number = rowNumber(r);
-            if (number < rowFirst) {
-                ++i;
-            } else if (number <= rowLast) {
-                data.erase_row(i);
-            } else {
-                r.set_r(unsigned(number - n + 1));
-                for (Cell& cell : r.m_c) cell.set_position(uint32_t(number - n), cell.column);
-                ++i;
-            }
+            const int64_t number = rowNumber(r);
+            r.set_r(unsigned(number - n + 1));
+            for (Cell& cell : r.m_c) cell.set_position(uint32_t(number - n), cell.column);
         }
         cutMergedBand(true, rowFirst, rowLast);
         filterFollowsBand(true, rowFirst, rowLast, false);
@@ -348,9 +372,7 @@ bool XMLSheetImplT<C, F>::removeCol(int colFirst, int colLast, bool updateNamedR
         if (colLast < colFirst) throw xlerror("colLast must be greater than or equal to colFirst");
         if (colFirst < 0 || colLast > maxCol) throw xlerror(colLimit);
         const int n = colLast - colFirst + 1;
-        auto inBand = [&](int col) { return col >= colFirst && col <= colLast; };
-        unshareGroupsCutBy([&](int, int col) { return !inBand(col); }, [&](int, int col) { return col > colLast; },
-                           0, -n);
+        unshareGroupsAcrossBand(false, colFirst, colLast, false);
         Root& root = this->_root;
         normalizeCols();
         if (root.size_cols() > 0) {

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -328,12 +329,11 @@ private:
     XMLMergeIndex& mergeIndex();
     // Makes the index again from the mergeCells list, after edits of many areas.
     void indexMerges();
-    // Shared groups whose cells a band cut, or that lose their master, become
-    // plain formulas with the texts they read; keep(row, col) tells whether a
-    // cell stays, moved(row, col) whether it moves with the band. A band moved
-    // by nothing (rows reordered in place) cuts every group it touches.
-    template <class Keep, class Moved>
-    void unshareGroupsCutBy(Keep keep, Moved moved, int dRow, int dCol);
+    // Shared groups a band of rows (rows) or columns first to last cuts, when
+    // opened (insert) or cut out, become plain formulas with the texts they
+    // read; a group behind the band moves whole with its area. Only the cells
+    // from the band on and those groups are visited.
+    void unshareGroupsAcrossBand(bool rows, int first, int last, bool insert);
     // Shared groups with a cell in the area become plain formulas, before
     // the area's rows are reordered.
     void unshareGroupsReordered(int rowFirst, int rowLast, int colFirst, int colLast);
@@ -341,6 +341,13 @@ private:
     // outside it become plain formulas with the texts they read. Only the
     // area's cells and those groups are visited.
     void unshareGroupsCleared(int rowFirst, int rowLast, int colFirst, int colLast);
+    // The shared members of the groups become plain formulas with the texts
+    // they read, except those at places where skip(row, col) is true.
+    template <class Skip>
+    void makeGroupsPlain(const std::set<unsigned>& groups, Skip skip);
+    // visit(cell) for each cell of the area, rows and columns inclusive.
+    template <class Visit>
+    void forCellsIn(int rowFirst, int rowLast, int colFirst, int colLast, Visit visit);
     // Shifts every defined name's references to this sheet.
     void shiftNames(int first, int last, bool rows, bool insert);
     void raiseOutlineLevel(bool rows, unsigned char level);

@@ -58,6 +58,14 @@ void container_holder::erase(std::size_t i) {
     _deleter(object);
 }
 
+void container_holder::erase(std::size_t first, std::size_t last) {
+    if (first > last || last > size()) throw_index_out_of_range();
+    const auto begin = _items.begin() + static_cast<std::ptrdiff_t>(_front + first);
+    const auto end = _items.begin() + static_cast<std::ptrdiff_t>(_front + last);
+    for (auto it = begin; it != end; ++it) _deleter(*it);
+    _items.erase(begin, end);
+}
+
 void container_holder::clear() {
     for (std::size_t i = _front; i < _items.size(); ++i) _deleter(_items[i]);
     _items.clear();

@@ -145,6 +145,8 @@ public:
     void push_back(c_binding* object);
     void insert(std::size_t i, c_binding* object);
     void erase(std::size_t i);
+    // Deletes the children first to last (exclusive), closing the gap once.
+    void erase(std::size_t first, std::size_t last);
     void clear();
 
 private:

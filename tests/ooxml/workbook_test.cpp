@@ -270,3 +270,52 @@ TEST(BindingLists, ChildrenKeepTheirOrderThroughEditsAtEitherEnd) {
     EXPECT_EQ(ids(moved), std::vector<unsigned>{7});
     EXPECT_THROW(moved.erase(1), tabulix::xlerror);
 }
+
+// Taking a run of children off at once, as removing a band of rows does:
+// wherever the run lies, also behind room kept at the front, the others keep
+// their order, and a run reaching past the end changes nothing.
+TEST(BindingLists, RunsOfChildrenGoInOneStep) {
+    using List = lmx::ct_non_pod_container<workbook::c_CT_Sheet>;
+    // Sheets 1 to 20, put first one after another from the last (which
+    // leaves room at the front) or appended.
+    auto filled = [](bool roomAtFront) {
+        List list;
+        for (unsigned i = 0; i < 20; ++i) {
+            auto* s = new workbook::c_CT_Sheet();
+            s->set_sheetId(roomAtFront ? 20 - i : i + 1);
+            if (roomAtFront)
+                list.insert(0, s);
+            else
+                list.push_back(s);
+        }
+        return list;
+    };
+    auto ids = [](const List& l) {
+        std::vector<unsigned> out;
+        for (size_t i = 0; i < l.size(); ++i) out.push_back(l[i].get_sheetId());
+        return out;
+    };
+    struct Case {
+        size_t first, last;
+        std::vector<unsigned> left;  // empty: the whole list stays
+    } cases[] = {
+        {0, 3, {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
+        {5, 18, {1, 2, 3, 4, 5, 19, 20}},
+        {17, 20, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}},
+        {7, 7, {}},
+        {0, 20, {}},
+    };
+    for (bool room : {false, true})
+        for (const auto& c : cases) {
+            List list = filled(room);
+            std::vector<unsigned> all = ids(list);
+            list.erase(c.first, c.last);
+            std::vector<unsigned> expected = c.left;
+            if (expected.empty() && c.first == c.last) expected = all;
+            EXPECT_EQ(ids(list), expected) << c.first << "-" << c.last << (room ? " with room" : "");
+        }
+    List list = filled(true);
+    EXPECT_THROW(list.erase(3, 21), tabulix::xlerror);
+    EXPECT_THROW(list.erase(4, 3), tabulix::xlerror);
+    EXPECT_EQ(list.size(), 20u);
+}

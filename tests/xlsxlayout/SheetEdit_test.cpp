@@ -293,6 +293,20 @@ TEST(SheetEdit, SharedGroupsFollowEveryEdit) {
              return s.insertRow(0, 1, true) && s.removeRow(0, 0, true) && s.writeFormula(1, 2, u"0", nullptr);
          },
          "B2=A1*2 C2=0 B3=A2*2 C3=$A$1+A2 B4=A3*2 C4=$A$1+A3 B5=A4*2 B6=A5*2 B7=A6*2", "B2:B2:B7 C3:C2:C4"},
+        {"rows inserted above twice and one removed, then the first members written in turn",
+         [](ISheet& s) {
+             return s.insertRow(0, 0, true) && s.insertRow(0, 1, true) && s.removeRow(1, 1, true) &&
+                    s.writeNumber(2, 1, 1, nullptr) && s.writeNumber(3, 1, 1, nullptr);
+         },
+         "C3=$A$1+A1 C4=$A$1+A2 B5=A3*2 C5=$A$1+A3 B6=A4*2 B7=A5*2 B8=A6*2", "C3:C3:C5 B5:B3:B8"},
+        {"a row removed inside one group, then the other's master written",
+         [](ISheet& s) { return s.removeRow(3, 3, true) && s.writeNumber(0, 2, 1, nullptr); },
+         "B1=A1*2 B2=A2*2 C2=$A$1+A2 B3=A3*2 C3=$A$1+A3 B4=A5*2 B5=A6*2", "C2:C1:C3"},
+        {"a column inserted before and another removed, then the master written",
+         [](ISheet& s) {
+             return s.insertCol(1, 1, true) && s.removeCol(0, 0, true) && s.writeNumber(0, 1, 1, nullptr);
+         },
+         "C1=$A$1+A1 B2=A2*2 C2=$A$1+A2 B3=A3*2 C3=$A$1+A3 B4=A4*2 B5=A5*2 B6=A6*2", "C1:C1:C3 B2:B1:B6"},
         {"a column inserted before, then the master written",
          [](ISheet& s) { return s.insertCol(0, 0, true) && s.writeNumber(0, 2, 1, nullptr); },
          "D1=$A$1+A1 C2=A2*2 D2=$A$1+A2 C3=A3*2 D3=$A$1+A3 C4=A4*2 C5=A5*2 C6=A6*2", "D1:D1:D3 C2:C1:C6"},
