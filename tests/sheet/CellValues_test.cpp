@@ -46,7 +46,8 @@ TEST(CellValues, NumbersAsRkOrNumberReadBackExactly) {
         ++row;
     }
     // An RK record holds exactly the high 32 bits of the double.
-    EXPECT_EQ(f.impl().rks()[0].rk, uint32_t(std::bit_cast<uint64_t>(1.0) >> 32));
+    const uint32_t rk = f.impl().rks()[0].rk;  // a field of a packed record
+    EXPECT_EQ(rk, uint32_t(std::bit_cast<uint64_t>(1.0) >> 32));
 }
 
 TEST(CellValues, FirstCellOfEachKindGetsItsWord) {
@@ -134,7 +135,7 @@ TEST(CellValues, SharedStringCountsFollowWritesAndOverwrites) {
     const char16_t* second = s.readString(1, 0, nullptr);
     EXPECT_EQ(std::u16string(first), u"same");
     EXPECT_EQ(std::u16string(second), u"third");
-    EXPECT_EQ(f.impl().labelSsts()[0].isst, 0u);
+    EXPECT_EQ(uint32_t(f.impl().labelSsts()[0].isst), 0u);
 }
 
 TEST(CellValues, TextsSharedAcrossSheetsAreNotReplacedInPlace) {

@@ -50,7 +50,7 @@ TEST(Merges, NewCellsAreBlanksWithTheTopLeftFormat) {
     // A formula in the corner gives its blanks the default cell format.
     ASSERT_TRUE(f.sheet->writeFormula(10, 0, u"1+1", format));
     ASSERT_TRUE(f.sheet->setMerge(10, 11, 0, 0));
-    EXPECT_EQ(f.impl().blanks().back().ixfe, SheetImpl::defaultXf);
+    EXPECT_EQ(uint16_t(f.impl().blanks().back().ixfe), SheetImpl::defaultXf);
 }
 
 TEST(Merges, OverlapIsRefusedAndTheSameAreaIsKeptOnce) {

@@ -120,8 +120,9 @@ CommandResult runPython(const std::string& script, const std::vector<std::string
 
 // glibc's newlocale keeps a copy of LOCPATH's folder list for the life of the
 // process (set by provideLocale): not ours to free, so the leak checker of the
-// sanitizer build is told to pass over it.
-extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+// sanitizer build is told to pass over it (glibc's __argz_add_sep, which some
+// symbolizers name argz_add_sep).
+extern "C" const char* __lsan_default_suppressions() { return "leak:argz_add_sep\n"; }
 
 namespace ledgerline::test {
 
