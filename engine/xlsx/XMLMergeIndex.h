@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -61,8 +62,9 @@ private:
     template <class Visit>
     void forEachCell(int grid, const Area& clipped, Visit visit) const;
 
-    // Ids ascend with the list, so an id's position is found by bisection.
-    std::vector<uint64_t> _ids;
+    // Ids ascend with the list, so an id's position is found by bisection;
+    // a deque, as areas are taken off the front as often as the back.
+    std::deque<uint64_t> _ids;
     uint64_t _nextId = 0;
     std::unordered_map<uint64_t, Filed> _filed;
     std::array<std::unique_ptr<Grid>, rowLevels * colLevels> _grids;
