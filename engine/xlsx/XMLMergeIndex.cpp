@@ -8,15 +8,15 @@ namespace tabulix {
 
 namespace {
 
-constexpr int sheetLastRow = 1048575;
-constexpr int sheetLastCol = 16383;
+constexpr int mergeLastRow = 1048575;
+constexpr int mergeLastCol = 16383;
 
 // The area's part on the sheet; false when there is none.
 bool clipToSheet(const XMLMergeIndex::Area& area, XMLMergeIndex::Area& clipped) {
     clipped.rowFirst = std::max(area.rowFirst, 0);
     clipped.colFirst = std::max(area.colFirst, 0);
-    clipped.rowLast = std::min(area.rowLast, sheetLastRow);
-    clipped.colLast = std::min(area.colLast, sheetLastCol);
+    clipped.rowLast = std::min(area.rowLast, mergeLastRow);
+    clipped.colLast = std::min(area.colLast, mergeLastCol);
     return clipped.rowFirst <= clipped.rowLast && clipped.colFirst <= clipped.colLast;
 }
 
@@ -90,7 +90,7 @@ void XMLMergeIndex::erase(size_t position) {
 }
 
 ptrdiff_t XMLMergeIndex::find(int row, int col, Area* area) const {
-    if (row < 0 || row > sheetLastRow || col < 0 || col > sheetLastCol) return -1;
+    if (row < 0 || row > mergeLastRow || col < 0 || col > mergeLastCol) return -1;
     const Slot* best = nullptr;
     for (int grid : _used) {
         const int a = grid / colLevels, b = grid % colLevels;

@@ -849,6 +849,7 @@ template void SheetImplT<char16_t>::placeBlank(uint16_t, uint16_t, uint16_t);
 template uint16_t SheetImplT<char16_t>::formatIndex(IFormatT<char16_t>*) const;
 template uint16_t& SheetImplT<char16_t>::recordXf(uint32_t);
 template FormulaBlock* SheetImplT<char16_t>::formulaBlockAt(uint16_t, uint16_t);
+template void SheetImplT<char16_t>::countStrings(bool);
 template void SheetImplT<char16_t>::addrToRowCol(const char16_t*, int*, int*, bool*, bool*);
 template const char16_t* SheetImplT<char16_t>::rowColToAddr(int, int, bool, bool);
 
