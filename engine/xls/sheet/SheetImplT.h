@@ -238,6 +238,9 @@ public:
     // ---- for the book and the engine
     BookImplT<C>* book() const { return _book; }
     const std::u16string& nameText() const { return _name; }
+    // The sheet's position in its book's list of sheets; -1 when the book
+    // no longer lists it.
+    int sheetPosition() const;
     Bof& bof() { return _bof; }
     Window2& window2() { return _window2; }
     const Pane& pane() const { return _pane; }
@@ -377,9 +380,6 @@ private:
     // Removes the comments of the cells that pass the test.
     template <class Test>
     void removeComments(Test test);
-    // The sheet's position in its book's list of sheets; -1 when the book
-    // no longer lists it.
-    int sheetPosition() const;
     // The book's named ranges as this sheet sees them; "sheet is not found"
     // for a sheet the book no longer lists.
     NamedRanges namedRanges();
@@ -512,6 +512,8 @@ private:
     std::vector<HLink> _hyperlinks;
     // The comments' NOTE records, written after the drawing that holds their boxes.
     std::vector<Note> _notes;
+    // Where sheetPosition() last found the sheet, tried first next time.
+    mutable size_t _positionHint = 0;
     std::vector<FeatGroup> _feats;
     std::vector<TableGroup> _tables;
     // Above every object id of the sheet's OBJ and NOTE records once known
