@@ -350,6 +350,42 @@ TEST(Edits, ArrayGroupsMoveWholeOrTheEditIsRefused) {
     EXPECT_FALSE(f.sheet->isFormula(3, 2));
 }
 
+TEST(Edits, FormulaGroupsGoneFromTheirCellsNoLongerCount) {
+    // The records of formulas overwritten or cleared stay behind in the
+    // sheet's lists; edits go by the cells.
+    const Call edits[] = {
+        {"insert inside", [](ISheet* s) { return s->insertRow(3, 3, false); }, nullptr},
+        {"remove part", [](ISheet* s) { return s->removeRow(0, 2, false); }, nullptr},
+        {"clear part", [](ISheet* s) { return s->clear(3, 3, 0, 10); }, nullptr},
+        {"insert column", [](ISheet* s) { return s->insertCol(0, 0, false); }, nullptr},
+    };
+    const Call leavings[] = {
+        {"array cleared", [](ISheet* s) { return s->clear(2, 4, 2, 2); }, nullptr},
+        {"array written over", [](ISheet* s) {
+             return s->clear(2, 4, 2, 2) && s->writeNumber(2, 2, 1, nullptr) && s->writeNumber(3, 2, 2, nullptr);
+         }, nullptr},
+        {"shared group cleared", [](ISheet* s) { return s->clear(0, 10, 0, 5); }, nullptr},
+    };
+    for (const Call& leave : leavings)
+        for (const Call& e : edits) {
+            SCOPED_TRACE(std::string(leave.what) + ", " + e.what);
+            SheetFixture f;
+            if (std::string(leave.what).starts_with("array"))
+                placeArray(f.impl(), 2, 4);
+            else
+                placeSharedGroup(f.impl(), 2, 5);
+            ASSERT_TRUE(leave.call(f.sheet)) << f.message();
+            const size_t records = f.impl().formulas().size();
+            ASSERT_GT(records, 0u);
+            EXPECT_TRUE(e.call(f.sheet)) << f.message();
+            EXPECT_EQ(f.message(), "ok");
+            // No formula came back from the records left behind.
+            for (int row = 0; row < 12; ++row)
+                for (int col = 0; col < 8; ++col)
+                    EXPECT_FALSE(f.sheet->isFormula(row, col)) << row << "," << col;
+        }
+}
+
 TEST(Edits, NamedRangesFollowWhenAsked) {
     SheetFixture f;
     ASSERT_TRUE(f.sheet->setNamedRange(u"data", 4, 6, 0, 1, -1, false));
