@@ -402,15 +402,7 @@ bool SheetImplT<C>::clear(int rowFirst, int rowLast, int colFirst, int colLast) 
                 _cells.cellRef(uint16_t(r), uint16_t(c)) = 0;
         }
         removeComments([&](uint16_t row, uint16_t col) { return inside(row, col); });
-        std::vector<Ref8> gone;
-        eraseMerges([&](const Ref8& area) {
-            const bool meets = area.rwFirst <= r2 && area.rwLast >= r1 && area.colFirst <= c2 && area.colLast >= c1;
-            const bool firstRowBand = area.rwFirst == 0 && area.rwLast == 0 && area.colFirst == 0 &&
-                                      area.colLast == maxCol;
-            if (meets && !firstRowBand)
-                gone.push_back(area);
-            return meets && !firstRowBand;
-        });
+        const std::vector<Ref8> gone = takeMerges(Ref8(r1, c1, r2, c2));
         // The blanks a merge made go with it; other cells of the area stay.
         for (const Ref8& area : gone)
             for (uint32_t r = area.rwFirst; r <= area.rwLast && r <= uint32_t(maxRow); ++r) {

@@ -341,17 +341,10 @@ private:
     void dropPlainRows();
 
     // ---- merged areas
-    // Takes out the areas that pass the test; true when any went. Groups
-    // left empty stay.
-    template <class Test>
-    bool eraseMerges(Test test) {
-        bool any = false;
-        for (MergeCells& group : _mergeCells)
-            any |= std::erase_if(group.ranges, test) != 0;
-        if (any)
-            _mergeIndex.invalidate();
-        return any;
-    }
+    // Takes out the areas that overlap the area, but for the band of the
+    // first row across the grid, and returns them; groups left empty stay.
+    // Only the groups holding such areas are walked.
+    std::vector<Ref8> takeMerges(const Ref8& area);
     // Adds an area to the last group (a new one when that is full); no checks
     // and no indexing.
     void appendMerge(const Ref8& area);
