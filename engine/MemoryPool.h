@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/BaseClass.h"
+#include "engine/RoomForOne.h"
 
 #include <cstdint>
 #include <memory>
@@ -63,7 +64,7 @@ T* MemoryPool::take(Blocks<T>& blocks, uint32_t& fill, size_t n) {
         return nullptr;
     if (fill + n > blockSize) {
         // Room in the list first, so a failure leaves the pool as it was.
-        blocks.reserve(blocks.size() + 1);
+        reserveOneMore(blocks);
         blocks.push_back(std::unique_ptr<T[]>(new T[blockSize]));
         fill = 0;
     }

@@ -4,6 +4,7 @@
 
 #include "engine/LocaleSeparator.h"
 #include "engine/NoCase.h"
+#include "engine/RoomForOne.h"
 #include "engine/SheetName.h"
 #include "engine/StatusMessage.h"
 #include "engine/tabulix.h"
@@ -65,6 +66,7 @@ BookImplT<C>::~BookImplT() = default;
 
 template <class C>
 void BookImplT<C>::clearObjects() {
+    _selectedTab = nullptr;
     _sheets.clear();
     _removedSheets.clear();
 }
@@ -76,6 +78,7 @@ void BookImplT<C>::resetGlobals() {
     _window1 = Window1{};
     _date1904 = 0;
     _boundSheets.clear();
+    _sheetNames.forget();
     _fonts.clear();
     _numFormats.clear();
     _formats.clear();
@@ -226,26 +229,36 @@ bool BookImplT<C>::cutSheetName(std::u16string& name) {
 }
 
 template <class C>
+SheetDirectory& BookImplT<C>::sheetNames() const {
+    if (!_sheetNames.describes(_boundSheets.size(), 0)) {
+        _sheetNames.start(_boundSheets.size(), 0);
+        for (const BoundSheet8& bs : _boundSheets)
+            _sheetNames.addEntry(bs.nameText(), 0);
+    }
+    return _sheetNames;
+}
+
+template <class C>
 void BookImplT<C>::renameSheet(const SheetImplT<C>* sheet, const std::u16string& name) {
-    size_t at = _sheets.size();
-    for (size_t i = 0; i < _sheets.size(); ++i)
-        if (_sheets[i].get() == sheet)
-            at = i;
-    if (at == _sheets.size())
+    const int at = sheet->sheetPosition();
+    if (at < 0 || size_t(at) >= _boundSheets.size())
         return;
-    for (size_t i = 0; i < _boundSheets.size(); ++i)
-        if (i != at && equalNoCase(_boundSheets[i].nameText(), name))
-            throw xlerror("book already contains such sheet name");
-    _boundSheets[at].name = ShortXLUnicodeString(name.c_str(), _memoryPool);
+    const std::u16string_view old = _boundSheets[size_t(at)].nameText();
+    SheetDirectory& names = sheetNames();
+    if (names.nameCount(name) > (equalNoCase(old, name) ? 1u : 0u))
+        throw xlerror("book already contains such sheet name");
+    names.rename(old, name);
+    _boundSheets[size_t(at)].name = ShortXLUnicodeString(name.c_str(), _memoryPool);
 }
 
 template <class C>
 void BookImplT<C>::renumberTabs() {
-    _tabId.clear();
-    for (size_t i = 0; i < _boundSheets.size(); ++i)
-        _tabId.push_back(uint16_t(i + 1));
-    if (_tabId.empty())
-        _tabId.push_back(1);
+    // The list always holds 1, 2, ... up to its size (one entry at least):
+    // a change of the sheet count writes only the entries past the old size.
+    const size_t had = _tabId.size();
+    _tabId.resize(std::max<size_t>(_boundSheets.size(), 1));
+    for (size_t i = had; i < _tabId.size(); ++i)
+        _tabId[i] = uint16_t(i + 1);
 }
 
 template <class C>
@@ -259,9 +272,8 @@ ISheetT<C>* BookImplT<C>::insertSheet(int index, const C* name, ISheetT<C>* init
             throw xlerror("sheet name can't be 0");
         std::u16string text(name);
         bool cut = cutSheetName(text);
-        for (const BoundSheet8& bs : _boundSheets)
-            if (equalNoCase(bs.nameText(), text))
-                throw xlerror("book already contains such sheet name");
+        if (sheetNames().nameCount(text) != 0)
+            throw xlerror("book already contains such sheet name");
         checkSheetName(text);
 
         // The init sheet's place in this book, whose sheet-scoped names the copy gets.
@@ -276,11 +288,15 @@ ISheetT<C>* BookImplT<C>::insertSheet(int index, const C* name, ISheetT<C>* init
         // Counted before it joins the list: a failure after leaves a count
         // too high, which costs an entry at worst, never a text.
         sheet->countStrings(true);
-        _sheets.reserve(_sheets.size() + 1);
-        _boundSheets.reserve(_boundSheets.size() + 1);
+        reserveOneMore(_sheets);
+        reserveOneMore(_boundSheets);
         _sheets.insert(_sheets.begin() + index, std::move(made));
         _boundSheets.insert(_boundSheets.begin() + index,
                             BoundSheet8{0, 0, 0, ShortXLUnicodeString(text.c_str(), _memoryPool)});
+        if (_sheetNames.describes(_boundSheets.size() - 1, 0)) {
+            _sheetNames.addEntry(text, 0);
+            _sheetNames.resize(_boundSheets.size(), 0);
+        }
         namesAfterSheetInserted(_names, _supBooks, index);
         _nameIndex.invalidate();
         if (initIndex >= 0)
@@ -466,8 +482,15 @@ void BookImplT<C>::setActiveTab(int index) {
     if (index < 0 || size_t(index) >= _sheets.size())
         return;
     _window1.itabCur = uint16_t(index);
-    for (size_t i = 0; i < _sheets.size(); ++i)
-        _sheets[i]->setTabSelected(i == size_t(index));
+    SheetImplT<C>* sheet = _sheets[size_t(index)].get();
+    if (!_selectedTab) {
+        for (const auto& other : _sheets)
+            other->setTabSelected(false);
+    } else if (_selectedTab != sheet) {
+        _selectedTab->setTabSelected(false);
+    }
+    sheet->setTabSelected(true);
+    _selectedTab = sheet;
 }
 
 template <class C>
@@ -477,10 +500,14 @@ bool BookImplT<C>::delSheet(int index) {
             throw xlerror("index is out of range");
         if (_sheets.size() == 1)
             throw xlerror("can't remove the last sheet in workbook");
-        _removedSheets.reserve(_removedSheets.size() + 1);
+        reserveOneMore(_removedSheets);
         _sheets[index]->countStrings(false);
         _removedSheets.push_back(std::move(_sheets[index]));
         _sheets.erase(_sheets.begin() + index);
+        if (_sheetNames.describes(_boundSheets.size(), 0)) {
+            _sheetNames.removeEntry(_boundSheets[size_t(index)].nameText(), 0);
+            _sheetNames.resize(_boundSheets.size() - 1, 0);
+        }
         _boundSheets.erase(_boundSheets.begin() + index);
         namesAfterSheetRemoved(_names, _supBooks, index, nameEraser());
         _nameIndex.invalidate();

@@ -28,6 +28,7 @@
 #include "engine/xls/names/NamedRanges.h"
 #include "engine/xls/names/SupBook.h"
 #include "engine/xls/officeart/MsoDrawingGroup.h"
+#include "engine/xlsx/SheetDirectory.h"
 
 #include <cstdint>
 #include <memory>
@@ -169,6 +170,9 @@ public:
     void setSheetState(int index, uint8_t state);
     // Defined names, SUPBOOK groups and the EXTERNSHEET table (see XlsFormulaBook).
     const std::vector<BoundSheet8>& boundSheets() const { return _boundSheets; }
+    // The names of the sheet list, letter case ignored, for the checks of new
+    // and renamed sheets; made again when the list changed some other way.
+    SheetDirectory& sheetNames() const;
     // Changes made through the list are indexed again at the next question.
     std::vector<Lbl>& names() {
         _nameIndex.invalidate();
@@ -259,11 +263,15 @@ private:
     std::vector<std::unique_ptr<SheetImplT<C>>> _sheets;
     // Sheets taken out by delSheet: no longer part of the book, freed with it.
     std::vector<std::unique_ptr<SheetImplT<C>>> _removedSheets;
+    // The one sheet whose tab is selected since setActiveSheet chose it; null
+    // until then, as a loaded book may have several tabs selected.
+    SheetImplT<C>* _selectedTab = nullptr;
     Bof _bof;
-    std::vector<uint16_t> _tabId;
+    std::vector<uint16_t> _tabId;  // TABID: 1, 2, ... one a sheet, one at least
     Window1 _window1;
     uint16_t _date1904 = 0;
     std::vector<BoundSheet8> _boundSheets;
+    mutable SheetDirectory _sheetNames;
     OwnedList<FontImplT<C>, IFontT<C>> _fonts;
     std::vector<NumFormatEntry> _numFormats;
     OwnedList<FormatImplT<C>, IFormatT<C>> _formats;

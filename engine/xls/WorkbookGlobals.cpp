@@ -396,6 +396,7 @@ void BookImplT<C>::readWorkbook(int sheetIndex, int firstRow, int lastRow, bool 
         _nameIndex.invalidate();
         BoundSheet8 kept = _boundSheets[sheetIndex];
         _boundSheets.assign(1, kept);
+        _sheetNames.forget();
         _window1.itabCur = _window1.itabFirst = 0;
         _window1.ctabSel = 1;
         if (!_sheets.empty())
@@ -470,6 +471,7 @@ void BookImplT<C>::writeWorkbook() {
 
     std::vector<uint64_t> boundSheetAt;
     boundSheetAt.reserve(_boundSheets.size());
+    _sheetNames.forget();
     for (size_t i = 0; i < _boundSheets.size(); ++i) {
         BoundSheet8& entry = _boundSheets[i];
         if (i < _sheets.size())

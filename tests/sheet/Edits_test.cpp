@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -101,6 +102,64 @@ TEST(Edits, ClearingPartOfAMergeRemovesTheAreaAndItsBlanks) {
     EXPECT_EQ(f.sheet->mergeSize(), 0);
     EXPECT_EQ(f.sheet->cellType(1, 1), TypeEmpty);
     EXPECT_EQ(f.sheet->cellType(3, 3), TypeNumber);
+}
+
+TEST(Edits, ClearTakesTheMergedAreasItMeetsAndLookupsFollow) {
+    struct Scenario {
+        const char* what;
+        bool fromFile;         // areas placed as a file brings them, unchecked
+        std::vector<Area> areas;  // rowFirst, rowLast, colFirst, colLast, in order
+        std::vector<Area> clears;
+    };
+    const Scenario scenarios[] = {
+        {"areas the sheet made",
+         false,
+         {{0, 1, 0, 1}, {0, 1, 3, 4}, {3, 4, 0, 1}, {3, 4, 3, 4}, {6, 9, 2, 2}, {10, 10, 0, 255}},
+         {{5, 5, 0, 9}, {1, 1, 1, 1}, {4, 7, 2, 3}, {10, 10, 100, 100}, {0, 20, 0, 255}}},
+        {"areas a file brought: repeated, overlapping, inverted, the first-row band",
+         true,
+         {{0, 0, 0, 255}, {2, 3, 2, 3}, {2, 3, 2, 3}, {3, 5, 3, 5}, {8, 6, 1, 1}, {7, 7, 4, 6}},
+         {{0, 0, 0, 0}, {3, 3, 5, 5}, {7, 7, 1, 1}, {2, 2, 2, 2}, {7, 7, 6, 6}, {0, 1, 0, 255}}},
+    };
+    auto meets = [](const Area& a, const Area& c) {
+        return a[0] <= c[1] && a[1] >= c[0] && a[2] <= c[3] && a[3] >= c[2];
+    };
+    for (const Scenario& sc : scenarios) {
+        SCOPED_TRACE(sc.what);
+        SheetFixture f;
+        for (const Area& a : sc.areas) {
+            if (sc.fromFile) {
+                addArea(f.impl(), uint16_t(a[0]), uint16_t(a[1]), uint16_t(a[2]), uint16_t(a[3]));
+            } else {
+                ASSERT_TRUE(f.sheet->setMerge(a[0], a[1], a[2], a[3])) << f.message();
+            }
+        }
+        std::vector<Area> left = sc.areas;
+        for (const Area& c : sc.clears) {
+            SCOPED_TRACE(testing::Message() << "clear " << c[0] << "-" << c[1] << ", " << c[2] << "-" << c[3]);
+            ASSERT_TRUE(f.sheet->clear(c[0], c[1], c[2], c[3]));
+            std::erase_if(left, [&](const Area& a) { return meets(a, c) && a != Area{0, 0, 0, 255}; });
+            std::vector<Area> sorted = left;
+            std::sort(sorted.begin(), sorted.end());
+            EXPECT_EQ(areas(f.sheet), sorted);
+            // Each cell finds the first area left that holds it.
+            for (int row = 0; row < 12; ++row)
+                for (int col = 0; col < 8; ++col) {
+                    auto holds = [&](const Area& a) { return a[0] <= row && row <= a[1] && a[2] <= col && col <= a[3]; };
+                    auto first = std::find_if(left.begin(), left.end(), holds);
+                    int rf = -1, rl = -1, cf = -1, cl = -1;
+                    const bool found = f.sheet->getMerge(row, col, &rf, &rl, &cf, &cl);
+                    ASSERT_EQ(found, first != left.end()) << row << "," << col;
+                    if (found) {
+                        EXPECT_EQ((Area{rf, rl, cf, cl}), *first) << row << "," << col;
+                    }
+                }
+        }
+        // New areas go where the old ones were, and only there.
+        EXPECT_TRUE(f.sheet->setMerge(3, 4, 3, 4) == std::none_of(left.begin(), left.end(), [&](const Area& a) {
+                        return meets(a, Area{3, 4, 3, 4});
+                    }));
+    }
 }
 
 TEST(Edits, ClearKeepsRowEntriesThatSayMoreThanTheDefaults) {
@@ -348,6 +407,42 @@ TEST(Edits, ArrayGroupsMoveWholeOrTheEditIsRefused) {
     // Wholly removed or cleared, it simply goes.
     ASSERT_TRUE(f.sheet->removeRow(3, 8, false));
     EXPECT_FALSE(f.sheet->isFormula(3, 2));
+}
+
+TEST(Edits, FormulaGroupsGoneFromTheirCellsNoLongerCount) {
+    // The records of formulas overwritten or cleared stay behind in the
+    // sheet's lists; edits go by the cells.
+    const Call edits[] = {
+        {"insert inside", [](ISheet* s) { return s->insertRow(3, 3, false); }, nullptr},
+        {"remove part", [](ISheet* s) { return s->removeRow(0, 2, false); }, nullptr},
+        {"clear part", [](ISheet* s) { return s->clear(3, 3, 0, 10); }, nullptr},
+        {"insert column", [](ISheet* s) { return s->insertCol(0, 0, false); }, nullptr},
+    };
+    const Call leavings[] = {
+        {"array cleared", [](ISheet* s) { return s->clear(2, 4, 2, 2); }, nullptr},
+        {"array written over", [](ISheet* s) {
+             return s->clear(2, 4, 2, 2) && s->writeNumber(2, 2, 1, nullptr) && s->writeNumber(3, 2, 2, nullptr);
+         }, nullptr},
+        {"shared group cleared", [](ISheet* s) { return s->clear(0, 10, 0, 5); }, nullptr},
+    };
+    for (const Call& leave : leavings)
+        for (const Call& e : edits) {
+            SCOPED_TRACE(std::string(leave.what) + ", " + e.what);
+            SheetFixture f;
+            if (std::string(leave.what).starts_with("array"))
+                placeArray(f.impl(), 2, 4);
+            else
+                placeSharedGroup(f.impl(), 2, 5);
+            ASSERT_TRUE(leave.call(f.sheet)) << f.message();
+            const size_t records = f.impl().formulas().size();
+            ASSERT_GT(records, 0u);
+            EXPECT_TRUE(e.call(f.sheet)) << f.message();
+            EXPECT_EQ(f.message(), "ok");
+            // No formula came back from the records left behind.
+            for (int row = 0; row < 12; ++row)
+                for (int col = 0; col < 8; ++col)
+                    EXPECT_FALSE(f.sheet->isFormula(row, col)) << row << "," << col;
+        }
 }
 
 TEST(Edits, NamedRangesFollowWhenAsked) {

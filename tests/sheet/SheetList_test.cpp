@@ -1,10 +1,14 @@
 // The sheet list of a binary book on real sheets: add, insert, copy, move
 // and delete keep the order, the names, the active sheet and the selected
-// tab; copies are independent of their source.
+// tab; copies are independent of their source. Names are checked against
+// the book's current list however it came about (edits, loads, saves), and
+// the saved tab ids run 1, 2, ... over the sheets.
 #include "tests/sheet/SheetTestUtil.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -54,6 +58,22 @@ bool run(IBook& book, const Step& step) {
 }
 
 const std::u16string long40 = u"A name of forty characters, far too long";
+
+std::string saved(IBook& book) {
+    const char* data = nullptr;
+    unsigned size = 0;
+    EXPECT_TRUE(book.saveRaw(&data, &size)) << book.errorMessage();
+    return std::string(data, size);
+}
+
+std::string narrow(const char16_t* text) {
+    return std::string(text, text + std::char_traits<char16_t>::length(text));
+}
+
+// Whether the book takes a new sheet of this name (the sheet is kept).
+bool takes(IBook& book, const char16_t* name) {
+    return book.addSheet(name, nullptr) != nullptr;
+}
 
 }  // namespace
 
@@ -199,4 +219,124 @@ TEST(SheetList, BooksWithSheetsSaveTheirSheets) {
     ASSERT_TRUE(back->loadRaw(data, size, -1, -1, -1)) << back->errorMessage();
     EXPECT_EQ(back->sheetCount(), 1);
     EXPECT_EQ(std::u16string(back->getSheetName(0)), u"A");
+}
+
+TEST(SheetList, NamesAreCheckedAgainstTheListAsItIsNow) {
+    // A book of A, B, C to load over books whose names were checked before.
+    BookPtr source(createXlsBook());
+    for (const char16_t* name : {u"A", u"B", u"C"})
+        source->addSheet(name, nullptr);
+    const std::string abc = saved(*source);
+
+    struct Case {
+        const char* what;
+        int sheetIndex;  // loaded alone, or -1 for all
+        std::vector<const char16_t*> free, taken;
+    };
+    const Case cases[] = {
+        {"a whole book of as many sheets", -1, {u"X", u"y"}, {u"a", u"B", u"c"}},
+        {"one sheet of it", 1, {u"A", u"x", u"C"}, {u"b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BookPtr book(createXlsBook());
+        for (const char16_t* name : {u"X", u"Y", u"Z"})
+            book->addSheet(name, nullptr);
+        ASSERT_FALSE(takes(*book, u"x"));
+        ASSERT_TRUE(book->loadRaw(abc.data(), unsigned(abc.size()), c.sheetIndex, -1, -1)) << book->errorMessage();
+        for (const char16_t* name : c.taken)
+            EXPECT_FALSE(takes(*book, name)) << narrow(name);
+        for (const char16_t* name : c.free)
+            EXPECT_TRUE(takes(*book, name)) << narrow(name);
+    }
+
+    // Renames, deletes, moves and saves keep the names taken in step.
+    BookPtr book(createXlsBook());
+    for (const char16_t* name : {u"A", u"B", u"C", u"D"})
+        book->addSheet(name, nullptr);
+    ASSERT_FALSE(takes(*book, u"a"));
+    ISheet* c = book->getSheet(2);
+    c->setName(u"C1");
+    EXPECT_EQ(namesOf(*book), (std::vector<std::u16string>{u"A", u"B", u"C1", u"D"}));
+    ASSERT_TRUE(book->delSheet(0));
+    // The sheet moved down one place: its own entry is the one renamed.
+    c->setName(u"C2");
+    EXPECT_EQ(namesOf(*book), (std::vector<std::u16string>{u"B", u"C2", u"D"}));
+    ASSERT_TRUE(book->moveSheet(1, 3));
+    c->setName(u"c2");
+    EXPECT_EQ(std::string(book->errorMessage()), "ok");
+    EXPECT_EQ(namesOf(*book), (std::vector<std::u16string>{u"B", u"D", u"c2"}));
+    c->setName(u"d");
+    EXPECT_EQ(std::string(book->errorMessage()), "book already contains such sheet name");
+    saved(*book);
+    for (const char16_t* name : {u"a", u"C", u"C1"})
+        EXPECT_TRUE(takes(*book, name)) << narrow(name);
+    for (const char16_t* name : {u"b", u"D", u"C2", u"a"})
+        EXPECT_FALSE(takes(*book, name)) << narrow(name);
+    // A deleted sheet no longer holds its name, and renaming it leaves the book alone.
+    ISheet* gone = book->getSheet(0);
+    ASSERT_TRUE(book->delSheet(0));
+    gone->setName(u"Elsewhere");
+    EXPECT_EQ(namesOf(*book), (std::vector<std::u16string>{u"D", u"c2", u"a", u"C", u"C1"}));
+    EXPECT_TRUE(takes(*book, u"B"));
+    EXPECT_TRUE(takes(*book, u"elsewhere"));
+}
+
+TEST(SheetList, ActivatingASheetSelectsItsTabAloneAfterALoad) {
+    // A file may come with several tabs selected.
+    BookPtr source(createXlsBook());
+    for (const char16_t* name : {u"A", u"B", u"C", u"D"})
+        static_cast<SheetImpl*>(source->addSheet(name, nullptr))->window2().setSelected(true);
+    const std::string bytes = saved(*source);
+    BookPtr book(createXlsBook());
+    ASSERT_TRUE(book->loadRaw(bytes.data(), unsigned(bytes.size()), -1, -1, -1)) << book->errorMessage();
+    auto selected = [&] {
+        std::vector<int> out;
+        for (int i = 0; i < book->sheetCount(); ++i)
+            if (static_cast<SheetImpl*>(book->getSheet(i))->window2().selected())
+                out.push_back(i);
+        return out;
+    };
+    ASSERT_EQ(selected(), (std::vector<int>{0, 1, 2, 3}));
+    book->setActiveSheet(2);
+    EXPECT_EQ(selected(), std::vector<int>{2});
+    book->setActiveSheet(1);
+    EXPECT_EQ(selected(), std::vector<int>{1});
+    ASSERT_TRUE(book->delSheet(1));
+    EXPECT_EQ(selected(), std::vector<int>{1});
+    ASSERT_NE(book->insertSheet(0, u"New", nullptr), nullptr);
+    EXPECT_EQ(selected(), std::vector<int>{2});
+    // A load starts over from the file's selection.
+    ASSERT_TRUE(book->loadRaw(bytes.data(), unsigned(bytes.size()), -1, -1, -1)) << book->errorMessage();
+    book->setActiveSheet(3);
+    EXPECT_EQ(selected(), std::vector<int>{3});
+}
+
+TEST(SheetList, SavedTabIdsCountTheSheets) {
+    constexpr const char* tabIds = R"(
+import sys, struct, olefile
+data = olefile.OleFileIO(sys.argv[1]).openstream('Workbook').read()
+at = 0
+while at + 4 <= len(data):
+    rid, size = struct.unpack_from('<HH', data, at)
+    if rid == 0x013D:
+        print(*struct.unpack_from('<%dH' % (size // 2), data, at + 4))
+    at += 4 + size
+)";
+    const std::filesystem::path dir = ledgerline::test::scratchDir();
+    BookPtr book(createXlsBook());
+    for (const char16_t* name : {u"A", u"B", u"C", u"D", u"E"})
+        book->addSheet(name, nullptr);
+    ASSERT_TRUE(book->delSheet(1));
+    ASSERT_TRUE(book->delSheet(3));
+    auto tabsOf = [&](const char* file) {
+        ledgerline::test::writeFile(dir / file, saved(*book));
+        const auto result = ledgerline::test::runPython(tabIds, {(dir / file).string()});
+        EXPECT_EQ(result.status, 0) << result.output;
+        return result.output;
+    };
+    EXPECT_EQ(tabsOf("shrunk.xls"), "1 2 3\n");
+    ASSERT_NE(book->insertSheet(1, u"F", nullptr), nullptr);
+    ASSERT_NE(book->addSheet(u"G", nullptr), nullptr);
+    EXPECT_EQ(tabsOf("grown.xls"), "1 2 3 4 5\n");
 }

@@ -153,6 +153,18 @@ std::optional<MergeIndex::Hit> MergeIndex::firstAt(uint16_t row, uint16_t col) c
     return first;
 }
 
+std::vector<MergeIndex::Hit> MergeIndex::overlapping(const Ref8& area) const {
+    std::vector<Hit> hits;
+    forEachTreeOverlap(area, [&](const Hit& hit) {
+        hits.push_back(hit);
+        return true;
+    });
+    for (const Hit& hit : _others)
+        if (areasOverlap(hit.area, area))
+            hits.push_back(hit);
+    return hits;
+}
+
 MergeIndex::Overlap MergeIndex::firstOverlap(const Ref8& area) const {
     std::optional<Hit> first;
     if (_others.empty()) {

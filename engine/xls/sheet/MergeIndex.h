@@ -40,6 +40,8 @@ public:
     // tell which of several equal areas went (the caller invalidates it).
     bool removeSingle(const Ref8& area);
 
+    // Every area that overlaps the area, in no set order.
+    std::vector<Hit> overlapping(const Ref8& area) const;
     // The first area in numbering order that contains the cell.
     std::optional<Hit> firstAt(uint16_t row, uint16_t col) const;
     // What the first area in numbering order that overlaps the area is.

@@ -74,33 +74,32 @@ void SheetImplT<C>::prepareFormulaGroups(Moves moves) {
         FormulaBlock block;
     };
     std::vector<Plain> plain;
-    for (uint32_t r = _cells.nextRow(0); r < SheetIndex::rowCount; r = _cells.nextRow(r + 1)) {
-        const std::span<const uint32_t> words = _cells.rowWords(uint16_t(r));
-        for (uint16_t c = 0; c < words.size(); ++c) {
-            if (cellword::kind(words[c]) != CellKind::Formula)
-                continue;
-            const FormulaBlock& block = _formulas[cellword::index(words[c])];
-            if (const FormulaBlock::KeptRecord* record = block.groupRecord()) {
-                const RefU area = FormulaBlock::groupArea(*record);
-                if (moves(area) > 1)
-                    throw xlerror("can't change part of an array");
-                continue;
-            }
-            if (!block.sharedMaster || moves(block.shrFmla.ref) == 0)
-                continue;
-            // Every member of the group, the master too, reads as before
-            // as a plain formula of its own.
-            const RefU& ref = block.shrFmla.ref;
-            for (uint32_t mr = ref.rwFirst; mr <= ref.rwLast && mr < SheetIndex::rowCount; ++mr) {
-                const std::span<const uint32_t> row = _cells.rowWords(uint16_t(mr));
-                for (uint32_t mc = ref.colFirst; mc <= ref.colLast && mc < row.size(); ++mc) {
-                    if (cellword::kind(row[mc]) != CellKind::Formula)
-                        continue;
-                    const FormulaBlock& member = _formulas[cellword::index(row[mc])];
-                    uint16_t pr = 0, pc = 0;
-                    if (member.formula.sharedFormulaCell(pr, pc) && pr == r && pc == c)
-                        plain.push_back({uint16_t(mr), uint16_t(mc), copiedFormula(member, uint16_t(mr), uint16_t(mc))});
-                }
+    // The formula records, not the cells: a sheet of few formulas is not
+    // walked cell by cell. A record its cell no longer names is left over.
+    for (const FormulaBlock& block : _formulas) {
+        const uint16_t r = block.formula.rw, c = block.formula.col;
+        if (c >= SheetIndex::colCount || formulaBlockAt(r, c) != &block)
+            continue;
+        if (const FormulaBlock::KeptRecord* record = block.groupRecord()) {
+            const RefU area = FormulaBlock::groupArea(*record);
+            if (moves(area) > 1)
+                throw xlerror("can't change part of an array");
+            continue;
+        }
+        if (!block.sharedMaster || moves(block.shrFmla.ref) == 0)
+            continue;
+        // Every member of the group, the master too, reads as before
+        // as a plain formula of its own.
+        const RefU& ref = block.shrFmla.ref;
+        for (uint32_t mr = ref.rwFirst; mr <= ref.rwLast && mr < SheetIndex::rowCount; ++mr) {
+            const std::span<const uint32_t> row = _cells.rowWords(uint16_t(mr));
+            for (uint32_t mc = ref.colFirst; mc <= ref.colLast && mc < row.size(); ++mc) {
+                if (cellword::kind(row[mc]) != CellKind::Formula)
+                    continue;
+                const FormulaBlock& member = _formulas[cellword::index(row[mc])];
+                uint16_t pr = 0, pc = 0;
+                if (member.formula.sharedFormulaCell(pr, pc) && pr == r && pc == c)
+                    plain.push_back({uint16_t(mr), uint16_t(mc), copiedFormula(member, uint16_t(mr), uint16_t(mc))});
             }
         }
     }
@@ -403,15 +402,7 @@ bool SheetImplT<C>::clear(int rowFirst, int rowLast, int colFirst, int colLast) 
                 _cells.cellRef(uint16_t(r), uint16_t(c)) = 0;
         }
         removeComments([&](uint16_t row, uint16_t col) { return inside(row, col); });
-        std::vector<Ref8> gone;
-        eraseMerges([&](const Ref8& area) {
-            const bool meets = area.rwFirst <= r2 && area.rwLast >= r1 && area.colFirst <= c2 && area.colLast >= c1;
-            const bool firstRowBand = area.rwFirst == 0 && area.rwLast == 0 && area.colFirst == 0 &&
-                                      area.colLast == maxCol;
-            if (meets && !firstRowBand)
-                gone.push_back(area);
-            return meets && !firstRowBand;
-        });
+        const std::vector<Ref8> gone = takeMerges(Ref8(r1, c1, r2, c2));
         // The blanks a merge made go with it; other cells of the area stay.
         for (const Ref8& area : gone)
             for (uint32_t r = area.rwFirst; r <= area.rwLast && r <= uint32_t(maxRow); ++r) {

@@ -238,6 +238,9 @@ public:
     // ---- for the book and the engine
     BookImplT<C>* book() const { return _book; }
     const std::u16string& nameText() const { return _name; }
+    // The sheet's position in its book's list of sheets; -1 when the book
+    // no longer lists it.
+    int sheetPosition() const;
     Bof& bof() { return _bof; }
     Window2& window2() { return _window2; }
     const Pane& pane() const { return _pane; }
@@ -338,17 +341,10 @@ private:
     void dropPlainRows();
 
     // ---- merged areas
-    // Takes out the areas that pass the test; true when any went. Groups
-    // left empty stay.
-    template <class Test>
-    bool eraseMerges(Test test) {
-        bool any = false;
-        for (MergeCells& group : _mergeCells)
-            any |= std::erase_if(group.ranges, test) != 0;
-        if (any)
-            _mergeIndex.invalidate();
-        return any;
-    }
+    // Takes out the areas that overlap the area, but for the band of the
+    // first row across the grid, and returns them; groups left empty stay.
+    // Only the groups holding such areas are walked.
+    std::vector<Ref8> takeMerges(const Ref8& area);
     // Adds an area to the last group (a new one when that is full); no checks
     // and no indexing.
     void appendMerge(const Ref8& area);
@@ -377,9 +373,6 @@ private:
     // Removes the comments of the cells that pass the test.
     template <class Test>
     void removeComments(Test test);
-    // The sheet's position in its book's list of sheets; -1 when the book
-    // no longer lists it.
-    int sheetPosition() const;
     // The book's named ranges as this sheet sees them; "sheet is not found"
     // for a sheet the book no longer lists.
     NamedRanges namedRanges();
@@ -512,6 +505,8 @@ private:
     std::vector<HLink> _hyperlinks;
     // The comments' NOTE records, written after the drawing that holds their boxes.
     std::vector<Note> _notes;
+    // Where sheetPosition() last found the sheet, tried first next time.
+    mutable size_t _positionHint = 0;
     std::vector<FeatGroup> _feats;
     std::vector<TableGroup> _tables;
     // Above every object id of the sheet's OBJ and NOTE records once known

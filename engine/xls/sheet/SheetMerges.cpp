@@ -8,6 +8,8 @@
 #include "engine/xls/BookImplT.h"
 #include "engine/xlerror.h"
 
+#include <algorithm>
+
 namespace tabulix {
 
 namespace {
@@ -145,6 +147,35 @@ bool SheetImplT<C>::delMergeByIndex(int index) {
         }
         throw xlerror("index is out of range");
     });
+}
+
+template <class C>
+std::vector<Ref8> SheetImplT<C>::takeMerges(const Ref8& area) {
+    auto taken = [&](const Ref8& a) {
+        const bool firstRowBand = a.rwFirst == 0 && a.rwLast == 0 && a.colFirst == 0 && a.colLast == maxCol;
+        return a.rwFirst <= area.rwLast && a.rwLast >= area.rwFirst && a.colFirst <= area.colLast &&
+               a.colLast >= area.colFirst && !firstRowBand;
+    };
+    std::vector<uint32_t> groups;
+    for (const MergeIndex::Hit& hit : mergeIndex().overlapping(area))
+        if (taken(hit.area))
+            groups.push_back(hit.group);
+    std::sort(groups.begin(), groups.end());
+    groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+    std::vector<Ref8> gone;
+    for (uint32_t g : groups)
+        std::erase_if(_mergeCells[g].ranges, [&](const Ref8& a) {
+            if (!taken(a))
+                return false;
+            gone.push_back(a);
+            return true;
+        });
+    // The index lets go of each area, or is made again when it cannot tell
+    // which of its areas went.
+    for (const Ref8& a : gone)
+        if (!_mergeIndex.stale() && !_mergeIndex.removeSingle(a))
+            _mergeIndex.invalidate();
+    return gone;
 }
 
 template class SheetImplT<char16_t>;
