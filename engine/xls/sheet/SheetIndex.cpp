@@ -53,7 +53,7 @@ void SheetIndex::throwBadCol() { throw xlerror("SheetIndex: col can't be more th
 
 uint32_t* SheetIndex::newBlock(uint16_t width) {
     if (uint32_t* block = _free[width]) {
-        std::memcpy(&_free[width], block, sizeof block);
+        std::memcpy(&_free[width], block, sizeof(uint32_t*));
         return block;
     }
     if (_chunkLeft < width) {
@@ -89,7 +89,7 @@ void SheetIndex::giveUp(uint16_t row) {
         return;
     const unsigned at = row % pageRows;
     if (uint32_t* block = page->slots[at]) {
-        std::memcpy(block, &_free[page->widths[at]], sizeof block);
+        std::memcpy(block, &_free[page->widths[at]], sizeof(uint32_t*));
         _free[page->widths[at]] = block;
     }
     page->slots[at] = nullptr;
