@@ -382,21 +382,7 @@ TEST(RowsCols, RowEntriesAreFoundThroughEditsSavesAndCopies) {
         }
     };
     check(s, *f.book, "set");
-    auto shift = [&](int first, int count, bool insert) {
-        std::map<int, Entry> next;
-        for (const auto& [at, e] : rows) {
-            int r = at;
-            if (insert)
-                r = r >= first ? r + count : r;
-            else if (r >= first && r < first + count)
-                continue;
-            else if (r >= first + count)
-                r -= count;
-            if (r <= 65535)
-                next[r] = e;
-        }
-        rows = next;
-    };
+    auto shift = [&](int first, int count, bool insert) { ledgerline::test::shiftRows(rows, first, count, insert); };
     ASSERT_TRUE(s.insertRow(100, 1099, false));
     shift(100, 1000, true);
     ASSERT_TRUE(s.removeRow(20000, 29999, false));

@@ -307,21 +307,7 @@ TEST(SheetIndex, EditsAndSavesOfCellsFarApartKeepEveryCell) {
         ASSERT_TRUE(s.writeNumber(r, 3, r + 0.5, nullptr));
         cells[r] = r + 0.5;
     }
-    auto shifted = [&](int first, int count, bool insert) {
-        std::map<int, double> next;
-        for (const auto& [at, v] : cells) {
-            int r = at;
-            if (insert)
-                r = r >= first ? r + count : r;
-            else if (r >= first && r < first + count)
-                continue;
-            else if (r >= first + count)
-                r -= count;
-            if (r <= 65535)
-                next[r] = v;
-        }
-        cells = next;
-    };
+    auto shifted = [&](int first, int count, bool insert) { ledgerline::test::shiftRows(cells, first, count, insert); };
     ASSERT_TRUE(s.insertRow(200, 299, false));
     shifted(200, 100, true);
     ASSERT_TRUE(s.removeRow(4000, 5999, false));

@@ -6,8 +6,10 @@
 #include "engine/xls/BookImplT.h"
 #include "engine/xls/sheet/SheetImplT.h"
 
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace ledgerline::test {
 
@@ -31,5 +33,24 @@ struct SheetFixture {
     BookPtr book;
     tabulix::ISheet* sheet;
 };
+
+// A model of what a sheet holds by row, after rows first..first+count-1 were
+// inserted (later rows move down, past the last row they go) or removed.
+template <class Value>
+void shiftRows(std::map<int, Value>& rows, int first, int count, bool insert) {
+    std::map<int, Value> next;
+    for (const auto& [at, value] : rows) {
+        int r = at;
+        if (insert)
+            r = r >= first ? r + count : r;
+        else if (r >= first && r < first + count)
+            continue;
+        else if (r >= first + count)
+            r -= count;
+        if (r <= 65535)
+            next[r] = value;
+    }
+    rows = std::move(next);
+}
 
 }  // namespace ledgerline::test
