@@ -178,10 +178,20 @@ TEST(Edits, ClearKeepsRowEntriesThatSayMoreThanTheDefaults) {
     for (const Row& r : f.impl().rows())
         rows.push_back(r.rw);
     std::sort(rows.begin(), rows.end());
-    EXPECT_EQ(rows, (std::vector<int>{20, 21, 22, 24}));
+    // Rows outside the area keep their entries, however plain: a clear
+    // costs its own rows, not the sheet's.
+    EXPECT_EQ(rows, (std::vector<int>{20, 21, 22, 23, 24}));
     // Clearing the row's cells leaves its height too.
     ASSERT_TRUE(f.sheet->clear(24, 24, 0, 255));
     EXPECT_DOUBLE_EQ(f.sheet->rowHeight(24), 40);
+    // An area over the plain entry drops it, and only it.
+    ASSERT_TRUE(f.sheet->clear(19, 23, 5, 5));
+    rows.clear();
+    for (const Row& r : f.impl().rows())
+        rows.push_back(r.rw);
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (std::vector<int>{20, 21, 22, 24}));
+    EXPECT_EQ(f.impl().guts().iLevelRwMac, 2);
 }
 
 TEST(Edits, InsertRowsMovesCellsEntriesAndAreas) {

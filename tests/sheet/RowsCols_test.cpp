@@ -440,3 +440,131 @@ TEST(RowsCols, ManySmallGroupsKeepTheirLevels) {
 }
 
 }  // namespace
+
+namespace {
+
+// A seeded run of small edits around a few hundred rows: rows sized,
+// hidden and grouped one at a time, cells written, bands of one to three
+// rows inserted and removed, and rows cleared. After every step the entries,
+// the rows with cells and the outline depth agree with a model, so the row
+// list and the cell index stay right as entries leave their places to
+// others and pages of rows empty and fill again.
+TEST(RowsCols, RowEntriesAndCellsFollowManySmallEdits) {
+    SheetFixture f;
+    ISheet& s = *f.sheet;
+    SheetImpl& impl = f.impl();
+    struct Entry {
+        double height = 12.75;
+        bool hidden = false;
+        unsigned level = 0;
+    };
+    std::map<int, Entry> rows;
+    std::map<int, double> cells;  // column 0
+    uint32_t seed = 12345;
+    auto next = [&](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    for (int step = 0; step < 1500; ++step) {
+        SCOPED_TRACE(step);
+        // Rows near a page border, so bands move entries across it.
+        const int row = 200 + int(next(120));
+        const int count = 1 + int(next(3));
+        switch (next(7)) {
+        case 0:
+            ASSERT_TRUE(s.setRow(row, 20 + step % 9, nullptr, false));
+            rows[row].height = 20 + step % 9, rows[row].hidden = false;
+            break;
+        case 1:
+            ASSERT_TRUE(s.setRowHidden(row, true));
+            rows[row].hidden = true;
+            break;
+        case 2:
+            if (rows[row].level < 7) {
+                // An open group shows its rows.
+                ASSERT_TRUE(s.groupRows(row, row, false)) << f.message();
+                ++rows[row].level;
+                rows[row].hidden = false;
+            }
+            break;
+        case 3:
+            ASSERT_TRUE(s.writeNumber(row, 0, step, nullptr));
+            cells[row] = step;
+            break;
+        case 4:
+            ASSERT_TRUE(s.insertRow(row, row + count - 1, false));
+            ledgerline::test::shiftRows(rows, row, count, true);
+            ledgerline::test::shiftRows(cells, row, count, true);
+            break;
+        case 5:
+            ASSERT_TRUE(s.removeRow(row, row + count - 1, false));
+            ledgerline::test::shiftRows(rows, row, count, false);
+            ledgerline::test::shiftRows(cells, row, count, false);
+            break;
+        default:
+            ASSERT_TRUE(s.clear(row, row + count - 1, 0, 10));
+            for (int r = row; r < row + count; ++r)
+                cells.erase(r);
+            break;
+        }
+        unsigned depth = 0;
+        std::vector<int> expected;
+        for (const auto& [r, e] : rows) {
+            expected.push_back(r);
+            depth = std::max(depth, e.level);
+        }
+        std::vector<int> found;
+        for (const Row& r : impl.rows())
+            found.push_back(r.rw);
+        std::sort(found.begin(), found.end());
+        ASSERT_EQ(found, expected);
+        ASSERT_EQ(impl.guts().iLevelRwMac, depth ? depth + 1 : 0);
+        std::vector<int> withCells, expectedCells;
+        for (uint32_t r = impl.cells().nextRow(0); r < SheetIndex::rowCount; r = impl.cells().nextRow(r + 1))
+            withCells.push_back(int(r));
+        for (const auto& [r, value] : cells)
+            expectedCells.push_back(r);
+        ASSERT_EQ(withCells, expectedCells);
+    }
+    for (int r = 150; r < 500; ++r) {
+        const auto it = rows.find(r);
+        const Entry e = it == rows.end() ? Entry{} : it->second;
+        ASSERT_DOUBLE_EQ(s.rowHeight(r), e.height) << r;
+        ASSERT_EQ(s.rowHidden(r), e.hidden) << r;
+        const Row* entry = impl.rows().find(uint16_t(r));
+        ASSERT_EQ(entry ? entry->outlineLevel() : 0u, e.level) << r;
+        const auto cell = cells.find(r);
+        if (cell == cells.end())
+            ASSERT_EQ(s.cellType(r, 0), TypeEmpty) << r;
+        else
+            ASSERT_DOUBLE_EQ(s.readNumber(r, 0, nullptr), cell->second) << r;
+    }
+}
+
+// A file may hold two ROW records for a row; the first counts. Shifts and
+// clears keep both, in their order, and the first one stays the one found.
+TEST(RowsCols, RepeatedRowEntriesMoveTogether) {
+    SheetFixture f;
+    SheetImpl& impl = f.impl();
+    for (int i = 0; i < 3; ++i) {
+        Row entry;
+        entry.rw = uint16_t(10 + i);
+        entry.miyRw = uint16_t(300 + i);
+        entry.grbit = uint16_t(entry.grbit | 0x0040);  // a custom height
+        impl.rows().push_back(entry);
+        entry.miyRw = 999;
+        impl.rows().push_back(entry);
+    }
+    ASSERT_TRUE(impl.rows().repeated());
+    ASSERT_TRUE(f.sheet->insertRow(11, 12, false));
+    ASSERT_TRUE(f.sheet->removeRow(10, 10, false));
+    ASSERT_TRUE(f.sheet->clear(0, 100, 0, 5));
+    std::vector<std::pair<int, int>> found;
+    for (const Row& r : impl.rows())
+        found.emplace_back(r.rw, r.miyRw);
+    EXPECT_EQ(found, (std::vector<std::pair<int, int>>{{12, 301}, {12, 999}, {13, 302}, {13, 999}}));
+    EXPECT_DOUBLE_EQ(f.sheet->rowHeight(12), 301 / 20.0);
+    EXPECT_DOUBLE_EQ(f.sheet->rowHeight(13), 302 / 20.0);
+}
+
+}  // namespace

@@ -53,7 +53,7 @@ TEST(SheetIndex, FirstAndLastColumnAndCompaction) {
     EXPECT_EQ(index.firstCol(3), 0);
     EXPECT_EQ(index.lastCol(3), 0);
     EXPECT_EQ(index.lastCol(4), 0);
-    index.compact();
+    index.compact(0, 65535);
     EXPECT_TRUE(index.hasRow(1));
     EXPECT_TRUE(index.hasRow(2));
     EXPECT_FALSE(index.hasRow(3));
@@ -141,7 +141,7 @@ TEST(SheetIndex, BlocksGivenUpComeBackEmpty) {
     fill(3, 6);
     for (uint16_t col = 0; col < 6; ++col)
         index.cellRef(3, col) = 0;
-    index.compact();  // row 3 is all 0 now
+    index.compact(0, 65535);  // row 3 is all 0 now
     EXPECT_FALSE(index.hasRow(3));
     fill(4, 6);
     index.moveRow(4, 2);  // row 2's block is given up

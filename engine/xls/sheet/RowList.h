@@ -3,7 +3,11 @@
 // is found without a search. The index comes in pages of 256 rows, made when
 // a row of the page first gets an entry. A file may hold more than one entry
 // for a row; the first one counts, and the list remembers that it has such
-// rows for the few readers that look past the first.
+// rows for the few readers that look past the first. The list also counts
+// its entries by outline level, so the sheet's highest level is known
+// without a walk. Edits of a band of rows cost the entries of the band: an
+// entry taken out leaves its place to the last one (the order matters only
+// between entries of one row, and then the whole list is edited in order).
 #pragma once
 
 #include "engine/xls/records/RowColRecords.h"
@@ -12,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,7 +36,8 @@ public:
         return *this;
     }
 
-    // Entries may be changed through the iterators, their row numbers not.
+    // Entries may be changed through the iterators, their row numbers and
+    // outline levels not (setOutlineLevel).
     iterator begin() { return _entries.begin(); }
     iterator end() { return _entries.end(); }
     const_iterator begin() const { return _entries.begin(); }
@@ -65,11 +71,8 @@ public:
     // Appends an entry; references to entries last until the next append.
     Row& push_back(const Row& entry) {
         _entries.push_back(entry);
-        uint32_t& at = slot(entry.rw);
-        if (at)
-            _repeated = true;
-        else
-            at = uint32_t(_entries.size());
+        ++_levels[entry.outlineLevel()];
+        index(entry.rw, _entries.size() - 1);
         return _entries.back();
     }
     void reserve(size_t n) { _entries.reserve(n); }
@@ -83,6 +86,7 @@ public:
         for (auto& page : _pages)
             page.reset();
         _repeated = false;
+        _levels.fill(0);
     }
     // Replaces the entries, e.g. with the entries of an edit.
     void assign(std::vector<Row> entries) {
@@ -94,6 +98,71 @@ public:
         if (std::erase_if(_entries, test) != 0)
             reindex();
     }
+    // Drops the entries of rows first..last that pass the test.
+    template <class Test>
+    void eraseIn(uint16_t first, uint16_t last, Test test) {
+        if (_repeated) {
+            eraseIf([&](const Row& r) { return r.rw >= first && r.rw <= last && test(r); });
+            return;
+        }
+        std::vector<uint32_t> gone;
+        takeSlots(first, last, [&](uint32_t at) {
+            if (!test(_entries[at]))
+                return false;
+            gone.push_back(at);
+            return true;
+        });
+        takeOut(gone);
+    }
+    // Moves the entries of rows from `first` on to the rows `map` gives,
+    // dropping those it gives a negative row.
+    template <class Map>
+    void moveFrom(uint16_t first, Map map) {
+        if (_repeated) {
+            std::vector<Row> kept;
+            kept.reserve(_entries.size());
+            for (Row r : _entries) {
+                const int to = r.rw >= first ? map(r.rw) : int(r.rw);
+                if (to < 0)
+                    continue;
+                r.rw = uint16_t(to);
+                kept.push_back(r);
+            }
+            assign(std::move(kept));
+            return;
+        }
+        std::vector<uint32_t> from;
+        takeSlots(first, uint16_t(rowCount - 1), [&](uint32_t at) {
+            from.push_back(at);
+            return true;
+        });
+        std::vector<Row> moved;
+        moved.reserve(from.size());
+        for (const uint32_t i : from) {
+            Row r = _entries[i];
+            const int to = map(r.rw);
+            if (to < 0)
+                continue;
+            r.rw = uint16_t(to);
+            moved.push_back(r);
+        }
+        takeOut(from);
+        for (const Row& r : moved)
+            push_back(r);
+    }
+    // Sets an entry's outline level; the entry is one of this list's.
+    void setOutlineLevel(Row& entry, uint8_t level) {
+        --_levels[entry.outlineLevel()];
+        entry.setOutlineLevel(level);
+        ++_levels[entry.outlineLevel()];
+    }
+    // The highest outline level of an entry; 0 without grouped rows.
+    unsigned highestOutlineLevel() const {
+        for (size_t level = _levels.size(); level-- > 1;)
+            if (_levels[level] != 0)
+                return unsigned(level);
+        return 0;
+    }
     // Orders the entries by row, entries of the same row as they were.
     void sortByRow() {
         const auto byRow = [](const Row& a, const Row& b) { return a.rw < b.rw; };
@@ -104,38 +173,84 @@ public:
     }
 
 private:
+    static constexpr uint32_t rowCount = 65536;
     static constexpr uint32_t pageRows = 256;
-    using Page = std::array<uint32_t, pageRows>;
+    // Each row's position + 1 of its first entry (0: none), and how many
+    // rows of the page have one, so a walk skips pages left empty.
+    struct Page {
+        std::array<uint32_t, pageRows> at{};
+        uint32_t used = 0;
+    };
+
+    // Calls take with the place of the first entry of each row first..last
+    // that has one; the row's slot empties where take returns true.
+    template <class Take>
+    void takeSlots(uint16_t first, uint16_t last, Take take) {
+        for (uint32_t p = first / pageRows; p <= uint32_t(last) / pageRows; ++p) {
+            Page* page = _pages[p].get();
+            if (!page || page->used == 0)
+                continue;
+            const uint32_t from = std::max<uint32_t>(first, p * pageRows) - p * pageRows;
+            const uint32_t to = std::min<uint32_t>(last, p * pageRows + pageRows - 1) - p * pageRows;
+            for (uint32_t r = from; r <= to; ++r)
+                if (page->at[r] && take(page->at[r] - 1)) {
+                    page->at[r] = 0;
+                    --page->used;
+                }
+        }
+    }
+    // Takes out the entries at these places, whose slots are already
+    // cleared; the last entries move into the places left.
+    void takeOut(std::vector<uint32_t>& places) {
+        std::sort(places.begin(), places.end(), std::greater<>());
+        for (const uint32_t at : places) {
+            --_levels[_entries[at].outlineLevel()];
+            // Every place above this one is taken out already: the last
+            // entry is one that stays.
+            if (at + 1 != _entries.size()) {
+                _entries[at] = _entries.back();
+                _pages[_entries[at].rw / pageRows]->at[_entries[at].rw % pageRows] = at + 1;
+            }
+            _entries.pop_back();
+        }
+    }
 
     // The position + 1 of the row's first entry; 0 when it has none.
     uint32_t position(uint16_t row) const {
         const Page* page = _pages[row / pageRows].get();
-        return page ? (*page)[row % pageRows] : 0;
+        return page ? page->at[row % pageRows] : 0;
     }
-    uint32_t& slot(uint16_t row) {
+    // Files the entry at this place under its row, unless the row has one.
+    void index(uint16_t row, size_t place) {
         std::unique_ptr<Page>& page = _pages[row / pageRows];
         if (!page)
             page = std::make_unique<Page>();
-        return (*page)[row % pageRows];
+        uint32_t& at = page->at[row % pageRows];
+        if (at) {
+            _repeated = true;
+        } else {
+            at = uint32_t(place + 1);
+            ++page->used;
+        }
     }
     void reindex() {
         for (auto& page : _pages)
             if (page)
-                page->fill(0);
+                *page = Page();
         _repeated = false;
+        _levels.fill(0);
         for (size_t i = 0; i < _entries.size(); ++i) {
-            uint32_t& at = slot(_entries[i].rw);
-            if (at)
-                _repeated = true;
-            else
-                at = uint32_t(i + 1);
+            ++_levels[_entries[i].outlineLevel()];
+            index(_entries[i].rw, i);
         }
     }
 
     std::vector<Row> _entries;
-    std::array<std::unique_ptr<Page>, 65536 / pageRows> _pages;
+    std::array<std::unique_ptr<Page>, rowCount / pageRows> _pages;
     // Some row has more than one entry.
     bool _repeated = false;
+    // Entries by outline level.
+    std::array<uint32_t, 8> _levels{};
 };
 
 }  // namespace tabulix

@@ -620,6 +620,7 @@ void SheetImplT<C>::placeFormula(FormulaBlock block) {
     checkRowCol(r, c);
     checkRoom(_formulas);
     uint32_t& word = _cells.cellRef(r, c);
+    _formulaGroups |= block.sharedMaster || block.groupRecord();
     _formulas.push_back(std::move(block));
     word = cellword::make(CellKind::Formula, uint32_t(_formulas.size() - 1));
     _dimensions.grow(r, c);
@@ -778,8 +779,10 @@ void SheetImplT<C>::copyCellAt(uint16_t rs, uint16_t cs, uint16_t rd, uint16_t c
     // An inline text is copied as one: the new record shares the pool text.
     case CellKind::Label: copyRecord(_labels); break;
     case CellKind::Formula:
-        if (cellword::kind(dst) == CellKind::Formula)
+        if (cellword::kind(dst) == CellKind::Formula) {
+            _formulaGroups |= formula->sharedMaster || formula->groupRecord();
             _formulas[cellword::index(dst)] = std::move(*formula);
+        }
         else
             placeFormula(std::move(*formula));
         break;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -73,6 +74,8 @@ void SheetImplT<C>::prepareFormulaGroups(Moves moves) {
         uint16_t row, col;
         FormulaBlock block;
     };
+    if (!_formulaGroups)
+        return;
     std::vector<Plain> plain;
     // The formula records, not the cells: a sheet of few formulas is not
     // walked cell by cell. A record its cell no longer names is left over.
@@ -253,16 +256,7 @@ template <class C>
 void SheetImplT<C>::shiftRowsAndCols(const LineShift& shift) {
     const int n = shift.count();
     if (shift.rows) {
-        std::vector<Row> kept;
-        kept.reserve(_rows.size());
-        for (Row r : _rows) {
-            const int to = shift.map(r.rw);
-            if (to == LineShift::gone)
-                continue;
-            r.rw = uint16_t(to);
-            kept.push_back(r);
-        }
-        _rows.assign(std::move(kept));
+        _rows.moveFrom(uint16_t(shift.first), [&](uint16_t row) { return shift.map(row); });
         return;
     }
     // Entries straddling the band's edges are split, so each moves whole or goes.
@@ -307,7 +301,8 @@ void SheetImplT<C>::shiftLines(const LineShift& shift, bool updateNamedRanges) {
     });
 
     std::vector<MovingGroup> groups;
-    for (const FormulaBlock& block : _formulas) {
+    for (const FormulaBlock& block : _formulaGroups ? std::span<const FormulaBlock>(_formulas)
+                                                    : std::span<const FormulaBlock>()) {
         const FormulaBlock::KeptRecord* record = block.groupRecord();
         if (!record || cellword::kind(_cells.cell(block.formula.rw, block.formula.col)) != CellKind::Formula ||
             &_formulas[cellword::index(_cells.cell(block.formula.rw, block.formula.col))] != &block)
@@ -368,10 +363,6 @@ void SheetImplT<C>::shiftLines(const LineShift& shift, bool updateNamedRanges) {
     }
     shiftMerges(shift);
     shiftRowsAndCols(shift);
-    if (shift.rows && !shift.insert) {
-        _cells.compact();
-        dropPlainRows();
-    }
     updateOutlineLevels();
     if (names)
         names->shift(uint16_t(shift.first), uint16_t(shift.last), shift.rows, shift.insert);
@@ -403,16 +394,25 @@ bool SheetImplT<C>::clear(int rowFirst, int rowLast, int colFirst, int colLast) 
         }
         removeComments([&](uint16_t row, uint16_t col) { return inside(row, col); });
         const std::vector<Ref8> gone = takeMerges(Ref8(r1, c1, r2, c2));
+        // Rows left without cells give up their blocks, and their entries
+        // when these say nothing more.
+        auto tidy = [&](uint16_t first, uint16_t last) {
+            _cells.compact(first, last);
+            dropPlainRows(first, last);
+        };
         // The blanks a merge made go with it; other cells of the area stay.
-        for (const Ref8& area : gone)
-            for (uint32_t r = area.rwFirst; r <= area.rwLast && r <= uint32_t(maxRow); ++r) {
+        for (const Ref8& area : gone) {
+            if (area.rwFirst > area.rwLast)
+                continue;
+            for (uint32_t r = _cells.nextRow(area.rwFirst); r <= area.rwLast; r = _cells.nextRow(r + 1)) {
                 const uint32_t width = uint32_t(_cells.rowWords(uint16_t(r)).size());
                 for (uint32_t c = area.colFirst; c <= area.colLast && c < width; ++c)
                     if (cellword::kind(_cells.cell(uint16_t(r), uint16_t(c))) == CellKind::Blank)
                         _cells.cellRef(uint16_t(r), uint16_t(c)) = 0;
             }
-        _cells.compact();
-        dropPlainRows();
+            tidy(area.rwFirst, area.rwLast);
+        }
+        tidy(r1, r2);
         _dimensionsStale = 1;
         return true;
     });

@@ -337,8 +337,9 @@ private:
     void walkColumns(unsigned colFirst, unsigned colLast, Fresh fresh, Touch touch);
     // The highest outline levels in use plus one, into GUTS.
     void updateOutlineLevels();
-    // ROW entries that say no more than a row without one are dropped.
-    void dropPlainRows();
+    // The ROW entries of rows first..last that have no cells and say no
+    // more than a row without an entry are dropped.
+    void dropPlainRows(uint16_t first, uint16_t last);
 
     // ---- merged areas
     // Takes out the areas that overlap the area, but for the band of the
@@ -519,6 +520,9 @@ private:
     uint8_t _uncalcedPresent = 0;
     StrConv _text;
     uint8_t _dimensionsStale = 0;
+    // Some formula record is (or was) a shared formula's master or carries
+    // an array or table: edits look for groups they would cut only then.
+    uint8_t _formulaGroups = 0;
     // The uses of the LabelSst records are in the book's count; a copy of
     // the sheet starts outside it.
     struct CountedFlag {

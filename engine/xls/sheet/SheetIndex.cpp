@@ -40,6 +40,7 @@ SheetIndex::SheetIndex(const SheetIndex& other) : SheetIndex() {
         Page& to = *(_pages[p] = std::make_unique<Page>());
         _lookup[p] = &to;
         to.widths = from->widths;
+        to.blocks = from->blocks;
         for (uint32_t at = 0; at < pageRows; ++at) {
             if (const uint32_t* words = from->slots[at]) {
                 to.slots[at] = newBlock(to.widths[at]);
@@ -91,6 +92,7 @@ void SheetIndex::giveUp(uint16_t row) {
     if (uint32_t* block = page->slots[at]) {
         std::memcpy(block, &_free[page->widths[at]], sizeof(uint32_t*));
         _free[page->widths[at]] = block;
+        --page->blocks;
     }
     page->slots[at] = nullptr;
     page->widths[at] = 0;
@@ -116,6 +118,7 @@ uint32_t* SheetIndex::widen(uint16_t row, uint16_t col) {
     giveUp(row);
     page.slots[at] = words;
     page.widths[at] = width;
+    ++page.blocks;
     return words;
 }
 
@@ -128,7 +131,7 @@ void SheetIndex::expectWidth(uint16_t row, uint16_t cols) {
 uint32_t SheetIndex::nextRow(uint32_t row) const {
     for (; row < rowCount; row = (row / pageRows + 1) * pageRows) {
         const Page* page = _pages[row / pageRows].get();
-        if (!page)
+        if (!page || page->blocks == 0)
             continue;
         for (unsigned at = row % pageRows; at < pageRows; ++at)
             if (page->slots[at])
@@ -140,7 +143,7 @@ uint32_t SheetIndex::nextRow(uint32_t row) const {
 uint32_t SheetIndex::previousRow(uint32_t row) const {
     while (row > 0) {
         const uint32_t start = (row - 1) / pageRows * pageRows;
-        if (const Page* page = _pages[start / pageRows].get())
+        if (const Page* page = _pages[start / pageRows].get(); page && page->blocks != 0)
             for (uint32_t r = row; r-- > start;)
                 if (page->slots[r - start])
                     return r;
@@ -181,15 +184,17 @@ void SheetIndex::moveRow(uint16_t from, uint16_t to) {
     const uint16_t width = source ? std::exchange(source->widths[from % pageRows], uint16_t(0)) : 0;
     if (!block)
         return;
+    --source->blocks;
     Page& target = page(to);
     target.slots[to % pageRows] = block;
     target.widths[to % pageRows] = width;
+    ++target.blocks;
 }
 
 void SheetIndex::dropRow(uint16_t row) { giveUp(row); }
 
-void SheetIndex::compact() {
-    for (uint32_t row = nextRow(0); row < rowCount; row = nextRow(row + 1)) {
+void SheetIndex::compact(uint16_t first, uint16_t last) {
+    for (uint32_t row = nextRow(first); row <= last; row = nextRow(row + 1)) {
         // A block stays while any of its words is used.
         if (firstCol(uint16_t(row)) != 0 || lastCol(uint16_t(row)) != 0)
             continue;

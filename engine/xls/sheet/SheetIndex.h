@@ -114,8 +114,8 @@ public:
     // Gives up the row's block.
     void dropRow(uint16_t row);
 
-    // Gives up the blocks whose words are all 0.
-    void compact();
+    // Gives up the blocks of rows first..last whose words are all 0.
+    void compact(uint16_t first, uint16_t last);
     // Frees every block and chunk.
     void clear();
 
@@ -138,6 +138,8 @@ private:
     struct Page {
         std::array<uint32_t*, pageRows> slots{};
         std::array<uint16_t, pageRows> widths{};
+        // Rows of the page that have a block: walks skip pages left empty.
+        uint32_t blocks = 0;
     };
     static constexpr uint32_t pageCount = rowCount / pageRows;
     Page& page(uint16_t row);

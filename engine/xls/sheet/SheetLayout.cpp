@@ -287,9 +287,9 @@ bool SheetImplT<C>::setRowHidden(int row, bool hidden) {
 }
 
 template <class C>
-void SheetImplT<C>::dropPlainRows() {
+void SheetImplT<C>::dropPlainRows(uint16_t first, uint16_t last) {
     const uint16_t plainHeight = _defaultRowHeight.miyRw;
-    _rows.eraseIf([&](const Row& r) {
+    _rows.eraseIn(first, last, [&](const Row& r) {
         if (_cells.hasRow(r.rw))
             return false;
         const bool marked = (r.grbit & (rowLevelMask | Row::fCollapsed | Row::fDyZero | Row::fGhostDirty)) != 0;
@@ -302,9 +302,8 @@ void SheetImplT<C>::dropPlainRows() {
 
 template <class C>
 void SheetImplT<C>::updateOutlineLevels() {
-    unsigned rows = 0, cols = 0;
-    for (const Row& r : _rows)
-        rows = std::max<unsigned>(rows, r.outlineLevel());
+    const unsigned rows = _rows.highestOutlineLevel();
+    unsigned cols = 0;
     for (const ColInfo& info : _colInfos)
         cols = std::max<unsigned>(cols, info.outlineLevel());
     _guts.iLevelRwMac = uint16_t(rows ? rows + 1 : 0);
@@ -337,7 +336,7 @@ bool SheetImplT<C>::groupRows(int rowFirst, int rowLast, bool collapsed) {
                 addRowEntry(uint16_t(row));
         // Every entry of a grouped row takes the group, a row's later ones too.
         auto group = [&](Row& r) {
-            r.setOutlineLevel(uint8_t(level + 1));
+            _rows.setOutlineLevel(r, uint8_t(level + 1));
             r.setHidden(collapsed);
         };
         if (_rows.repeated()) {
