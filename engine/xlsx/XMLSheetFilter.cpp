@@ -6,6 +6,7 @@
 #include "engine/xlsx/XMLSheetImplT.h"
 
 #include "engine/NumberText.h"
+#include "engine/RoomForOne.h"
 #include "engine/StatusMessage.h"
 #include "engine/Wildcard.h"
 #include "engine/xlerror.h"
@@ -214,7 +215,7 @@ template <class C, class F>
 void XMLSheetImplT<C, F>::dropAutoFilter() {
     // Objects handed out stay until the sheet goes, detached from the element.
     if (_autoFilter) {
-        _detachedFilters.reserve(_detachedFilters.size() + 1);
+        reserveOneMore(_detachedFilters);
         _autoFilter->detach();
         _detachedFilters.push_back(std::move(_autoFilter));
     }
