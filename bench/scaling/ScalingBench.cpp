@@ -1,9 +1,9 @@
 // Scaling of the public operations of both engines: each operation runs at N
 // and at 4N, every run in a child process of its own with only the operation
 // timed (books it works on are built or loaded first), the fastest of three
-// runs kept (the first alone when it takes over a second). An operation
-// costing its own work shows a ratio near 4; one that rescans the sheet or
-// book on every call shows 16. Ratios over 5 are flagged. Memory rows give
+// runs kept (the first alone when it takes over a second, up to nine when
+// the best is under 5 ms). An operation costing its own work shows a ratio
+// near 4; one that rescans the sheet or book on every call shows 16. Ratios over 5 are flagged. Memory rows give
 // the child's peak resident size instead of a time, and the growth per sheet
 // between N and 4N.
 //   scaling_bench [--quick] [--list] [filter...]
@@ -252,6 +252,8 @@ Step measure(const Operation& op, Engine e, int n, int runs, const fs::path& dir
         if (better) best = s;
         // A run of over a second is far above the noise: one is enough.
         if (!op.memory && s.seconds > 1.0) break;
+        // Runs of a few milliseconds are near it: they get more tries.
+        if (!op.memory && i + 1 == runs && runs > 1 && runs < 9 && best.seconds < 0.005) runs += 2;
     }
     if (!file.empty()) fs::remove(file);
     return best;
