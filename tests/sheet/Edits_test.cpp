@@ -338,6 +338,9 @@ TEST(Edits, SharedFormulasBecomePlainBeforeTheyMove) {
         {"remove inside", [](ISheet* s) { return s->removeRow(3, 3, false); }, nullptr},
         {"clear one", [](ISheet* s) { return s->clear(4, 4, 1, 1); }, nullptr},
         {"insert column", [](ISheet* s) { return s->insertCol(0, 0, false); }, nullptr},
+        // The group lives on at its next cell, which the edit must find.
+        {"insert above a master written over",
+         [](ISheet* s) { return s->writeNumber(2, 1, 7, nullptr) && s->insertRow(0, 1, false); }, nullptr},
     };
     for (const Call& e : edits) {
         SCOPED_TRACE(e.what);
@@ -427,6 +430,9 @@ TEST(Edits, FormulaGroupsGoneFromTheirCellsNoLongerCount) {
         {"remove part", [](ISheet* s) { return s->removeRow(0, 2, false); }, nullptr},
         {"clear part", [](ISheet* s) { return s->clear(3, 3, 0, 10); }, nullptr},
         {"insert column", [](ISheet* s) { return s->insertCol(0, 0, false); }, nullptr},
+        // The group lives on at its next cell, which the edit must find.
+        {"insert above a master written over",
+         [](ISheet* s) { return s->writeNumber(2, 1, 7, nullptr) && s->insertRow(0, 1, false); }, nullptr},
     };
     const Call leavings[] = {
         {"array cleared", [](ISheet* s) { return s->clear(2, 4, 2, 2); }, nullptr},

@@ -577,6 +577,7 @@ void SheetImplT<C>::releaseSharedMaster(uint16_t row, uint16_t col) {
                 newRow = uint16_t(r), newCol = uint16_t(c);
                 member->shrFmla = shared;
                 member->sharedMaster = old->sharedMaster;
+                _groupFormulas.push_back(uint32_t(member - _formulas.data()));
             }
             member->formula.formula.setExp(newRow, newCol, pool);
         }
@@ -620,8 +621,10 @@ void SheetImplT<C>::placeFormula(FormulaBlock block) {
     checkRowCol(r, c);
     checkRoom(_formulas);
     uint32_t& word = _cells.cellRef(r, c);
-    _formulaGroups |= block.sharedMaster || block.groupRecord();
+    const bool group = block.sharedMaster || block.groupRecord();
     _formulas.push_back(std::move(block));
+    if (group)
+        _groupFormulas.push_back(uint32_t(_formulas.size() - 1));
     word = cellword::make(CellKind::Formula, uint32_t(_formulas.size() - 1));
     _dimensions.grow(r, c);
 }
@@ -780,7 +783,8 @@ void SheetImplT<C>::copyCellAt(uint16_t rs, uint16_t cs, uint16_t rd, uint16_t c
     case CellKind::Label: copyRecord(_labels); break;
     case CellKind::Formula:
         if (cellword::kind(dst) == CellKind::Formula) {
-            _formulaGroups |= formula->sharedMaster || formula->groupRecord();
+            if (formula->sharedMaster || formula->groupRecord())
+                _groupFormulas.push_back(cellword::index(dst));
             _formulas[cellword::index(dst)] = std::move(*formula);
         }
         else

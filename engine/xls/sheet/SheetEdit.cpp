@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <span>
 #include <string>
 #include <utility>
 
@@ -68,21 +67,34 @@ void moveBox(OfficeArtClientAnchorSheet& box, bool rows, int delta, int max) {
 // ---------------------------------------------------------------- formulas
 
 template <class C>
+std::vector<const FormulaBlock*> SheetImplT<C>::groupFormulas() {
+    std::sort(_groupFormulas.begin(), _groupFormulas.end());
+    _groupFormulas.erase(std::unique(_groupFormulas.begin(), _groupFormulas.end()), _groupFormulas.end());
+    std::vector<const FormulaBlock*> groups;
+    std::erase_if(_groupFormulas, [&](uint32_t at) {
+        const FormulaBlock& block = _formulas[at];
+        const uint16_t r = block.formula.rw, c = block.formula.col;
+        if (c >= SheetIndex::colCount || formulaBlockAt(r, c) != &block || !(block.sharedMaster || block.groupRecord()))
+            return true;
+        groups.push_back(&block);
+        return false;
+    });
+    return groups;
+}
+
+template <class C>
 template <class Moves>
 void SheetImplT<C>::prepareFormulaGroups(Moves moves) {
     struct Plain {
         uint16_t row, col;
         FormulaBlock block;
     };
-    if (!_formulaGroups)
-        return;
     std::vector<Plain> plain;
-    // The formula records, not the cells: a sheet of few formulas is not
-    // walked cell by cell. A record its cell no longer names is left over.
-    for (const FormulaBlock& block : _formulas) {
+    // The records of groups, not the cells nor every formula: a sheet of
+    // few groups is not walked cell by cell.
+    for (const FormulaBlock* group : groupFormulas()) {
+        const FormulaBlock& block = *group;
         const uint16_t r = block.formula.rw, c = block.formula.col;
-        if (c >= SheetIndex::colCount || formulaBlockAt(r, c) != &block)
-            continue;
         if (const FormulaBlock::KeptRecord* record = block.groupRecord()) {
             const RefU area = FormulaBlock::groupArea(*record);
             if (moves(area) > 1)
@@ -301,11 +313,10 @@ void SheetImplT<C>::shiftLines(const LineShift& shift, bool updateNamedRanges) {
     });
 
     std::vector<MovingGroup> groups;
-    for (const FormulaBlock& block : _formulaGroups ? std::span<const FormulaBlock>(_formulas)
-                                                    : std::span<const FormulaBlock>()) {
+    for (const FormulaBlock* group : groupFormulas()) {
+        const FormulaBlock& block = *group;
         const FormulaBlock::KeptRecord* record = block.groupRecord();
-        if (!record || cellword::kind(_cells.cell(block.formula.rw, block.formula.col)) != CellKind::Formula ||
-            &_formulas[cellword::index(_cells.cell(block.formula.rw, block.formula.col))] != &block)
+        if (!record)
             continue;
         const RefU area = FormulaBlock::groupArea(*record);
         if (area.rwFirst > area.rwLast || area.colFirst > area.colLast)

@@ -400,6 +400,9 @@ private:
     const Formula* formulaOf(uint32_t word) const;
     // The FormulaBlock of a formula cell, or null.
     FormulaBlock* formulaBlockAt(uint16_t row, uint16_t col);
+    // The formula records that carry a group and that their cells still
+    // name, in the order of _formulas; the others leave _groupFormulas.
+    std::vector<const FormulaBlock*> groupFormulas();
 
     // Appends a record to the table of its kind and points the cell at it;
     // `word` is the cell's word when the caller has it already.
@@ -495,6 +498,10 @@ private:
     std::vector<Selection> _selections;
     CellTable<BoolErr> _boolErrs;
     std::vector<FormulaBlock> _formulas;
+    // Places in _formulas of the records that are (or were) a shared
+    // formula's master or carry an array or table: edits look for the
+    // groups they would cut among these alone (groupFormulas()).
+    std::vector<uint32_t> _groupFormulas;
     // Records kept as read and written back after the sheet's own.
     std::vector<RawRecord> _records;
     // While a BIFF5 substream loads: the cells (row << 8 | column) of shared
@@ -520,9 +527,6 @@ private:
     uint8_t _uncalcedPresent = 0;
     StrConv _text;
     uint8_t _dimensionsStale = 0;
-    // Some formula record is (or was) a shared formula's master or carries
-    // an array or table: edits look for groups they would cut only then.
-    uint8_t _formulaGroups = 0;
     // The uses of the LabelSst records are in the book's count; a copy of
     // the sheet starts outside it.
     struct CountedFlag {

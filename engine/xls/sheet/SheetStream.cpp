@@ -53,7 +53,7 @@ void SheetImplT<C>::load(Xls& xls, int firstRow, int lastRow, bool skipBlanks) {
     _cells.clear();
     _rks.clear(), _numbers.clear(), _labelSsts.clear(), _labels.clear(), _boolErrs.clear(), _blanks.clear();
     _formulas.clear(), _rows.clear(), _colInfos.clear(), _mergeCells.clear(), _selections.clear();
-    _formulaGroups = 0;
+    _groupFormulas.clear();
     _mergeIndex.invalidate();
     _records.clear();
     _hyperlinks.clear(), _feats.clear(), _tables.clear(), _notes.clear();
