@@ -7,6 +7,7 @@
 
 #include "engine/IBookT.h"
 #include "engine/MemoryPool.h"
+#include "engine/SheetDirectory.h"
 #include "engine/StrConv.h"
 #include "engine/formula/FunctionCatalogue.h"
 #include "engine/xls/BiffRecords.h"
@@ -28,7 +29,6 @@
 #include "engine/xls/names/NamedRanges.h"
 #include "engine/xls/names/SupBook.h"
 #include "engine/xls/officeart/MsoDrawingGroup.h"
-#include "engine/xlsx/SheetDirectory.h"
 
 #include <cstdint>
 #include <memory>
