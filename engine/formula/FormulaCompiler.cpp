@@ -3,6 +3,7 @@
 // tell which areas stand in its own arguments.
 #include "engine/formula/FormulaCompiler.h"
 
+#include "engine/formula/ErrorLiterals.h"
 #include "engine/formula/FormulaBook.h"
 #include "engine/formula/FunctionCatalogue.h"
 #include "engine/formula/NumberLiteral.h"
@@ -46,14 +47,6 @@ constexpr std::array<Spelling, 12> kBinaryOperators = {{
     {u"<=", ptgLe}, {u"+", ptgAdd}, {u"-", ptgSub}, {u"*", ptgMul}, {u"/", ptgDiv}, {u"^", ptgPower},
 }};
 
-constexpr std::array<Spelling, 7> kErrorLiterals = {{
-    {u"#NULL!", 0x00}, {u"#DIV/0!", 0x07}, {u"#VALUE!", 0x0F}, {u"#REF!", 0x17},
-    {u"#NAME?", 0x1D}, {u"#NUM!", 0x24}, {u"#N/A", 0x2A},
-}};
-
-// What the RPN text writes for an empty argument of a call.
-constexpr std::u16string_view kMissingArgument = u"MISS";
-
 constexpr size_t kMaxStringLength = 255;
 
 void pushWord(std::vector<uint8_t>& out, uint16_t v) {
@@ -87,7 +80,7 @@ private:
     };
 
     void compileToken(std::u16string_view token) {
-        if (token == kMissingArgument) return operand(ptgMissArg);
+        if (token == rpnMissingArgument) return operand(ptgMissArg);
         if (token == u"uMinus") return unary(ptgUminus);
         if (token == u"uPlus") return unary(ptgUplus);
         if (token == u"%" || token == u"uPercent") return unary(ptgPercent);
@@ -140,9 +133,9 @@ private:
         }
         if (token.size() >= 2 && token.front() == u'"' && token.back() == u'"') return string(token);
         if (range3d(token)) return;
-        if (const Spelling* error = find(token, kErrorLiterals)) {
+        if (const ErrorLiteral* error = findErrorLiteral(token)) {
             operand(ptgErr);
-            return _out.push_back(error->id);
+            return _out.push_back(error->code);
         }
         std::optional<uint32_t> index = findName(token);
         // A name shaped like a cell (Tax_2) may carry the reference mark.

@@ -6,6 +6,7 @@
 
 #include "engine/SheetName.h"
 #include "engine/formula/ByteStream.h"
+#include "engine/formula/ErrorLiterals.h"
 #include "engine/formula/FormulaBook.h"
 #include "engine/formula/FunctionCatalogue.h"
 #include "engine/formula/NumberLiteral.h"
@@ -33,23 +34,16 @@ struct BinaryOperator {
 };
 
 // Ids 0x03 to 0x0E.
-constexpr BinaryOperator kBinaryOperators[] = {
+constexpr BinaryOperator kOperatorsById[] = {
     {u"+", additive},     {u"-", additive},   {u"*", multiplicative}, {u"/", multiplicative},
     {u"^", power},        {u"&", concatenation}, {u"<", comparison},  {u"<=", comparison},
     {u"=", comparison},   {u">=", comparison}, {u">", comparison},     {u"<>", comparison},
 };
 
 std::u16string_view errorText(uint8_t code) {
-    switch (code) {
-    case 0x00: return u"#NULL!";
-    case 0x07: return u"#DIV/0!";
-    case 0x0F: return u"#VALUE!";
-    case 0x17: return u"#REF!";
-    case 0x1D: return u"#NAME?";
-    case 0x24: return u"#NUM!";
-    case 0x2A: return u"#N/A";
-    default: return u"ERR";
-    }
+    for (const ErrorLiteral& e : errorLiterals)
+        if (e.code == code) return e.text;
+    return u"ERR";
 }
 
 std::u16string decimal(uint32_t v) {
@@ -81,7 +75,7 @@ private:
     void token(ByteStream& in) {
         const uint8_t id = in.popInt8();
         if (id >= 0x03 && id <= 0x0E) {
-            const BinaryOperator& op = kBinaryOperators[id - 0x03];
+            const BinaryOperator& op = kOperatorsById[id - 0x03];
             return binary(op.text, op.strength, "toInfix error: expected two operands for binary operator");
         }
         switch (id) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <string>
 
+#include "engine/formula/ErrorLiterals.h"
 #include "engine/formula/FunctionCatalogue.h"
 #include "engine/formula/QuoteState.h"
 #include "engine/formula/RpnToken.h"
@@ -15,13 +16,6 @@
 
 namespace tabulix {
 namespace {
-
-constexpr std::array<std::u16string_view, 7> kErrorLiterals = {
-    u"#N/A", u"#NUM!", u"#NAME?", u"#REF!", u"#VALUE!", u"#DIV/0!", u"#NULL!",
-};
-
-// Argument written for an empty argument of a call (IF(A1,,1)).
-constexpr std::u16string_view kMissingArgument = u"MISS";
 
 bool isDelimiter(char16_t c) {
     return std::u16string_view(u"+-*/()^<>=;&%,").find(c) != std::u16string_view::npos;
@@ -44,8 +38,8 @@ bool isExponentMantissa(std::u16string_view token) {
 
 // The error literal that text begins with, or an empty view.
 std::u16string_view errorLiteralAt(std::u16string_view text) {
-    for (std::u16string_view literal : kErrorLiterals)
-        if (text.starts_with(literal)) return literal;
+    for (const ErrorLiteral& literal : errorLiterals)
+        if (text.starts_with(literal.text)) return literal.text;
     return {};
 }
 
@@ -239,7 +233,7 @@ void markReferenceArguments(std::u16string& text, const FunctionCatalogue& catal
 }
 
 std::u16string infixToRpn(std::u16string_view text, const FunctionCatalogue& catalogue) {
-    if (std::find(kErrorLiterals.begin(), kErrorLiterals.end(), text) != kErrorLiterals.end())
+    if (findErrorLiteral(text))
         return std::u16string(text);
 
     std::u16string formula(text);
@@ -293,7 +287,7 @@ std::u16string infixToRpn(std::u16string_view text, const FunctionCatalogue& cat
             if (functionPending) functionPending = false;
             else parenthesisKinds.push_back(1);
         } else if (token == u")") {
-            if (previous == Previous::Separator && insideCall()) write(kMissingArgument);
+            if (previous == Previous::Separator && insideCall()) write(rpnMissingArgument);
             while (!operators.empty() && operators.back() != u"(") moveTopToOutput();
             if (operators.empty() || parenthesisKinds.empty()) throw xlerror("error in formula");
             if (parenthesisKinds.back() == 1) write(u"(");
@@ -307,7 +301,7 @@ std::u16string infixToRpn(std::u16string_view text, const FunctionCatalogue& cat
         } else if (isInfixOperator(token)) {
             bool separator = isSeparator(token);
             if (separator && insideCall() && (previous == Previous::CallOpen || previous == Previous::Separator))
-                write(kMissingArgument);
+                write(rpnMissingArgument);
             if (operandCount > 0 || separator) {
                 int precedence = operatorPrecedence(token);
                 while (!operators.empty() && operatorPrecedence(operators.back()) >= precedence) moveTopToOutput();

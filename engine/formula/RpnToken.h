@@ -14,6 +14,9 @@ namespace tabulix {
 
 class FunctionCatalogue;
 
+// The token written for an empty argument of a call (IF(A1,,1)).
+inline constexpr std::u16string_view rpnMissingArgument = u"MISS";
+
 // Removes the next token and the blank after it from the front of rpn and
 // returns it (a view into rpn's text). An empty token means the end.
 std::u16string_view nextRpnToken(std::u16string_view& rpn);

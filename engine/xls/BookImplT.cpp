@@ -276,23 +276,23 @@ ISheetT<C>* BookImplT<C>::insertSheet(int index, const C* name, ISheetT<C>* init
             throw xlerror("book already contains such sheet name");
         checkSheetName(text);
 
-        // The init sheet's place in this book, whose sheet-scoped names the copy gets.
-        int initIndex = -1;
-        for (size_t i = 0; i < _sheets.size(); ++i)
-            if (initSheet && _sheets[i].get() == initSheet)
-                initIndex = int(i);
-
         std::unique_ptr<SheetImplT<C>> made = makeSheet(text, initSheet);
+        // The init sheet's place in this book (makeSheet refuses a sheet of
+        // another one), whose sheet-scoped names the copy gets.
+        const int initIndex = initSheet ? dynamic_cast<SheetImplT<C>*>(initSheet)->sheetPosition() : -1;
         SheetImplT<C>* sheet = made.get();
         sheet->refMode().value = _refR1C1 ? 0 : 1;
+        BoundSheet8 entry{0, 0, 0, ShortXLUnicodeString(text.c_str(), _memoryPool)};
         // Counted before it joins the list: a failure after leaves a count
         // too high, which costs an entry at worst, never a text.
         sheet->countStrings(true);
-        reserveOneMore(_sheets);
-        reserveOneMore(_boundSheets);
-        _sheets.insert(_sheets.begin() + index, std::move(made));
-        _boundSheets.insert(_boundSheets.begin() + index,
-                            BoundSheet8{0, 0, 0, ShortXLUnicodeString(text.c_str(), _memoryPool)});
+        _sheets.insert(size_t(index), std::move(made));
+        try {
+            _boundSheets.insert(_boundSheets.begin() + index, entry);
+        } catch (...) {
+            _sheets.erase(size_t(index));
+            throw;
+        }
         if (_sheetNames.describes(_boundSheets.size() - 1, 0)) {
             _sheetNames.addEntry(text, 0);
             _sheetNames.resize(_boundSheets.size(), 0);
@@ -390,11 +390,8 @@ void BookImplT<C>::externSheetIndex(const C* reference, int16_t& first, int16_t&
 
 template <class C>
 int BookImplT<C>::nextVisibleSheet(int index) const {
-    std::vector<bool> visible;
-    visible.reserve(_boundSheets.size());
-    for (const BoundSheet8& bs : _boundSheets)
-        visible.push_back((bs.state & 3) == 0);
-    return tabulix::nextVisibleSheet(index, visible);
+    return tabulix::nextVisibleSheet(index, int(_boundSheets.size()),
+                                     [this](int i) { return (_boundSheets[size_t(i)].state & 3) == 0; });
 }
 
 template <class C>
@@ -502,8 +499,7 @@ bool BookImplT<C>::delSheet(int index) {
             throw xlerror("can't remove the last sheet in workbook");
         reserveOneMore(_removedSheets);
         _sheets[index]->countStrings(false);
-        _removedSheets.push_back(std::move(_sheets[index]));
-        _sheets.erase(_sheets.begin() + index);
+        _removedSheets.push_back(_sheets.erase(size_t(index)));
         if (_sheetNames.describes(_boundSheets.size(), 0)) {
             _sheetNames.removeEntry(_boundSheets[size_t(index)].nameText(), 0);
             _sheetNames.resize(_boundSheets.size() - 1, 0);
@@ -532,15 +528,19 @@ bool BookImplT<C>::moveSheet(int srcIndex, int dstIndex) {
             throw xlerror("there is no sense: srcIndex is equal to dstIndex");
         if (srcIndex == dstIndex - 1)
             throw xlerror("there is no sense: srcIndex is equal to dstIndex - 1");
-        // dstIndex is the position the sheet goes before.
+        // dstIndex is the position the sheet goes before. The entry list
+        // makes room there first: nothing after can fail halfway.
         int to = dstIndex > srcIndex ? dstIndex - 1 : dstIndex;
-        auto moveEntry = [&](auto& list) {
-            auto entry = std::move(list[srcIndex]);
-            list.erase(list.begin() + srcIndex);
-            list.insert(list.begin() + to, std::move(entry));
-        };
-        moveEntry(_sheets);
-        moveEntry(_boundSheets);
+        _boundSheets.emplace(_boundSheets.begin() + dstIndex);
+        try {
+            _sheets.move(size_t(srcIndex), size_t(dstIndex));
+        } catch (...) {
+            _boundSheets.erase(_boundSheets.begin() + dstIndex);
+            throw;
+        }
+        const int was = srcIndex < dstIndex ? srcIndex : srcIndex + 1;
+        std::swap(_boundSheets[size_t(dstIndex)], _boundSheets[size_t(was)]);
+        _boundSheets.erase(_boundSheets.begin() + was);
         namesAfterSheetMoved(_names, _supBooks, srcIndex, to);
         _nameIndex.invalidate();
         setActiveTab(activeSheet());

@@ -7,6 +7,7 @@
 
 #include "engine/IBookT.h"
 #include "engine/MemoryPool.h"
+#include "engine/SheetDirectory.h"
 #include "engine/StrConv.h"
 #include "engine/formula/FunctionCatalogue.h"
 #include "engine/xls/BiffRecords.h"
@@ -18,6 +19,7 @@
 #include "engine/xls/OwnedList.h"
 #include "engine/Palette.h"
 #include "engine/xls/RawRecord.h"
+#include "engine/xls/SheetList.h"
 #include "engine/ProcessLocale.h"
 #include "engine/xls/SST.h"
 #include "engine/xls/Style.h"
@@ -28,9 +30,9 @@
 #include "engine/xls/names/NamedRanges.h"
 #include "engine/xls/names/SupBook.h"
 #include "engine/xls/officeart/MsoDrawingGroup.h"
-#include "engine/xlsx/SheetDirectory.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,7 +130,7 @@ public:
     const std::vector<NumFormatEntry>& numFormats() const { return _numFormats; }
     const FunctionCatalogue& functions() const { return _functions; }
     SST& sst() { return _sst; }
-    const std::vector<std::unique_ptr<SheetImplT<C>>>& sheetList() const { return _sheets; }
+    const SheetList<SheetImplT<C>>& sheetList() const { return _sheets; }
     // Keeps the BOUNDSHEET name of a sheet of this book in step with a new
     // name; a name another sheet has fails with "book already contains such
     // sheet name". A sheet not (yet) in the book changes nothing.
@@ -169,7 +171,7 @@ public:
     // the next visible sheet.
     void setSheetState(int index, uint8_t state);
     // Defined names, SUPBOOK groups and the EXTERNSHEET table (see XlsFormulaBook).
-    const std::vector<BoundSheet8>& boundSheets() const { return _boundSheets; }
+    const std::deque<BoundSheet8>& boundSheets() const { return _boundSheets; }
     // The names of the sheet list, letter case ignored, for the checks of new
     // and renamed sheets; made again when the list changed some other way.
     SheetDirectory& sheetNames() const;
@@ -260,7 +262,7 @@ private:
     char16_t _separator = u';';
     StrConv _strConv;
     Xls _xls;
-    std::vector<std::unique_ptr<SheetImplT<C>>> _sheets;
+    SheetList<SheetImplT<C>> _sheets;
     // Sheets taken out by delSheet: no longer part of the book, freed with it.
     std::vector<std::unique_ptr<SheetImplT<C>>> _removedSheets;
     // The one sheet whose tab is selected since setActiveSheet chose it; null
@@ -270,7 +272,8 @@ private:
     std::vector<uint16_t> _tabId;  // TABID: 1, 2, ... one a sheet, one at least
     Window1 _window1;
     uint16_t _date1904 = 0;
-    std::vector<BoundSheet8> _boundSheets;
+    // In step with _sheets, except in a book loaded for its information only.
+    std::deque<BoundSheet8> _boundSheets;
     mutable SheetDirectory _sheetNames;
     OwnedList<FontImplT<C>, IFontT<C>> _fonts;
     std::vector<NumFormatEntry> _numFormats;

@@ -31,13 +31,12 @@ std::pair<int, int> sheetRangeOf(std::u16string_view reference, const std::vecto
     return {indexOf(all.substr(0, colon), names), indexOf(all.substr(colon + 1), names)};
 }
 
-int nextVisibleSheet(int index, const std::vector<bool>& visible) {
-    int n = int(visible.size());
-    if (index < 0 || index >= n)
+int nextVisibleSheet(int index, int count, const std::function<bool(int)>& visible) {
+    if (index < 0 || index >= count)
         return index;
-    for (int step = 1; step < n; ++step) {
-        int i = (index + step) % n;
-        if (visible[i])
+    for (int step = 1; step < count; ++step) {
+        int i = (index + step) % count;
+        if (visible(i))
             return i;
     }
     return index;

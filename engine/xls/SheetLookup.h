@@ -3,6 +3,7 @@
 // the visible sheet that takes over from one being hidden.
 #pragma once
 
+#include <functional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -15,8 +16,9 @@ namespace tabulix {
 // "sheet is not found" when a name has no sheet.
 std::pair<int, int> sheetRangeOf(std::u16string_view reference, const std::vector<std::u16string_view>& names);
 
-// The first visible sheet after index, wrapping to the start; index itself
-// when no other sheet is visible, and an index outside the list unchanged.
-int nextVisibleSheet(int index, const std::vector<bool>& visible);
+// The first visible sheet after index among count sheets, wrapping to the
+// start; index itself when no other sheet is visible, and an index outside
+// the list unchanged. Asks about the sheets it passes only.
+int nextVisibleSheet(int index, int count, const std::function<bool(int)>& visible);
 
 }  // namespace tabulix

@@ -33,12 +33,15 @@ TEST(SheetLookup, ReferencesNameSheetsWithoutRegardToCase) {
 }
 
 TEST(SheetLookup, NextVisibleSheet) {
+    auto next = [](int index, const std::vector<bool>& visible) {
+        return nextVisibleSheet(index, int(visible.size()), [&](int i) { return bool(visible.at(size_t(i))); });
+    };
     const std::vector<bool> visible = {true, false, true, false};
-    EXPECT_EQ(nextVisibleSheet(0, visible), 2);
-    EXPECT_EQ(nextVisibleSheet(2, visible), 0);  // wraps
-    EXPECT_EQ(nextVisibleSheet(1, visible), 2);
-    EXPECT_EQ(nextVisibleSheet(3, visible), 0);
-    EXPECT_EQ(nextVisibleSheet(0, {true, false}), 0);  // no other visible sheet
-    EXPECT_EQ(nextVisibleSheet(7, visible), 7);        // outside the list
-    EXPECT_EQ(nextVisibleSheet(-1, visible), -1);
+    EXPECT_EQ(next(0, visible), 2);
+    EXPECT_EQ(next(2, visible), 0);  // wraps
+    EXPECT_EQ(next(1, visible), 2);
+    EXPECT_EQ(next(3, visible), 0);
+    EXPECT_EQ(next(0, {true, false}), 0);  // no other visible sheet
+    EXPECT_EQ(next(7, visible), 7);        // outside the list
+    EXPECT_EQ(next(-1, visible), -1);
 }

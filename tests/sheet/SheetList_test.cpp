@@ -2,13 +2,16 @@
 // and delete keep the order, the names, the active sheet and the selected
 // tab; copies are independent of their source. Names are checked against
 // the book's current list however it came about (edits, loads, saves), and
-// the saved tab ids run 1, 2, ... over the sheets.
+// the saved tab ids run 1, 2, ... over the sheets. A seeded mix of all of
+// these at every kind of place follows a plain model.
 #include "tests/sheet/SheetTestUtil.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -339,4 +342,130 @@ while at + 4 <= len(data):
     ASSERT_NE(book->insertSheet(1, u"F", nullptr), nullptr);
     ASSERT_NE(book->addSheet(u"G", nullptr), nullptr);
     EXPECT_EQ(tabsOf("grown.xls"), "1 2 3 4 5\n");
+}
+
+namespace {
+
+// What the model knows of one sheet: its object, its name and its named
+// ranges, each over the row of the same number (a book-level one over a cell
+// of the sheet, and one scoped to the sheet). A copy's names are not
+// followed: it gets copies of its source's sheet-scoped names.
+struct ModelSheet {
+    ISheet* sheet;
+    std::u16string name;
+    std::optional<std::pair<std::u16string, int>> bookName;
+    std::optional<std::pair<std::u16string, int>> sheetName;
+};
+
+std::u16string numbered(const char* prefix, int n) {
+    const std::string text = prefix + std::to_string(n);
+    return std::u16string(text.begin(), text.end());
+}
+
+// The book against the model: order, objects, names, named ranges, the
+// active sheet and the one selected tab. Sheets are the model's own objects
+// unless the book was loaded again.
+void expectBookIs(IBook& book, const std::vector<ModelSheet>& model, int active, bool sameObjects) {
+    ASSERT_EQ(book.sheetCount(), int(model.size()));
+    EXPECT_EQ(book.activeSheet(), active);
+    for (int i = 0; i < int(model.size()); ++i) {
+        SCOPED_TRACE(testing::Message() << "sheet " << i);
+        const ModelSheet& m = model[size_t(i)];
+        ISheet* sheet = book.getSheet(i);
+        if (sameObjects) {
+            EXPECT_EQ(sheet, m.sheet);
+        }
+        EXPECT_EQ(static_cast<SheetImpl*>(sheet)->sheetPosition(), i);
+        EXPECT_EQ(std::u16string(book.getSheetName(i)), m.name);
+        EXPECT_EQ(std::u16string(sheet->name()), m.name);
+        EXPECT_EQ(static_cast<SheetImpl*>(sheet)->window2().selected(), i == active);
+        if (!m.bookName)
+            continue;
+        EXPECT_EQ(sheet->namedRangeSize(), 2);
+        auto expectRange = [&](const std::u16string& name, int row, int scope) {
+            int first = -1, last = -1;
+            EXPECT_TRUE(sheet->getNamedRange(name.c_str(), &first, &last, nullptr, nullptr, scope, nullptr))
+                << narrow(name.c_str()) << ": " << book.errorMessage();
+            EXPECT_EQ(first, row) << narrow(name.c_str());
+        };
+        expectRange(m.bookName->first, m.bookName->second, -1);
+        expectRange(m.sheetName->first, m.sheetName->second, i);
+    }
+}
+
+}  // namespace
+
+TEST(SheetList, MixedEditsFollowAModel) {
+    std::mt19937 random(49);
+    BookPtr book(createXlsBook());
+    std::vector<ModelSheet> model;
+    std::vector<ISheet*> removed;
+    int active = 0;
+    int made = 0;
+    auto pick = [&](int count) {
+        // The front, the back or anywhere between, the ends as often as the rest.
+        switch (random() % 3) {
+        case 0: return 0;
+        case 1: return count - 1;
+        default: return int(random() % unsigned(count));
+        }
+    };
+    auto inserted = [&](int at) {
+        if (model.size() == 1)
+            active = 0;
+        else if (at <= active)
+            ++active;
+    };
+    for (int step = 0; step < 400; ++step) {
+        SCOPED_TRACE(testing::Message() << "step " << step);
+        const int count = int(model.size());
+        const unsigned kind = count < 2 ? 0 : random() % (count > 24 ? 5 : 6);
+        if (kind == 0 || kind == 5) {
+            // A new sheet with a book-level name and a name of its own.
+            const int id = made++;
+            const int at = count == 0 ? 0 : pick(count + 1);
+            ISheet* sheet = book->insertSheet(at, numbered("S", id).c_str(), nullptr);
+            ASSERT_NE(sheet, nullptr) << book->errorMessage();
+            model.insert(model.begin() + at, {sheet, numbered("S", id), std::pair(numbered("G_", id), id),
+                                              std::pair(numbered("L_", id), id)});
+            inserted(at);
+            ASSERT_TRUE(sheet->setNamedRange(numbered("G_", id).c_str(), id, id, 0, 0, -1, false));
+            ASSERT_TRUE(sheet->setNamedRange(numbered("L_", id).c_str(), id, id, 1, 1, at, false));
+        } else if (kind == 1) {
+            const int from = pick(count), at = pick(count + 1), id = made++;
+            ISheet* copy = book->insertSheet(at, numbered("C", id).c_str(), model[size_t(from)].sheet);
+            ASSERT_NE(copy, nullptr) << book->errorMessage();
+            model.insert(model.begin() + at, {copy, numbered("C", id), std::nullopt, std::nullopt});
+            inserted(at);
+        } else if (kind == 2) {
+            const int at = pick(count);
+            removed.push_back(model[size_t(at)].sheet);
+            ASSERT_TRUE(book->delSheet(at)) << book->errorMessage();
+            model.erase(model.begin() + at);
+            active = active < int(model.size()) ? active : int(model.size()) - 1;
+        } else if (kind == 3) {
+            const int from = pick(count);
+            int before = pick(count + 1);
+            if (before == from || before == from + 1)
+                before = from == 0 ? count : 0;
+            ASSERT_TRUE(book->moveSheet(from, before)) << book->errorMessage();
+            ModelSheet moving = model[size_t(from)];
+            model.erase(model.begin() + from);
+            model.insert(model.begin() + (before > from ? before - 1 : before), moving);
+        } else {
+            active = pick(count);
+            book->setActiveSheet(active);
+        }
+        expectBookIs(*book, model, active, true);
+        // Sheets taken out of the book are no longer in its list.
+        for (ISheet* gone : removed)
+            EXPECT_EQ(static_cast<SheetImpl*>(gone)->sheetPosition(), -1);
+        if (HasFailure())
+            return;
+    }
+    ASSERT_GT(model.size(), 3u);
+    const std::string bytes = saved(*book);
+    BookPtr back(createXlsBook());
+    ASSERT_TRUE(back->loadRaw(bytes.data(), unsigned(bytes.size()), -1, -1, -1)) << back->errorMessage();
+    expectBookIs(*back, model, active, false);
 }

@@ -116,15 +116,7 @@ int SheetImplT<C>::lastCol() {
 
 template <class C>
 int SheetImplT<C>::sheetPosition() const {
-    const auto& sheets = _book->sheetList();
-    if (_positionHint < sheets.size() && sheets[_positionHint].get() == this)
-        return int(_positionHint);
-    for (size_t i = 0; i < sheets.size(); ++i)
-        if (sheets[i].get() == this) {
-            _positionHint = i;
-            return int(i);
-        }
-    return -1;
+    return _book->sheetList().position(this);
 }
 
 // ---------------------------------------------------------------- named ranges

@@ -241,6 +241,9 @@ public:
     // The sheet's position in its book's list of sheets; -1 when the book
     // no longer lists it.
     int sheetPosition() const;
+    // The sheet's place as its book's sheet list keeps it (see SheetList).
+    int64_t listSlot() const { return _listSlot; }
+    void setListSlot(int64_t slot) { _listSlot = slot; }
     Bof& bof() { return _bof; }
     Window2& window2() { return _window2; }
     const Pane& pane() const { return _pane; }
@@ -513,8 +516,8 @@ private:
     std::vector<HLink> _hyperlinks;
     // The comments' NOTE records, written after the drawing that holds their boxes.
     std::vector<Note> _notes;
-    // Where sheetPosition() last found the sheet, tried first next time.
-    mutable size_t _positionHint = 0;
+    // Kept by the book's sheet list, which tells the sheet's position from it.
+    int64_t _listSlot = 0;
     std::vector<FeatGroup> _feats;
     std::vector<TableGroup> _tables;
     // Above every object id of the sheet's OBJ and NOTE records once known

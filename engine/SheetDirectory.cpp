@@ -1,6 +1,6 @@
 // SheetDirectory: the names, sheet ids and worksheet part numbers of a book's
 // sheet entries, counted so that each can be taken away again.
-#include "engine/xlsx/SheetDirectory.h"
+#include "engine/SheetDirectory.h"
 
 namespace tabulix {
 

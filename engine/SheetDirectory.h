@@ -1,9 +1,10 @@
 // SheetDirectory: what adding and renaming sheets look up among a book's sheet
 // entries without a walk: the names taken (letter case ignored), the sheet
 // ids and the numbers that end the worksheet part names of the workbook
-// relationships. The book builds it from the entries when it is first needed
-// and keeps it through the changes it makes itself; the sizes it was built
-// for tell a list changed some other way, and it is built again.
+// relationships (a binary book follows its names alone). The book builds it
+// from the entries when it is first needed and keeps it through the changes
+// it makes itself; the sizes it was built for tell a list changed some other
+// way, and it is built again.
 #pragma once
 
 #include "engine/NoCase.h"
