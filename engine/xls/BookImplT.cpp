@@ -404,6 +404,14 @@ std::vector<const SheetDrawingList*> BookImplT<C>::drawingLists() const {
 }
 
 template <class C>
+int BookImplT<C>::visibleSheetCount(int limit) const {
+    int visible = 0;
+    for (size_t i = 0; i < _boundSheets.size() && visible < limit; ++i)
+        visible += (_boundSheets[i].state & 3) == 0;
+    return visible;
+}
+
+template <class C>
 void BookImplT<C>::setSheetState(int index, uint8_t state) {
     _boundSheets.at(size_t(index)).state = state;
     _window1.itabFirst = 0;
@@ -497,6 +505,8 @@ bool BookImplT<C>::delSheet(int index) {
             throw xlerror("index is out of range");
         if (_sheets.size() == 1)
             throw xlerror("can't remove the last sheet in workbook");
+        if ((_boundSheets[size_t(index)].state & 3) == 0 && visibleSheetCount(2) < 2)
+            throw xlerror("a workbook must contain at least one visible worksheet");
         reserveOneMore(_removedSheets);
         _sheets[index]->countStrings(false);
         _removedSheets.push_back(_sheets.erase(size_t(index)));
@@ -510,6 +520,10 @@ bool BookImplT<C>::delSheet(int index) {
         int active = activeSheet();
         active = size_t(active) < _sheets.size() ? active : int(_sheets.size()) - 1;
         setActiveTab((_boundSheets[size_t(active)].state & 3) != 0 ? nextVisibleSheet(active) : active);
+        // The first shown tab stays on its sheet, and on the list.
+        if (size_t(index) < _window1.itabFirst)
+            --_window1.itabFirst;
+        _window1.itabFirst = uint16_t(std::min<size_t>(_window1.itabFirst, _boundSheets.size() - 1));
         renumberTabs();
         recordMessage(_errorMessage, "ok");
         return true;
@@ -543,7 +557,11 @@ bool BookImplT<C>::moveSheet(int srcIndex, int dstIndex) {
         _boundSheets.erase(_boundSheets.begin() + was);
         namesAfterSheetMoved(_names, _supBooks, srcIndex, to);
         _nameIndex.invalidate();
-        setActiveTab(activeSheet());
+        // The active place stays active, unless a hidden sheet took it.
+        const int active = activeSheet();
+        setActiveTab(size_t(active) < _boundSheets.size() && (_boundSheets[size_t(active)].state & 3) != 0
+                         ? nextVisibleSheet(active)
+                         : active);
         return true;
     });
 }

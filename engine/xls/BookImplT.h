@@ -170,6 +170,10 @@ public:
     // follows, and an active sheet that is hidden now hands the activity to
     // the next visible sheet.
     void setSheetState(int index, uint8_t state);
+    // How many sheets are visible, counting no further than limit.
+    int visibleSheetCount(int limit) const;
+    // The first tab the tab bar shows.
+    uint16_t firstTab() const { return _window1.itabFirst; }
     // Defined names, SUPBOOK groups and the EXTERNSHEET table (see XlsFormulaBook).
     const std::deque<BoundSheet8>& boundSheets() const { return _boundSheets; }
     // The names of the sheet list, letter case ignored, for the checks of new

@@ -342,6 +342,17 @@ bool XMLBookImplT<C, F>::delSheet(int index) {
         int next = std::clamp(active > index ? active - 1 : active, 0, count - 1);
         if (active == index && sheetState(next) != SheetStateVisible) next = nextVisibleSheet(next);
         setActiveTab(next);
+        // A view's first shown tab stays on its sheet, and on the list.
+        if (_package.root.has_bookViews()) {
+            auto& views = _package.root.get_bookViews();
+            for (size_t v = 0; v < views.size_workbookView(); ++v) {
+                auto& view = views.get_workbookView(v);
+                if (!view.isset_firstSheet()) continue;
+                unsigned first = view.get_firstSheet();
+                if (unsigned(index) < first) --first;
+                view.set_firstSheet(std::min(first, unsigned(count - 1)));
+            }
+        }
         recordMessage(_message, "ok");
         return true;
     });

@@ -469,3 +469,50 @@ TEST(SheetList, MixedEditsFollowAModel) {
     ASSERT_TRUE(back->loadRaw(bytes.data(), unsigned(bytes.size()), -1, -1, -1)) << back->errorMessage();
     expectBookIs(*back, model, active, false);
 }
+
+namespace {
+
+// Moves and deletes never leave a hidden sheet active, a book without a
+// visible sheet (which spreadsheet programs refuse to open), or a first
+// shown tab past the sheets or off the sheet it named.
+TEST(SheetList, HiddenSheetsStayInTheBackground) {
+    auto book3 = [] {
+        BookPtr book(createXlsBook());
+        for (const char16_t* name : {u"A", u"B", u"C"})
+            book->addSheet(name, nullptr);
+        return book;
+    };
+    {
+        SCOPED_TRACE("the active place takes a hidden sheet");
+        BookPtr book = book3();
+        ASSERT_TRUE(book->getSheet(1)->setHidden(SheetStateHidden));
+        ASSERT_TRUE(book->moveSheet(0, 3));  // B (hidden), C, A
+        EXPECT_EQ(book->activeSheet(), 1);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(static_cast<SheetImpl*>(book->getSheet(i))->window2().selected(), i == 1) << i;
+    }
+    {
+        SCOPED_TRACE("the last visible sheet stays");
+        BookPtr book = book3();
+        ASSERT_TRUE(book->getSheet(0)->setHidden(SheetStateHidden));
+        ASSERT_TRUE(book->getSheet(1)->setHidden(SheetStateVeryHidden));
+        EXPECT_FALSE(book->delSheet(2));
+        EXPECT_STREQ(book->errorMessage(), "a workbook must contain at least one visible worksheet");
+        EXPECT_EQ(book->sheetCount(), 3);
+        ASSERT_TRUE(book->delSheet(0));
+        EXPECT_EQ(book->sheetCount(), 2);
+    }
+    {
+        SCOPED_TRACE("the first shown tab follows its sheet");
+        BookPtr book = book3();
+        ASSERT_TRUE(book->getSheet(0)->setHidden(SheetStateHidden));
+        BookImpl& impl = static_cast<BookImpl&>(*book);
+        ASSERT_EQ(impl.firstTab(), 1);
+        ASSERT_TRUE(book->delSheet(0));
+        EXPECT_EQ(impl.firstTab(), 0);
+        ASSERT_TRUE(book->delSheet(1));
+        EXPECT_EQ(impl.firstTab(), 0);
+    }
+}
+
+}  // namespace

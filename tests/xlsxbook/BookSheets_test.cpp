@@ -225,6 +225,18 @@ TEST(BookSheets, HiddenSheetsAreNeverActive) {
     EXPECT_EQ(book->activeSheet(), 2);
 }
 
+// The first tab a view shows stays on its sheet through removals, and
+// never past the last sheet.
+TEST(BookSheets, FirstShownTabFollowsRemoval) {
+    auto book = bookWithSheets({u"A", u"B", u"C"});
+    ASSERT_TRUE(book->root().has_bookViews());
+    book->root().get_bookViews().get_workbookView(0).set_firstSheet(2);
+    ASSERT_TRUE(book->delSheet(0)) << book->errorMessage();
+    EXPECT_NE(workbookXml(*book).find("firstSheet=\"1\""), std::string::npos) << workbookXml(*book);
+    ASSERT_TRUE(book->delSheet(1)) << book->errorMessage();
+    EXPECT_NE(workbookXml(*book).find("firstSheet=\"0\""), std::string::npos) << workbookXml(*book);
+}
+
 TEST(BookSheets, VisibilityAndActiveSheet) {
     auto book = bookWithSheets({u"A", u"B", u"C"});
     book->setActiveSheet(2);

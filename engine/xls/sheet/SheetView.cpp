@@ -125,13 +125,8 @@ bool SheetImplT<C>::setHidden(SheetState state) {
         if (sheet < 0)
             throw xlerror("sheet is not found");
         const auto& sheets = _book->boundSheets();
-        if ((sheets[size_t(sheet)].state & 3) == 0 && state != SheetStateVisible) {
-            size_t visible = 0;
-            for (const BoundSheet8& bs : sheets)
-                visible += (bs.state & 3) == 0;
-            if (visible < 2)
-                throw xlerror("a workbook must contain at least one visible worksheet");
-        }
+        if ((sheets[size_t(sheet)].state & 3) == 0 && state != SheetStateVisible && _book->visibleSheetCount(2) < 2)
+            throw xlerror("a workbook must contain at least one visible worksheet");
         _book->setSheetState(sheet, uint8_t(state));
         recordMessage(message(), "ok");
         return true;
