@@ -10,6 +10,8 @@
 #include "engine/tabulix.h"
 #include "engine/xls/names/XlsFormulaBook.h"
 #include "engine/formula/ParsedFormula.h"
+#include "engine/formula/TokenWalk.h"
+#include "engine/LittleEndian.h"
 #include "engine/TextEdit.h"
 #include "engine/xls/OutputSink.h"
 #include "engine/xls/SheetLookup.h"
@@ -314,9 +316,11 @@ ISheetT<C>* BookImplT<C>::insertSheet(int index, const C* name, ISheetT<C>* init
 
 template <class C>
 void BookImplT<C>::copySheetNames(int from, int to) {
-    // The copy gets its own version of every name scoped to its original, with
-    // the original's name in the formula replaced by the copy's. A formula that
-    // does not compile again keeps the original's expression.
+    // The copy gets its own version of every name scoped to its original: the
+    // same expression, its 3-D references to the original alone pointing at
+    // the copy, each token in its own class (a name's range stays a
+    // reference). A BIFF5 expression goes through its text, compiled again;
+    // one that does not compile keeps the original's expression.
     const std::u16string oldRef = quoteSheetName(_boundSheets[size_t(from)].nameText()) + u"!";
     const std::u16string newRef = quoteSheetName(_boundSheets[size_t(to)].nameText()) + u"!";
     XlsFormulaBook<C> formulaBook(*this);
@@ -326,16 +330,38 @@ void BookImplT<C>::copySheetNames(int from, int to) {
             continue;
         Lbl copy = _names[i];
         copy.itab = uint16_t(to + 1);
-        ParsedFormula original;
-        original.bytes = copy.rgce;
-        original.length = copy.cce;
-        try {
-            std::u16string text = original.toText(isBiff5(), formulaBook);
-            replaceAll(text, oldRef, newRef);
-            ParsedFormula rebuilt;
-            rebuilt.compile(text, _memoryPool, formulaBook, to);
-            copy.setFormula(rebuilt.expression(), _memoryPool);
-        } catch (const xlerror&) {
+        if (!isBiff5()) {
+            std::vector<uint8_t> bytes(copy.rgce, copy.rgce + copy.cce);
+            std::optional<uint16_t> copyRef;
+            // A full EXTERNSHEET table leaves the original's expression.
+            try {
+            // Ref3d, Area3d, RefErr3d and AreaErr3d in any class: the id, the XTI index.
+            forEachToken(bytes, [&](size_t at) {
+                const uint8_t id = bytes[at];
+                if ((id & 0x60) == 0 || (id & 0x9F) < 0x1A || (id & 0x9F) > 0x1D || at + 3 > bytes.size())
+                    return;
+                const std::optional<SheetSpan> span = _supBooks.referencedSheets(le::load16(bytes.data() + at + 1));
+                if (!span || span->first != from || span->last != from)
+                    return;
+                if (!copyRef)
+                    copyRef = _supBooks.sheetReference(SheetSpan{to, to});
+                le::store16(bytes.data() + at + 1, *copyRef);
+            });
+            copy.setFormula(bytes, _memoryPool);
+            } catch (const xlerror&) {
+            }
+        } else {
+            ParsedFormula original;
+            original.bytes = copy.rgce;
+            original.length = copy.cce;
+            try {
+                std::u16string text = original.toText(isBiff5(), formulaBook);
+                replaceAll(text, oldRef, newRef);
+                ParsedFormula rebuilt;
+                rebuilt.compile(text, _memoryPool, formulaBook, to);
+                copy.setFormula(rebuilt.expression(), _memoryPool);
+            } catch (const xlerror&) {
+            }
         }
         _names.push_back(copy);
         _nameIndex.appended(_names);

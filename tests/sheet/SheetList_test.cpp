@@ -516,3 +516,49 @@ TEST(SheetList, HiddenSheetsStayInTheBackground) {
 }
 
 }  // namespace
+
+namespace {
+
+// A copy gets its own version of each name scoped to its original: the same
+// kind of expression (a reference, as a name's range is), pointing at the
+// copy, so the copy lists it as a named range and other readers resolve it.
+TEST(SheetList, CopiesKeepTheirScopedNamesAsRanges) {
+    BookPtr book(createXlsBook());
+    ISheet* source = book->addSheet(u"Src", nullptr);
+    ASSERT_TRUE(source->setNamedRange(u"Local", 3, 3, 1, 1, 0, false));
+    ASSERT_TRUE(source->setNamedRange(u"Block", 1, 4, 0, 2, 0, true));
+    ISheet* copy = book->addSheet(u"Copy", source);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->namedRangeSize(), 2);
+    struct Want {
+        const char16_t* name;
+        int rowFirst, rowLast, colFirst, colLast;
+        bool hidden;
+    };
+    for (const Want& w : {Want{u"Local", 3, 3, 1, 1, false}, Want{u"Block", 1, 4, 0, 2, true}}) {
+        int r1 = -1, r2 = -1, c1 = -1, c2 = -1;
+        bool hidden = !w.hidden;
+        ASSERT_TRUE(copy->getNamedRange(w.name, &r1, &r2, &c1, &c2, 1, &hidden)) << book->errorMessage();
+        EXPECT_EQ(std::vector<int>({r1, r2, c1, c2}), std::vector<int>({w.rowFirst, w.rowLast, w.colFirst, w.colLast}));
+        EXPECT_EQ(hidden, w.hidden);
+    }
+    // The source keeps its own.
+    EXPECT_EQ(source->namedRangeSize(), 2);
+    const char* data = nullptr;
+    unsigned size = 0;
+    ASSERT_TRUE(book->saveRaw(&data, &size)) << book->errorMessage();
+    const std::filesystem::path path = ledgerline::test::scratchDir() / "copied-names.xls";
+    ledgerline::test::writeFile(path, std::string(data, size));
+    const ledgerline::test::CommandResult out = ledgerline::test::runPython(
+        "import xlrd, sys\n"
+        "b = xlrd.open_workbook(sys.argv[1])\n"
+        "for n in sorted(b.name_obj_list, key=lambda n: (n.scope, n.name)):\n"
+        "    r = n.result.value[0].coords if n.result and n.result.value else None\n"
+        "    print(n.name, n.scope, r)\n",
+        {path.string()});
+    EXPECT_EQ(out.output,
+              "Block 0 (0, 1, 1, 5, 0, 3)\nLocal 0 (0, 1, 3, 4, 1, 2)\n"
+              "Block 1 (1, 2, 1, 5, 0, 3)\nLocal 1 (1, 2, 3, 4, 1, 2)\n");
+}
+
+}  // namespace
