@@ -1,12 +1,13 @@
 // RowList: the ROW entries of a binary sheet in the order they were made,
 // with an index from a row number to the row's first entry, so a row's entry
 // is found without a search. The index comes in pages of 256 rows, made when
-// a row of the page first gets an entry. A file may hold more than one entry
+// a row of the page first gets an entry (from PageGroups). A file may hold more than one entry
 // for a row; the first one counts, and the list remembers that it has such
 // rows for the few readers that look past the first.
 #pragma once
 
 #include "engine/xls/records/RowColRecords.h"
+#include "engine/xls/sheet/PageGroups.h"
 #include "platform/memory/Prefault.h"
 
 #include <algorithm>
@@ -80,8 +81,8 @@ public:
     }
     void clear() {
         _entries.clear();
-        for (auto& page : _pages)
-            page.reset();
+        _pages.fill(nullptr);
+        _pageGroups.clear();
         _repeated = false;
     }
     // Replaces the entries, e.g. with the entries of an edit.
@@ -109,17 +110,17 @@ private:
 
     // The position + 1 of the row's first entry; 0 when it has none.
     uint32_t position(uint16_t row) const {
-        const Page* page = _pages[row / pageRows].get();
+        const Page* page = _pages[row / pageRows];
         return page ? (*page)[row % pageRows] : 0;
     }
     uint32_t& slot(uint16_t row) {
-        std::unique_ptr<Page>& page = _pages[row / pageRows];
+        Page*& page = _pages[row / pageRows];
         if (!page)
-            page = std::make_unique<Page>();
+            page = _pageGroups.take();
         return (*page)[row % pageRows];
     }
     void reindex() {
-        for (auto& page : _pages)
+        for (Page* page : _pages)
             if (page)
                 page->fill(0);
         _repeated = false;
@@ -133,7 +134,10 @@ private:
     }
 
     std::vector<Row> _entries;
-    std::array<std::unique_ptr<Page>, 65536 / pageRows> _pages;
+    static constexpr uint32_t pageCount = 65536 / pageRows;
+    std::array<Page*, pageCount> _pages{};
+    // Up to 64 KiB a group.
+    PageGroups<Page> _pageGroups{pageCount, 64};
     // Some row has more than one entry.
     bool _repeated = false;
 };

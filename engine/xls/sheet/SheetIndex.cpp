@@ -34,11 +34,10 @@ const SheetIndex::Page SheetIndex::noPage{};
 
 SheetIndex::SheetIndex(const SheetIndex& other) : SheetIndex() {
     for (uint32_t p = 0; p < _pages.size(); ++p) {
-        const Page* from = other._pages[p].get();
+        const Page* from = other._pages[p];
         if (!from)
             continue;
-        Page& to = *(_pages[p] = std::make_unique<Page>());
-        _lookup[p] = &to;
+        Page& to = newPage(uint16_t(p * pageRows));
         to.widths = from->widths;
         for (uint32_t at = 0; at < pageRows; ++at) {
             if (const uint32_t* words = from->slots[at]) {
@@ -74,17 +73,15 @@ uint32_t* SheetIndex::newBlock(uint16_t width) {
     return block;
 }
 
-SheetIndex::Page& SheetIndex::page(uint16_t row) {
-    std::unique_ptr<Page>& page = _pages[row / pageRows];
-    if (!page) {
-        page = std::make_unique<Page>();
-        _lookup[row / pageRows] = page.get();
-    }
+SheetIndex::Page& SheetIndex::newPage(uint16_t row) {
+    Page* page = _pageGroups.take();
+    _pages[row / pageRows] = page;
+    _lookup[row / pageRows] = page;
     return *page;
 }
 
 void SheetIndex::giveUp(uint16_t row) {
-    Page* page = _pages[row / pageRows].get();
+    Page* page = _pages[row / pageRows];
     if (!page)
         return;
     const unsigned at = row % pageRows;
@@ -125,9 +122,9 @@ void SheetIndex::expectWidth(uint16_t row, uint16_t cols) {
         page.widths[row % pageRows] = std::min<uint16_t>(cols, colCount);
 }
 
-uint32_t SheetIndex::nextRow(uint32_t row) const {
+uint32_t SheetIndex::rowAfterGap(uint32_t row) const {
     for (; row < rowCount; row = (row / pageRows + 1) * pageRows) {
-        const Page* page = _pages[row / pageRows].get();
+        const Page* page = _pages[row / pageRows];
         if (!page)
             continue;
         for (unsigned at = row % pageRows; at < pageRows; ++at)
@@ -140,7 +137,7 @@ uint32_t SheetIndex::nextRow(uint32_t row) const {
 uint32_t SheetIndex::previousRow(uint32_t row) const {
     while (row > 0) {
         const uint32_t start = (row - 1) / pageRows * pageRows;
-        if (const Page* page = _pages[start / pageRows].get())
+        if (const Page* page = _pages[start / pageRows])
             for (uint32_t r = row; r-- > start;)
                 if (page->slots[r - start])
                     return r;
@@ -176,7 +173,7 @@ void SheetIndex::moveRow(uint16_t from, uint16_t to) {
     if (from == to)
         return;
     giveUp(to);
-    Page* source = _pages[from / pageRows].get();
+    Page* source = _pages[from / pageRows];
     uint32_t* const block = source ? std::exchange(source->slots[from % pageRows], nullptr) : nullptr;
     const uint16_t width = source ? std::exchange(source->widths[from % pageRows], uint16_t(0)) : 0;
     if (!block)
@@ -198,9 +195,9 @@ void SheetIndex::compact() {
 }
 
 void SheetIndex::clear() {
-    for (std::unique_ptr<Page>& page : _pages)
-        page.reset();
+    _pages.fill(nullptr);
     _lookup.fill(&noPage);
+    _pageGroups.clear();
     _chunks.clear();
     _chunkWords = _chunkLeft = _chunkBacked = 0;
     _free.fill(nullptr);
