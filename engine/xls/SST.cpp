@@ -265,6 +265,8 @@ void SST::write(Xls& xls, ExtSST* ext) {
     xls.seekWriteStream(end);
 }
 
+void SST::countUpTo(uint32_t index) { _uses.resize(std::max<size_t>(index + 1, strMap.size())); }
+
 void SST::clear() {
     total = 0;
     unique = 0;

@@ -8,7 +8,6 @@
 #include "engine/MemoryPool.h"
 #include "engine/xls/XLUnicodeString.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -100,8 +99,8 @@ public:
     // no cell points to any more included: an entry held by one record only
     // can take that record's new text in place.
     void use(uint32_t index) {
-        if (index >= _uses.size())
-            _uses.resize(std::max<size_t>(index + 1, strMap.size()));
+        if (index >= _uses.size()) [[unlikely]]
+            countUpTo(index);
         ++_uses[index];
     }
     void unuse(uint32_t index) {
@@ -116,6 +115,9 @@ public:
     MemoryPool* pool;
 
 private:
+    // Room in the count for the entry and every one the map holds.
+    void countUpTo(uint32_t index);
+
     std::vector<uint32_t> _uses;
 };
 

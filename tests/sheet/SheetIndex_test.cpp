@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -330,4 +331,44 @@ TEST(SheetIndex, EditsAndSavesOfCellsFarApartKeepEveryCell) {
         EXPECT_EQ(sheet->firstRow(), cells.begin()->first);
         EXPECT_EQ(sheet->lastRow(), cells.rbegin()->first + 1);
     }
+}
+
+// Rows touched in a scattered order over every page of rows: the pages come
+// from several groups, and none shares its slots with another, in the index,
+// its copy, and the index cleared and filled again.
+TEST(SheetIndex, PagesOfRowsStayApart) {
+    SheetIndex index;
+    std::vector<uint32_t> rows;
+    for (uint32_t page = 0; page < SheetIndex::rowCount / 256; ++page)
+        rows.push_back((page * 97 % 256) * 256 + page % 256);
+    auto fill = [&](SheetIndex& into) {
+        for (uint32_t row : rows) {
+            into.expectWidth(uint16_t(row + 1 == SheetIndex::rowCount ? row : row + 1), 40);
+            into.cellRef(uint16_t(row), uint16_t(row % 7)) = row + 1;
+        }
+    };
+    auto check = [&](const SheetIndex& from) {
+        std::vector<uint32_t> sorted = rows;
+        std::sort(sorted.begin(), sorted.end());
+        uint32_t seen = 0;
+        for (uint32_t row = from.nextRow(0); row < SheetIndex::rowCount; row = from.nextRow(row + 1)) {
+            ASSERT_LT(seen, sorted.size());
+            EXPECT_EQ(row, sorted[seen++]);
+            EXPECT_EQ(from.cell(uint16_t(row), uint16_t(row % 7)), row + 1) << row;
+            EXPECT_EQ(from.lastCol(uint16_t(row)), row % 7 + 1) << row;
+        }
+        EXPECT_EQ(seen, sorted.size());
+        EXPECT_EQ(from.previousRow(SheetIndex::rowCount), sorted.back());
+        EXPECT_EQ(from.blockCount(), sorted.size());
+    };
+    fill(index);
+    check(index);
+    const SheetIndex copy(index);
+    check(copy);
+    index.clear();
+    EXPECT_EQ(index.nextRow(0), SheetIndex::rowCount);
+    EXPECT_EQ(index.cell(uint16_t(rows[5]), uint16_t(rows[5] % 7)), 0u);
+    fill(index);
+    check(index);
+    check(copy);
 }

@@ -1,7 +1,7 @@
 // RowList: the ROW entries of a binary sheet in the order they were made,
 // with an index from a row number to the row's first entry, so a row's entry
 // is found without a search. The index comes in pages of 256 rows, made when
-// a row of the page first gets an entry. A file may hold more than one entry
+// a row of the page first gets an entry (from PageGroups). A file may hold more than one entry
 // for a row; the first one counts, and the list remembers that it has such
 // rows for the few readers that look past the first. The list also counts
 // its entries by outline level, so the sheet's highest level is known
@@ -11,6 +11,7 @@
 #pragma once
 
 #include "engine/xls/records/RowColRecords.h"
+#include "engine/xls/sheet/PageGroups.h"
 #include "platform/memory/Prefault.h"
 
 #include <algorithm>
@@ -83,8 +84,8 @@ public:
     }
     void clear() {
         _entries.clear();
-        for (auto& page : _pages)
-            page.reset();
+        _pages.fill(nullptr);
+        _pageGroups.clear();
         _repeated = false;
         _levels.fill(0);
     }
@@ -187,7 +188,7 @@ private:
     template <class Take>
     void takeSlots(uint16_t first, uint16_t last, Take take) {
         for (uint32_t p = first / pageRows; p <= uint32_t(last) / pageRows; ++p) {
-            Page* page = _pages[p].get();
+            Page* page = _pages[p];
             if (!page || page->used == 0)
                 continue;
             const uint32_t from = std::max<uint32_t>(first, p * pageRows) - p * pageRows;
@@ -217,14 +218,14 @@ private:
 
     // The position + 1 of the row's first entry; 0 when it has none.
     uint32_t position(uint16_t row) const {
-        const Page* page = _pages[row / pageRows].get();
+        const Page* page = _pages[row / pageRows];
         return page ? page->at[row % pageRows] : 0;
     }
     // Files the entry at this place under its row, unless the row has one.
     void index(uint16_t row, size_t place) {
-        std::unique_ptr<Page>& page = _pages[row / pageRows];
+        Page*& page = _pages[row / pageRows];
         if (!page)
-            page = std::make_unique<Page>();
+            page = _pageGroups.take();
         uint32_t& at = page->at[row % pageRows];
         if (at) {
             _repeated = true;
@@ -234,7 +235,7 @@ private:
         }
     }
     void reindex() {
-        for (auto& page : _pages)
+        for (Page* page : _pages)
             if (page)
                 *page = Page();
         _repeated = false;
@@ -246,7 +247,10 @@ private:
     }
 
     std::vector<Row> _entries;
-    std::array<std::unique_ptr<Page>, rowCount / pageRows> _pages;
+    static constexpr uint32_t pageCount = rowCount / pageRows;
+    std::array<Page*, pageCount> _pages{};
+    // Up to 64 KiB a group.
+    PageGroups<Page> _pageGroups{pageCount, 64};
     // Some row has more than one entry.
     bool _repeated = false;
     // Entries by outline level.

@@ -481,13 +481,26 @@ void SheetImplT<C>::countStrings(bool counted) {
     if (counted == _stringsCounted)
         return;
     SST& sst = _book->sst();
-    for (const LabelSst& record : _labelSsts) {
-        if (counted)
+    if (counted)
+        for (const LabelSst& record : _labelSsts)
             sst.use(record.isst);
-        else
+    else
+        for (const LabelSst& record : _labelSsts)
             sst.unuse(record.isst);
-    }
     _stringsCounted.on = counted;
+}
+
+template <class C>
+void SheetImplT<C>::replaceString(LabelSst& record, const C* value, std::u16string_view text) {
+    SST& sst = _book->sst();
+    // An entry that no other cell uses takes the new text in place.
+    if (findOtherLabelSst(record.isst)) {
+        unuseString(record.isst);
+        record.isst = sst.add(text, false);
+        useString(record.isst);
+    } else {
+        sst.replace(record.isst, value);
+    }
 }
 
 template <class C>
@@ -518,17 +531,10 @@ bool SheetImplT<C>::writeString(int row, int col, const C* value, IFormatT<C>* f
         } else {
             xf = keptXf(word, c);
         }
-        SST& sst = _book->sst();
         const std::u16string_view text(value ? value : u"", length);
         if (cellword::kind(word) == CellKind::LabelSst) {
             LabelSst& record = _labelSsts[cellword::index(word)];
-            // An entry that no other cell uses takes the new text in place.
-            if (findOtherLabelSst(record.isst)) {
-                unuseString(record.isst);
-                record.isst = sst.add(text, false);
-                useString(record.isst);
-            } else
-                sst.replace(record.isst, value);
+            replaceString(record, value, text);
             if (format)
                 record.ixfe = xf;
         } else {
@@ -539,7 +545,7 @@ bool SheetImplT<C>::writeString(int row, int col, const C* value, IFormatT<C>* f
                 place = &_cells.cellRef(r, c);  // the row's block before the table changes
             LabelSst record;
             record.rw = r, record.col = c, record.ixfe = xf;
-            record.isst = sst.add(text, false);
+            record.isst = _book->sst().add(text, false);
             appendCell(_labelSsts, CellKind::LabelSst, record, place);
             useString(record.isst);
         }

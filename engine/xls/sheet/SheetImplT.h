@@ -433,6 +433,8 @@ private:
     // True when another LabelSst record of the book's sheets holds the
     // entry that one of this sheet's records holds.
     bool findOtherLabelSst(uint32_t isst) const;
+    // A text cell's record takes a new text (`value`, null for none, as `text`).
+    void replaceString(LabelSst& record, const C* value, std::u16string_view text);
     // A LabelSst record of the sheet took or gave up an entry.
     void useString(uint32_t isst) {
         if (_stringsCounted)

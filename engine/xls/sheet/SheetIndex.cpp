@@ -34,11 +34,10 @@ const SheetIndex::Page SheetIndex::noPage{};
 
 SheetIndex::SheetIndex(const SheetIndex& other) : SheetIndex() {
     for (uint32_t p = 0; p < _pages.size(); ++p) {
-        const Page* from = other._pages[p].get();
+        const Page* from = other._pages[p];
         if (!from)
             continue;
-        Page& to = *(_pages[p] = std::make_unique<Page>());
-        _lookup[p] = &to;
+        Page& to = newPage(uint16_t(p * pageRows));
         to.widths = from->widths;
         to.blocks = from->blocks;
         for (uint32_t at = 0; at < pageRows; ++at) {
@@ -75,17 +74,15 @@ uint32_t* SheetIndex::newBlock(uint16_t width) {
     return block;
 }
 
-SheetIndex::Page& SheetIndex::page(uint16_t row) {
-    std::unique_ptr<Page>& page = _pages[row / pageRows];
-    if (!page) {
-        page = std::make_unique<Page>();
-        _lookup[row / pageRows] = page.get();
-    }
+SheetIndex::Page& SheetIndex::newPage(uint16_t row) {
+    Page* page = _pageGroups.take();
+    _pages[row / pageRows] = page;
+    _lookup[row / pageRows] = page;
     return *page;
 }
 
 void SheetIndex::giveUp(uint16_t row) {
-    Page* page = _pages[row / pageRows].get();
+    Page* page = _pages[row / pageRows];
     if (!page)
         return;
     const unsigned at = row % pageRows;
@@ -128,9 +125,9 @@ void SheetIndex::expectWidth(uint16_t row, uint16_t cols) {
         page.widths[row % pageRows] = std::min<uint16_t>(cols, colCount);
 }
 
-uint32_t SheetIndex::nextRow(uint32_t row) const {
+uint32_t SheetIndex::rowAfterGap(uint32_t row) const {
     for (; row < rowCount; row = (row / pageRows + 1) * pageRows) {
-        const Page* page = _pages[row / pageRows].get();
+        const Page* page = _pages[row / pageRows];
         if (!page || page->blocks == 0)
             continue;
         for (unsigned at = row % pageRows; at < pageRows; ++at)
@@ -143,7 +140,7 @@ uint32_t SheetIndex::nextRow(uint32_t row) const {
 uint32_t SheetIndex::previousRow(uint32_t row) const {
     while (row > 0) {
         const uint32_t start = (row - 1) / pageRows * pageRows;
-        if (const Page* page = _pages[start / pageRows].get(); page && page->blocks != 0)
+        if (const Page* page = _pages[start / pageRows]; page && page->blocks != 0)
             for (uint32_t r = row; r-- > start;)
                 if (page->slots[r - start])
                     return r;
@@ -179,7 +176,7 @@ void SheetIndex::moveRow(uint16_t from, uint16_t to) {
     if (from == to)
         return;
     giveUp(to);
-    Page* source = _pages[from / pageRows].get();
+    Page* source = _pages[from / pageRows];
     uint32_t* const block = source ? std::exchange(source->slots[from % pageRows], nullptr) : nullptr;
     const uint16_t width = source ? std::exchange(source->widths[from % pageRows], uint16_t(0)) : 0;
     if (!block)
@@ -203,9 +200,9 @@ void SheetIndex::compact(uint16_t first, uint16_t last) {
 }
 
 void SheetIndex::clear() {
-    for (std::unique_ptr<Page>& page : _pages)
-        page.reset();
+    _pages.fill(nullptr);
     _lookup.fill(&noPage);
+    _pageGroups.clear();
     _chunks.clear();
     _chunkWords = _chunkLeft = _chunkBacked = 0;
     _free.fill(nullptr);

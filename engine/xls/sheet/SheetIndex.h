@@ -1,7 +1,8 @@
 // SheetIndex: the cell index of a binary sheet. The 65,536 row slots come in
 // pages of 256 rows, a page made when a row of it first gets a block (or a
 // width to start with), so a sheet pays for the stretches of rows it uses and
-// a walk over the rows skips the stretches without a page. A row that holds
+// a walk over the rows skips the stretches without a page (the pages come
+// in groups, see PageGroups). A row that holds
 // anything has a block of cell words, one per column from column 0, as wide
 // as the row's highest column needs (it grows when a cell further right
 // arrives). A cell word says whether the cell holds a
@@ -13,6 +14,8 @@
 // its index's pages than on anything it does with them, so a chunk's pages
 // are backed 64 KiB at a time ahead of the blocks cut from it.
 #pragma once
+
+#include "engine/xls/sheet/PageGroups.h"
 
 #include <array>
 #include <cstdint>
@@ -91,7 +94,10 @@ public:
 
     bool hasRow(uint16_t row) const { return _lookup[row / pageRows]->slots[row % pageRows] != nullptr; }
     // The first row from `row` on that has a block; rowCount when none has.
-    uint32_t nextRow(uint32_t row) const;
+    uint32_t nextRow(uint32_t row) const {
+        // Rows with cells mostly follow one another.
+        return row < rowCount && hasRow(uint16_t(row)) ? row : rowAfterGap(row);
+    }
     // The last row before `row` that has a block; rowCount when none has.
     uint32_t previousRow(uint32_t row) const;
     // The row's words from column 0; empty for a row without a block.
@@ -126,6 +132,7 @@ private:
     }
     [[noreturn]] static void throwBadCol();
     uint32_t* widen(uint16_t row, uint16_t col);
+    uint32_t rowAfterGap(uint32_t row) const;
     // A block of `width` words, their values unset.
     uint32_t* newBlock(uint16_t width);
     // The row's block goes on the list of its width; the row has none after.
@@ -142,13 +149,23 @@ private:
         uint32_t blocks = 0;
     };
     static constexpr uint32_t pageCount = rowCount / pageRows;
-    Page& page(uint16_t row);
+    Page& page(uint16_t row) {
+        Page* page = _pages[row / pageRows];
+        return page ? *page : newPage(row);
+    }
+    // Gives the row's page of rows its own page.
+    Page& newPage(uint16_t row);
     // The page of rows that have none yet, never written.
     static const Page noPage;
 
-    std::array<std::unique_ptr<Page>, pageCount> _pages;
+    // Row pages of the largest group (160 KiB).
+    static constexpr uint32_t largestGroup = 64;
+
+    // Each page of rows, null while none of them has one.
+    std::array<Page*, pageCount> _pages{};
     // Each page's own, or noPage: a read finds a row's slot without a test.
     std::array<const Page*, pageCount> _lookup;
+    PageGroups<Page> _pageGroups{pageCount, largestGroup};
     std::vector<std::unique_ptr<uint32_t[]>> _chunks;
     // Words of the last chunk, and those not cut into blocks yet.
     uint32_t _chunkWords = 0;

@@ -199,7 +199,9 @@ void SheetImplT<C>::dispatch(Xls& xls, uint16_t id, uint16_t size, const Selecte
     // A cell record of a selected row joins the table of its kind and the
     // cell's index word points at it; an earlier record of the cell stays in
     // its table, unreferenced.
-    auto cell = [&](auto& table, CellKind kind, auto record) {
+    // Inlined into each case: for a sheet of plain cells it is most of the
+    // load, and the switch is too large for the compiler to take it in unasked.
+    auto cell = [&](auto& table, CellKind kind, auto record) __attribute__((always_inline)) {
         if (!selected(record.rw))
             return;
         if (record.col > maxCol)
@@ -574,10 +576,10 @@ void SheetImplT<C>::writeRowsAndCells(Xls& xls) {
     // of order are written in row order, as readers expect.
     uint32_t missing = 0;
     for (uint32_t r = _cells.nextRow(0); r < SheetIndex::rowCount; r = _cells.nextRow(r + 1))
-        missing += !rowEntry(uint16_t(r));
+        missing += !_rows.find(uint16_t(r));
     _rows.reserveMore(missing);
     for (uint32_t r = _cells.nextRow(0); missing > 0 && r < SheetIndex::rowCount; r = _cells.nextRow(r + 1))
-        if (!rowEntry(uint16_t(r))) {
+        if (!_rows.find(uint16_t(r))) {
             addRowEntry(uint16_t(r));
             --missing;
         }

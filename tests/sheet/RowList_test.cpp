@@ -1,0 +1,61 @@
+// The ROW entries of a binary sheet: a row's entry is found through the
+// paged index after appends, sorts, copies, erasures and a clear.
+#include "engine/xls/sheet/RowList.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+using namespace tabulix;
+
+namespace {
+
+Row entry(uint16_t row, uint16_t height) {
+    Row r;
+    r.rw = row;
+    r.miyRw = height;
+    return r;
+}
+
+// Every row of the list is found with its first entry, and no other row is.
+void expectFound(const RowList& list, uint32_t step, uint32_t offset) {
+    for (uint32_t row = 0; row < 65536; ++row) {
+        const Row* found = list.find(uint16_t(row));
+        if (row % step == offset) {
+            ASSERT_NE(found, nullptr) << row;
+            EXPECT_EQ(found->rw, row);
+            EXPECT_EQ(found->miyRw, uint16_t(row % 1000 + 1)) << row;
+        } else {
+            EXPECT_EQ(found, nullptr) << row;
+        }
+    }
+}
+
+}  // namespace
+
+TEST(RowList, EntriesOfEveryPageAreFound) {
+    RowList list;
+    // From the last row down, over every page of rows.
+    for (uint32_t row = 65536; row-- > 0;)
+        if (row % 3 == 1)
+            list.push_back(entry(uint16_t(row), uint16_t(row % 1000 + 1)));
+    list.push_back(entry(4, 9999));  // a second entry: the first one counts
+    EXPECT_TRUE(list.repeated());
+    expectFound(list, 3, 1);
+
+    list.sortByRow();
+    expectFound(list, 3, 1);
+    const RowList copy(list);
+    expectFound(copy, 3, 1);
+
+    list.eraseIf([](const Row& r) { return r.rw % 6 == 4; });
+    EXPECT_FALSE(list.repeated());
+    expectFound(list, 6, 1);
+    expectFound(copy, 3, 1);
+
+    list.clear();
+    EXPECT_EQ(list.find(1), nullptr);
+    for (uint32_t row = 2; row < 65536; row += 5)
+        list.push_back(entry(uint16_t(row), uint16_t(row % 1000 + 1)));
+    expectFound(list, 5, 2);
+}
