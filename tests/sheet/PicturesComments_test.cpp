@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -429,3 +430,103 @@ TEST(SheetComments, EditsTakeOrMoveTheWholeComment) {
     }
     EXPECT_EQ(f.impl().notes().size(), 1u);
 }
+
+namespace {
+
+// A seeded run of comment writes (new cells and cells that have one),
+// removals, reads, row and column edits and clears over a few hundred
+// cells, against a model of each cell's text; then the same through a copy
+// of the sheet and a save and load. Comments are found by cell and their
+// texts by object id without a walk, and those lookups must follow every
+// change.
+TEST(SheetComments, LookupsFollowEveryEdit) {
+    SheetFixture f;
+    ISheet& s = *f.sheet;
+    std::map<std::pair<int, int>, std::u16string> model;
+    uint32_t seed = 2024;
+    auto next = [&](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    auto check = [&](ISheet& sheet, const char* what) {
+        SCOPED_TRACE(what);
+        for (int row = 0; row < 40; ++row)
+            for (int col = 0; col < 8; ++col) {
+                const auto it = model.find({row, col});
+                const char16_t* text = sheet.readComment(row, col);
+                if (it == model.end())
+                    ASSERT_EQ(text, nullptr) << row << "," << col;
+                else
+                    ASSERT_EQ(text ? std::u16string(text) : u"(none)", it->second) << row << "," << col;
+            }
+    };
+    for (int step = 0; step < 600; ++step) {
+        SCOPED_TRACE(step);
+        const int row = int(next(36)), col = int(next(6));
+        switch (next(8)) {
+        case 0:
+        case 1:
+        case 2: {
+            const std::u16string text = u"note " + std::u16string(1, char16_t(u'a' + step % 26));
+            s.writeComment(row, col, text.c_str(), u"me", 100, 50);
+            ASSERT_STREQ(f.book->errorMessage(), "ok");
+            model[{row, col}] = text;
+            break;
+        }
+        case 3:
+            s.removeComment(row, col);
+            model.erase({row, col});
+            break;
+        case 4: {
+            ASSERT_TRUE(s.insertRow(row, row, false));
+            std::map<std::pair<int, int>, std::u16string> moved;
+            for (const auto& [at, text] : model)
+                moved[{at.first >= row ? at.first + 1 : at.first, at.second}] = text;
+            model = std::move(moved);
+            break;
+        }
+        case 5: {
+            ASSERT_TRUE(s.removeCol(col, col, false));
+            std::map<std::pair<int, int>, std::u16string> moved;
+            for (const auto& [at, text] : model)
+                if (at.second != col)
+                    moved[{at.first, at.second > col ? at.second - 1 : at.second}] = text;
+            model = std::move(moved);
+            break;
+        }
+        case 6:
+            ASSERT_TRUE(s.clear(row, row + 1, col, col + 1));
+            for (int r = row; r <= row + 1; ++r)
+                for (int c = col; c <= col + 1; ++c)
+                    model.erase({r, c});
+            break;
+        default: {
+            const auto it = model.find({row, col});
+            const char16_t* text = s.readComment(row, col);
+            ASSERT_EQ(text ? std::u16string(text) : u"(none)", it == model.end() ? u"(none)" : it->second);
+        }
+        }
+        if (step % 50 == 0)
+            check(s, "edited");
+    }
+    check(s, "edited");
+    expectConsistentDrawing(f.impl(), "edited");
+    ISheet* copy = f.book->addSheet(u"Copy", &s);
+    ASSERT_NE(copy, nullptr);
+    check(*copy, "copied");
+    // The copy's own lookups follow its own changes, the source's stay.
+    if (!model.empty()) {
+        const auto [row, col] = model.begin()->first;
+        copy->removeComment(row, col);
+        EXPECT_EQ(copy->readComment(row, col), nullptr);
+        EXPECT_NE(s.readComment(row, col), nullptr);
+    }
+    const char* data = nullptr;
+    unsigned size = 0;
+    ASSERT_TRUE(f.book->saveRaw(&data, &size));
+    BookPtr back(createXlsBook());
+    ASSERT_TRUE(back->loadRaw(data, size, -1, -1, -1)) << back->errorMessage();
+    check(*back->getSheet(0), "loaded");
+}
+
+}  // namespace

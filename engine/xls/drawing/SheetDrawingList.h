@@ -8,6 +8,7 @@
 
 #include <list>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace tabulix {
@@ -116,6 +117,23 @@ private:
     };
     // The comment whose note OBJ has id idObj, in a layout known here.
     std::optional<CommentPlace> findComment(uint16_t idObj);
+    // The first piece that holds the note OBJ idObj; end() when none does.
+    std::list<SheetDrawing>::iterator notePiece(uint16_t idObj);
+    // The first piece holding each note OBJ, by object id: made on first
+    // use after the drawing was read, cleared or lost a comment, kept as
+    // comments are added. A copy of the drawing makes its own.
+    struct NotePieces {
+        std::unordered_map<uint16_t, std::list<SheetDrawing>::iterator> first;
+        bool ready = false;
+        NotePieces() = default;
+        NotePieces(const NotePieces&) {}
+        NotePieces& operator=(const NotePieces&) {
+            first.clear();
+            ready = false;
+            return *this;
+        }
+    };
+    NotePieces _notePieces;
     // The container and group lengths of the first piece, which span all pieces.
     void spanLengths();
     // The first piece of a new drawing: container, FDG and group with the

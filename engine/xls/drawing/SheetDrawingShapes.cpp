@@ -43,6 +43,7 @@ const OfficeArtFOPTE* property(const OfficeArtFOPT& fopt, uint16_t propertyId) {
 
 void SheetDrawingList::clear() {
     drawings.clear();
+    _notePieces.ready = false;
     lastShapeId = 0;
     selection = OfficeArtFDGSL();
     noSelection = true;
@@ -106,6 +107,7 @@ void SheetDrawingList::addComment(const OfficeArtClientAnchorSheet& anchor, uint
     const NewShape shape = nextShapeId(ids, 2);
     noDrawing = false;
     SheetDrawing& piece = append();
+    const auto pieceAt = std::prev(drawings.end());
     if (drawings.size() == 1) {
         auto sp = std::make_unique<OfficeArtSpContainer>();
         makeCommentShape(*sp, shape.spid, anchor);
@@ -115,6 +117,8 @@ void SheetDrawingList::addComment(const OfficeArtClientAnchorSheet& anchor, uint
         markDirty(drawings);
     }
     piece.drawingObjects.push_back(std::make_unique<Obj>(Obj::note(objId)));
+    if (_notePieces.ready)
+        _notePieces.first.try_emplace(objId, pieceAt);
 
     // The text box's ClientTextbox alone, then the text.
     SheetDrawing& textPiece = append();
@@ -139,9 +143,8 @@ std::optional<SheetDrawingList::CommentPlace> SheetDrawingList::findComment(uint
         auto* sp = dynamic_cast<const OfficeArtSpContainer*>(&record);
         return sp && !sp->fsp.absent && sp->fsp.header.recInstance() == commentShapeType;
     };
-    for (auto it = drawings.begin(); it != drawings.end(); ++it) {
+    if (const auto it = notePiece(idObj); it != drawings.end()) {
         auto object = std::find_if(it->drawingObjects.begin(), it->drawingObjects.end(), isNote);
-        if (object == it->drawingObjects.end()) continue;
         // The text box is the shape the OBJ's record ends with: the group's
         // last child in the first piece, the piece's own shape in the others.
         OfficeArtDgContainer& dg = it->dgContainer;
@@ -163,9 +166,23 @@ OfficeArtClientAnchorSheet* SheetDrawingList::commentAnchor(uint16_t idObj) {
     return place && !place->box->clientAnchor.absent ? &place->box->clientAnchor : nullptr;
 }
 
+std::list<SheetDrawing>::iterator SheetDrawingList::notePiece(uint16_t idObj) {
+    if (!_notePieces.ready) {
+        _notePieces.first.clear();
+        for (auto it = drawings.begin(); it != drawings.end(); ++it)
+            for (const auto& object : it->drawingObjects)
+                if (const Obj* obj = asObj(object.get()); obj && obj->cmo.ot == Obj::otNote)
+                    _notePieces.first.try_emplace(obj->cmo.id, it);
+        _notePieces.ready = true;
+    }
+    const auto found = _notePieces.first.find(idObj);
+    return found == _notePieces.first.end() ? drawings.end() : found->second;
+}
+
 bool SheetDrawingList::removeComment(uint16_t idObj) {
     const std::optional<CommentPlace> place = findComment(idObj);
     if (!place) return false;
+    _notePieces.ready = false;
     auto it = place->piece;
     OfficeArtDgContainer& dg = it->dgContainer;
     auto text = std::next(it);
@@ -226,6 +243,20 @@ std::vector<SheetDrawingList::Picture> SheetDrawingList::pictures() const {
 }
 
 const TextObject* SheetDrawingList::commentText(uint16_t idObj) const {
+    // The first piece that holds the OBJ mostly starts with it; a drawing
+    // laid out otherwise is walked.
+    auto isThisNote = [idObj](const SheetDrawing& piece) {
+        const Obj* obj = piece.drawingObjects.empty() ? nullptr : asObj(piece.drawingObjects.front().get());
+        return obj && obj->cmo.id == idObj && obj->cmo.ot == Obj::otNote;
+    };
+    const auto held = const_cast<SheetDrawingList*>(this)->notePiece(idObj);
+    if (held == drawings.end())
+        return nullptr;
+    if (isThisNote(*held)) {
+        auto next = std::next(held);
+        if (next == drawings.end() || next->drawingObjects.empty()) return nullptr;
+        return dynamic_cast<const TextObject*>(next->drawingObjects.front().get());
+    }
     for (auto it = drawings.begin(); it != drawings.end(); ++it) {
         if (it->drawingObjects.empty()) continue;
         const Obj* obj = asObj(it->drawingObjects.front().get());

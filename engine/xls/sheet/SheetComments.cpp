@@ -45,8 +45,20 @@ void SheetImplT<C>::addComment(int row, int col, const C* value, const C* author
     const uint16_t id = newObjectId();
     _drawing.addComment(anchor, id, value, &ids);
 
+    // A cell without a comment gets a new NOTE.
+    if (noteOf(row, col) < 0) {
+        Note note;
+        note.rw = uint16_t(row);
+        note.col = uint16_t(col);
+        note.idObj = id;
+        note.author = authorText;
+        _notes.push_back(std::move(note));
+        _noteCells.first.emplace(uint32_t(row) << 16 | uint32_t(col), uint32_t(_notes.size() - 1));
+        return;
+    }
     // The cell's first NOTE points to the new comment; any earlier
     // comment of the cell goes, with its box, OBJ and text.
+    _noteCells.ready = false;
     bool first = true;
     for (auto it = _notes.begin(); it != _notes.end();) {
         if (!at(*it, row, col)) {
@@ -64,14 +76,18 @@ void SheetImplT<C>::addComment(int row, int col, const C* value, const C* author
             it = _notes.erase(it);
         }
     }
-    if (first) {
-        Note note;
-        note.rw = uint16_t(row);
-        note.col = uint16_t(col);
-        note.idObj = id;
-        note.author = authorText;
-        _notes.push_back(std::move(note));
+}
+
+template <class C>
+int64_t SheetImplT<C>::noteOf(int row, int col) {
+    if (!_noteCells.ready) {
+        _noteCells.first.clear();
+        for (size_t i = 0; i < _notes.size(); ++i)
+            _noteCells.first.emplace(uint32_t(_notes[i].rw) << 16 | _notes[i].col, uint32_t(i));
+        _noteCells.ready = true;
     }
+    const auto found = _noteCells.first.find(uint32_t(row) << 16 | uint32_t(col));
+    return found == _noteCells.first.end() ? -1 : int64_t(found->second);
 }
 
 template <class C>
@@ -80,6 +96,7 @@ void SheetImplT<C>::commentsFromNotes() {
     constexpr int width = 75, height = 129;
     std::vector<Note> notes;
     notes.swap(_notes);
+    _noteCells.ready = false;
     for (Note& note : notes) {
         if (note.text.empty() || note.rw > maxRow || note.col > maxCol)
             continue;
@@ -93,9 +110,8 @@ template <class C>
 const C* SheetImplT<C>::readComment(int row, int col) {
     return guarded(message(), [&]() -> const C* {
         checkRowCol(row, col);
-        for (const Note& note : _notes) {
-            if (!at(note, row, col))
-                continue;
+        if (const int64_t at = noteOf(row, col); at >= 0) {
+            const Note& note = _notes[size_t(at)];
             std::u16string text;
             if (const TextObject* txo = _drawing.commentText(note.idObj))
                 text = txo->textView();
@@ -112,6 +128,9 @@ template <class C>
 void SheetImplT<C>::removeComment(int row, int col) {
     guarded(message(), [&] {
         checkRowCol(row, col);
+        if (noteOf(row, col) < 0)
+            return;
+        _noteCells.ready = false;
         for (auto it = _notes.begin(); it != _notes.end();) {
             if (at(*it, row, col)) {
                 _drawing.removeComment(it->idObj);

@@ -363,6 +363,7 @@ void SheetImplT<C>::shiftLines(const LineShift& shift, bool updateNamedRanges) {
                 }
     }
 
+    _noteCells.ready = false;
     for (Note& note : _notes) {
         const int from = lineOf(note.rw, note.col);
         const int to = shift.map(from);

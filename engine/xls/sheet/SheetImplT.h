@@ -37,6 +37,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <unordered_map>
 #include <vector>
 
 namespace tabulix {
@@ -269,7 +271,10 @@ public:
         return _mergeCells;
     }
     std::vector<ColInfo>& colInfos() { return _colInfos; }
-    std::vector<Note>& notes() { return _notes; }
+    std::vector<Note>& notes() {
+        _noteCells.ready = false;
+        return _notes;
+    }
     const Guts& guts() const { return _guts; }
     std::array<int32_t, 257>& colXf() { return _colXf; }
     const Dimensions& dimensions() const { return _dimensions; }
@@ -374,6 +379,8 @@ private:
     // Adds the comment of a cell (replacing one it has) with a box of
     // width x height pixels; the cell is checked.
     void addComment(int row, int col, const C* value, const C* author, int width, int height);
+    // The position in _notes of the cell's first NOTE; -1 when it has none.
+    int64_t noteOf(int row, int col);
     // Removes the comments of the cells that pass the test.
     template <class Test>
     void removeComments(Test test);
@@ -518,6 +525,13 @@ private:
     std::vector<HLink> _hyperlinks;
     // The comments' NOTE records, written after the drawing that holds their boxes.
     std::vector<Note> _notes;
+    // The first NOTE of each cell that has one (row << 16 | column to its
+    // position in _notes): made on first use after notes moved or left,
+    // kept as notes are added.
+    struct NoteCells {
+        std::unordered_map<uint32_t, uint32_t> first;
+        bool ready = false;
+    } _noteCells;
     // Kept by the book's sheet list, which tells the sheet's position from it.
     int64_t _listSlot = 0;
     std::vector<FeatGroup> _feats;
