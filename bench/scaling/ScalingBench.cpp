@@ -412,6 +412,16 @@ std::deque<Operation> operations() {
             return ok(r.book.book);
         });
     });
+    add("readComment of each of N comments", 2000, 0, nullptr, [](Run& r) {
+        ISheet* s = r.sheet();
+        for (int row = 0; row < r.n; ++row) s->writeComment(row, 0, u"note", u"bench", 120, 60);
+        double sum = 0;
+        const bool done = r.time([&] {
+            for (int row = 0; row < r.n; ++row) sum += firstUnit(s->readComment(row, 0));
+            return true;
+        });
+        return done && sum > 0;
+    });
     add("addHyperlink N times", 4000, 4000, nullptr, [](Run& r) {
         ISheet* s = r.sheet();
         return r.time([&] {
