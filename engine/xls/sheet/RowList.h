@@ -1,13 +1,14 @@
-// RowList: the ROW entries of a binary sheet in the order they were made,
-// with an index from a row number to the row's first entry, so a row's entry
-// is found without a search. The index comes in pages of 256 rows, made when
-// a row of the page first gets an entry (from PageGroups). A file may hold more than one entry
+// RowList: the ROW entries of a binary sheet, with an index from a row
+// number to the row's first entry, so a row's entry is found without a
+// search. The index comes in pages of 256 rows, taken from PageGroups when a
+// row of the page first gets an entry. A file may hold more than one entry
 // for a row; the first one counts, and the list remembers that it has such
 // rows for the few readers that look past the first. The list also counts
 // its entries by outline level, so the sheet's highest level is known
-// without a walk. Edits of a band of rows cost the entries of the band: an
-// entry taken out leaves its place to the last one (the order matters only
-// between entries of one row, and then the whole list is edited in order).
+// without a walk. Entries stand in the order they were made, except that
+// edits of a band of rows cost the entries of the band: an entry taken out
+// leaves its place to the last one (the order matters only between entries
+// of one row, and then the whole list is edited in order).
 #pragma once
 
 #include "engine/xls/records/RowColRecords.h"
