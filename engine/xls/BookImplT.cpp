@@ -335,19 +335,19 @@ void BookImplT<C>::copySheetNames(int from, int to) {
             std::optional<uint16_t> copyRef;
             // A full EXTERNSHEET table leaves the original's expression.
             try {
-            // Ref3d, Area3d, RefErr3d and AreaErr3d in any class: the id, the XTI index.
-            forEachToken(bytes, [&](size_t at) {
-                const uint8_t id = bytes[at];
-                if ((id & 0x60) == 0 || (id & 0x9F) < 0x1A || (id & 0x9F) > 0x1D || at + 3 > bytes.size())
-                    return;
-                const std::optional<SheetSpan> span = _supBooks.referencedSheets(le::load16(bytes.data() + at + 1));
-                if (!span || span->first != from || span->last != from)
-                    return;
-                if (!copyRef)
-                    copyRef = _supBooks.sheetReference(SheetSpan{to, to});
-                le::store16(bytes.data() + at + 1, *copyRef);
-            });
-            copy.setFormula(bytes, _memoryPool);
+                // Ref3d, Area3d, RefErr3d and AreaErr3d in any class: the id, the XTI index.
+                forEachToken(bytes, [&](size_t at) {
+                    const uint8_t id = bytes[at];
+                    if ((id & 0x60) == 0 || (id & 0x9F) < 0x1A || (id & 0x9F) > 0x1D || at + 3 > bytes.size())
+                        return;
+                    const std::optional<SheetSpan> span = _supBooks.referencedSheets(le::load16(bytes.data() + at + 1));
+                    if (!span || span->first != from || span->last != from)
+                        return;
+                    if (!copyRef)
+                        copyRef = _supBooks.sheetReference(SheetSpan{to, to});
+                    le::store16(bytes.data() + at + 1, *copyRef);
+                });
+                copy.setFormula(bytes, _memoryPool);
             } catch (const xlerror&) {
             }
         } else {
