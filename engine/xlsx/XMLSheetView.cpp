@@ -1,16 +1,55 @@
-// XMLSheetImplT: how the sheet is shown (gridlines, zoom, frozen panes, the
-// first visible cell, right-to-left) on its first sheet view, and the colour
-// of its tab. Getters never add an element.
+// XMLSheetImplT: how the sheet is shown (gridlines, zoom, frozen panes and
+// the selections they keep, the first visible cell, right-to-left) on its
+// first sheet view, and the colour of its tab. Getters never add an element.
 #include "engine/xlsx/XMLSheetImplT.h"
 
 #include "engine/CellRef.h"
+#include "engine/FrozenPanes.h"
 #include "engine/StatusMessage.h"
 #include "engine/xlerror.h"
 #include "engine/xlsx/XMLBookImplT.h"
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace tabulix {
+
+namespace {
+
+// Moves or drops the selections (of cells or of a pivot table) whose panes a
+// view frozen above row and left of col no longer has: Excel takes a view
+// whose selection names a missing pane for damaged.
+template <class At, class Erase>
+void keepOnPanes(size_t count, At at, Erase erase, int row, int col) {
+    std::vector<ViewPane> panes;
+    panes.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        panes.push_back(at(i).isset_pane() ? paneNamed(at(i).get_pane()) : ViewPane::topLeft);
+    const std::vector<std::optional<ViewPane>> kept = selectionPanesAfterFreeze(panes, row, col);
+    for (size_t i = count; i-- > 0;) {
+        if (!kept[i])
+            erase(i);
+        else if (*kept[i] == panes[i])
+            continue;
+        else if (*kept[i] == ViewPane::topLeft)
+            at(i).unset_pane();
+        else
+            at(i).set_pane(std::u16string(paneName(*kept[i])));
+    }
+}
+
+template <class View>
+void keepSelectionsOnPanes(View& view, int row, int col) {
+    keepOnPanes(
+        view.size_selection(), [&](size_t i) -> auto& { return view.get_selection(i); },
+        [&](size_t i) { view.erase_selection(i); }, row, col);
+    keepOnPanes(
+        view.size_pivotSelection(), [&](size_t i) -> auto& { return view.get_pivotSelection(i); },
+        [&](size_t i) { view.erase_pivotSelection(i); }, row, col);
+}
+
+}  // namespace
 
 template <class C, class F>
 const typename XMLSheetImplT<C, F>::View* XMLSheetImplT<C, F>::firstView() const {
@@ -102,17 +141,29 @@ void XMLSheetImplT<C, F>::split(int row, int col) {
         checkCell(row, col);
         // A split at the first cell is no split.
         if (row == 0 && col == 0) {
-            if (firstView()) firstViewForWrite().unset_pane();
+            if (firstView()) {
+                View& view = firstViewForWrite();
+                view.unset_pane();
+                keepSelectionsOnPanes(view, 0, 0);
+            }
             return;
         }
         View& view = firstViewForWrite();
         view.set_workbookViewId(0);
         auto& pane = view.get_pane();
         pane.set_topLeftCell(makeCellRef(row, col));
-        pane.set_activePane(u"bottomRight");
-        pane.set_xSplit(double(col));
-        pane.set_ySplit(double(row));
+        pane.set_activePane(std::u16string(paneName(activePaneOf(row, col))));
+        // A split of none is left out, as Excel writes it.
+        if (col > 0)
+            pane.set_xSplit(double(col));
+        else
+            pane.unset_xSplit();
+        if (row > 0)
+            pane.set_ySplit(double(row));
+        else
+            pane.unset_ySplit();
         pane.set_state(u"frozenSplit");
+        keepSelectionsOnPanes(view, row, col);
     });
 }
 

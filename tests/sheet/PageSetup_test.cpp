@@ -430,6 +430,43 @@ TEST(PageSetup, SplitAtTheFirstCellRemovesThePanes) {
     EXPECT_TRUE(recordsWithId(f.impl(), Pane::id).empty());
 }
 
+// Every SELECTION left after a freeze names a pane the view has: one of a
+// pane that went moves to the pane its side joined, or goes when a
+// selection already stands there (pnn 0 bottom right, 1 top right, 2 bottom
+// left, 3 top left).
+TEST(PageSetup, SelectionsFollowThePanesTheFreezeKeeps) {
+    struct Case {
+        const char* what;
+        int fromRow, fromCol;
+        std::vector<uint8_t> before;
+        int row, col;
+        std::vector<uint8_t> after;
+    };
+    const Case cases[] = {
+        {"rows to columns", 1, 0, {2}, 0, 2, {3}},
+        {"rows to none", 1, 0, {2}, 0, 0, {3}},
+        {"both to rows", 2, 1, {1, 2, 0, 3}, 2, 0, {2, 3}},
+        {"both to columns", 2, 1, {0}, 0, 1, {1}},
+        {"columns to both", 0, 1, {1, 3}, 2, 1, {1, 3}},
+    };
+    for (const Case& c : cases) {
+        SheetFixture f;
+        f.sheet->split(c.fromRow, c.fromCol);
+        for (uint8_t pnn : c.before) {
+            Selection selection;
+            selection.pnn = pnn;
+            selection.rwAct = pnn;  // tells the records apart
+            f.impl().selections().push_back(selection);
+        }
+        f.sheet->split(c.row, c.col);
+        EXPECT_EQ(f.message(), "ok") << c.what;
+        std::vector<uint8_t> panes;
+        for (const std::string& record : recordsWithId(f.impl(), Selection::id))
+            panes.push_back(uint8_t(record.at(0)));
+        EXPECT_EQ(panes, c.after) << c.what;
+    }
+}
+
 // A hidden sheet is never made active; the active sheet stays where it was.
 // Removing the active sheet never hands the activity to a hidden one.
 TEST(PageSetup, HiddenSheetsAreNeverActive) {

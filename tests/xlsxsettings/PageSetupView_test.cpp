@@ -224,6 +224,118 @@ TEST(SheetView, SplitAtTheFirstCellRemovesThePane) {
         << savedText(*plain);
 }
 
+// A sheet of either flavour read from worksheet markup, bound to its book.
+template <class F>
+struct FlavourSheet {
+    XMLBookImplT<char16_t, F> book;
+    std::unique_ptr<XMLSheetImplT<char16_t, F>> sheet;
+
+    explicit FlavourSheet(const std::string& body) {
+        const std::string xml =
+            std::string("<worksheet xmlns=\"") +
+            (F::strict ? "http://purl.oclc.org/ooxml/spreadsheetml/main\" xmlns:r=\"http://purl.oclc.org/ooxml/"
+                         "officeDocument/relationships"
+                       : "http://schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:r=\"http://"
+                         "schemas.openxmlformats.org/officeDocument/2006/relationships") +
+            "\">" + body + "</worksheet>";
+        sheet = std::make_unique<XMLSheetImplT<char16_t, F>>(xml.data(), xml.size(), -1, -1);
+        sheet->setBook(&book);
+    }
+};
+
+// A frozen pane names the pane that scrolls as its active one (Excel repairs
+// a view whose active pane is not one of its panes) and leaves out a split of
+// none rather than writing 0; in both flavours.
+template <class F>
+void checkFrozenPaneForms() {
+    struct Case {
+        int row, col;
+        const char* pane;
+    };
+    const Case cases[] = {
+        {1, 0, "<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" state=\"frozenSplit\"/>"},
+        {0, 2, "<pane xSplit=\"2\" topLeftCell=\"C1\" activePane=\"topRight\" state=\"frozenSplit\"/>"},
+        {3, 2, "<pane xSplit=\"2\" ySplit=\"3\" topLeftCell=\"C4\" activePane=\"bottomRight\" state=\"frozenSplit\"/>"},
+    };
+    for (const Case& c : cases) {
+        // Over a pane frozen both ways, whose splits must not linger.
+        FlavourSheet<F> f("<sheetViews><sheetView workbookViewId=\"0\"><pane xSplit=\"4\" ySplit=\"5\" "
+                          "topLeftCell=\"E6\" activePane=\"bottomRight\" state=\"frozen\"/></sheetView></sheetViews>"
+                          "<sheetData/>");
+        f.sheet->split(c.row, c.col);
+        EXPECT_EQ(f.book.errorMessage(), std::string("ok"));
+        const std::string text = savedText(*f.sheet);
+        EXPECT_TRUE(contains(text, c.pane)) << F::strict << " " << text;
+        int row = -1, col = -1;
+        EXPECT_TRUE(f.sheet->splitInfo(&row, &col));
+        EXPECT_EQ(row, c.row);
+        EXPECT_EQ(col, c.col);
+    }
+}
+
+TEST(SheetView, FrozenPaneActivatesThePaneThatScrolls) {
+    checkFrozenPaneForms<excelNormal_tag>();
+    checkFrozenPaneForms<excelStrict_tag>();
+}
+
+// Every selection left after a freeze names a pane the view has: one of a
+// pane that went moves to the pane its side joined, or goes when a
+// selection already stands there; pivot-table selections alike.
+template <class F>
+void checkSelectionsFollowThePanes() {
+    struct Case {
+        const char* what;
+        const char* view;  // the first view's children before
+        int row, col;
+        const char* after;  // the first view's children after
+    };
+    const Case cases[] = {
+        {"rows to columns", "<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" state=\"frozen\"/>"
+                            "<selection pane=\"bottomLeft\" activeCell=\"A5\" sqref=\"A5\"/>",
+         0, 2,
+         "<pane xSplit=\"2\" topLeftCell=\"C1\" activePane=\"topRight\" state=\"frozenSplit\"/>"
+         "<selection activeCell=\"A5\" sqref=\"A5\"/>"},
+        {"rows to none", "<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" state=\"frozen\"/>"
+                         "<selection pane=\"bottomLeft\" activeCell=\"A5\" sqref=\"A5\"/>",
+         0, 0, "<selection activeCell=\"A5\" sqref=\"A5\"/>"},
+        {"both to rows", "<pane xSplit=\"1\" ySplit=\"2\" topLeftCell=\"B3\" activePane=\"bottomRight\" state=\"frozen\"/>"
+                         "<selection pane=\"topRight\" activeCell=\"B1\" sqref=\"B1\"/>"
+                         "<selection pane=\"bottomLeft\" activeCell=\"A3\" sqref=\"A3\"/>"
+                         "<selection pane=\"bottomRight\" activeCell=\"C5\" sqref=\"C5\"/>",
+         2, 0,
+         "<pane ySplit=\"2\" topLeftCell=\"A3\" activePane=\"bottomLeft\" state=\"frozenSplit\"/>"
+         "<selection activeCell=\"B1\" sqref=\"B1\"/>"
+         "<selection pane=\"bottomLeft\" activeCell=\"A3\" sqref=\"A3\"/>"},
+        {"both to columns", "<pane xSplit=\"1\" ySplit=\"2\" topLeftCell=\"B3\" activePane=\"bottomRight\" state=\"frozen\"/>"
+                            "<selection pane=\"bottomRight\" activeCell=\"C5\" sqref=\"C5\"/>",
+         0, 1,
+         "<pane xSplit=\"1\" topLeftCell=\"B1\" activePane=\"topRight\" state=\"frozenSplit\"/>"
+         "<selection pane=\"topRight\" activeCell=\"C5\" sqref=\"C5\"/>"},
+        {"columns to both", "<pane xSplit=\"1\" topLeftCell=\"B1\" activePane=\"topRight\" state=\"frozen\"/>"
+                            "<selection pane=\"topRight\" activeCell=\"C5\" sqref=\"C5\"/>",
+         2, 1,
+         "<pane xSplit=\"1\" ySplit=\"2\" topLeftCell=\"B3\" activePane=\"bottomRight\" state=\"frozenSplit\"/>"
+         "<selection pane=\"topRight\" activeCell=\"C5\" sqref=\"C5\"/>"},
+        {"pivot selections", "<pane xSplit=\"1\" ySplit=\"2\" topLeftCell=\"B3\" activePane=\"bottomRight\" state=\"frozen\"/>"
+                             "<pivotSelection pane=\"bottomRight\" r:id=\"rId1\"><pivotArea/></pivotSelection>",
+         0, 0, "<pivotSelection r:id=\"rId1\"><pivotArea/></pivotSelection>"},
+    };
+    for (const Case& c : cases) {
+        FlavourSheet<F> f(std::string("<sheetViews><sheetView workbookViewId=\"0\">") + c.view +
+                          "</sheetView></sheetViews><sheetData/>");
+        f.sheet->split(c.row, c.col);
+        EXPECT_EQ(f.book.errorMessage(), std::string("ok")) << c.what;
+        const std::string text = savedText(*f.sheet);
+        EXPECT_TRUE(contains(text, std::string("<sheetView workbookViewId=\"0\">") + c.after + "</sheetView>"))
+            << F::strict << " " << c.what << ": " << text;
+    }
+}
+
+TEST(SheetView, SelectionsFollowThePanesTheFreezeKeeps) {
+    checkSelectionsFollowThePanes<excelNormal_tag>();
+    checkSelectionsFollowThePanes<excelStrict_tag>();
+}
+
 TEST_F(NewSheet, TabColourInBothColourModes) {
     sheet->setTabColor(300, 0, 0);
     EXPECT_TRUE(contains(saved(), "<tabColor rgb=\"FF2C0000\"/>")) << saved();

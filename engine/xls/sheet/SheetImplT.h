@@ -249,6 +249,8 @@ public:
     Bof& bof() { return _bof; }
     Window2& window2() { return _window2; }
     const Pane& pane() const { return _pane; }
+    // The SELECTION records, one per pane at most, as read.
+    std::vector<Selection>& selections() { return _selections; }
     const SheetDrawingList& drawingList() const { return _drawing; }
     const std::vector<Note>& notes() const { return _notes; }
     // A copy of a sheet of the same book gives its drawing its own drawing
@@ -338,6 +340,9 @@ private:
     bool updateColumns(int colFirst, int colLast, double width, IFormatT<C>* format, bool hidden);
     // Splits the entries that straddle the border in front of column col.
     void splitColInfos(unsigned col);
+    // Moves or drops the SELECTION records of panes that a view frozen above
+    // row and left of col no longer has.
+    void keepSelectionsOnPanes(int row, int col);
     // Gives every column of colFirst..colLast an entry of its own range:
     // entries straddling the range are split, uncovered runs get new entries
     // made by fresh(first, last). Calls touch(entry) for every entry inside.

@@ -2,6 +2,7 @@
 // visible cell, direction, visibility and the tab colour.
 #include "engine/xls/sheet/SheetImplT.h"
 
+#include "engine/FrozenPanes.h"
 #include "engine/StatusMessage.h"
 #include "engine/xls/BookImplT.h"
 #include "engine/xlerror.h"
@@ -20,6 +21,7 @@ template <class C>
 void SheetImplT<C>::split(int row, int col) {
     guarded(message(), [&] {
         checkRowCol(row, col);
+        keepSelectionsOnPanes(row, col);
         // A split at the first cell is no split.
         if (row == 0 && col == 0) {
             _pane.absent = 1;
@@ -32,11 +34,25 @@ void SheetImplT<C>::split(int row, int col) {
         _pane.rwTop = uint16_t(row);
         _pane.colLeft = uint16_t(col);
         _pane.reserved = 0;
-        // The pane that has the focus: bottom right, top right, bottom left
-        // or the only one.
-        _pane.pnnAcct = row > 0 && col > 0 ? 0 : col > 0 ? 1 : row > 0 ? 2 : 3;
+        _pane.pnnAcct = uint8_t(activePaneOf(row, col));
         _window2.setFrozen(true);
     });
+}
+
+template <class C>
+void SheetImplT<C>::keepSelectionsOnPanes(int row, int col) {
+    // Excel takes a SELECTION of a pane the view lacks for damage.
+    std::vector<ViewPane> panes;
+    panes.reserve(_selections.size());
+    for (const Selection& selection : _selections)
+        panes.push_back(ViewPane(selection.pnn & 3));
+    const std::vector<std::optional<ViewPane>> kept = selectionPanesAfterFreeze(panes, row, col);
+    for (size_t i = kept.size(); i-- > 0;) {
+        if (kept[i])
+            _selections[i].pnn = uint8_t(*kept[i]);
+        else
+            _selections.erase(_selections.begin() + ptrdiff_t(i));
+    }
 }
 
 template <class C>
