@@ -1,6 +1,7 @@
 // Merged areas of a binary sheet: checks and messages, the blank cells a
 // merge makes, groups of 1026 areas numbered across groups, overlaps refused
 // for new areas and kept for loaded ones, removal.
+#include "tests/officeart/OfficeArtTestUtil.h"
 #include "tests/sheet/SheetTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -263,6 +264,41 @@ TEST(Merges, FoundByCellAcrossGroups) {
     EXPECT_EQ(f.sheet->mergeSize(), 1097);
     EXPECT_EQ(f.impl().mergeCells()[0].ranges.size(), 1025u);
     expectFoundAsListed(f.sheet, 1100, 5, "across groups");
+}
+
+// However its areas went, a sheet writes no MERGEDCELLS record without one
+// (readers take an empty one for damage), and a group that keeps some
+// writes those.
+TEST(Merges, EmptiedGroupsWriteNoRecord) {
+    const MergeStep steps[] = {
+        {"delMerge", [](ISheet* s) { EXPECT_TRUE(s->delMerge(2, 1)); }},
+        {"delMergeByIndex", [](ISheet* s) { EXPECT_TRUE(s->delMergeByIndex(0)); }},
+        {"clear", [](ISheet* s) { s->clear(0, 10, 0, 10); }},
+        {"removeRow", [](ISheet* s) { EXPECT_TRUE(s->removeRow(2, 3, false)); }},
+        {"removeCol", [](ISheet* s) { EXPECT_TRUE(s->removeCol(1, 2, false)); }},
+    };
+    auto mergeRecords = [](SheetImpl& sheet) {
+        std::vector<std::string> out;
+        for (auto& [id, data] : ledgerline::test::officeart::recordsOf(
+                 ledgerline::test::officeart::written([&](Xls& x) { sheet.save(x); })))
+            if (id == MergeCells::id) out.push_back(data);
+        return out;
+    };
+    for (const MergeStep& step : steps) {
+        SheetFixture f;
+        ASSERT_TRUE(f.sheet->setMerge(2, 3, 1, 2));
+        step.run(f.sheet);
+        EXPECT_EQ(f.sheet->mergeSize(), 0) << step.what;
+        EXPECT_TRUE(mergeRecords(f.impl()).empty()) << step.what;
+    }
+    SheetFixture f;
+    for (int i = 0; i < 1027; ++i)
+        ASSERT_TRUE(f.sheet->setMerge(i, i, 0, 1)) << i;
+    for (int i = 0; i < 1026; ++i)
+        ASSERT_TRUE(f.sheet->delMergeByIndex(0)) << i;
+    const std::vector<std::string> records = mergeRecords(f.impl());
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].substr(0, 2), std::string("\x01\x00", 2));
 }
 
 }  // namespace

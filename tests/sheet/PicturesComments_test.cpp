@@ -96,16 +96,16 @@ TEST(SheetPictures, AnchorsFromPixelSizes) {
     const std::vector<Case> cases = {
         {"100 x 50 at A1", 0, 0, 100, 50, 0, 0, {0, 0, 0, 0, 1, 576, 2, 128}, "ok"},
         {"offsets inside the cell", 2, 3, 64, 20, 16, 5, {3, 256, 2, 64, 4, 256, 3, 64}, "ok"},
-        {"offset_x beyond the cell", 0, 0, 10, 10, 100, 0, {0, 1024, 0, 0, 1, 160, 0, 128},
+        {"offset_x beyond the cell", 0, 0, 10, 10, 100, 0, {0, 1023, 0, 0, 1, 160, 0, 128},
          "warning: offset_x exceed cell's width"},
-        {"offset_y beyond the cell", 0, 0, 10, 10, 0, 30, {0, 0, 0, 256, 0, 160, 1, 128},
+        {"offset_y beyond the cell", 0, 0, 10, 10, 0, 30, {0, 0, 0, 255, 0, 160, 1, 128},
          "warning: offset_y exceed cell's height"},
-        {"both offsets beyond", 0, 0, 0, 0, 65, 21, {0, 1024, 0, 256, 1, 0, 1, 0},
+        {"both offsets beyond", 0, 0, 0, 0, 65, 21, {0, 1023, 0, 255, 1, 0, 1, 0},
          "warning: offset_x and offset_y exceed cell's size"},
         {"no size", 5, 5, 0, 0, 0, 0, {5, 0, 5, 0, 5, 0, 5, 0}, "ok"},
-        {"huge width stops at the last column", 0, 250, big, 10, 0, 0, {250, 0, 0, 0, 255, 1024, 0, 128}, "ok"},
-        {"huge height stops at the last row", 65530, 0, 10, big, 0, 0, {0, 0, 65530, 0, 0, 160, 65535, 256}, "ok"},
-        {"-1 outside a merge takes the cell", 7, 7, -1, -1, 0, 0, {7, 0, 7, 0, 7, 0x7FFF, 7, 0x7FFF}, "ok"},
+        {"huge width stops at the last column", 0, 250, big, 10, 0, 0, {250, 0, 0, 0, 255, 1023, 0, 128}, "ok"},
+        {"huge height stops at the last row", 65530, 0, 10, big, 0, 0, {0, 0, 65530, 0, 0, 160, 65535, 255}, "ok"},
+        {"-1 outside a merge takes the cell", 7, 7, -1, -1, 0, 0, {7, 0, 7, 0, 7, 1023, 7, 255}, "ok"},
     };
     for (const Case& c : cases) {
         PictureFixture f;
@@ -118,6 +118,47 @@ TEST(SheetPictures, AnchorsFromPixelSizes) {
     }
 }
 
+// An anchor holds 0-1023 in a column and 0-255 in a row (Excel repairs a
+// file with more): an edge on a cell's far side, past the sheet's end or
+// taking a cell whole stands at the last unit, and reads back as the size
+// it was given.
+TEST(SheetPictures, AnchorsStayInsideTheirCells) {
+    struct Case {
+        const char* what;
+        int row, col, width, height, offsetX, offsetY;
+    };
+    const int big = std::numeric_limits<int>::max();
+    const Case cases[] = {
+        {"offsets on the far edge", 0, 0, 10, 10, 64, 20},
+        {"offsets past the cell", 3, 3, 10, 10, 500, 500},
+        {"the last cell", 65535, 255, 100, 30, 0, 0},
+        {"past the last column and row", 65530, 250, big, big, 0, 0},
+        {"a cell taken whole", 7, 7, -1, -1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        PictureFixture f;
+        f.sheet->setPicture2(c.row, c.col, 0, c.width, c.height, c.offsetX, c.offsetY, PositionMoveAndSize);
+        ASSERT_EQ(f.pictures().size(), 1u) << c.what;
+        const OfficeArtClientAnchorSheet& a = f.pictures()[0].anchor;
+        EXPECT_LE(a.dxL, 1023) << c.what;
+        EXPECT_LE(a.dxR, 1023) << c.what;
+        EXPECT_LE(a.dyT, 255) << c.what;
+        EXPECT_LE(a.dyB, 255) << c.what;
+    }
+    PictureFixture f;
+    f.sheet->setPicture2(7, 7, 0, -1, -1, 0, 0, PositionMoveAndSize);
+    f.sheet->setPicture2(0, 0, 0, 10, 10, 64, 20, PositionMoveAndSize);
+    int width = 0, height = 0, offsetX = 0, offsetY = 0;
+    EXPECT_EQ(f.sheet->getPicture(0, nullptr, nullptr, nullptr, nullptr, &width, &height, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(width, 64);
+    EXPECT_EQ(height, 20);
+    f.sheet->getPicture(1, nullptr, nullptr, nullptr, nullptr, &width, &height, &offsetX, &offsetY, nullptr);
+    EXPECT_EQ(offsetX, 64);
+    EXPECT_EQ(offsetY, 20);
+    EXPECT_EQ(width, 10);
+    EXPECT_EQ(height, 10);
+}
+
 TEST(SheetPictures, UnevenAndHiddenColumnsAndMerges) {
     PictureFixture f;
     f.sheet->setCol(1, 1, 0, nullptr, true);  // hidden: stepped over
@@ -127,9 +168,9 @@ TEST(SheetPictures, UnevenAndHiddenColumnsAndMerges) {
     EXPECT_EQ(anchorOf(f.pictures()[0].anchor), (Anchor{0, 0, 2, 0, 3, 352, 3, 128}));
     // A merged area taken whole in both directions, and in one.
     f.sheet->setPicture2(11, 5, 0, -1, -1, 0, 0, PositionMoveAndSize);
-    EXPECT_EQ(anchorOf(f.pictures()[1].anchor), (Anchor{4, 0, 10, 0, 6, 0x7FFF, 12, 0x7FFF}));
+    EXPECT_EQ(anchorOf(f.pictures()[1].anchor), (Anchor{4, 0, 10, 0, 6, 1023, 12, 255}));
     f.sheet->setPicture2(11, 5, 0, -1, 10, 0, 0, PositionMoveAndSize);
-    EXPECT_EQ(anchorOf(f.pictures()[2].anchor), (Anchor{4, 0, 11, 0, 6, 0x7FFF, 11, 128}));
+    EXPECT_EQ(anchorOf(f.pictures()[2].anchor), (Anchor{4, 0, 11, 0, 6, 1023, 11, 128}));
     EXPECT_EQ(f.message(), "ok");
 }
 

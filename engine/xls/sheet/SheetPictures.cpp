@@ -19,15 +19,15 @@ namespace {
 
 constexpr int dxUnits = 1024;  // a column's width in anchor units
 constexpr int dyUnits = 256;   // a row's height in anchor units
-// The far edge of a box that takes a merged area whole.
-constexpr uint16_t wholeCell = 0x7FFF;
 
-// The part `pixels` of a column or row of `size` pixels in anchor units;
-// what lies past the last column or row counts as its far edge.
+// The part `pixels` of a column or row of `size` pixels in anchor units.
+// An anchor holds 0-1023 (0-255): an edge on the far side of its cell, or
+// past the sheet's last column or row, stands at the last unit.
 uint16_t anchorPart(int64_t pixels, int size, int units) {
     if (size <= 0 || pixels <= 0)
         return 0;
-    return uint16_t(std::trunc(double(std::min<int64_t>(pixels, size)) / size * units));
+    const double part = std::trunc(double(std::min<int64_t>(pixels, size)) / size * units);
+    return uint16_t(std::min(part, double(units - 1)));
 }
 
 // Pixels of a column or row of `size` pixels at `part` anchor units.
@@ -92,8 +92,9 @@ OfficeArtClientAnchorSheet SheetImplT<C>::anchorOf(int row, int col, int width, 
     a.rwB = uint16_t(rwB);
     a.dxL = anchorPart(offsetX, columnPixelWidth(colL), dxUnits);
     a.dyT = anchorPart(offsetY, rowPixelHeight(rwT), dyUnits);
-    a.dxR = x == -1 ? wholeCell : anchorPart(x, columnPixelWidth(colR), dxUnits);
-    a.dyB = y == -1 ? wholeCell : anchorPart(y, rowPixelHeight(rwB), dyUnits);
+    // A box that takes its cells (or merged area) whole ends on their far edge.
+    a.dxR = x == -1 ? uint16_t(dxUnits - 1) : anchorPart(x, columnPixelWidth(colR), dxUnits);
+    a.dyB = y == -1 ? uint16_t(dyUnits - 1) : anchorPart(y, rowPixelHeight(rwB), dyUnits);
     return a;
 }
 

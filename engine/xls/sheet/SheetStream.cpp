@@ -548,8 +548,11 @@ void SheetImplT<C>::save(Xls& xls) {
     for (const Selection& selection : _selections)
         selection.write(xls);
     _standardWidth.write(xls);
+    // A group whose areas all went writes nothing: readers take an empty
+    // MERGEDCELLS for damage.
     for (const MergeCells& merge : _mergeCells)
-        merge.write(xls);
+        if (!merge.ranges.empty())
+            merge.write(xls);
     _phoneticInfo.write(xls);
     for (const HLink& link : _hyperlinks)
         link.write(xls);
