@@ -20,6 +20,12 @@ namespace tabulix {
 
 namespace {
 
+// A binary book holds at most 4,050 XF records, style and cell formats
+// together, and Excel keeps to 4,000 formats in one; counting every XF
+// record against 4,000 keeps a book we add to within both. A book read with
+// more keeps them all.
+constexpr size_t maxXfRecords = 4000;
+
 // The RGB mode of one object, switched off while a format or font is copied
 // between books (so colours travel as palette indexes) and restored afterwards.
 class RgbModeOff {
@@ -140,6 +146,8 @@ FormatImplT<C>* BookImplT<C>::newFormat(IFormatT<C>* init) {
 template <class C>
 IFormatT<C>* BookImplT<C>::addFormat(IFormatT<C>* initFormat) {
     return guarded(_errorMessage, [&]() -> IFormatT<C>* {
+        if (_formats.size() >= maxXfRecords)
+            throw xlerror("maximum number of formats is exceeded");
         FormatImplT<C>* xf = newFormat(initFormat);
         recordMessage(_errorMessage, "ok");
         return xf;

@@ -151,6 +151,7 @@ void Styles<F>::addDefaultBorder() {
 
 template <class F>
 XMLFormatImplT<F>* Styles<F>::addFormat() {
+    if (_formats.size() >= size_t(maxFormats)) throw xlerror("maximum number of formats is exceeded");
     return keep(_formats, _formatPositions, std::make_unique<XMLFormatImplT<F>>(this));
 }
 

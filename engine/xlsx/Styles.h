@@ -51,6 +51,10 @@ public:
     void addDefaultBorder();
 
     // ---- formats and fonts
+    // Excel holds at most 64,000 cell formats (cellXfs records) in a book.
+    static constexpr int maxFormats = 64000;
+    // "maximum number of formats is exceeded" once cellXfs holds maxFormats
+    // records; a style sheet read with more keeps them all.
     XMLFormatImplT<Flavour>* addFormat();
     // "fonts are not found" without a fonts list.
     XMLFontImplT<Flavour>* addFont();

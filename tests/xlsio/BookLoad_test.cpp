@@ -158,6 +158,36 @@ TEST(BookLoad, LoadVariantsKeepWhatTheyAskFor) {
 // loader lets go of the file's pages as it reads and sizes its tables from a
 // first pass over the record headers; every cell must still come back, from
 // the whole load and from one that reads some rows only.
+// Excel keeps 4,000 formats in a binary book: XF records past that are
+// refused, in a new book and in one read with fewer; a book read with more
+// keeps them all through a save.
+TEST(BookLoad, FormatsPastExcelsLimitAreRefused) {
+    t::XlsBook fresh = t::makeXlsBook();
+    const int builtIn = fresh->formatSize();
+    for (int i = builtIn; i < 4000; ++i)
+        ASSERT_NE(fresh->addFormat(nullptr), nullptr) << i << ": " << fresh->errorMessage();
+    EXPECT_EQ(fresh->addFormat(fresh->format(20)), nullptr);
+    EXPECT_STREQ(fresh->errorMessage(), "maximum number of formats is exceeded");
+    EXPECT_EQ(fresh->formatSize(), 4000);
+
+    const std::string xf = record(0x00E0, u16(0) + u16(0) + u16(0x0001) + std::string("\x20\0\0\0", 4) +
+                                              std::string(8, '\0') + u16(0x20C0));
+    std::string many;
+    for (int i = 0; i < 4100; ++i)
+        many += xf;
+    const std::string file = oneSheetFile(number(0, 0, 1.5), many);
+    t::XlsBook loaded = t::makeXlsBook();
+    ASSERT_TRUE(loaded->loadRaw(file.data(), unsigned(file.size()), -1, -1, -1)) << loaded->errorMessage();
+    EXPECT_EQ(loaded->formatSize(), 4100);
+    EXPECT_EQ(loaded->addFormat(nullptr), nullptr);
+    EXPECT_STREQ(loaded->errorMessage(), "maximum number of formats is exceeded");
+    const std::string saved = t::bytesOf(*loaded);
+    t::XlsBook back = t::makeXlsBook();
+    ASSERT_TRUE(back->loadRaw(saved.data(), unsigned(saved.size()), -1, -1, -1)) << back->errorMessage();
+    EXPECT_EQ(back->formatSize(), 4100);
+    EXPECT_EQ(back->getSheet(0)->readNumber(0, 0, nullptr), 1.5);
+}
+
 TEST(BookLoad, ALargeSheetComesBackWholeFromAFile) {
     constexpr int rows = 40000;
     auto label = [](int r) {

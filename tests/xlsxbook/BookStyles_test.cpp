@@ -3,6 +3,8 @@
 #include "BookTestSupport.h"
 
 #include "engine/tabulix.h"
+#include "engine/xlerror.h"
+#include "engine/xlsx/Styles.h"
 #include "engine/xlsx/XMLFormatImplT.h"
 
 #include <chrono>
@@ -27,6 +29,39 @@ TEST(BookStyles, CustomNumberFormatsUntilExhausted) {
     EXPECT_EQ(std::u16string(book.customNumFormat(167)), u"0.0 ");
     EXPECT_EQ(book.customNumFormat(14), nullptr);
     EXPECT_STREQ(book.errorMessage(), "custom number format not found");
+}
+
+// Excel holds 64,000 cell formats in an Open XML book: addFormat past that
+// is refused, in either flavour; a style sheet read with more keeps them all
+// through a save.
+template <class F>
+void checkFormatLimit() {
+    tabulix::XMLBookImplT<char16_t, F> book;
+    for (int i = book.formatSize(); i < 64000; ++i)
+        ASSERT_NE(book.addFormat(nullptr), nullptr) << i << ": " << book.errorMessage();
+    EXPECT_EQ(book.addFormat(book.format(1)), nullptr);
+    EXPECT_STREQ(book.errorMessage(), "maximum number of formats is exceeded");
+    EXPECT_EQ(book.formatSize(), 64000);
+
+    std::string xml = std::string("<styleSheet xmlns=\"") +
+                      (F::strict ? "http://purl.oclc.org/ooxml/spreadsheetml/main"
+                                 : "http://schemas.openxmlformats.org/spreadsheetml/2006/main") +
+                      "\"><fonts count=\"1\"><font/></fonts><cellXfs count=\"64001\">";
+    for (int i = 0; i < 64001; ++i) xml += "<xf/>";
+    xml += "</cellXfs></styleSheet>";
+    tabulix::Styles<F> styles(xml.data(), xml.size(), false);
+    EXPECT_EQ(styles.formatSize(), 64001);
+    EXPECT_THROW(styles.addFormat(), tabulix::xlerror);
+    std::string saved;
+    styles.save(saved);
+    size_t records = 0;
+    for (size_t at = saved.find("<xf"); at != std::string::npos; at = saved.find("<xf", at + 1)) ++records;
+    EXPECT_EQ(records, 64001u);
+}
+
+TEST(BookStyles, FormatsPastExcelsLimitAreRefused) {
+    checkFormatLimit<tabulix::excelNormal_tag>();
+    checkFormatLimit<tabulix::excelStrict_tag>();
 }
 
 TEST(BookStyles, Settings) {
