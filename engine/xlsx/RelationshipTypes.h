@@ -18,6 +18,8 @@ inline constexpr char16_t hyperlink[] =
     u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink";
 inline constexpr char16_t comments[] =
     u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/comments";
+inline constexpr char16_t vmlDrawing[] =
+    u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/vmlDrawing";
 inline constexpr char16_t drawing[] = u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/drawing";
 inline constexpr char16_t image[] = u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
 inline constexpr char16_t chartUserShapes[] =
@@ -32,6 +34,7 @@ inline constexpr char16_t worksheet[] = u"http://purl.oclc.org/ooxml/officeDocum
 inline constexpr char16_t calcChain[] = u"http://purl.oclc.org/ooxml/officeDocument/relationships/calcChain";
 inline constexpr char16_t hyperlink[] = u"http://purl.oclc.org/ooxml/officeDocument/relationships/hyperlink";
 inline constexpr char16_t comments[] = u"http://purl.oclc.org/ooxml/officeDocument/relationships/comments";
+inline constexpr char16_t vmlDrawing[] = u"http://purl.oclc.org/ooxml/officeDocument/relationships/vmlDrawing";
 inline constexpr char16_t drawing[] = u"http://purl.oclc.org/ooxml/officeDocument/relationships/drawing";
 inline constexpr char16_t image[] = u"http://purl.oclc.org/ooxml/officeDocument/relationships/image";
 inline constexpr char16_t chartUserShapes[] =
@@ -82,6 +85,7 @@ inline constexpr char16_t sharedStrings[] =
     u"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml";
 inline constexpr char16_t calcChain[] = u"application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml";
 inline constexpr char16_t comments[] = u"application/vnd.openxmlformats-officedocument.spreadsheetml.comments+xml";
+inline constexpr char16_t vmlDrawing[] = u"application/vnd.openxmlformats-officedocument.vmlDrawing";
 inline constexpr char16_t drawing[] = u"application/vnd.openxmlformats-officedocument.drawing+xml";
 inline constexpr char16_t table[] = u"application/vnd.openxmlformats-officedocument.spreadsheetml.table+xml";
 }  // namespace contentType

@@ -169,6 +169,11 @@ std::u16string Relationships::targetAt(int index) const {
     return _root.get_Relationship(size_t(index)).get_Target();
 }
 
+std::u16string Relationships::typeAt(int index) const {
+    if (index < 0 || size_t(index) >= _root.size_Relationship()) return {};
+    return _root.get_Relationship(size_t(index)).get_Type();
+}
+
 bool Relationships::externalAt(int index) const {
     if (index < 0 || size_t(index) >= _root.size_Relationship()) return false;
     const auto& rel = _root.get_Relationship(size_t(index));

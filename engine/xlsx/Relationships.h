@@ -40,6 +40,8 @@ public:
     int countByType(const std::u16string& type) const;
     int size() const { return int(_root.size_Relationship()); }
     std::u16string targetAt(int index) const;
+    // The type of the relationship at index; empty beyond the list.
+    std::u16string typeAt(int index) const;
     bool setTargetAt(int index, const std::u16string& target);
     std::u16string targetByTypeAt(int n, const std::u16string& type) const;
     bool setTargetByTypeAt(int n, const std::u16string& target, const std::u16string& type);

@@ -79,6 +79,7 @@ void XMLBookImplT<C, F>::clearPackage() {
     _package.styles = nullptr;
     _package.partsAdded = 0;
     _package.freeNumbers.clear();
+    _package.nextVmlBlock = 0;
     _package.sheetDirectory.forget();
     _package.nameIndex.forget();
     _package.tabsCleared = false;

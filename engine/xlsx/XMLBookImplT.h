@@ -237,6 +237,12 @@ private:
     // A name and an id for a copy of the table named base that no table or
     // defined name of the book has.
     std::pair<std::u16string, unsigned> freshTableName(const std::u16string& base) const;
+    // Whether the part is a VML drawing: by its content type, or its
+    // extension when it has none.
+    bool isVmlDrawing(const std::u16string& path) const;
+    // A VML drawing part's bytes with shape id blocks no other VML part of
+    // the book has.
+    std::vector<char> vmlWithFreshBlocks(const std::vector<char>& vml);
     // The parts reached through relationships from the part (not itself).
     std::set<std::u16string, NoCaseLess> partsReachedFrom(const std::u16string& part) const;
     // Drops those of the parts that nothing reaches from the package root,
@@ -273,6 +279,9 @@ private:
             uint64_t removals = 0;
         };
         std::map<std::u16string, FreeNumber> freeNumbers;
+        // The lowest VML shape id block above every block of the package's
+        // VML drawings; 0 until a sheet copy first needs one.
+        uint32_t nextVmlBlock = 0;
     };
 
     void newPackage();

@@ -1,13 +1,17 @@
 // XMLBookImplT part copies and clean-up: a copied sheet's relationships with
-// its own tables and drawings, their pictures and charts; and the parts a
-// removed sheet alone reached, dropped with it.
+// its own tables, comments and drawings (VML ones under shape ids of their
+// own), their pictures and charts; and the parts a removed sheet alone
+// reached, dropped with it.
 #include "engine/xlsx/XMLBookImplT.h"
 
 #include "engine/xlerror.h"
 #include "engine/xlsx/BinaryFile.h"
+#include "engine/xlsx/Comments.h"
 #include "engine/xlsx/Drawing.h"
 #include "engine/xlsx/PartName.h"
+#include "engine/xlsx/RelationshipTypes.h"
 #include "engine/xlsx/Table.h"
+#include "engine/xlsx/VmlShapeIds.h"
 
 #include <deque>
 
@@ -80,6 +84,40 @@ void XMLBookImplT<C, F>::copySheetParts(const std::u16string& newSheetPath, cons
         rels->setTargetAt(i, relativeTarget(newSheetPath, made));
     }
 
+    // Comments and VML drawings (of comments, controls or header and footer
+    // pictures): each copy a part of its own, a drawing's shapes under id
+    // blocks no other VML drawing of the book has, its own relationships
+    // naming what the source's name.
+    for (int i = 0; i < rels->size(); ++i) {
+        if (rels->externalAt(i)) continue;
+        const std::u16string type = rels->typeAt(i);
+        const bool comments = type == relType::comments || type == relType::strict::comments;
+        const bool vml = type == relType::vmlDrawing || type == relType::strict::vmlDrawing;
+        if (!comments && !vml) continue;
+        std::u16string path = resolveRelationshipTarget(newSheetPath, rels->targetAt(i));
+        std::unique_ptr<XFile> copy;
+        if (auto* part = findPart<Comments>(path))
+            copy = std::make_unique<Comments>(*part);
+        else if (auto* bytes = findPart<BinaryFile>(path))
+            copy = std::make_unique<BinaryFile>(vml ? vmlWithFreshBlocks(bytes->bytes()) : bytes->bytes());
+        if (!copy) continue;
+        const std::u16string extension = fileExtension(path);
+        std::u16string made = addPart(std::move(copy), partStem(path), extension.empty() ? u"xml" : extension);
+        const std::u16string contentType = _package.contentTypes->contentType(path);
+        if (!contentType.empty() && _package.contentTypes->contentType(made) != contentType)
+            _package.contentTypes->setOverride(made, contentType);
+        rels->setTargetAt(i, relativeTarget(newSheetPath, made));
+        if (auto* partRels = findPart<Relationships>(relsPartName(path))) {
+            auto newRels = std::make_unique<Relationships>(*partRels);
+            for (int k = 0; k < newRels->size(); ++k)
+                if (!newRels->externalAt(k)) {
+                    std::u16string target = resolveRelationshipTarget(path, newRels->targetAt(k));
+                    if (!target.empty()) newRels->setTargetAt(k, relativeTarget(made, target));
+                }
+            setPart(std::move(newRels), relsPartName(made));
+        }
+    }
+
     for (int n = 0, count = rels->countByType(drawingType); n < count; ++n) {
         std::u16string drawingPath = resolveRelationshipTarget(newSheetPath, rels->targetByTypeAt(n, drawingType));
         std::u16string newDrawing = copyPart(drawingPath, besideWorkbook(u"drawings/drawing"), u"xml", {});
@@ -108,6 +146,27 @@ void XMLBookImplT<C, F>::copySheetParts(const std::u16string& newSheetPath, cons
         setPart(std::move(newDrawingRels), relsPartName(newDrawing));
     }
     setPart(std::move(rels), relsPartName(newSheetPath));
+}
+
+template <class C, class F>
+bool XMLBookImplT<C, F>::isVmlDrawing(const std::u16string& path) const {
+    const std::u16string type = _package.contentTypes->contentType(path);
+    return type == contentType::vmlDrawing || (type.empty() && equalNoCase(fileExtension(path), u"vml"));
+}
+
+template <class C, class F>
+std::vector<char> XMLBookImplT<C, F>::vmlWithFreshBlocks(const std::vector<char>& vml) {
+    // The blocks of the book's VML drawings are read once; copies take the
+    // next ones after them.
+    if (_package.nextVmlBlock == 0) {
+        uint32_t highest = 0;
+        for (const auto& [path, part] : _package.parts)
+            if (auto* bytes = dynamic_cast<const BinaryFile*>(part.get()); bytes && isVmlDrawing(path))
+                highest = std::max(highest, highestVmlBlock(std::string_view(bytes->bytes().data(), bytes->bytes().size())));
+        _package.nextVmlBlock = highest + 1;
+    }
+    const std::string text = renumberVmlBlocks(std::string_view(vml.data(), vml.size()), _package.nextVmlBlock);
+    return std::vector<char>(text.begin(), text.end());
 }
 
 template <class C, class F>

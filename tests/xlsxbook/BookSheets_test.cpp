@@ -4,6 +4,8 @@
 #include "BookTestSupport.h"
 
 #include "engine/xlsx/BinaryFile.h"
+#include "engine/xlsx/Comments.h"
+#include "engine/xlsx/PartName.h"
 #include "engine/xlsx/XMLSheetImplT.h"
 
 #include <string>
@@ -320,14 +322,14 @@ void addDrawingParts(XMLBook& book) {
     book.setPart(std::move(chartRels), u"/xl/charts/_rels/chart1.xml.rels");
 }
 
-TEST(BookSheets, CopyDuplicatesDrawingsAndSharesTheRest) {
+TEST(BookSheets, CopyDuplicatesDrawingsAndComments) {
     auto book = bookWithSheets({u"A", u"B"});
     addDrawingParts(*book);
     ASSERT_NE(book->addSheet(u"C", book->getSheet(0)), nullptr) << book->errorMessage();
     auto* rels = book->findPart<tabulix::Relationships>(u"/xl/worksheets/_rels/sheet3.xml.rels");
     ASSERT_NE(rels, nullptr);
     EXPECT_EQ(rels->targetAt(0), u"../drawings/drawing2.xml");
-    EXPECT_EQ(rels->targetAt(1), u"../comments1.xml");
+    EXPECT_EQ(rels->targetAt(1), u"../comments2.xml");
     auto* drawingRels = book->findPart<tabulix::Relationships>(u"/xl/drawings/_rels/drawing2.xml.rels");
     ASSERT_NE(drawingRels, nullptr);
     EXPECT_EQ(drawingRels->targetAt(0), u"../media/image2.png");
@@ -338,7 +340,98 @@ TEST(BookSheets, CopyDuplicatesDrawingsAndSharesTheRest) {
     EXPECT_EQ(chartRels->targetAt(0), u"../drawings/drawing4.xml");
     EXPECT_EQ(book->contentTypes()->contentType(u"/xl/drawings/drawing4.xml"),
               u"application/vnd.openxmlformats-officedocument.drawingml.chartshapes+xml");
-    EXPECT_EQ(book->parts().count(u"/xl/comments2.xml"), 0u);
+    EXPECT_EQ(book->parts().count(u"/xl/comments2.xml"), 1u);
+}
+
+// A copied sheet gets comments and VML drawings of its own (Excel repairs a
+// book whose sheets share them), the drawing's shapes under a block of ids
+// no other VML drawing of the book has, its pictures still shown; in either
+// flavour, whichever edition's relationship types the package uses.
+template <class F>
+void checkCopiedCommentsAndVml(bool strictTypes) {
+    tabulix::XMLBookImplT<char16_t, F> book;
+    ASSERT_NE(book.addSheet(u"A", nullptr), nullptr);
+    ASSERT_NE(book.addSheet(u"B", nullptr), nullptr);
+    auto bytes = [](const std::string& text) {
+        return std::make_unique<tabulix::BinaryFile>(std::vector<char>(text.begin(), text.end()));
+    };
+    const std::u16string base = strictTypes ? u"http://purl.oclc.org/ooxml/officeDocument/relationships/"
+                                            : u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const std::string vml =
+        "<xml xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\">"
+        "<o:shapelayout v:ext=\"edit\"><o:idmap v:ext=\"edit\" data=\"1\"/></o:shapelayout>"
+        "<v:shapetype id=\"_x0000_t202\" o:spt=\"202\"/>"
+        "<v:shape id=\"_x0000_s1025\" o:spid=\"_x0000_s1025\" type=\"#_x0000_t202\"/>"
+        "<v:shape id=\"_x0000_s1026\" type=\"#_x0000_t202\"><v:fill o:relid=\"rId1\"/></v:shape></xml>";
+    const std::string other = "<xml><o:shapelayout><o:idmap v:ext=\"edit\" data=\"2\"/></o:shapelayout>"
+                              "<v:shape id=\"_x0000_s2049\"/></xml>";
+    book.setPart(bytes(vml), u"/xl/drawings/vmlDrawing1.vml");
+    book.setPart(bytes(other), u"/xl/drawings/vmlDrawing2.vml");
+    book.setPart(bytes("\x89PNG...."), u"/xl/media/image1.png");
+    const std::string commentsXml = "<comments xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                                    "<authors><author>A</author></authors><commentList><comment ref=\"B2\" "
+                                    "authorId=\"0\"><text><t>note</t></text></comment></commentList></comments>";
+    book.setPart(std::make_unique<tabulix::Comments>(commentsXml.data(), commentsXml.size()), u"/xl/comments1.xml");
+    book.contentTypes()->setDefault(u"vml", u"application/vnd.openxmlformats-officedocument.vmlDrawing");
+    book.contentTypes()->setOverride(u"/xl/comments1.xml",
+                                     u"application/vnd.openxmlformats-officedocument.spreadsheetml.comments+xml");
+    auto sheetRels = std::make_unique<tabulix::Relationships>();
+    sheetRels->add(base + u"comments", u"../comments1.xml", false);
+    sheetRels->add(base + u"vmlDrawing", u"../drawings/vmlDrawing1.vml", false);
+    book.setPart(std::move(sheetRels), u"/xl/worksheets/_rels/sheet1.xml.rels");
+    auto otherRels = std::make_unique<tabulix::Relationships>();
+    otherRels->add(base + u"vmlDrawing", u"../drawings/vmlDrawing2.vml", false);
+    book.setPart(std::move(otherRels), u"/xl/worksheets/_rels/sheet2.xml.rels");
+    auto vmlRels = std::make_unique<tabulix::Relationships>();
+    vmlRels->add(base + u"image", u"../media/image1.png", false);
+    book.setPart(std::move(vmlRels), u"/xl/drawings/_rels/vmlDrawing1.vml.rels");
+
+    for (const char16_t* name : {u"C", u"D"})
+        ASSERT_NE(book.addSheet(name, book.getSheet(0)), nullptr) << book.errorMessage();
+    struct Copy {
+        const char16_t* rels;
+        const char16_t* comments;
+        const char16_t* vml;
+        const char* idmap;
+        const char* first;
+        const char* second;
+    };
+    const Copy copies[] = {
+        {u"/xl/worksheets/_rels/sheet3.xml.rels", u"../comments2.xml", u"../drawings/vmlDrawing3.vml",
+         "data=\"3\"", "id=\"_x0000_s3073\" o:spid=\"_x0000_s3073\"", "id=\"_x0000_s3074\""},
+        {u"/xl/worksheets/_rels/sheet4.xml.rels", u"../comments3.xml", u"../drawings/vmlDrawing4.vml",
+         "data=\"4\"", "id=\"_x0000_s4097\" o:spid=\"_x0000_s4097\"", "id=\"_x0000_s4098\""},
+    };
+    for (const Copy& c : copies) {
+        auto* rels = book.template findPart<tabulix::Relationships>(c.rels);
+        ASSERT_NE(rels, nullptr);
+        EXPECT_EQ(rels->targetAt(0), c.comments);
+        EXPECT_EQ(rels->targetAt(1), c.vml);
+        auto* comments = book.template findPart<tabulix::Comments>(
+            tabulix::resolveRelationshipTarget(u"/xl/worksheets/sheet3.xml", c.comments));
+        ASSERT_NE(comments, nullptr);
+        EXPECT_EQ(comments->text(1, 1), u"note");
+        const std::u16string vmlPath = tabulix::resolveRelationshipTarget(u"/xl/worksheets/sheet3.xml", c.vml);
+        auto* drawing = book.template findPart<tabulix::BinaryFile>(vmlPath);
+        ASSERT_NE(drawing, nullptr);
+        const std::string text(drawing->bytes().begin(), drawing->bytes().end());
+        for (const char* piece : {c.idmap, c.first, c.second, "id=\"_x0000_t202\""})
+            EXPECT_NE(text.find(piece), std::string::npos) << piece << " in " << text;
+        auto* drawingRels = book.template findPart<tabulix::Relationships>(tabulix::relsPartName(vmlPath));
+        ASSERT_NE(drawingRels, nullptr);
+        EXPECT_EQ(drawingRels->targetAt(0), u"../media/image1.png");
+        EXPECT_EQ(book.contentTypes()->contentType(vmlPath),
+                  u"application/vnd.openxmlformats-officedocument.vmlDrawing");
+    }
+    // The source keeps its own.
+    const auto& source = book.template findPart<tabulix::BinaryFile>(u"/xl/drawings/vmlDrawing1.vml")->bytes();
+    EXPECT_EQ(std::string(source.begin(), source.end()), vml);
+}
+
+TEST(BookSheets, CopiesGetCommentsAndVmlDrawingsOfTheirOwn) {
+    checkCopiedCommentsAndVml<tabulix::excelNormal_tag>(false);
+    checkCopiedCommentsAndVml<tabulix::excelStrict_tag>(true);
+    checkCopiedCommentsAndVml<tabulix::excelStrict_tag>(false);
 }
 
 TEST(BookSheets, RemovalDropsPartsOnlyTheSheetReached) {

@@ -1,8 +1,10 @@
 // Packages of openpyxl, libxlsxwriter and LibreOffice (names, comments,
 // charts, pictures, tables, chart sheets) after a sheet removal, a move and a
 // copy: every part reachable and present, names in range, openpyxl opens
-// them, a copied picture shows through a drawing of the copy's own, and
-// LibreOffice shows each sheet as it showed the original's.
+// them, a copied picture shows through a drawing of the copy's own, copied
+// comments through comments and VML parts of the copy's own (with shape ids
+// no other VML part has), and LibreOffice shows each sheet as it showed the
+// original's.
 #include "BookTestSupport.h"
 
 #include "tests/support/TestSupport.h"
@@ -18,7 +20,10 @@ TEST(PackageOps, RemovedMovedAndCopiedSheetsKeepPackagesWhole) {
     struct Op {
         const char* suffix;
         int del, moveFrom, moveTo, copy;
-    } ops[] = {{"del", 0, -1, -1, -1}, {"move", -1, 3, 0, -1}, {"copy", -1, -1, -1, 1}};
+    } ops[] = {{"del", 0, -1, -1, -1},
+               {"move", -1, 3, 0, -1},
+               {"copy", -1, -1, -1, 1},
+               {"copy-comments", -1, -1, -1, 0}};
     fs::path dir = scratchDir() / "package-ops";
     fs::remove_all(dir);
     fs::create_directories(dir / "csv");

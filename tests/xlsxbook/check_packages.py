@@ -2,8 +2,10 @@
 exports (LibreOffice, one file per sheet: BOOK-SHEET.csv) and lines
 "RESULT ORIGINAL COPY=SOURCE" (COPY=SOURCE may be "-"). For each result: every
 relationship target is present, every Override names a part, no part is left
-unreachable, every localSheetId is in range; openpyxl opens it and a copied
-sheet shows as many pictures as its source, through a drawing of its own;
+unreachable, every localSheetId is in range, no comments or VML drawing part
+serves two sheets and no two VML drawings share a block of shape ids;
+openpyxl opens it and a copied sheet shows as many pictures as its source,
+through a drawing of its own, and its source's comments;
 each sheet's CSV equals the CSV of the sheet of that name (or the copy's
 source) in the original. Prints one line per fault; nothing when all hold."""
 import os
@@ -52,6 +54,30 @@ def check_zip(path):
             faults.append("%s: Override for missing %s" % (path, o.get("PartName")))
     for n in names - reached - {"/[Content_Types].xml"}:
         faults.append("%s: unreachable %s" % (path, n))
+    # Comments and VML drawings belong to one sheet each, and no two VML
+    # drawings share a block of shape ids.
+    owners, blocks = {}, {}
+    for rp in names:
+        if not rp.endswith(".rels") or "/worksheets/_rels/" not in rp:
+            continue
+        for rel in ET.fromstring(z.read(rp[1:])).iter(REL):
+            if rel.get("Type").endswith(("/comments", "/vmlDrawing")):
+                t = rel.get("Target")
+                sheet = rp.replace("/_rels/", "/")[:-5]
+                target = posixpath.normpath(t if t.startswith("/") else posixpath.join(posixpath.dirname(sheet), t))
+                owners.setdefault(target, []).append(sheet)
+    for target, sheets in owners.items():
+        if len(sheets) > 1:
+            faults.append("%s: %s shared by %s" % (path, target, " ".join(sorted(sheets))))
+        if target.endswith(".vml") and target in names:
+            vml = z.read(target[1:]).decode("utf-8")
+            used = set(int(n) // 1024 for n in re.findall(r"_x0000_s(\d+)", vml))
+            for data in re.findall(r"idmap[^>]*data=[\"']([^\"']*)", vml):
+                used |= set(int(n) for n in re.findall(r"\d+", data))
+            for block in used:
+                if block in blocks:
+                    faults.append("%s: shape id block %d in %s and %s" % (path, block, blocks[block], target))
+                blocks[block] = target
     wbx = ET.fromstring(z.read("xl/workbook.xml"))
     count = len(list(wbx.iter(MAIN + "sheet")))
     for d in wbx.iter(MAIN + "definedName"):
@@ -92,6 +118,11 @@ for line in sys.stdin:
         a, b = wb[copy_name], wb[source]
         if len(a._images) != len(b._images):
             faults.append("%s: %d pictures in the copy, %d in its source" % (result, len(a._images), len(b._images)))
+        for row in b.iter_rows():
+            for cell in row:
+                if cell.comment and (not a[cell.coordinate].comment or
+                                     a[cell.coordinate].comment.text != cell.comment.text):
+                    faults.append("%s: the copy lacks the comment on %s" % (result, cell.coordinate))
         da, db = drawing_of(z, copy_name), drawing_of(z, source)
         if db is not None and (da is None or da == db):
             faults.append("%s: the copy has no drawing of its own (%s, %s)" % (result, da, db))

@@ -1,0 +1,137 @@
+// VmlShapeIds: the shape id blocks of a VML drawing part, read and renumbered.
+#include "engine/xlsx/VmlShapeIds.h"
+
+#include "engine/xlerror.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+namespace tabulix {
+
+namespace {
+
+constexpr std::string_view shapePrefix = "_x0000_s";
+constexpr uint32_t blockSize = 1024;
+// Shape ids stay below 2^31.
+constexpr uint32_t maxBlock = 0x7FFFFFFF / blockSize;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The number of the digits at `at` (stopping at the first other character),
+// capped above maxBlock x blockSize; `end` gets the position after them.
+uint64_t numberAt(std::string_view text, size_t at, size_t& end) {
+    uint64_t value = 0;
+    for (end = at; end < text.size() && isDigit(text[end]); ++end)
+        if (value <= uint64_t(maxBlock + 1) * blockSize) value = value * 10 + uint64_t(text[end] - '0');
+    return value;
+}
+
+// Where the value of the idmap's data attribute lies: [begin, end), or
+// begin == npos when the drawing has none.
+void idmapData(std::string_view vml, size_t& begin, size_t& end) {
+    begin = end = std::string_view::npos;
+    size_t tag = 0;
+    for (;;) {
+        tag = vml.find("idmap", tag);
+        if (tag == std::string_view::npos) return;
+        if (tag > 0 && (vml[tag - 1] == ':' || vml[tag - 1] == '<')) break;
+        tag += 5;
+    }
+    const size_t close = vml.find('>', tag);
+    for (size_t at = vml.find("data", tag); at < close; at = vml.find("data", at + 4)) {
+        size_t eq = at + 4;
+        while (eq < close && (vml[eq] == ' ' || vml[eq] == '\t' || vml[eq] == '\r' || vml[eq] == '\n')) ++eq;
+        if (eq >= close || vml[eq] != '=' || (vml[at - 1] != ' ' && vml[at - 1] != '\t' && vml[at - 1] != '\r' &&
+                                              vml[at - 1] != '\n'))
+            continue;
+        size_t quote = eq + 1;
+        while (quote < close && vml[quote] != '"' && vml[quote] != '\'') ++quote;
+        if (quote >= close) return;
+        const size_t last = vml.find(vml[quote], quote + 1);
+        if (last == std::string_view::npos || last > close) return;
+        begin = quote + 1, end = last;
+        return;
+    }
+}
+
+// The blocks an idmap value lists: numbers apart by commas or blanks.
+std::vector<uint64_t> listedBlocks(std::string_view data) {
+    std::vector<uint64_t> blocks;
+    for (size_t at = 0; at < data.size();) {
+        if (!isDigit(data[at])) {
+            ++at;
+            continue;
+        }
+        size_t end = at;
+        blocks.push_back(numberAt(data, at, end));
+        at = end;
+    }
+    return blocks;
+}
+
+// Calls found(position of the digits, their end, the id) for every shape id.
+template <class Found>
+void eachShapeId(std::string_view vml, Found found) {
+    for (size_t at = vml.find(shapePrefix); at != std::string_view::npos; at = vml.find(shapePrefix, at + 1)) {
+        const size_t digits = at + shapePrefix.size();
+        size_t end = digits;
+        const uint64_t id = numberAt(vml, digits, end);
+        if (end > digits) found(digits, end, id);
+    }
+}
+
+}  // namespace
+
+uint32_t highestVmlBlock(std::string_view vml) {
+    uint64_t highest = 0;
+    size_t begin = 0, end = 0;
+    idmapData(vml, begin, end);
+    if (begin != std::string_view::npos)
+        for (uint64_t block : listedBlocks(vml.substr(begin, end - begin))) highest = std::max(highest, block);
+    eachShapeId(vml, [&](size_t, size_t, uint64_t id) { highest = std::max(highest, id / blockSize); });
+    return uint32_t(std::min<uint64_t>(highest, maxBlock + 1));
+}
+
+std::string renumberVmlBlocks(std::string_view vml, uint32_t& next) {
+    size_t dataBegin = 0, dataEnd = 0;
+    idmapData(vml, dataBegin, dataEnd);
+    std::vector<uint64_t> listed;
+    if (dataBegin != std::string_view::npos) listed = listedBlocks(vml.substr(dataBegin, dataEnd - dataBegin));
+
+    // Old block to new, taken in the order of the old numbers.
+    std::map<uint64_t, uint32_t> moved;
+    for (uint64_t block : listed) moved[block];
+    eachShapeId(vml, [&](size_t, size_t, uint64_t id) { moved[id / blockSize]; });
+    if (next == 0) next = 1;
+    for (auto& [old, fresh] : moved) {
+        if (next > maxBlock) throw xlerror("too many drawings");
+        fresh = next++;
+    }
+
+    // The pieces to put in place of the old text, by position.
+    std::map<size_t, std::pair<size_t, std::string>> edits;
+    if (dataBegin != std::string_view::npos) {
+        std::string data;
+        for (const auto& [old, fresh] : moved) {
+            if (!data.empty()) data += ',';
+            data += std::to_string(fresh);
+        }
+        edits[dataBegin] = {dataEnd, data};
+    }
+    eachShapeId(vml, [&](size_t begin, size_t end, uint64_t id) {
+        edits[begin] = {end, std::to_string(uint64_t(moved[id / blockSize]) * blockSize + id % blockSize)};
+    });
+    std::string out;
+    out.reserve(vml.size() + 16);
+    size_t at = 0;
+    for (const auto& [begin, edit] : edits) {
+        out.append(vml.substr(at, begin - at));
+        out += edit.second;
+        at = edit.first;
+    }
+    out.append(vml.substr(at));
+    return out;
+}
+
+}  // namespace tabulix
