@@ -4,7 +4,6 @@
 #include "engine/xlerror.h"
 
 #include <algorithm>
-#include <map>
 #include <vector>
 
 namespace tabulix {
@@ -93,18 +92,18 @@ uint32_t highestVmlBlock(std::string_view vml) {
     return uint32_t(std::min<uint64_t>(highest, maxBlock + 1));
 }
 
-std::string renumberVmlBlocks(std::string_view vml, uint32_t& next) {
+std::string renumberVmlBlocks(std::string_view vml, uint32_t& next, VmlBlockMoves& moves) {
     size_t dataBegin = 0, dataEnd = 0;
     idmapData(vml, dataBegin, dataEnd);
     std::vector<uint64_t> listed;
     if (dataBegin != std::string_view::npos) listed = listedBlocks(vml.substr(dataBegin, dataEnd - dataBegin));
 
     // Old block to new, taken in the order of the old numbers.
-    std::map<uint64_t, uint32_t> moved;
-    for (uint64_t block : listed) moved[block];
-    eachShapeId(vml, [&](size_t, size_t, uint64_t id) { moved[id / blockSize]; });
+    moves.clear();
+    for (uint64_t block : listed) moves[block];
+    eachShapeId(vml, [&](size_t, size_t, uint64_t id) { moves[id / blockSize]; });
     if (next == 0) next = 1;
-    for (auto& [old, fresh] : moved) {
+    for (auto& [old, fresh] : moves) {
         if (next > maxBlock) throw xlerror("too many drawings");
         fresh = next++;
     }
@@ -113,14 +112,14 @@ std::string renumberVmlBlocks(std::string_view vml, uint32_t& next) {
     std::map<size_t, std::pair<size_t, std::string>> edits;
     if (dataBegin != std::string_view::npos) {
         std::string data;
-        for (const auto& [old, fresh] : moved) {
+        for (const auto& [old, fresh] : moves) {
             if (!data.empty()) data += ',';
             data += std::to_string(fresh);
         }
         edits[dataBegin] = {dataEnd, data};
     }
     eachShapeId(vml, [&](size_t begin, size_t end, uint64_t id) {
-        edits[begin] = {end, std::to_string(uint64_t(moved[id / blockSize]) * blockSize + id % blockSize)};
+        edits[begin] = {end, std::to_string(uint64_t(moves[id / blockSize]) * blockSize + id % blockSize)};
     });
     std::string out;
     out.reserve(vml.size() + 16);
@@ -131,6 +130,31 @@ std::string renumberVmlBlocks(std::string_view vml, uint32_t& next) {
         at = edit.first;
     }
     out.append(vml.substr(at));
+    return out;
+}
+
+uint32_t movedShapeId(uint32_t id, const VmlBlockMoves& moves) {
+    auto it = moves.find(id / blockSize);
+    return it == moves.end() ? id : it->second * blockSize + id % blockSize;
+}
+
+std::string moveShapeIdAttributes(std::string_view markup, const VmlBlockMoves& moves) {
+    constexpr std::string_view attribute = "shapeId=";
+    std::string out;
+    size_t at = 0;
+    for (size_t found = markup.find(attribute); found != std::string_view::npos;
+         found = markup.find(attribute, found + 1)) {
+        const size_t digits = found + attribute.size() + 1;
+        if (digits > markup.size() || (markup[digits - 1] != '"' && markup[digits - 1] != '\''))
+            continue;
+        size_t end = digits;
+        const uint64_t id = numberAt(markup, digits, end);
+        if (end == digits || id > 0xFFFFFFFFu) continue;
+        out.append(markup.substr(at, digits - at));
+        out += std::to_string(movedShapeId(uint32_t(id), moves));
+        at = end;
+    }
+    out.append(markup.substr(at));
     return out;
 }
 

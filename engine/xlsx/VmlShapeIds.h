@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -15,10 +16,20 @@ namespace tabulix {
 // 0 when it names none.
 uint32_t highestVmlBlock(std::string_view vml);
 
+// Old block to new.
+using VmlBlockMoves = std::map<uint64_t, uint32_t>;
+
 // The drawing with each block it names moved to a new one from next on, in
 // the order of the old numbers: its shape ids follow and its idmap lists the
-// new blocks. next ends past the last block taken. "too many drawings" when
-// the shape ids would leave 31 bits.
-std::string renumberVmlBlocks(std::string_view vml, uint32_t& next);
+// new blocks. next ends past the last block taken; moves gets the blocks
+// moved. "too many drawings" when the shape ids would leave 31 bits.
+std::string renumberVmlBlocks(std::string_view vml, uint32_t& next, VmlBlockMoves& moves);
+
+// A shape id (as a sheet's controls and embedded objects name their VML
+// shapes) after the moves; an id of a block that did not move stays.
+uint32_t movedShapeId(uint32_t id, const VmlBlockMoves& moves);
+
+// Markup with the values of its shapeId attributes moved.
+std::string moveShapeIdAttributes(std::string_view markup, const VmlBlockMoves& moves);
 
 }  // namespace tabulix

@@ -17,6 +17,7 @@
 #include "engine/xlsx/Relationships.h"
 #include "engine/xlsx/SharedStrings.h"
 #include "engine/xlsx/Styles.h"
+#include "engine/xlsx/VmlShapeIds.h"
 #include "engine/xlsx/XFile.h"
 #include "engine/xlsx/XMLPicture.h"
 
@@ -241,8 +242,8 @@ private:
     // extension when it has none.
     bool isVmlDrawing(const std::u16string& path) const;
     // A VML drawing part's bytes with shape id blocks no other VML part of
-    // the book has.
-    std::vector<char> vmlWithFreshBlocks(const std::vector<char>& vml);
+    // the book has; moves gets the blocks moved as well.
+    std::vector<char> vmlWithFreshBlocks(const std::vector<char>& vml, VmlBlockMoves& moves);
     // The parts reached through relationships from the part (not itself).
     std::set<std::u16string, NoCaseLess> partsReachedFrom(const std::u16string& part) const;
     // Drops those of the parts that nothing reaches from the package root,

@@ -12,6 +12,7 @@
 #include "engine/xlsx/RelationshipTypes.h"
 #include "engine/xlsx/Table.h"
 #include "engine/xlsx/VmlShapeIds.h"
+#include "engine/xlsx/XMLSheetImplT.h"
 
 #include <deque>
 
@@ -88,6 +89,7 @@ void XMLBookImplT<C, F>::copySheetParts(const std::u16string& newSheetPath, cons
     // pictures): each copy a part of its own, a drawing's shapes under id
     // blocks no other VML drawing of the book has, its own relationships
     // naming what the source's name.
+    VmlBlockMoves moves;
     for (int i = 0; i < rels->size(); ++i) {
         if (rels->externalAt(i)) continue;
         const std::u16string type = rels->typeAt(i);
@@ -99,7 +101,7 @@ void XMLBookImplT<C, F>::copySheetParts(const std::u16string& newSheetPath, cons
         if (auto* part = findPart<Comments>(path))
             copy = std::make_unique<Comments>(*part);
         else if (auto* bytes = findPart<BinaryFile>(path))
-            copy = std::make_unique<BinaryFile>(vml ? vmlWithFreshBlocks(bytes->bytes()) : bytes->bytes());
+            copy = std::make_unique<BinaryFile>(vml ? vmlWithFreshBlocks(bytes->bytes(), moves) : bytes->bytes());
         if (!copy) continue;
         const std::u16string extension = fileExtension(path);
         std::u16string made = addPart(std::move(copy), partStem(path), extension.empty() ? u"xml" : extension);
@@ -117,6 +119,25 @@ void XMLBookImplT<C, F>::copySheetParts(const std::u16string& newSheetPath, cons
             setPart(std::move(newRels), relsPartName(made));
         }
     }
+
+    // The copy's controls and embedded objects name their shapes in its own
+    // drawing, also where they come wrapped in alternate content.
+    if (!moves.empty())
+        if (auto* sheet = findPart<XMLSheetImplT<C, F>>(newSheetPath)) {
+            auto& root = sheet->root();
+            auto move = [&](auto& list, size_t count, auto at) {
+                for (size_t k = 0; k < count; ++k) at(k).set_shapeId(movedShapeId(at(k).get_shapeId(), moves));
+                for (auto& kept : list.get_foreign_elements()) kept.text = moveShapeIdAttributes(kept.text, moves);
+            };
+            if (root.has_controls()) {
+                auto& controls = root.get_controls();
+                move(controls, controls.size_control(), [&](size_t k) -> auto& { return controls.get_control(k); });
+            }
+            if (root.has_oleObjects()) {
+                auto& objects = root.get_oleObjects();
+                move(objects, objects.size_oleObject(), [&](size_t k) -> auto& { return objects.get_oleObject(k); });
+            }
+        }
 
     for (int n = 0, count = rels->countByType(drawingType); n < count; ++n) {
         std::u16string drawingPath = resolveRelationshipTarget(newSheetPath, rels->targetByTypeAt(n, drawingType));
@@ -155,7 +176,7 @@ bool XMLBookImplT<C, F>::isVmlDrawing(const std::u16string& path) const {
 }
 
 template <class C, class F>
-std::vector<char> XMLBookImplT<C, F>::vmlWithFreshBlocks(const std::vector<char>& vml) {
+std::vector<char> XMLBookImplT<C, F>::vmlWithFreshBlocks(const std::vector<char>& vml, VmlBlockMoves& moves) {
     // The blocks of the book's VML drawings are read once; copies take the
     // next ones after them.
     if (_package.nextVmlBlock == 0) {
@@ -165,7 +186,9 @@ std::vector<char> XMLBookImplT<C, F>::vmlWithFreshBlocks(const std::vector<char>
                 highest = std::max(highest, highestVmlBlock(std::string_view(bytes->bytes().data(), bytes->bytes().size())));
         _package.nextVmlBlock = highest + 1;
     }
-    const std::string text = renumberVmlBlocks(std::string_view(vml.data(), vml.size()), _package.nextVmlBlock);
+    VmlBlockMoves these;
+    const std::string text = renumberVmlBlocks(std::string_view(vml.data(), vml.size()), _package.nextVmlBlock, these);
+    moves.insert(these.begin(), these.end());
     return std::vector<char>(text.begin(), text.end());
 }
 

@@ -345,8 +345,9 @@ TEST(BookSheets, CopyDuplicatesDrawingsAndComments) {
 
 // A copied sheet gets comments and VML drawings of its own (Excel repairs a
 // book whose sheets share them), the drawing's shapes under a block of ids
-// no other VML drawing of the book has, its pictures still shown; in either
-// flavour, whichever edition's relationship types the package uses.
+// no other VML drawing of the book has, its pictures still shown and its
+// controls naming its own shapes; in either flavour, whichever edition's
+// relationship types the package uses.
 template <class F>
 void checkCopiedCommentsAndVml(bool strictTypes) {
     tabulix::XMLBookImplT<char16_t, F> book;
@@ -386,8 +387,27 @@ void checkCopiedCommentsAndVml(bool strictTypes) {
     vmlRels->add(base + u"image", u"../media/image1.png", false);
     book.setPart(std::move(vmlRels), u"/xl/drawings/_rels/vmlDrawing1.vml.rels");
 
+    // A form control on the sheet names its shape in the drawing, once bound
+    // and once inside alternate content.
+    auto& controls = dynamic_cast<tabulix::XMLSheetImplT<char16_t, F>&>(*book.getSheet(0)).root().get_controls();
+    controls.append_control();
+    controls.back_control().set_shapeId(1025);
+    controls.back_control().set_id(u"rId3");
+    controls.get_foreign_elements().push_back(
+        {"http://schemas.openxmlformats.org/markup-compatibility/2006", "mc:AlternateContent",
+         "<mc:AlternateContent><mc:Choice Requires=\"x14\"><control shapeId=\"1026\" r:id=\"rId4\"/></mc:Choice>"
+         "<mc:Fallback><control shapeId='1026' r:id=\"rId4\"/></mc:Fallback></mc:AlternateContent>",
+         {{"mc", "http://schemas.openxmlformats.org/markup-compatibility/2006"},
+          {"r", "http://schemas.openxmlformats.org/officeDocument/2006/relationships"},
+          {"", "http://schemas.openxmlformats.org/spreadsheetml/2006/main"}}});
+
     for (const char16_t* name : {u"C", u"D"})
         ASSERT_NE(book.addSheet(name, book.getSheet(0)), nullptr) << book.errorMessage();
+    auto partText = [](tabulix::ISheet& sheet) {
+        std::string out;
+        dynamic_cast<tabulix::XFile&>(sheet).save(out);
+        return out;
+    };
     struct Copy {
         const char16_t* rels;
         const char16_t* comments;
@@ -395,12 +415,17 @@ void checkCopiedCommentsAndVml(bool strictTypes) {
         const char* idmap;
         const char* first;
         const char* second;
+        int sheet;
+        const char* control;
+        const char* wrapped;
     };
     const Copy copies[] = {
         {u"/xl/worksheets/_rels/sheet3.xml.rels", u"../comments2.xml", u"../drawings/vmlDrawing3.vml",
-         "data=\"3\"", "id=\"_x0000_s3073\" o:spid=\"_x0000_s3073\"", "id=\"_x0000_s3074\""},
+         "data=\"3\"", "id=\"_x0000_s3073\" o:spid=\"_x0000_s3073\"", "id=\"_x0000_s3074\"", 2,
+         "<control shapeId=\"3073\"", "<control shapeId=\"3074\" r:id=\"rId4\"/></mc:Choice>"},
         {u"/xl/worksheets/_rels/sheet4.xml.rels", u"../comments3.xml", u"../drawings/vmlDrawing4.vml",
-         "data=\"4\"", "id=\"_x0000_s4097\" o:spid=\"_x0000_s4097\"", "id=\"_x0000_s4098\""},
+         "data=\"4\"", "id=\"_x0000_s4097\" o:spid=\"_x0000_s4097\"", "id=\"_x0000_s4098\"", 3,
+         "<control shapeId=\"4097\"", "<control shapeId='4098' r:id=\"rId4\"/></mc:Fallback>"},
     };
     for (const Copy& c : copies) {
         auto* rels = book.template findPart<tabulix::Relationships>(c.rels);
@@ -422,7 +447,12 @@ void checkCopiedCommentsAndVml(bool strictTypes) {
         EXPECT_EQ(drawingRels->targetAt(0), u"../media/image1.png");
         EXPECT_EQ(book.contentTypes()->contentType(vmlPath),
                   u"application/vnd.openxmlformats-officedocument.vmlDrawing");
+        const std::string sheet = partText(*book.getSheet(c.sheet));
+        for (const char* piece : {c.control, c.wrapped})
+            EXPECT_NE(sheet.find(piece), std::string::npos) << piece << " in " << sheet;
     }
+    const std::string sourceSheet = partText(*book.getSheet(0));
+    EXPECT_NE(sourceSheet.find("<control shapeId=\"1025\""), std::string::npos) << sourceSheet;
     // The source keeps its own.
     const auto& source = book.template findPart<tabulix::BinaryFile>(u"/xl/drawings/vmlDrawing1.vml")->bytes();
     EXPECT_EQ(std::string(source.begin(), source.end()), vml);
