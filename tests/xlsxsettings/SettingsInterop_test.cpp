@@ -157,6 +157,7 @@ void makeOurBook(XMLBook& book) {
     other->setMarginBottom(0.6);
     other->setRightToLeft(true);
     other->setTopLeftView(10, 2);
+    other->split(1, 0);  // the header row frozen
     other->setHidden(SheetStateHidden);
 }
 
@@ -168,6 +169,7 @@ const char* const ourExpected[] = {
     "Report|gridlines|0", "Report|protect|1", "Report|link|2 2 3 3 https://example.com/page",
     "Report|link|3 3 3 3 'Other Data'!A1", "Report|name|Totals -1 1 5 1 2", "Report|name|Local 0 7 7 0 0",
     "Other Data|name|Columns -1 0 1048575 1 2", "Other Data|rtl|1", "Other Data|topleft|10 2", "Other Data|state|1",
+    "Other Data|split|1 0",
 };
 
 TEST(SettingsInterop, OpenpyxlReadsWhatWeWriteAndLibreOfficePrintsIt) {
