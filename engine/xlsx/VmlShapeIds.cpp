@@ -26,29 +26,26 @@ uint64_t numberAt(std::string_view text, size_t at, size_t& end) {
     return value;
 }
 
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 // Where the value of the idmap's data attribute lies: [begin, end), or
 // begin == npos when the drawing has none.
 void idmapData(std::string_view vml, size_t& begin, size_t& end) {
     begin = end = std::string_view::npos;
-    size_t tag = 0;
-    for (;;) {
-        tag = vml.find("idmap", tag);
-        if (tag == std::string_view::npos) return;
-        if (tag > 0 && (vml[tag - 1] == ':' || vml[tag - 1] == '<')) break;
-        tag += 5;
-    }
+    size_t tag = vml.find("idmap");
+    while (tag != std::string_view::npos && (tag == 0 || (vml[tag - 1] != ':' && vml[tag - 1] != '<')))
+        tag = vml.find("idmap", tag + 1);
+    if (tag == std::string_view::npos) return;
     const size_t close = vml.find('>', tag);
-    for (size_t at = vml.find("data", tag); at < close; at = vml.find("data", at + 4)) {
+    for (size_t at = vml.find("data", tag); at < close; at = vml.find("data", at + 1)) {
         size_t eq = at + 4;
-        while (eq < close && (vml[eq] == ' ' || vml[eq] == '\t' || vml[eq] == '\r' || vml[eq] == '\n')) ++eq;
-        if (eq >= close || vml[eq] != '=' || (vml[at - 1] != ' ' && vml[at - 1] != '\t' && vml[at - 1] != '\r' &&
-                                              vml[at - 1] != '\n'))
-            continue;
+        while (eq < close && isBlank(vml[eq])) ++eq;
+        if (!isBlank(vml[at - 1]) || eq >= close || vml[eq] != '=') continue;
         size_t quote = eq + 1;
-        while (quote < close && vml[quote] != '"' && vml[quote] != '\'') ++quote;
-        if (quote >= close) return;
+        while (quote < close && isBlank(vml[quote])) ++quote;
+        if (quote >= close || (vml[quote] != '"' && vml[quote] != '\'')) return;
         const size_t last = vml.find(vml[quote], quote + 1);
-        if (last == std::string_view::npos || last > close) return;
+        if (last >= close) return;
         begin = quote + 1, end = last;
         return;
     }

@@ -182,8 +182,10 @@ std::vector<char> XMLBookImplT<C, F>::vmlWithFreshBlocks(const std::vector<char>
     if (_package.nextVmlBlock == 0) {
         uint32_t highest = 0;
         for (const auto& [path, part] : _package.parts)
-            if (auto* bytes = dynamic_cast<const BinaryFile*>(part.get()); bytes && isVmlDrawing(path))
-                highest = std::max(highest, highestVmlBlock(std::string_view(bytes->bytes().data(), bytes->bytes().size())));
+            if (auto* bytes = dynamic_cast<const BinaryFile*>(part.get()); bytes && isVmlDrawing(path)) {
+                const std::vector<char>& text = bytes->bytes();
+                highest = std::max(highest, highestVmlBlock(std::string_view(text.data(), text.size())));
+            }
         _package.nextVmlBlock = highest + 1;
     }
     VmlBlockMoves these;

@@ -149,7 +149,8 @@ TEST(SheetPictures, AnchorsStayInsideTheirCells) {
     f.sheet->setPicture2(7, 7, 0, -1, -1, 0, 0, PositionMoveAndSize);
     f.sheet->setPicture2(0, 0, 0, 10, 10, 64, 20, PositionMoveAndSize);
     int width = 0, height = 0, offsetX = 0, offsetY = 0;
-    EXPECT_EQ(f.sheet->getPicture(0, nullptr, nullptr, nullptr, nullptr, &width, &height, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(f.sheet->getPicture(0, nullptr, nullptr, nullptr, nullptr, &width, &height, nullptr, nullptr, nullptr),
+              0);
     EXPECT_EQ(width, 64);
     EXPECT_EQ(height, 20);
     f.sheet->getPicture(1, nullptr, nullptr, nullptr, nullptr, &width, &height, &offsetX, &offsetY, nullptr);

@@ -2,6 +2,7 @@
 // and the sheet's comment and table readers on a sheet without such parts.
 #include "engine/xlsx/Comments.h"
 #include "engine/xlsx/Table.h"
+#include "engine/xlsx/VmlShapeIds.h"
 #include "tests/xlsxcells/SheetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -153,3 +154,41 @@ TEST(SheetCommentsTables, TablePartsWithoutRelationships) {
 }
 
 }  // namespace
+
+// A VML drawing's id blocks move to fresh ones in the order of their
+// numbers, its shapes with them, whatever prefix and quotes the drawing
+// uses; a drawing without ids stays as it was.
+TEST(VmlShapeIds, BlocksMoveWithTheirShapes) {
+    struct Case {
+        const char* what;
+        std::string vml;
+        uint32_t highest;
+        std::string moved;  // from block 7 on
+        uint32_t next;
+    } cases[] = {
+        {"two blocks", "<o:idmap v:ext=\"edit\" data=\"2,1\"/><v:shape id=\"_x0000_s2049\" o:spid=\"_x0000_s2049\"/>"
+                       "<v:shape id=\"_x0000_s1025\"/>",
+         2, "<o:idmap v:ext=\"edit\" data=\"7,8\"/><v:shape id=\"_x0000_s8193\" o:spid=\"_x0000_s8193\"/>"
+            "<v:shape id=\"_x0000_s7169\"/>", 9},
+        {"another prefix and quotes", "<ns0:idmap ns1:ext='edit' data = '1'/><ns0:shape id='_x0000_s1026'/>", 1,
+         "<ns0:idmap ns1:ext='edit' data = '7'/><ns0:shape id='_x0000_s7170'/>", 8},
+        {"a shape outside the idmap", "<o:idmap data=\"1\"/><v:shape id=\"_x0000_s3073\"/>", 3,
+         "<o:idmap data=\"7,8\"/><v:shape id=\"_x0000_s8193\"/>", 9},
+        {"no idmap", "<v:shape id=\"_x0000_s1025\" type=\"#_x0000_t202\"/>", 1,
+         "<v:shape id=\"_x0000_s7169\" type=\"#_x0000_t202\"/>", 8},
+        {"no ids", "<v:shape id=\"shape_0\" type=\"#_x0000_t202\"/>", 0,
+         "<v:shape id=\"shape_0\" type=\"#_x0000_t202\"/>", 7},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(highestVmlBlock(c.vml), c.highest) << c.what;
+        uint32_t next = 7;
+        VmlBlockMoves moves;
+        EXPECT_EQ(renumberVmlBlocks(c.vml, next, moves), c.moved) << c.what;
+        EXPECT_EQ(next, c.next) << c.what;
+    }
+    VmlBlockMoves moves{{1, 7}};
+    EXPECT_EQ(movedShapeId(1025, moves), 7169u);
+    EXPECT_EQ(movedShapeId(2049, moves), 2049u);
+    EXPECT_EQ(moveShapeIdAttributes("<control shapeId=\"1030\"/><x shapeId='5000'/>", moves),
+              "<control shapeId=\"7174\"/><x shapeId='5000'/>");
+}

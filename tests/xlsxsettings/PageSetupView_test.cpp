@@ -290,34 +290,40 @@ void checkSelectionsFollowThePanes() {
         const char* after;  // the first view's children after
     };
     const Case cases[] = {
-        {"rows to columns", "<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" state=\"frozen\"/>"
-                            "<selection pane=\"bottomLeft\" activeCell=\"A5\" sqref=\"A5\"/>",
+        {"rows to columns",
+         "<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" state=\"frozen\"/>"
+         "<selection pane=\"bottomLeft\" activeCell=\"A5\" sqref=\"A5\"/>",
          0, 2,
          "<pane xSplit=\"2\" topLeftCell=\"C1\" activePane=\"topRight\" state=\"frozenSplit\"/>"
          "<selection activeCell=\"A5\" sqref=\"A5\"/>"},
-        {"rows to none", "<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" state=\"frozen\"/>"
-                         "<selection pane=\"bottomLeft\" activeCell=\"A5\" sqref=\"A5\"/>",
+        {"rows to none",
+         "<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" state=\"frozen\"/>"
+         "<selection pane=\"bottomLeft\" activeCell=\"A5\" sqref=\"A5\"/>",
          0, 0, "<selection activeCell=\"A5\" sqref=\"A5\"/>"},
-        {"both to rows", "<pane xSplit=\"1\" ySplit=\"2\" topLeftCell=\"B3\" activePane=\"bottomRight\" state=\"frozen\"/>"
-                         "<selection pane=\"topRight\" activeCell=\"B1\" sqref=\"B1\"/>"
-                         "<selection pane=\"bottomLeft\" activeCell=\"A3\" sqref=\"A3\"/>"
-                         "<selection pane=\"bottomRight\" activeCell=\"C5\" sqref=\"C5\"/>",
+        {"both to rows",
+         "<pane xSplit=\"1\" ySplit=\"2\" topLeftCell=\"B3\" activePane=\"bottomRight\" state=\"frozen\"/>"
+         "<selection pane=\"topRight\" activeCell=\"B1\" sqref=\"B1\"/>"
+         "<selection pane=\"bottomLeft\" activeCell=\"A3\" sqref=\"A3\"/>"
+         "<selection pane=\"bottomRight\" activeCell=\"C5\" sqref=\"C5\"/>",
          2, 0,
          "<pane ySplit=\"2\" topLeftCell=\"A3\" activePane=\"bottomLeft\" state=\"frozenSplit\"/>"
          "<selection activeCell=\"B1\" sqref=\"B1\"/>"
          "<selection pane=\"bottomLeft\" activeCell=\"A3\" sqref=\"A3\"/>"},
-        {"both to columns", "<pane xSplit=\"1\" ySplit=\"2\" topLeftCell=\"B3\" activePane=\"bottomRight\" state=\"frozen\"/>"
-                            "<selection pane=\"bottomRight\" activeCell=\"C5\" sqref=\"C5\"/>",
+        {"both to columns",
+         "<pane xSplit=\"1\" ySplit=\"2\" topLeftCell=\"B3\" activePane=\"bottomRight\" state=\"frozen\"/>"
+         "<selection pane=\"bottomRight\" activeCell=\"C5\" sqref=\"C5\"/>",
          0, 1,
          "<pane xSplit=\"1\" topLeftCell=\"B1\" activePane=\"topRight\" state=\"frozenSplit\"/>"
          "<selection pane=\"topRight\" activeCell=\"C5\" sqref=\"C5\"/>"},
-        {"columns to both", "<pane xSplit=\"1\" topLeftCell=\"B1\" activePane=\"topRight\" state=\"frozen\"/>"
-                            "<selection pane=\"topRight\" activeCell=\"C5\" sqref=\"C5\"/>",
+        {"columns to both",
+         "<pane xSplit=\"1\" topLeftCell=\"B1\" activePane=\"topRight\" state=\"frozen\"/>"
+         "<selection pane=\"topRight\" activeCell=\"C5\" sqref=\"C5\"/>",
          2, 1,
          "<pane xSplit=\"1\" ySplit=\"2\" topLeftCell=\"B3\" activePane=\"bottomRight\" state=\"frozenSplit\"/>"
          "<selection pane=\"topRight\" activeCell=\"C5\" sqref=\"C5\"/>"},
-        {"pivot selections", "<pane xSplit=\"1\" ySplit=\"2\" topLeftCell=\"B3\" activePane=\"bottomRight\" state=\"frozen\"/>"
-                             "<pivotSelection pane=\"bottomRight\" r:id=\"rId1\"><pivotArea/></pivotSelection>",
+        {"pivot selections",
+         "<pane xSplit=\"1\" ySplit=\"2\" topLeftCell=\"B3\" activePane=\"bottomRight\" state=\"frozen\"/>"
+         "<pivotSelection pane=\"bottomRight\" r:id=\"rId1\"><pivotArea/></pivotSelection>",
          0, 0, "<pivotSelection r:id=\"rId1\"><pivotArea/></pivotSelection>"},
     };
     for (const Case& c : cases) {
