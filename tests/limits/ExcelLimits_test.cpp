@@ -240,6 +240,13 @@ TEST_F(ExcelLimitsLocale, DecimalCommaGoesWithTheSemicolon) {
                 EXPECT_EQ(formulaAt(*other, 0, 0), c.readComma);
             }
         }
+        // An Open XML validation's formula is written in the file's notation too.
+        if (!engine.openXml) continue;
+        ASSERT_TRUE(german->setLocale("de_DE.UTF-8"));
+        sheet->addDataValidation(ValidationTypeCustom, ValidationOpBetween, 0, 0, 0, 0, u"AND(A1>0,5;A1<2)", nullptr,
+                                 true, false, true, true, nullptr, nullptr, nullptr, nullptr, ValidationErrStop);
+        EXPECT_STREQ(german->errorMessage(), "ok");
+        EXPECT_NE(savedWorksheet(*german).find("<formula1>AND(A1>0.5,A1&lt;2)</formula1>"), std::string::npos);
     }
 }
 
