@@ -3,6 +3,7 @@
 // tell which areas stand in its own arguments.
 #include "engine/formula/FormulaCompiler.h"
 
+#include "engine/ExcelLimits.h"
 #include "engine/formula/ErrorLiterals.h"
 #include "engine/formula/FormulaBook.h"
 #include "engine/formula/FunctionCatalogue.h"
@@ -46,8 +47,6 @@ constexpr std::array<Spelling, 12> kBinaryOperators = {{
     {u"&", ptgConcat}, {u"<>", ptgNe}, {u"=", ptgEq}, {u"<", ptgLt}, {u">", ptgGt}, {u">=", ptgGe},
     {u"<=", ptgLe}, {u"+", ptgAdd}, {u"-", ptgSub}, {u"*", ptgMul}, {u"/", ptgDiv}, {u"^", ptgPower},
 }};
-
-constexpr size_t kMaxStringLength = 255;
 
 void pushWord(std::vector<uint8_t>& out, uint16_t v) {
     out.push_back(uint8_t(v));
@@ -179,8 +178,8 @@ private:
         uint16_t index = 0;
         if (!parseFunctionToken(token, name, argCount, index, _book.functions())) return false;
         if (index == FunctionCatalogue::userDefinedIndex) throw xlerror("incorrect token in formula");
-        // TODAY is written in its fixed form, which carries no count.
-        if (name == u"TODAY" && argCount != 0) throw xlerror("incorrect number of function parameters");
+        // A count the function does not take makes a record Excel calls corrupt.
+        _book.functions().checkArgumentCount(name, argCount, false);
         take(argCount);
         size_t argumentsAreas = argCount ? _operands[_operands.size() - argCount].areasBegin : _areas.size();
         if (name == u"SUMPRODUCT") {
@@ -240,7 +239,7 @@ private:
             text += inner[i];
             if (inner[i] == u'"' && i + 1 < inner.size() && inner[i + 1] == u'"') ++i;
         }
-        if (text.size() > kMaxStringLength) throw xlerror("ShortXLUnicodeString: string is too long");
+        if (text.size() > limits::formulaStringLength) throw xlerror("ShortXLUnicodeString: string is too long");
         operand(ptgStr);
         _out.push_back(uint8_t(text.size()));
         _out.push_back(0x01);  // 16-bit characters

@@ -19,7 +19,8 @@ class FormulaBook;
 // Throws xlerror: "incorrect token in formula", "error in formula",
 // "Column is out of range", "Row is out of range",
 // "MakeFormula::isReference: can't convert string to number",
-// "incorrect number of function parameters",
+// "incorrect number of function parameters" (also for a count the function
+// does not take),
 // "ShortXLUnicodeString: string is too long", "sheet is not found".
 std::vector<uint8_t> MakeFormula(std::u16string_view rpn, FormulaBook& book, int sheet);
 

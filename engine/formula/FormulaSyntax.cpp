@@ -1,9 +1,12 @@
 // The shape of formula text: operands, operators and parentheses in order.
 #include "engine/formula/FormulaSyntax.h"
 
+#include "engine/ExcelLimits.h"
+#include "engine/formula/FunctionCatalogue.h"
 #include "engine/xlerror.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace tabulix {
@@ -13,6 +16,7 @@ namespace {
 constexpr const char* kError = "error in formula";
 constexpr const char* kToken = "incorrect token in formula";
 constexpr const char* kOpenCall = "error: function parentheses not found";
+constexpr const char* kLongString = "ShortXLUnicodeString: string is too long";
 
 bool isSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
@@ -68,6 +72,9 @@ public:
 private:
     struct Frame {
         bool call;
+        std::u16string_view name;  // a call's function name
+        std::size_t start;         // where its arguments begin
+        std::size_t separators;
     };
 
     void skipSpaces() {
@@ -102,19 +109,25 @@ private:
         _expectOperand = false;
         _afterOperator = false;
         if (_pos < _text.size() && _text[_pos] == u'(' && startsName(_text[start])) {
+            const std::u16string_view name = _text.substr(start, _pos - start);
             ++_pos;
-            open(true);
+            open(true, name);
         }
     }
 
-    // A "..." or '...' part, its delimiter doubled inside.
+    // A "..." or '...' part, its delimiter doubled inside. A string constant
+    // holds at most 255 characters.
     void quoted(char16_t delimiter) {
-        for (++_pos; _pos < _text.size(); ++_pos) {
+        std::size_t doubled = 0;
+        for (const std::size_t start = ++_pos; _pos < _text.size(); ++_pos) {
             if (_text[_pos] != delimiter) continue;
             if (_pos + 1 < _text.size() && _text[_pos + 1] == delimiter) {
                 ++_pos;
+                ++doubled;
                 continue;
             }
+            if (delimiter == u'"' && _pos - start - doubled > limits::formulaStringLength)
+                throw xlerror(kLongString);
             ++_pos;
             return;
         }
@@ -152,8 +165,8 @@ private:
         throw xlerror(kToken);
     }
 
-    void open(bool call) {
-        _frames.push_back({call});
+    void open(bool call, std::u16string_view name = {}) {
+        _frames.push_back({call, name, _pos, 0});
         _expectOperand = true;
         _afterOperator = false;
     }
@@ -163,6 +176,7 @@ private:
         // A call may end after its "(" or a separator (no argument, or a
         // missing last one); nothing may end after an operator.
         if (_expectOperand && (!_frames.back().call || _afterOperator)) throw xlerror(kError);
+        if (_frames.back().call) checkArguments(_frames.back());
         _frames.pop_back();
         ++_pos;
         _expectOperand = false;
@@ -173,9 +187,21 @@ private:
         const bool inCall = !_frames.empty() && _frames.back().call;
         // Arguments of a call may be missing; the union operator needs both operands.
         if (_expectOperand && (!inCall || _afterOperator)) throw xlerror(kError);
+        if (inCall) ++_frames.back().separators;
         ++_pos;
         _expectOperand = true;
         _afterOperator = !inCall;
+    }
+
+    // The call ends at _pos: a function of the catalogue, named in any case,
+    // must have a count of arguments Excel accepts.
+    void checkArguments(const Frame& call) const {
+        bool empty = true;
+        for (std::size_t i = call.start; i < _pos && empty; ++i) empty = isSpace(_text[i]);
+        std::u16string name(call.name);
+        for (char16_t& c : name)
+            if (c >= u'a' && c <= u'z') c = char16_t(c - u'a' + u'A');
+        FunctionCatalogue().checkArgumentCount(name, empty ? 0 : call.separators + 1, true);
     }
 
     void binaryOperator(char16_t c) {
@@ -197,6 +223,9 @@ private:
 
 }  // namespace
 
-void checkFormulaSyntax(std::u16string_view text) { SyntaxCheck(text).run(); }
+void checkFormulaSyntax(std::u16string_view text) {
+    checkFormulaLength(text);
+    SyntaxCheck(text).run();
+}
 
 }  // namespace tabulix

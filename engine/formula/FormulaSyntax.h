@@ -11,8 +11,12 @@ namespace tabulix {
 // operator without its operands or a parenthesis without its partner; "error:
 // function parentheses not found" for a call left open; "incorrect token in
 // formula" for an unterminated string, quoted name, bracket or array, or two
-// operands without an operator between them. Functions, names, references and
-// sheets are not looked up, so whatever a newer reader knows passes: any
+// operands without an operator between them. What Excel refuses beyond that:
+// "formula is too long" over 8,192 units, "ShortXLUnicodeString: string is
+// too long" for a string constant over 255 characters, "incorrect number of
+// function parameters" for a call of a catalogued function (in any case) with
+// a count of arguments it does not take. Other names, references and sheets
+// are not looked up, so whatever a newer reader knows passes: any other
 // function name, table references, spilled ranges, arrays, intersections.
 void checkFormulaSyntax(std::u16string_view text);
 

@@ -4,10 +4,12 @@
 #include "engine/xlsx/XMLSheetImplT.h"
 
 #include "engine/CellRef.h"
+#include "engine/ExcelLimits.h"
 #include "engine/FiniteNumber.h"
 #include "engine/NumberText.h"
 #include "engine/StatusMessage.h"
 #include "engine/XmlEscape.h"
+#include "engine/formula/DecimalComma.h"
 #include "engine/formula/FormulaSyntax.h"
 #include "engine/formula/ReferenceStyle.h"
 #include "engine/xlerror.h"
@@ -258,18 +260,27 @@ void XMLSheetImplT<C, F>::handOverSharedFormula(Cell& cell, int row, int col) {
 }
 
 template <class C, class F>
+std::u16string XMLSheetImplT<C, F>::formulaFromCaller(std::u16string_view expr) const {
+    if (expr.starts_with(u'=')) expr.remove_prefix(1);
+    std::u16string text = _book->separator() == u';' ? readDecimalCommas(expr) : std::u16string(expr);
+    replaceOutsideQuotes(text, u';', u',');
+    checkFormulaSyntax(text);
+    return text;
+}
+
+template <class C, class F>
 typename XMLSheetImplT<C, F>::Cell& XMLSheetImplT<C, F>::writeFormulaCell(int row, int col, const C* expr,
                                                                           IFormatT<C>* format) {
     checkCell(row, col);
     int xf = formatIndex(format);
-    std::u16string text = expr ? expr : u"";
-    if (!text.empty() && text.front() == u'=') text.erase(0, 1);
-    replaceOutsideQuotes(text, u';', u',');
     // Text that is no formula is refused before the cell changes, as the
     // binary book refuses it.
-    checkFormulaSyntax(text);
+    std::u16string text = formulaFromCaller(expr ? expr : u"");
     checkXmlText(text);
-    if (_book->refR1C1()) formulaR1C1ToA1(text, row, col, false);
+    if (_book->refR1C1()) {
+        formulaR1C1ToA1(text, row, col, false);
+        checkFormulaLength(text);  // the A1 form is what the file holds
+    }
     if (Cell* existing = findCell(row, col); existing && existing->has_f()) {
         const auto& f = *existing->formula();
         if (f.isset_t() && !f.get_value().empty() && isShared(f)) moveSharedFormula(row, col);
@@ -304,6 +315,8 @@ template <class C, class F>
 bool XMLSheetImplT<C, F>::writeFormulaString(int row, int col, const C* expr, const C* value, IFormatT<C>* format) {
     return guarded(message(), [&] {
         std::u16string text = value ? value : u"";
+        // Checked before the cell changes; a cell holds no longer text.
+        if (text.size() > limits::cellTextLength) throw xlerror("string is too long");
         escapeXString(text);
         Cell& cell = writeFormulaCell(row, col, expr, format);
         cell.set_t(u"str");

@@ -271,6 +271,10 @@ public:
     static std::u16string shiftFormula(const std::u16string& text, int dRow, int dCol);
     // Exchanges one separator for another outside quotes, apostrophes and braces.
     static void replaceOutsideQuotes(std::u16string& text, char16_t from, char16_t to);
+    // Formula text as a caller writes it (a leading "=" allowed, ";" or ","
+    // between arguments, decimal commas in a text that uses ";" in a book of
+    // a comma-decimal locale) in the file's form, checked as a formula.
+    std::u16string formulaFromCaller(std::u16string_view expr) const;
     // "A1:B3" (or one cell) into its corners; false for anything off the sheet.
     static bool parseRange(const std::u16string& ref, int& rowFirst, int& colFirst, int& rowLast, int& colLast);
 

@@ -3,6 +3,7 @@
 #include "engine/xlsx/XMLSheetImplT.h"
 
 #include "engine/CellRef.h"
+#include "engine/ExcelLimits.h"
 #include "engine/StatusMessage.h"
 #include "engine/XmlEscape.h"
 #include "engine/xlerror.h"
@@ -89,6 +90,8 @@ void XMLSheetImplT<C, F>::addHyperlink(const C* hyperlink, int rowFirst, int row
         const std::u16string ref = rangeText(rowFirst, colFirst, rowLast, colLast);
         const std::u16string target = hyperlink ? hyperlink : u"";
         checkXmlText(target);
+        const auto* existing = std::as_const(this->_root).get_hyperlinks();
+        checkNewHyperlink(target, existing ? existing->size_hyperlink() : 0);
         // "://" marks an outside address (a fragment stays with it), "#" a
         // file with a place inside it, "!" a place in this workbook.
         std::u16string outside, location;

@@ -3,6 +3,7 @@
 // kept in the bound worksheet. Getters never add an element.
 #include "engine/xlsx/XMLSheetImplT.h"
 
+#include "engine/ExcelLimits.h"
 #include "engine/FiniteNumber.h"
 #include "engine/StatusMessage.h"
 #include "engine/XmlEscape.h"
@@ -182,6 +183,7 @@ template <class C, class F>
 bool XMLSheetImplT<C, F>::setHeader(const C* header, double margin) {
     return guarded(message(), [&] {
         if (header) checkXmlText(header);
+        checkHeaderFooter(header);
         checkMargin(margin);
         this->_root.get_headerFooter().set_oddHeader(header ? std::u16string(header) : std::u16string());
         marginsForWrite(this->_root).set_header(margin);
@@ -193,6 +195,7 @@ template <class C, class F>
 bool XMLSheetImplT<C, F>::setFooter(const C* footer, double margin) {
     return guarded(message(), [&] {
         if (footer) checkXmlText(footer);
+        checkHeaderFooter(footer);
         checkMargin(margin);
         this->_root.get_headerFooter().set_oddFooter(footer ? std::u16string(footer) : std::u16string());
         marginsForWrite(this->_root).set_footer(margin);

@@ -74,6 +74,10 @@ void XMLSheetImplT<C, F>::addDataValidation(ValidationType type, ValidationOpera
         const std::u16string range = rangeText(rowFirst, colFirst, rowLast, colLast);
         for (const C* text : {value1, value2, promptTitle, prompt, errorTitle, error})
             if (text) checkXmlText(text);
+        // The values are formulas (a list of values is one string constant).
+        std::u16string formulas[2];
+        for (int i = 0; i < 2; ++i)
+            if (const C* text = i ? value2 : value1; text && *text) formulas[i] = formulaFromCaller(text);
         // Excel refuses longer titles and messages.
         auto longer = [](const C* text, size_t most) { return text && std::char_traits<C>::length(text) > most; };
         if (longer(promptTitle, 32) || longer(errorTitle, 32))
@@ -86,8 +90,8 @@ void XMLSheetImplT<C, F>::addDataValidation(ValidationType type, ValidationOpera
         rule.set_sqref({range});
         if (const char16_t* text = enumText(validationTypes, type)) rule.set_type(text);
         if (const char16_t* text = enumText(validationOperators, op)) rule.set_operator(text);
-        if (value1) rule.set_formula1(value1);
-        if (value2) rule.set_formula2(value2);
+        if (value1) rule.set_formula1(formulas[0]);
+        if (value2) rule.set_formula2(formulas[1]);
         rule.set_allowBlank(allowBlank);
         rule.set_showDropDown(showDropDown);
         rule.set_showInputMessage(showInputMessage);

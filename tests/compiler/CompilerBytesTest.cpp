@@ -139,6 +139,13 @@ TEST_F(CompilerBytes, Failures) {
         std::u16string text;
         const char* message;
     };
+    // A BIFF8 call takes at most 30 arguments.
+    auto moreArguments = [](int n) {
+        std::u16string text;
+        for (int i = 0; i < n; ++i) text += u",1";
+        return text;
+    };
+    const std::u16string thirtyArguments = u"=SUM(1" + moreArguments(29) + u")";
     const ErrorCase cases[] = {
         {u"=IW1", "Column is out of range"},
         {u"=AAAA1", "Column is out of range"},
@@ -160,7 +167,12 @@ TEST_F(CompilerBytes, Failures) {
         {u"=1+", "error in formula"},
         {u"=*2", "error in formula"},
         {u"=TODAY(1)", "incorrect number of function parameters"},
-        {u"=ABS()+", "error in formula"},
+        {u"=PI()+", "error in formula"},
+        {u"=ABS()", "incorrect number of function parameters"},
+        {u"=ROUND(1,2,3)", "incorrect number of function parameters"},
+        {u"=IF(A1)", "incorrect number of function parameters"},
+        {thirtyArguments, ""},
+        {thirtyArguments + u"+SUM(1" + moreArguments(30) + u")", "incorrect number of function parameters"},
     };
     for (const ErrorCase& c : cases) EXPECT_EQ(compileError(book, c.text), c.message) << narrow(c.text);
     EXPECT_EQ(hexOf(compile(book, u"=\"" + std::u16string(255, u'x') + u"\"")).size(), (2 + 255 * 2) * 3 + 2);

@@ -91,7 +91,10 @@ TEST_F(RoundTrip, EveryCatalogueFunctionAtItsArgumentCounts) {
         if (name == u"?" || index == tabulix::FunctionCatalogue::userDefinedIndex) continue;
         ++functions;
         std::vector<uint32_t> counts = {argCount};
-        if (argCount == 0 && name != u"TODAY") counts = {0, 1, 2, 3};
+        if (argCount == 0 && name != u"TODAY") counts = {0, 1, 2, 3, 4, 5, 6, 7};
+        // A count the function does not take is refused; every function
+        // takes one of those tried.
+        size_t taken = 0;
         for (uint32_t n : counts) {
             std::u16string text(name);
             text += u'(';
@@ -100,8 +103,13 @@ TEST_F(RoundTrip, EveryCatalogueFunctionAtItsArgumentCounts) {
                 text += arguments[(index + i) % std::size(arguments)];
             }
             text += u')';
-            EXPECT_EQ(roundTrip(text), narrow(text));
+            const std::string back = roundTrip(text);
+            if (back != "error: incorrect number of function parameters") {
+                EXPECT_EQ(back, narrow(text));
+                ++taken;
+            }
         }
+        EXPECT_GT(taken, 0u) << narrow(std::u16string(name));
     }
     EXPECT_EQ(functions + 1, book.functions().size());
 }

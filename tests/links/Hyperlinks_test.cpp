@@ -105,16 +105,17 @@ TEST(Hyperlinks, IndexAndRangeChecks) {
     EXPECT_EQ((std::array{r1, r2, c1, c2}), (std::array{2, 9, 3, 7}));
 }
 
-TEST(Hyperlinks, ATargetTooLongForOneRecordIsRefused) {
+TEST(Hyperlinks, ATargetTooLongForExcelIsRefused) {
     SheetFixture f;
     ISheet& s = *f.sheet;
-    // A URL moniker takes 2 bytes a character; the record holds 8,224 bytes.
-    const std::u16string longest = u"http://h/" + std::u16string(4000, u'a');
+    // Excel takes addresses of up to 2,079 characters; a URL moniker of that
+    // many (2 bytes a character) fits the record's 8,224 bytes.
+    const std::u16string longest = u"http://h/" + std::u16string(2070, u'a');
     const std::u16string tooLong = u"http://h/" + std::u16string(4100, u'a');
     s.addHyperlink(longest.c_str(), 0, 0, 0, 0);
     EXPECT_EQ(f.message(), "ok");
     s.addHyperlink(tooLong.c_str(), 1, 1, 0, 0);
-    EXPECT_EQ(f.message(), "HLink: record is too long");
+    EXPECT_EQ(f.message(), "string is too long");
     EXPECT_EQ(s.hyperlinkSize(), 1);
     // A null target is an empty one.
     s.addHyperlink(nullptr, 2, 2, 0, 0);

@@ -1,11 +1,9 @@
 // Reading and writing of the HEADER and FOOTER records.
 #include "engine/xls/records/HeaderFooter.h"
 
+#include "engine/ExcelLimits.h"
 #include "engine/xls/Xls.h"
 #include "engine/xls/records/RecordIo.h"
-#include "engine/xlerror.h"
-
-#include <string>
 
 namespace tabulix {
 
@@ -29,8 +27,7 @@ void HeaderFooter::setText(const char16_t* text) {
         _text = XLUnicodeString();
         return;
     }
-    // Spreadsheet programs take at most 255 characters here.
-    if (std::char_traits<char16_t>::length(text) > maxLength) throw xlerror("string is too long");
+    checkHeaderFooter(text);
     XLUnicodeString s;
     s.assign(text, *_pool);
     _text = s;

@@ -16,7 +16,6 @@ class HeaderFooter {
 public:
     static constexpr uint16_t headerId = 0x0014;
     static constexpr uint16_t footerId = 0x0015;
-    static constexpr size_t maxLength = 255;
 
     // biff5: the text is read in the BIFF5 form (one-byte count, no flags).
     HeaderFooter(uint16_t recordId, bool biff5, MemoryPool& pool) : _id(recordId), _biff5(biff5), _pool(&pool) {}

@@ -21,7 +21,8 @@ class MemoryPool;
 // number 0, or the error of an expression that is one error constant. Row,
 // column and format are left to the caller. Throws the compiler's xlerror,
 // "error in formula" for a text without an expression, "formula is too long"
-// for one a FORMULA record cannot hold;
+// for a text over 8,192 units (without its "=") or one a FORMULA record
+// cannot hold;
 // nothing of the caller's records changes then.
 Formula compiledFormula(std::u16string_view text, MemoryPool& pool, FormulaBook& book, int sheet);
 

@@ -7,6 +7,7 @@
 #include "engine/FiniteNumber.h"
 #include "engine/LibraryErrors.h"
 #include "engine/StatusMessage.h"
+#include "engine/formula/DecimalComma.h"
 #include "engine/formula/ReferenceStyle.h"
 #include "engine/xls/BookImplT.h"
 #include "engine/LittleEndian.h"
@@ -600,6 +601,7 @@ FormulaBlock& SheetImplT<C>::setCellFormula(int row, int col, const C* text, IFo
     checkNotPartOfArray(r, c);
     uint16_t xf = format ? formatIndex(format) : cellXf(r, c);
     std::u16string source(text ? text : u"");
+    if (_book->separator() == u';') source = readDecimalCommas(source);
     if (_book->refR1C1())
         formulaR1C1ToA1(source, row, col, true);
     // Compiled before the cell changes: a text that does not compile leaves

@@ -3,6 +3,7 @@
 // not carry.
 #include "engine/xls/sheet/SheetImplT.h"
 
+#include "engine/ExcelLimits.h"
 #include "engine/StatusMessage.h"
 #include "engine/xls/BookImplT.h"
 #include "engine/xls/records/RecordIo.h"
@@ -69,6 +70,7 @@ void SheetImplT<C>::addHyperlink(const C* target, int rowFirst, int rowLast, int
     guarded(message(), [&] {
         checkRowCol(rowFirst, colFirst);
         checkRowCol(rowLast, colLast);
+        checkNewHyperlink(target ? std::u16string_view(target) : std::u16string_view(), _hyperlinks.size());
         HLink link;
         link.range = orderedRange(rowFirst, colFirst, rowLast, colLast);
         link.object.setTarget(target ? std::u16string(target) : std::u16string());
