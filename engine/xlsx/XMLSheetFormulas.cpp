@@ -261,6 +261,7 @@ template <class C, class F>
 typename XMLSheetImplT<C, F>::Cell& XMLSheetImplT<C, F>::writeFormulaCell(int row, int col, const C* expr,
                                                                           IFormatT<C>* format) {
     checkCell(row, col);
+    refuseHeaderFormula(row, col);
     int xf = formatIndex(format);
     std::u16string text = expr ? expr : u"";
     if (!text.empty() && text.front() == u'=') text.erase(0, 1);
