@@ -139,10 +139,14 @@ std::vector<size_t> TableT<Root>::followBand(bool rows, int first, int last, boo
         rowParts(before, header, totals);
         const int64_t cut = overlapCount(first, last, int64_t(before.rowLast) - totals + 1, before.rowLast);
         if (cut > 0) {
-            if (totals - cut > 0)
+            if (totals - cut > 0) {
                 root.set_totalsRowCount(unsigned(totals - cut));
-            else
+            } else {
+                // As Excel writes a table whose totals row was turned off:
+                // the columns keep their totals functions for the next one.
                 root.unset_totalsRowCount();
+                root.set_totalsRowShown(false);
+            }
         }
     }
     if (!rows && root.has_tableColumns()) {

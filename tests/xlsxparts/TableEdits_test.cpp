@@ -3,8 +3,8 @@
 // regard to case, at most 255 characters, "Column1" for an empty one), a
 // formula is refused there; tables move, widen and narrow with inserted and
 // removed rows and columns, and an edit that would cut a table's header, its
-// last data row or its last column is refused; a sheet's auto filter may not
-// overlap a table.
+// last data row or its last column is refused; a sheet's auto filter and a
+// merged area may not overlap a table.
 #include "engine/xlsx/Table.h"
 #include "engine/xlsx/XMLBookImplT.h"
 #include "engine/xlsx/XMLSheetImplT.h"
@@ -237,6 +237,8 @@ TYPED_TEST(TableEdits, TablesFollowInsertedAndRemovedRowsAndColumns) {
             << part;
         EXPECT_NE(part.find("<tableColumns count=\"" + std::to_string(want.names.size()) + "\""), std::string::npos)
             << part;
+        EXPECT_EQ(part.find("totalsRowShown=\"") != std::string::npos, name == u"Totals" && want.totals == 0)
+            << "a totals row removed is turned off";
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -305,6 +307,17 @@ TYPED_TEST(TableEdits, ASheetFilterMayNotOverlapATable) {
     int r1 = -1, r2 = -1, c1 = -1, c2 = -1;
     EXPECT_TRUE(sheet->getNamedRange(u"_xlnm._FilterDatabase", &r1, &r2, &c1, &c2, -2, nullptr));
     EXPECT_EQ((std::array{r1, r2, c1, c2}), (std::array{0, 9, 7, 8}));
+}
+
+TYPED_TEST(TableEdits, AMergedAreaMayNotOverlapATable) {
+    auto book = this->load();
+    ISheetT<char16_t>* sheet = book->getSheet(0);
+    EXPECT_FALSE(sheet->setMerge(0, 0, 0, 1));
+    EXPECT_STREQ(book->errorMessage(), "merged area would overlap table Sales");
+    EXPECT_FALSE(sheet->setMerge(3, 6, 3, 4));
+    EXPECT_STREQ(book->errorMessage(), "merged area would overlap table Totals");
+    EXPECT_EQ(sheet->mergeSize(), 0);
+    EXPECT_TRUE(sheet->setMerge(5, 6, 0, 3)) << book->errorMessage();
 }
 
 }  // namespace
