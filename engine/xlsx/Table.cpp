@@ -109,13 +109,15 @@ void TableT<Root>::checkBand(bool rows, int first, int last, bool insert) const 
             throw xlerror(rows ? "row must be in range 0-1048575" : "col must be in range 0-16383");
         return;
     }
+    // A table keeps its header row, a data row and a column. Excel refuses to
+    // delete rows that take part of a table with its header; where it would
+    // delete a whole table with its rows or columns, the table stays here
+    // (no edit of cells removes a table part), so such an edit is refused
+    // whole, before anything changes.
     if (!rows) {
         if (first <= a.colFirst && last >= a.colLast) refuse("lose all its columns");
         return;
     }
-    // A table keeps its header row and a data row: Excel refuses to delete
-    // rows that take either, and the table itself is never removed by an
-    // edit of rows, so such an edit is refused whole.
     int header = 0, totals = 0;
     rowParts(a, header, totals);
     if (header > 0 && overlapCount(first, last, a.rowFirst, int64_t(a.rowFirst) + header - 1) > 0)

@@ -228,9 +228,11 @@ void XMLSheetImplT<C, F>::filterDatabaseFollows() {
         _book->delDefinedName(index(), filterDatabaseName, index());
         return;
     }
-    CellArea area;
-    if (!element->isset_ref() || !readCellArea(element->get_ref(), area)) return;
-    if (!setNamedRange(filterDatabaseName, area.rowFirst, area.rowLast, area.colFirst, area.colLast, index(), true))
+    // Corners given the wrong way round still name the range they span.
+    int r1, c1, r2, c2;
+    if (!element->isset_ref() || !parseRange(element->get_ref(), r1, c1, r2, c2)) return;
+    if (!setNamedRange(filterDatabaseName, std::min(r1, r2), std::max(r1, r2), std::min(c1, c2), std::max(c1, c2),
+                       index(), true))
         throw xlerror(message());
 }
 
