@@ -109,11 +109,11 @@ void TableT<Root>::checkBand(bool rows, int first, int last, bool insert) const 
             throw xlerror(rows ? "row must be in range 0-1048575" : "col must be in range 0-16383");
         return;
     }
-    // A table keeps its header row, a data row and a column. Excel refuses to
-    // delete rows that take part of a table with its header; where it would
-    // delete a whole table with its rows or columns, the table stays here
-    // (no edit of cells removes a table part), so such an edit is refused
-    // whole, before anything changes.
+    // A table keeps its header row (a table without it, or with a data row
+    // moved up into it, is one Excel repairs), a data row and a column. An
+    // edit that would take any of them is refused whole, before anything
+    // changes, also when it takes the whole table: no edit of cells removes
+    // a table part.
     if (!rows) {
         if (first <= a.colFirst && last >= a.colLast) refuse("lose all its columns");
         return;
