@@ -6,6 +6,7 @@
 #include "engine/NumberText.h"
 #include "engine/StrConv.h"
 #include "engine/xlerror.h"
+#include "engine/xlsx/StructuredReferences.h"
 
 #include <algorithm>
 #include <climits>
@@ -84,6 +85,22 @@ std::u16string TableT<Root>::nameColumn(size_t index, std::u16string_view wanted
     std::u16string name = uniqueColumnName(index, wanted);
     this->_root.get_tableColumns().get_tableColumn(index).set_name(name);
     return name;
+}
+
+template <class Root>
+void TableT<Root>::columnRenamedInFormulas(std::u16string_view from, std::u16string_view to) {
+    if (!this->_root.has_tableColumns()) return;
+    const std::u16string table = displayName();
+    auto& columns = this->_root.get_tableColumns();
+    auto follow = [&](auto& formula) {
+        std::u16string text = formula.get_value();
+        if (renameTableColumn(text, table, from, to)) formula.set_value(text);
+    };
+    for (size_t i = 0; i < columns.size_tableColumn(); ++i) {
+        auto& column = columns.get_tableColumn(i);
+        if (column.has_calculatedColumnFormula()) follow(column.get_calculatedColumnFormula());
+        if (column.has_totalsRowFormula()) follow(column.get_totalsRowFormula());
+    }
 }
 
 template <class Root>

@@ -1,6 +1,6 @@
 // Table: a table part (list object) of a sheet, kept as read; answers the
 // table's name, range and header and totals rows, keeps its column names in
-// step with its header cells, and follows bands of rows and columns inserted
+// step with its header cells and its formulas, and follows bands of rows and columns inserted
 // into or removed from its sheet.
 #pragma once
 
@@ -53,6 +53,9 @@ public:
     std::u16string nameColumn(size_t index, std::u16string_view wanted);
     size_t columnCount() const;
     std::u16string columnName(size_t index) const;
+    // The table's own column formulas (calculated columns, totals) after its
+    // column `from` was renamed `to`.
+    void columnRenamedInFormulas(std::u16string_view from, std::u16string_view to);
 
     // Throws when a band of rows (rows true) or columns, first to last,
     // inserted (insert true) or removed, would push the table past the

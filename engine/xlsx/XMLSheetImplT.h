@@ -436,6 +436,9 @@ private:
     // name (made unique, or generated for an empty one) and the cell holds
     // that name as text.
     void headerCellWritten(int row, int col);
+    // After a column of the table was renamed: the structured references to
+    // it in the table's formulas and in the formulas of its cells.
+    void columnRenamed(const TableSpot& spot, std::u16string_view from, std::u16string_view to);
     // headerCellWritten for every header cell in the area.
     void headerCellsWritten(int rowFirst, int rowLast, int colFirst, int colLast);
     // The tables after a band of rows (rows) or columns was inserted or

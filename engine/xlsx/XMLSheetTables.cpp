@@ -11,6 +11,7 @@
 #include "engine/xlerror.h"
 #include "engine/xlsx/PartName.h"
 #include "engine/xlsx/SharedStrings.h"
+#include "engine/xlsx/StructuredReferences.h"
 #include "engine/xlsx/Table.h"
 #include "engine/xlsx/XMLBookImplT.h"
 
@@ -141,15 +142,38 @@ void XMLSheetImplT<C, F>::headerCellWritten(int row, int col) {
     if (!spot || size_t(col - spot->area.colFirst) >= spot->part->columnCount()) return;
     const Cell* cell = findCell(row, col);
     const std::u16string text = headerText(cell);
-    const std::u16string name = spot->part->nameColumn(size_t(col - spot->area.colFirst), text);
+    const size_t index = size_t(col - spot->area.colFirst);
+    const std::u16string before = spot->part->columnName(index);
+    const std::u16string name = spot->part->nameColumn(index, text);
+    if (name != before) columnRenamed(*spot, before, name);
     if (cell && cell->type_code() == ooxml_cells::T_S && !cell->has_f() && text == name) return;
     // The cell holds its column's name as a shared text, keeping its style.
     auto* strings = _book->sharedStrings();
     if (!strings) throw xlerror("sharedStrings not found");
-    const std::u16string index = intToWstr(int(strings->addSharedString(name)));
+    const std::u16string stringIndex = intToWstr(int(strings->addSharedString(name)));
     Cell& written = cellForWrite(row, col, -1, true);
     written.set_t(u"s");
-    written.set_v(index);
+    written.set_v(stringIndex);
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::columnRenamed(const TableSpot& spot, std::u16string_view from, std::u16string_view to) {
+    spot.part->columnRenamedInFormulas(from, to);
+    // The formulas of the table's own cells (calculated columns, the totals
+    // row); those elsewhere in the book are not visited.
+    const std::u16string table = spot.part->displayName();
+    const CellArea& a = spot.area;
+    auto byColumn = [](const Cell& c, int col) { return c.column < col; };
+    for (int r = a.rowFirst + (spot.headerRow >= 0 ? 1 : 0); r <= a.rowLast; ++r) {
+        Row* row = findRow(r);
+        if (!row) continue;
+        for (auto at = std::lower_bound(row->m_c.begin(), row->m_c.end(), a.colFirst, byColumn);
+             at != row->m_c.end() && at->column <= a.colLast; ++at) {
+            if (!at->has_f() || at->formula()->get_value().empty()) continue;
+            std::u16string text = at->formula()->get_value();
+            if (renameTableColumn(text, table, from, to)) at->get_f().set_value(text);
+        }
+    }
 }
 
 template <class C, class F>

@@ -1,10 +1,11 @@
 // Tables of a loaded book under cell edits, in both editions: a header cell
 // written, cleared or copied over names its column (as text, unique without
-// regard to case, at most 255 characters, "Column1" for an empty one), a
-// formula is refused there; tables move, widen and narrow with inserted and
+// regard to case, at most 255 characters, "Column1" for an empty one) and
+// the table's formulas follow the name, a formula is refused there; tables move, widen and narrow with inserted and
 // removed rows and columns, and an edit that would cut a table's header, its
 // last data row or its last column is refused; a sheet's auto filter and a
 // merged area may not overlap a table.
+#include "engine/xlsx/StructuredReferences.h"
 #include "engine/xlsx/Table.h"
 #include "engine/xlsx/XMLBookImplT.h"
 #include "engine/xlsx/XMLSheetImplT.h"
@@ -156,6 +157,55 @@ TYPED_TEST(TableEdits, AHeaderCellWrittenOverNamesItsColumn) {
     // The second table's header too.
     ASSERT_TRUE(sheet->writeString(0, 5, u"name", nullptr, TypeString));
     EXPECT_EQ(this->columns(*book, u"Totals"), (std::vector<std::u16string>{u"Name", u"name2"}));
+}
+
+TYPED_TEST(TableEdits, TheTablesFormulasFollowARenamedColumn) {
+    auto book = this->load();
+    ISheetT<char16_t>* sheet = book->getSheet(0);
+    ASSERT_TRUE(sheet->writeString(0, 5, u"Sum's [EUR]", nullptr, TypeString)) << book->errorMessage();
+    auto formula = [&](int col) {
+        const char16_t* f = sheet->readFormula(4, col, nullptr);
+        return std::u16string(f ? f : u"(none)");
+    };
+    EXPECT_EQ(formula(4), u"COUNTA(Totals[[#Data],[Sum''s '[EUR']]])");
+    EXPECT_EQ(formula(5), u"SUBTOTAL(109,Totals[[Sum''s '[EUR']]])");
+    EXPECT_NE(this->partText(*book, u"Totals").find("<totalsRowFormula>COUNTA(Totals[[#Data],"
+                                                      "[Sum&apos;&apos;s &apos;[EUR&apos;]]])<"),
+              std::string::npos)
+        << this->partText(*book, u"Totals");
+    ASSERT_TRUE(sheet->writeString(0, 5, u"Value", nullptr, TypeString));
+    EXPECT_EQ(formula(5), u"SUBTOTAL(109,Totals[[Value]])") << "a bracketed column stays bracketed";
+}
+
+TEST(StructuredReferences, AColumnRenamedInFormulaText) {
+    const struct {
+        const char16_t* formula;
+        const char16_t* renamed;  // null: unchanged
+    } cases[] = {
+        {u"SUM(Sales[Qty])", u"SUM(Sales[Amount])"},
+        {u"sales[qty]*2", u"sales[Amount]*2"},
+        {u"Sales[@Qty]", u"Sales[@Amount]"},
+        {u"Sales[@[Qty]]", u"Sales[@[Amount]]"},
+        {u"Sales[[#This Row],[Qty]]", u"Sales[[#This Row],[Amount]]"},
+        {u"SUM(Sales[[#Headers],[Item]:[Qty]])", u"SUM(Sales[[#Headers],[Item]:[Amount]])"},
+        {u"Sales[Qty]+Other[Qty]+XSales[Qty]", u"Sales[Amount]+Other[Qty]+XSales[Qty]"},
+        {u"\"Sales[Qty]\"&'Sales[Qty]'!A1", nullptr},
+        {u"Sales[#All]", nullptr},
+        {u"Sales[Qty2]+Sales[[Q'[ty]]", nullptr},
+        {u"Sales[Qty", nullptr},
+    };
+    for (const auto& c : cases) {
+        std::u16string text = c.formula;
+        EXPECT_EQ(renameTableColumn(text, u"Sales", u"QTY", u"Amount"), c.renamed != nullptr)
+            << std::string(text.begin(), text.end());
+        EXPECT_EQ(text, c.renamed ? c.renamed : c.formula);
+    }
+    std::u16string text = u"Sales[Qty]+Sales[[Qty]]";
+    EXPECT_TRUE(renameTableColumn(text, u"Sales", u"Qty", u"Unit price"));
+    EXPECT_EQ(text, u"Sales[[Unit price]]+Sales[[Unit price]]") << "a name with a space is bracketed";
+    text = u"Sales[[Q'#ty]]";
+    EXPECT_TRUE(renameTableColumn(text, u"Sales", u"Q#ty", u"2024"));
+    EXPECT_EQ(text, u"Sales[[2024]]");
 }
 
 TYPED_TEST(TableEdits, AFormulaIsRefusedInAHeaderCell) {

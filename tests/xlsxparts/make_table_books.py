@@ -4,7 +4,8 @@ Usage: make_table_books.py DIR INTEROP (the path of tests/ooxml/interop.py)
 
 DIR/tables.xlsx: sheet "Sheet 1" with
   table "Sales" A1:C4 (header Item, Qty, Price; three data rows; an auto filter),
-  table "Totals" E1:F5 (header Name, Amount; three data rows and a totals row).
+  table "Totals" E1:F5 (header Name, Amount; three data rows and a totals row of formulas
+  naming the column Amount, one of them the Name column's custom totals formula).
 DIR/tables-strict.xlsx: the same package in the strict namespaces.
 """
 import importlib.util
@@ -15,7 +16,7 @@ import zipfile
 
 import openpyxl
 from openpyxl.worksheet.filters import AutoFilter
-from openpyxl.worksheet.table import Table, TableColumn
+from openpyxl.worksheet.table import Table, TableColumn, TableFormula
 
 out = sys.argv[1]
 wb = openpyxl.Workbook()
@@ -27,10 +28,11 @@ ws.add_table(Table(displayName='Sales', ref='A1:C4'))
 for r, (name, amount) in enumerate((('Name', 'Amount'), ('a', 1), ('b', 2), ('c', 3)), start=1):
     ws.cell(r, 5, name)
     ws.cell(r, 6, amount)
-ws['E5'] = 'Total'
+ws['E5'] = '=COUNTA(Totals[[#Data],[Amount]])'
 ws['F5'] = '=SUBTOTAL(109,Totals[Amount])'
 totals = Table(displayName='Totals', ref='E1:F5', totalsRowCount=1, autoFilter=AutoFilter(ref='E1:F4'))
-totals.tableColumns = [TableColumn(id=1, name='Name', totalsRowLabel='Total'),
+totals.tableColumns = [TableColumn(id=1, name='Name', totalsRowFunction='custom',
+                                   totalsRowFormula=TableFormula(attr_text='COUNTA(Totals[[#Data],[Amount]])')),
                        TableColumn(id=2, name='Amount', totalsRowFunction='sum')]
 ws.add_table(totals)
 plain = os.path.join(out, 'tables.xlsx')
