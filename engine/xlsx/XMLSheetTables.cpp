@@ -197,11 +197,15 @@ void XMLSheetImplT<C, F>::tablesFollowBand(bool rows, int first, int last, bool 
         return;
     }
     _tableSpotsValid = false;
-    for (const TableSpot& spot : spots) {
-        const std::vector<size_t> inserted = spot.part->followBand(rows, first, last, insert);
-        if (inserted.empty() || spot.headerRow < 0) continue;
+    // Every table is in its new place before a header cell is written.
+    std::vector<std::pair<const TableSpot*, std::vector<size_t>>> named;
+    for (const TableSpot& spot : spots)
+        if (std::vector<size_t> inserted = spot.part->followBand(rows, first, last, insert);
+            !inserted.empty() && spot.headerRow >= 0)
+            named.emplace_back(&spot, std::move(inserted));
+    for (const auto& [spot, inserted] : named) {
         CellArea moved;
-        spot.part->area(moved);
+        spot->part->area(moved);
         for (size_t index : inserted) headerCellWritten(moved.rowFirst, moved.colFirst + int(index));
     }
 }
