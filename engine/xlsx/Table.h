@@ -1,12 +1,17 @@
-// Table: a table part (list object) of a sheet, kept as read and written back
-// unchanged; answers the table's name, range and header and totals rows.
+// Table: a table part (list object) of a sheet, kept as read; answers the
+// table's name, range and header and totals rows, keeps its column names in
+// step with its header cells and its formulas, and follows bands of rows and columns inserted
+// into or removed from its sheet.
 #pragma once
 
+#include "engine/xlsx/AreaShift.h"
 #include "engine/xlsx/XFile.h"
 #include "ooxml/sml-strict-table.h"
 #include "ooxml/sml-table.h"
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace tabulix {
 
@@ -16,6 +21,9 @@ namespace tabulix {
 template <class Root>
 class TableT : public XmlFile<Root> {
 public:
+    // The longest column name a table holds.
+    static constexpr size_t maxColumnName = 255;
+
     // "data is empty" for no bytes; the reader's text for markup it refuses.
     TableT(const void* data, size_t size) { this->load(data, size); }
     explicit TableT(const std::u16string& path) { this->loadFile(path); }
@@ -34,6 +42,38 @@ public:
     // 1 and 0 when the attributes are absent.
     int headerRowCount() const;
     int totalsRowCount() const;
+    // The table's cells; false when its ref is unreadable (such a table is
+    // left as it is by every edit).
+    bool area(CellArea& area) const { return readCellArea(this->_root.get_ref(), area); }
+
+    // The name of column `index` (from 0) becomes `wanted`, cut to
+    // maxColumnName characters, or "Column1", "Column2", ... for an empty
+    // text; a name another column holds (letter case aside) gets the first
+    // free number appended ("Amount2"). Returns the name given.
+    std::u16string nameColumn(size_t index, std::u16string_view wanted);
+    size_t columnCount() const;
+    std::u16string columnName(size_t index) const;
+    // The table's own column formulas (calculated columns, totals) after its
+    // column `from` was renamed `to`.
+    void columnRenamedInFormulas(std::u16string_view from, std::u16string_view to);
+
+    // Throws when a band of rows (rows true) or columns, first to last,
+    // inserted (insert true) or removed, would push the table past the
+    // sheet's last row or column, cut its header row, or leave it without a
+    // data row or a column.
+    void checkBand(bool rows, int first, int last, bool insert) const;
+    // The table after such a band, which checkBand let pass: its range, its
+    // auto filter and sort state, its totals row count and its columns
+    // follow their cells. Columns inserted inside it get new names; their
+    // positions (from 0) are returned, their header cells to be written.
+    std::vector<size_t> followBand(bool rows, int first, int last, bool insert);
+
+private:
+    // The name for column `index` made from `wanted` as nameColumn says.
+    std::u16string uniqueColumnName(size_t index, std::u16string_view wanted) const;
+    // The table's rows: header, data and totals counts over the area.
+    void rowParts(const CellArea& area, int& header, int& totals) const;
+    std::u16string describe() const;
 };
 
 using Table = TableT<table::c_table>;

@@ -25,8 +25,8 @@ std::u16string rangeRef(int rowFirst, int colFirst, int rowLast, int colLast) {
 }  // namespace
 
 template <class C, class F>
-XMLAutoFilterT<C, F>::XMLAutoFilterT(Element* element, bool utf8, std::string* message)
-    : _element(element), _utf8(utf8), _message(message) {}
+XMLAutoFilterT<C, F>::XMLAutoFilterT(Element* element, bool utf8, std::string* message, RefHooks hooks)
+    : _element(element), _hooks(std::move(hooks)), _utf8(utf8), _message(message) {}
 
 template <class C, class F>
 typename XMLAutoFilterT<C, F>::Element& XMLAutoFilterT<C, F>::element() const {
@@ -66,7 +66,13 @@ bool XMLAutoFilterT<C, F>::getRef(int* rowFirst, int* rowLast, int* colFirst, in
 
 template <class C, class F>
 void XMLAutoFilterT<C, F>::setRef(int rowFirst, int rowLast, int colFirst, int colLast) {
-    guarded(*_message, [&] { element().set_ref(rangeRef(rowFirst, colFirst, rowLast, colLast)); });
+    guarded(*_message, [&] {
+        Element& filter = element();
+        std::u16string ref = rangeRef(rowFirst, colFirst, rowLast, colLast);
+        if (_hooks.wanted) _hooks.wanted(rowFirst, rowLast, colFirst, colLast);
+        filter.set_ref(ref);
+        if (_hooks.set) _hooks.set();
+    });
 }
 
 template <class C, class F>

@@ -9,6 +9,7 @@
 #include "engine/IAutoFilterT.h"
 #include "engine/xlsx/XMLFilterColumnT.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,8 +23,16 @@ public:
     using Column = XMLFilterColumnT<C, Flavour>;
     using Element = typename Column::AutoFilterElement;
 
+    // The sheet's say on the range: wanted(rowFirst, rowLast, colFirst,
+    // colLast) throws to refuse a new range before it is written, and set
+    // hears of it once it is. Either may be empty.
+    struct RefHooks {
+        std::function<void(int, int, int, int)> wanted;
+        std::function<void()> set;
+    };
+
     // The element belongs to the worksheet; the message is the book's.
-    XMLAutoFilterT(Element* element, bool utf8, std::string* message);
+    XMLAutoFilterT(Element* element, bool utf8, std::string* message, RefHooks hooks = {});
     XMLAutoFilterT(const XMLAutoFilterT&) = delete;
     XMLAutoFilterT& operator=(const XMLAutoFilterT&) = delete;
     ~XMLAutoFilterT() = default;
@@ -55,6 +64,7 @@ private:
     std::map<int, std::unique_ptr<Column>> _columns;
     std::vector<std::unique_ptr<Column>> _detached;  // objects of removed columns
     Element* _element;
+    RefHooks _hooks;
     bool _utf8;
     std::string* _message;
 };

@@ -403,6 +403,7 @@ bool XMLSheetImplT<C, F>::writeString(int row, int col, const C* value, IFormatT
         } else {
             cellForWrite(row, col, xf, true);
         }
+        headerCellWritten(row, col);
         return true;
     });
 }
@@ -448,6 +449,7 @@ bool XMLSheetImplT<C, F>::writeNumber(int row, int col, double value, IFormatT<C
         Cell& cell = cellForWrite(row, col, xf, true);
         cell.clear_t();
         cell.set_v(doubleToWstr(value));
+        headerCellWritten(row, col);
         return true;
     });
 }
@@ -480,6 +482,7 @@ bool XMLSheetImplT<C, F>::writeBool(int row, int col, bool value, IFormatT<C>* f
             cell.set_t(u"e");
             if (const char16_t* text = errorText(error)) cell.set_v(text);
         }
+        headerCellWritten(row, col);
         return true;
     });
 }
@@ -526,6 +529,7 @@ bool XMLSheetImplT<C, F>::writeBlank(int row, int col, IFormatT<C>* format) {
     return guarded(message(), [&] {
         checkCell(row, col);
         cellForWrite(row, col, formatIndex(format), true);
+        headerCellWritten(row, col);
         return true;
     });
 }

@@ -1,7 +1,7 @@
 // XMLSheetImplT edits of cells as a whole: clearing an area, copying a cell,
 // and inserting or removing bands of rows and columns with their cells, row
-// elements, col entries, merged areas, shared-formula groups, the auto filter
-// and, on request, the book's defined names. An edit that would push anything past the last
+// elements, col entries, merged areas, shared-formula groups, tables, the auto
+// filter and, on request, the book's defined names. An edit that would push anything past the last
 // row or column is refused before anything changes.
 #include "engine/xlsx/XMLSheetImplT.h"
 
@@ -203,6 +203,8 @@ bool XMLSheetImplT<C, F>::clear(int rowFirst, int rowLast, int colFirst, int col
         dropMergesMeeting(rowFirst, rowLast, colFirst, colLast);
         _usedRangeStale = true;
         _rowHint = -1;
+        // Cleared header cells get generated names, as Excel gives them.
+        headerCellsWritten(rowFirst, rowLast, colFirst, colLast);
         return true;
     });
 }
@@ -216,6 +218,7 @@ bool XMLSheetImplT<C, F>::copyCell(int rowSrc, int colSrc, int rowDst, int colDs
         checkCell(rowDst, colDst);
         std::unique_ptr<Cell> copy;
         if (const Cell* source = findCell(rowSrc, colSrc)) {
+            if (source->has_f()) refuseHeaderFormula(rowDst, colDst);
             copy = std::make_unique<Cell>(*source);
             // A member of a shared group lands outside its group: it keeps the
             // text it reads there as a formula of its own.
@@ -236,6 +239,7 @@ bool XMLSheetImplT<C, F>::copyCell(int rowSrc, int colSrc, int rowDst, int colDs
             if (destination.has_f() && destination.formula()->isset_si() && _sharedGroups.listed())
                 _sharedGroups.add(destination.formula()->get_si(), rowDst, colDst);
         }
+        headerCellWritten(rowDst, colDst);
         return true;
     });
 }
@@ -255,6 +259,7 @@ bool XMLSheetImplT<C, F>::insertRow(int rowFirst, int rowLast, bool updateNamedR
             if (!r.m_c.empty() && rowNumber(r) + n > maxRow) throw xlerror(rowLimit);
         }
         openMergedBand(true, rowFirst, rowLast, false);
+        tablesFollowBand(true, rowFirst, rowLast, true, false);
         unshareGroupsAcrossBand(true, rowFirst, rowLast, true);
         for (size_t i = data.size_row(); i-- > 0;) {
             Row& r = data.get_row(i);
@@ -268,8 +273,11 @@ bool XMLSheetImplT<C, F>::insertRow(int rowFirst, int rowLast, bool updateNamedR
             for (Cell& cell : r.m_c) cell.set_position(uint32_t(number + n), cell.column);
         }
         openMergedBand(true, rowFirst, rowLast, true);
+        tablesFollowBand(true, rowFirst, rowLast, true, true);
+        const bool filtered = this->_root.has_autoFilter();
         filterFollowsBand(true, rowFirst, rowLast, true);
         if (updateNamedRanges) shiftNames(rowFirst, rowLast, true, true);
+        if (filtered) filterDatabaseFollows();
         _usedRangeStale = true;
         return true;
     });
@@ -288,6 +296,7 @@ bool XMLSheetImplT<C, F>::insertCol(int colFirst, int colLast, bool updateNamedR
                 throw xlerror(colLimit);
         }
         openMergedBand(false, colFirst, colLast, false);
+        tablesFollowBand(false, colFirst, colLast, true, false);
         unshareGroupsAcrossBand(false, colFirst, colLast, true);
         for (size_t i = 0; i < data.size_row(); ++i) {
             Row& r = data.get_row(i);
@@ -329,8 +338,11 @@ bool XMLSheetImplT<C, F>::insertCol(int colFirst, int colLast, bool updateNamedR
             if (cols.size_col() == 0) root.clear_cols();
         }
         rebuildColumnFormats();
+        tablesFollowBand(false, colFirst, colLast, true, true);
+        const bool filtered = this->_root.has_autoFilter();
         filterFollowsBand(false, colFirst, colLast, true);
         if (updateNamedRanges) shiftNames(colFirst, colLast, false, true);
+        if (filtered) filterDatabaseFollows();
         _usedRangeStale = true;
         return true;
     });
@@ -345,6 +357,7 @@ bool XMLSheetImplT<C, F>::removeRow(int rowFirst, int rowLast, bool updateNamedR
         if (rowLast < rowFirst) throw xlerror("rowLast must be greater than or equal to rowFirst");
         if (rowFirst < 0 || rowLast > maxRow) throw xlerror(rowLimit);
         const int n = rowLast - rowFirst + 1;
+        tablesFollowBand(true, rowFirst, rowLast, false, false);
         unshareGroupsAcrossBand(true, rowFirst, rowLast, false);
         // Rows before the band stay as they are; the band's go in one step.
         auto& data = this->_root.get_sheetData();
@@ -358,8 +371,11 @@ bool XMLSheetImplT<C, F>::removeRow(int rowFirst, int rowLast, bool updateNamedR
             for (Cell& cell : r.m_c) cell.set_position(uint32_t(number - n), cell.column);
         }
         cutMergedBand(true, rowFirst, rowLast);
+        tablesFollowBand(true, rowFirst, rowLast, false, true);
+        const bool filtered = this->_root.has_autoFilter();
         filterFollowsBand(true, rowFirst, rowLast, false);
         if (updateNamedRanges) shiftNames(rowFirst, rowLast, true, false);
+        if (filtered) filterDatabaseFollows();
         _usedRangeStale = true;
         _rowHint = -1;
         return true;
@@ -372,6 +388,7 @@ bool XMLSheetImplT<C, F>::removeCol(int colFirst, int colLast, bool updateNamedR
         if (colLast < colFirst) throw xlerror("colLast must be greater than or equal to colFirst");
         if (colFirst < 0 || colLast > maxCol) throw xlerror(colLimit);
         const int n = colLast - colFirst + 1;
+        tablesFollowBand(false, colFirst, colLast, false, false);
         unshareGroupsAcrossBand(false, colFirst, colLast, false);
         Root& root = this->_root;
         normalizeCols();
@@ -402,8 +419,11 @@ bool XMLSheetImplT<C, F>::removeCol(int colFirst, int colLast, bool updateNamedR
         }
         cutMergedBand(false, colFirst, colLast);
         rebuildColumnFormats();
+        tablesFollowBand(false, colFirst, colLast, false, true);
+        const bool filtered = this->_root.has_autoFilter();
         filterFollowsBand(false, colFirst, colLast, false);
         if (updateNamedRanges) shiftNames(colFirst, colLast, false, false);
+        if (filtered) filterDatabaseFollows();
         _usedRangeStale = true;
         return true;
     });

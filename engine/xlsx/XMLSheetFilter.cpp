@@ -11,7 +11,8 @@
 #include "engine/Wildcard.h"
 #include "engine/xlerror.h"
 #include "engine/CellRef.h"
-#include "engine/xlsx/DefinedNameShift.h"
+#include "engine/xlsx/AreaShift.h"
+#include "engine/xlsx/Table.h"
 #include "engine/xlsx/XMLBookImplT.h"
 
 #include <algorithm>
@@ -200,7 +201,12 @@ IAutoFilterT<C>* XMLSheetImplT<C, F>::autoFilter() {
     return guarded(message(), static_cast<IAutoFilterT<C>*>(nullptr), [&]() -> IAutoFilterT<C>* {
         auto& root = this->_root;
         auto& element = root.get_autoFilter();
-        if (!_autoFilter) _autoFilter = std::make_unique<XMLAutoFilterT<C, F>>(&element, _book->utf8(), &message());
+        if (!_autoFilter) {
+            typename XMLAutoFilterT<C, F>::RefHooks hooks;
+            hooks.wanted = [this](int r1, int r2, int c1, int c2) { checkFilterRange(r1, r2, c1, c2); };
+            hooks.set = [this] { filterDatabaseFollows(); };
+            _autoFilter = std::make_unique<XMLAutoFilterT<C, F>>(&element, _book->utf8(), &message(), std::move(hooks));
+        }
         if (!root.has_sheetPr()) root.get_sheetPr().set_filterMode(true);
         return _autoFilter.get();
     });
@@ -208,7 +214,36 @@ IAutoFilterT<C>* XMLSheetImplT<C, F>::autoFilter() {
 
 template <class C, class F>
 void XMLSheetImplT<C, F>::removeFilter() {
-    guarded(message(), [&] { dropAutoFilter(); });
+    guarded(message(), [&] {
+        dropAutoFilter();
+        filterDatabaseFollows();
+    });
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::filterDatabaseFollows() {
+    if (index() < 0) return;
+    const auto* element = std::as_const(this->_root).get_autoFilter();
+    if (!element) {
+        _book->delDefinedName(index(), filterDatabaseName, index());
+        return;
+    }
+    // Corners given the wrong way round still name the range they span.
+    int r1, c1, r2, c2;
+    if (!element->isset_ref() || !parseRange(element->get_ref(), r1, c1, r2, c2)) return;
+    if (!setNamedRange(filterDatabaseName, std::min(r1, r2), std::max(r1, r2), std::min(c1, c2), std::max(c1, c2),
+                       index(), true))
+        throw xlerror(message());
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::checkFilterRange(int rowFirst, int rowLast, int colFirst, int colLast) {
+    // A table filters its own cells: Excel refuses a sheet's filter over one.
+    const TableSpot* table = tableMeeting(std::min(rowFirst, rowLast), std::max(rowFirst, rowLast),
+                                          std::min(colFirst, colLast), std::max(colFirst, colLast));
+    if (!table) return;
+    StrConv text((u"auto filter would overlap table " + table->part->displayName()).c_str());
+    throw xlerror(text.str(true));
 }
 
 template <class C, class F>
@@ -458,66 +493,13 @@ template <class C, class F>
 void XMLSheetImplT<C, F>::filterFollowsBand(bool rows, int first, int last, bool insert) {
     Root& root = this->_root;
     if (!root.has_autoFilter()) return;
-    auto& element = root.get_autoFilter();
-    const int64_t limit = rows ? maxRow : maxCol;
-    // An area read from ref and moved along the band; false when it is gone.
-    // An unreadable ref is left as read (readable false).
-    int area[4], oldFirstCol = 0;
-    bool readable = false;
-    auto move = [&](const std::u16string& ref) {
-        readable = parseRange(ref, area[0], area[1], area[2], area[3]) && area[0] <= area[2] && area[1] <= area[3];
-        if (!readable) return true;
-        oldFirstCol = area[1];
-        int64_t lo = area[rows ? 0 : 1], hi = area[rows ? 2 : 3];
-        if (!shiftSpan(lo, hi, first, last, insert, limit)) return false;
-        area[rows ? 0 : 1] = int(lo);
-        area[rows ? 2 : 3] = int(hi);
-        return true;
-    };
-    auto areaText = [&] { return makeRangeRef(area[0], area[1], area[2], area[3]); };
-
-    if (element.isset_ref()) {
-        if (!move(element.get_ref())) {
-            dropAutoFilter();
-            return;
-        }
-        if (readable) {
-            element.set_ref(areaText());
-            // A filter column follows its column; the columns of a removed
-            // band go, and with them the objects handed out for them.
-            if (!rows) {
-                std::map<unsigned, int> colIds;
-                for (size_t i = element.size_filterColumn(); i-- > 0;) {
-                    auto& column = element.get_filterColumn(i);
-                    const unsigned colId = column.get_colId();
-                    int64_t col = int64_t(oldFirstCol) + colId, end = col;
-                    if (shiftSpan(col, end, first, last, insert, limit)) {
-                        colIds[colId] = int(col - area[1]);
-                        column.set_colId(unsigned(col - area[1]));
-                    } else {
-                        colIds[colId] = -1;
-                        element.erase_filterColumn(i);
-                    }
-                }
-                if (_autoFilter) _autoFilter->columnsRenumbered(colIds);
-            }
-        }
-    }
-    if (element.has_sortState()) {
-        auto& state = element.get_sortState();
-        bool gone = !move(state.get_ref());
-        if (readable && !gone) state.set_ref(areaText());
-        bool emptied = false;
-        for (size_t i = state.size_sortCondition(); i-- > 0 && !gone;) {
-            auto& condition = state.get_sortCondition(i);
-            if (!move(condition.get_ref())) {
-                state.erase_sortCondition(i);
-                emptied = state.size_sortCondition() == 0;
-            } else if (readable) {
-                condition.set_ref(areaText());
-            }
-        }
-        if (gone || emptied) element.unset_sortState();
+    std::map<unsigned, int> colIds;
+    if (!autoFilterFollowsBand(root.get_autoFilter(), rows, first, last, insert, colIds)) {
+        dropAutoFilter();
+    } else if (_autoFilter && !colIds.empty()) {
+        // The objects handed out for filter columns follow their columns; those
+        // of a removed band's columns are detached.
+        _autoFilter->columnsRenumbered(colIds);
     }
 }
 

@@ -272,6 +272,7 @@ template <class C, class F>
 typename XMLSheetImplT<C, F>::Cell& XMLSheetImplT<C, F>::writeFormulaCell(int row, int col, const C* expr,
                                                                           IFormatT<C>* format) {
     checkCell(row, col);
+    refuseHeaderFormula(row, col);
     int xf = formatIndex(format);
     // Text that is no formula is refused before the cell changes, as the
     // binary book refuses it.

@@ -10,6 +10,7 @@
 
 #include "engine/ISheetT.h"
 #include "engine/StrConv.h"
+#include "engine/xlsx/AreaShift.h"
 #include "engine/xlsx/XMLAutoFilterT.h"
 #include "engine/xlsx/Flavour.h"
 #include "engine/xlsx/XMLMergeIndex.h"
@@ -410,8 +411,47 @@ private:
     // Removes the autoFilter element; its object, if one was handed out, is
     // detached and kept.
     void dropAutoFilter();
+    // The hidden "_xlnm._FilterDatabase" name of the sheet made to name the
+    // auto filter's range, or removed with the filter; a filter without a
+    // readable range leaves it alone.
+    void filterDatabaseFollows();
+    // Refuses a range for the sheet's auto filter that shares a cell with a table.
+    void checkFilterRange(int rowFirst, int rowLast, int colFirst, int colLast);
     // Row elements for the given row numbers (ascending), made where missing.
     void ensureRows(const std::vector<int>& rows);
+
+    // ---- tables
+    // A table of the sheet with its cells and its header row (-1 for none).
+    struct TableSpot {
+        typename Flavour::TablePart* part = nullptr;
+        CellArea area;
+        int headerRow = -1;
+    };
+    // The sheet's tables with readable ranges, listed on first need and again
+    // after an edit moved them.
+    const std::vector<TableSpot>& tableSpots();
+    // The table whose header row holds the cell, null for none.
+    const TableSpot* tableHeaderAt(int row, int col);
+    // The first table sharing a cell with the rectangle, null for none.
+    const TableSpot* tableMeeting(int rowFirst, int rowLast, int colFirst, int colLast);
+    // Refuses a formula for a table's header cell, which holds only text.
+    void refuseHeaderFormula(int row, int col);
+    // After a cell was written: a header cell's value becomes its column's
+    // name (made unique, or generated for an empty one) and the cell holds
+    // that name as text.
+    void headerCellWritten(int row, int col);
+    // After a column of the table was renamed: the structured references to
+    // it in the table's formulas and in the formulas of its cells.
+    void columnRenamed(const TableSpot& spot, std::u16string_view from, std::u16string_view to);
+    // headerCellWritten for every header cell in the area.
+    void headerCellsWritten(int rowFirst, int rowLast, int colFirst, int colLast);
+    // The tables after a band of rows (rows) or columns was inserted or
+    // removed (see TableT::followBand); with apply false only the check that
+    // none would be cut or pushed off the sheet. Header cells of columns
+    // inserted inside a table get their new names.
+    void tablesFollowBand(bool rows, int first, int last, bool insert, bool apply);
+    // The text of the cell as a column name takes it.
+    std::u16string headerText(const Cell* cell);
 
     // ---- pictures
     // The drawing part the sheet's relationship id names; null when any step
@@ -468,6 +508,11 @@ private:
     XMLMergeIndex _merges;
     // Made by autoFilter over the autoFilter element, dropped by removeFilter.
     std::unique_ptr<XMLAutoFilterT<C, Flavour>> _autoFilter;
+    // The sheet's tables, valid while _tableSpotsValid; _tableSpotsOf is the
+    // number of tablePart entries they were listed from.
+    std::vector<TableSpot> _tableSpots;
+    bool _tableSpotsValid = false;
+    size_t _tableSpotsOf = 0;
     // Auto filter objects whose filter was removed: callers may still hold
     // them (and their column objects) until the sheet goes.
     std::vector<std::unique_ptr<XMLAutoFilterT<C, Flavour>>> _detachedFilters;

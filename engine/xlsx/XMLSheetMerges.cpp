@@ -9,6 +9,7 @@
 #include "engine/StatusMessage.h"
 #include "engine/xlerror.h"
 #include "engine/xlsx/DefinedNameShift.h"
+#include "engine/xlsx/Table.h"
 #include "engine/xlsx/XMLBookImplT.h"
 
 namespace tabulix {
@@ -87,6 +88,11 @@ bool XMLSheetImplT<C, F>::setMerge(int rowFirst, int rowLast, int colFirst, int 
         if (colLast < colFirst) throw xlerror("colLast must be greater than or equal to colFirst");
         if (colFirst < 0) throw xlerror("col must be in range 0-16383");
         if (rowFirst < 0 || rowLast > maxRow) throw xlerror("row must be in range 0-1048575");
+        // Excel merges no cells of a table.
+        if (rowFirst != rowLast || colFirst != colLast)
+            if (const TableSpot* table = tableMeeting(rowFirst, rowLast, colFirst, colLast))
+                throw xlerror(StrConv((u"merged area would overlap table " + table->part->displayName()).c_str())
+                                  .str(true));
         std::u16string ref = makeRangeRef(rowFirst, colFirst, rowLast, colLast);
         Root& root = this->_root;
         const XMLMergeIndex::Area area{rowFirst, colFirst, rowLast, colLast};

@@ -1,11 +1,17 @@
 // XMLSheetImplT tables: the sheet's table parts listed with their names,
-// ranges and header and totals rows.
+// ranges and header and totals rows; header cells kept in step with their
+// columns' names, and tables following inserted and removed rows and columns.
 #include "engine/xlsx/XMLSheetImplT.h"
 
 #include "engine/CellRef.h"
+#include "engine/NumberText.h"
 #include "engine/StatusMessage.h"
+#include "engine/XmlEscape.h"
+#include "engine/formula/NumberLiteral.h"
 #include "engine/xlerror.h"
 #include "engine/xlsx/PartName.h"
+#include "engine/xlsx/SharedStrings.h"
+#include "engine/xlsx/StructuredReferences.h"
 #include "engine/xlsx/Table.h"
 #include "engine/xlsx/XMLBookImplT.h"
 
@@ -55,6 +61,153 @@ const C* XMLSheetImplT<C, F>::table(int index, int* rowFirst, int* rowLast, int*
         if (totalsRowCount) *totalsRowCount = table->totalsRowCount();
         return returnText(table->name());
     });
+}
+
+template <class C, class F>
+const std::vector<typename XMLSheetImplT<C, F>::TableSpot>& XMLSheetImplT<C, F>::tableSpots() {
+    const auto* parts = std::as_const(this->_root).get_tableParts();
+    const size_t count = parts ? parts->size_tablePart() : 0;
+    if (_tableSpotsValid && _tableSpotsOf == count) return _tableSpots;
+    std::vector<TableSpot> spots;
+    if (count > 0) {
+        const std::u16string path = _book->partPath(this);
+        Relationships* rels = path.empty() ? nullptr : _book->relationshipsOf(this);
+        for (size_t i = 0; rels && i < count; ++i) {
+            const std::u16string target = rels->target(parts->get_tablePart(i).get_id());
+            auto* part = target.empty() ? nullptr
+                                        : _book->template findPart<typename F::TablePart>(
+                                              resolveRelationshipTarget(path, target));
+            TableSpot spot;
+            if (!part || !part->area(spot.area)) continue;
+            spot.part = part;
+            if (part->headerRowCount() > 0) spot.headerRow = spot.area.rowFirst;
+            spots.push_back(spot);
+        }
+    }
+    _tableSpots.swap(spots);
+    _tableSpotsOf = count;
+    _tableSpotsValid = true;
+    return _tableSpots;
+}
+
+template <class C, class F>
+const typename XMLSheetImplT<C, F>::TableSpot* XMLSheetImplT<C, F>::tableHeaderAt(int row, int col) {
+    if (!std::as_const(this->_root).get_tableParts()) return nullptr;
+    for (const TableSpot& spot : tableSpots())
+        if (spot.headerRow == row && col >= spot.area.colFirst && col <= spot.area.colLast) return &spot;
+    return nullptr;
+}
+
+template <class C, class F>
+const typename XMLSheetImplT<C, F>::TableSpot* XMLSheetImplT<C, F>::tableMeeting(int rowFirst, int rowLast,
+                                                                               int colFirst, int colLast) {
+    if (!std::as_const(this->_root).get_tableParts()) return nullptr;
+    for (const TableSpot& spot : tableSpots()) {
+        const CellArea& a = spot.area;
+        if (a.rowFirst <= rowLast && a.rowLast >= rowFirst && a.colFirst <= colLast && a.colLast >= colFirst)
+            return &spot;
+    }
+    return nullptr;
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::refuseHeaderFormula(int row, int col) {
+    if (tableHeaderAt(row, col)) throw xlerror("a table's header cell can't hold a formula");
+}
+
+template <class C, class F>
+std::u16string XMLSheetImplT<C, F>::headerText(const Cell* cell) {
+    if (!cell) return {};
+    switch (cell->type_code()) {
+    case ooxml_cells::T_S: {
+        auto* strings = _book->existingSharedStrings();
+        if (!strings || !cell->isset_v()) return {};
+        int index = strToInt(cell->get_v_utf8());
+        if (index < 0) return {};
+        return unescapeXString(strings->sharedString(unsigned(index)));
+    }
+    case ooxml_cells::T_INLINESTR: return unescapeXString(inlineText(*cell));
+    case ooxml_cells::T_STR: return unescapeXString(cell->get_v());
+    case ooxml_cells::T_B: return cell->isset_v() && wstrToInt(cell->get_v()) != 0 ? u"TRUE" : u"FALSE";
+    case ooxml_cells::T_NONE:
+    case ooxml_cells::T_N: return cell->isset_v() ? numberText(strToDouble(cell->get_v_utf8())) : std::u16string();
+    default: return cell->isset_v() ? cell->get_v() : std::u16string();
+    }
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::headerCellWritten(int row, int col) {
+    const TableSpot* spot = tableHeaderAt(row, col);
+    // A table listing fewer columns than it spans is left as read.
+    if (!spot || size_t(col - spot->area.colFirst) >= spot->part->columnCount()) return;
+    const Cell* cell = findCell(row, col);
+    const std::u16string text = headerText(cell);
+    const size_t index = size_t(col - spot->area.colFirst);
+    const std::u16string before = spot->part->columnName(index);
+    const std::u16string name = spot->part->nameColumn(index, text);
+    if (name != before) columnRenamed(*spot, before, name);
+    if (cell && cell->type_code() == ooxml_cells::T_S && !cell->has_f() && text == name) return;
+    // The cell holds its column's name as a shared text, keeping its style.
+    auto* strings = _book->sharedStrings();
+    if (!strings) throw xlerror("sharedStrings not found");
+    const std::u16string stringIndex = intToWstr(int(strings->addSharedString(name)));
+    Cell& written = cellForWrite(row, col, -1, true);
+    written.set_t(u"s");
+    written.set_v(stringIndex);
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::columnRenamed(const TableSpot& spot, std::u16string_view from, std::u16string_view to) {
+    spot.part->columnRenamedInFormulas(from, to);
+    // The formulas of the table's own cells (calculated columns, the totals
+    // row); those elsewhere in the book are not visited.
+    const std::u16string table = spot.part->displayName();
+    const CellArea& a = spot.area;
+    auto byColumn = [](const Cell& c, int col) { return c.column < col; };
+    for (int r = a.rowFirst + (spot.headerRow >= 0 ? 1 : 0); r <= a.rowLast; ++r) {
+        Row* row = findRow(r);
+        if (!row) continue;
+        for (auto at = std::lower_bound(row->m_c.begin(), row->m_c.end(), a.colFirst, byColumn);
+             at != row->m_c.end() && at->column <= a.colLast; ++at) {
+            if (!at->has_f() || at->formula()->get_value().empty()) continue;
+            std::u16string text = at->formula()->get_value();
+            if (renameTableColumn(text, table, from, to)) at->get_f().set_value(text);
+        }
+    }
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::headerCellsWritten(int rowFirst, int rowLast, int colFirst, int colLast) {
+    if (!std::as_const(this->_root).get_tableParts()) return;
+    // A copy: naming a column does not move a table, but the list is the sheet's.
+    const std::vector<TableSpot> spots = tableSpots();
+    for (const TableSpot& spot : spots) {
+        if (spot.headerRow < rowFirst || spot.headerRow > rowLast) continue;
+        for (int col = std::max(colFirst, spot.area.colFirst); col <= std::min(colLast, spot.area.colLast); ++col)
+            headerCellWritten(spot.headerRow, col);
+    }
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::tablesFollowBand(bool rows, int first, int last, bool insert, bool apply) {
+    if (!std::as_const(this->_root).get_tableParts()) return;
+    const std::vector<TableSpot> spots = tableSpots();
+    if (!apply) {
+        for (const TableSpot& spot : spots) spot.part->checkBand(rows, first, last, insert);
+        return;
+    }
+    _tableSpotsValid = false;
+    // Every table is in its new place before a header cell is written.
+    std::vector<std::pair<const TableSpot*, std::vector<size_t>>> named;
+    for (const TableSpot& spot : spots)
+        if (std::vector<size_t> inserted = spot.part->followBand(rows, first, last, insert);
+            !inserted.empty() && spot.headerRow >= 0)
+            named.emplace_back(&spot, std::move(inserted));
+    for (const auto& [spot, inserted] : named) {
+        CellArea moved;
+        spot->part->area(moved);
+        for (size_t index : inserted) headerCellWritten(moved.rowFirst, moved.colFirst + int(index));
+    }
 }
 
 template class XMLSheetImplT<char16_t, excelNormal_tag>;

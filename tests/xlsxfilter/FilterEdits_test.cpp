@@ -275,7 +275,7 @@ TEST_F(SortedAnchors, AMergedAreaTheSortWouldCutIsRefused) {
         sheet->applyFilter();
         EXPECT_EQ(std::string(book.errorMessage()), "sort range would cut a merged area apart");
         EXPECT_EQ(savedText(xml), before) << "nothing changes";
-        EXPECT_EQ(sheet->namedRangeSize(), 0);
+        EXPECT_EQ(sheet->namedRangeSize(), 1) << "only the filter database name its range made";
     }
     // A merged area beside the range does not stop the sort.
     while (sheet->mergeSize() > 0) sheet->delMergeByIndex(0);

@@ -1,0 +1,148 @@
+// Structured references to table columns in formula text: found outside
+// string literals and quoted names, their column specifiers unescaped,
+// compared and written anew.
+#include "engine/xlsx/StructuredReferences.h"
+
+#include "engine/NoCase.h"
+
+namespace tabulix {
+
+namespace {
+
+bool nameChar(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' ||
+           c == u'.' || c == u'\\' || c >= 0x80;
+}
+
+// The position after the bracket that closes the one at open (escapes are
+// "'" before a character); npos when it is never closed.
+size_t closingBracket(std::u16string_view text, size_t open) {
+    int depth = 0;
+    for (size_t i = open; i < text.size(); ++i) {
+        if (text[i] == u'\'') {
+            ++i;
+        } else if (text[i] == u'[') {
+            ++depth;
+        } else if (text[i] == u']' && --depth == 0) {
+            return i + 1;
+        }
+    }
+    return std::u16string_view::npos;
+}
+
+std::u16string unescaped(std::u16string_view text) {
+    std::u16string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\'' && i + 1 < text.size()) ++i;
+        out += text[i];
+    }
+    return out;
+}
+
+std::u16string escaped(std::u16string_view name) {
+    std::u16string out;
+    for (char16_t c : name) {
+        if (c == u'\'' || c == u'[' || c == u']' || c == u'#') out += u'\'';
+        out += c;
+    }
+    return out;
+}
+
+// A column specifier without brackets of its own holds letters, digits and
+// underscores, not first a digit; any other name is written in brackets.
+bool plainSpecifier(std::u16string_view name) {
+    if (name.empty() || (name[0] >= u'0' && name[0] <= u'9')) return false;
+    for (char16_t c : name)
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' ||
+              c >= 0x80))
+            return false;
+    return true;
+}
+
+struct ColumnRename {
+    std::u16string_view from, to;
+    bool changed = false;
+
+    // The bracketed groups of a nested specifier ("[#This Row],[Qty]",
+    // "[A]:[B]"), each column among them renamed.
+    std::u16string nested(std::u16string_view text) {
+        std::u16string out;
+        size_t i = 0;
+        while (i < text.size()) {
+            if (text[i] != u'[') {
+                out += text[i++];
+                continue;
+            }
+            size_t end = closingBracket(text, i);
+            if (end == std::u16string_view::npos) {
+                out += text.substr(i);
+                break;
+            }
+            std::u16string_view inner = text.substr(i + 1, end - i - 2);
+            if (!inner.empty() && inner[0] != u'#' && equalNoCase(unescaped(inner), from)) {
+                out += u'[' + escaped(to) + u']';
+                changed = true;
+            } else {
+                out += text.substr(i, end - i);
+            }
+            i = end;
+        }
+        return out;
+    }
+
+    // The text between a table name's outer brackets.
+    std::u16string specifier(std::u16string_view text) {
+        if (!text.empty() && text[0] == u'[') return nested(text);
+        std::u16string out;
+        if (!text.empty() && text[0] == u'@') {
+            out += u'@';
+            text.remove_prefix(1);
+        }
+        if (!text.empty() && text[0] == u'[') return out + nested(text);
+        if (text.empty() || text[0] == u'#' || !equalNoCase(unescaped(text), from)) return out + std::u16string(text);
+        changed = true;
+        return out + (plainSpecifier(to) ? escaped(to) : u'[' + escaped(to) + u']');
+    }
+};
+
+}  // namespace
+
+bool renameTableColumn(std::u16string& formula, std::u16string_view table, std::u16string_view from,
+                       std::u16string_view to) {
+    const std::u16string_view text = formula;
+    ColumnRename rename{from, to};
+    std::u16string out;
+    size_t i = 0;
+    while (i < text.size()) {
+        const char16_t c = text[i];
+        if (c == u'"' || c == u'\'') {
+            // A text or a quoted name, a doubled quote inside it kept.
+            size_t end = i + 1;
+            while (end < text.size() && !(text[end] == c && (end + 1 >= text.size() || text[end + 1] != c)))
+                end += text[end] == c ? 2 : 1;
+            end = std::min(end + 1, text.size());
+            out += text.substr(i, end - i);
+            i = end;
+            continue;
+        }
+        if (!nameChar(c)) {
+            out += c;
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < text.size() && nameChar(text[end])) ++end;
+        out += text.substr(i, end - i);
+        const bool isTable = end < text.size() && text[end] == u'[' && equalNoCase(text.substr(i, end - i), table);
+        i = end;
+        if (!isTable) continue;
+        const size_t close = closingBracket(text, i);
+        if (close == std::u16string_view::npos) continue;
+        out += u'[' + rename.specifier(text.substr(i + 1, close - i - 2)) + u']';
+        i = close;
+    }
+    if (rename.changed) formula = std::move(out);
+    return rename.changed;
+}
+
+}  // namespace tabulix
