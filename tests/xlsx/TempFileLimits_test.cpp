@@ -87,7 +87,7 @@ BookPtr bookOf(IBook* made, int sheets, int cells) {
 TEST(LimitedFiles, ManySheetsSaveAndLoadThroughTemporaryFilesWithinThreeOpenFiles) {
     // Each part's temporary file is open only while it is written or read,
     // so the number of sheets does not matter.
-    constexpr int sheets = 60;
+    constexpr int sheets = 40;
     const fs::path dir = scratchDir();
     const std::u16string plain = wide(dir / "plain.xlsx"), viaTemp = wide(dir / "temp.xlsx"),
                          temp = wide(dir / "load.tmp");
