@@ -5,7 +5,7 @@
 // the best is under 5 ms). An operation costing its own work shows a ratio
 // near 4; one that rescans the sheet or book on every call shows 16. Ratios over 5 are flagged. Memory rows give
 // the child's peak resident size instead of a time, and the growth per sheet
-// between N and 4N.
+// between N and 4N (flagged past 64 KB, or 8 KB for a loaded sheet of one cell).
 //   scaling_bench [--quick] [--list] [filter...]
 // A filter keeps the rows whose "engine/operation" contains it ("xls/",
 // "xlsx/setMerge", "merge"); --quick runs each size once.
@@ -88,6 +88,7 @@ struct Operation {
     Body body;
     bool loadsItself = false;  // the body loads run.bytes itself (the load is part of what it measures)
     bool memory = false;       // report the peak resident size, not the time
+    int sheetBoundKiB = 64;    // a memory row's growth per sheet past this is flagged
     std::function<std::string(int n)> package;  // when set, the run works on this package of size n as loaded
 };
 
@@ -638,6 +639,17 @@ std::deque<Operation> operations() {
         op->loadsItself = true;
         op->memory = true;
     }
+    // The bound a hostile book of many tiny sheets is held to.
+    Operation* oneCell = add("memory: load N sheets of one cell", 0, 200, [](IBook* b, int n) {
+        for (int i = 0; i < n; ++i) {
+            ISheet* s = b->addSheet(text("S", i).c_str(), nullptr);
+            if (!s || !s->writeNumber(0, 0, i, nullptr)) return false;
+        }
+        return true;
+    }, loadBytes);
+    oneCell->loadsItself = true;
+    oneCell->memory = true;
+    oneCell->sheetBoundKiB = 8;
     add("memory: N new empty sheets", 1600, 1600, nullptr, [](Run& r) {
         return r.time([&] { return each(r.n, [&](int i) { return r.book->addSheet(text("S", i).c_str(), nullptr) != nullptr; }); });
     })->memory = true;
@@ -688,10 +700,11 @@ int main(int argc, char** argv) {
             if (op.memory) {
                 const double ratio = double(b.peakKiB) / double(a.peakKiB);
                 const double perSheet = double(b.peakKiB - a.peakKiB) / (3.0 * n);
+                const bool over = perSheet > op.sheetBoundKiB;
                 std::printf("%-48s %-5s %7d %8.1f MB %8.1f MB %7.2f  %.1f KB a sheet%s\n", op.name.c_str(),
                             engineNames[e], n, a.peakKiB / 1024.0, b.peakKiB / 1024.0, ratio, perSheet,
-                            perSheet > 64 ? "  !!" : "");
-                if (perSheet > 64) flagged.push_back(key);
+                            over ? "  !!" : "");
+                if (over) flagged.push_back(key);
             } else {
                 const double ratio = b.seconds / a.seconds;
                 std::printf("%-48s %-5s %7d %11.2f %11.2f %7.1f%s\n", op.name.c_str(), engineNames[e], n,
@@ -703,7 +716,8 @@ int main(int argc, char** argv) {
     }
     fs::remove_all(dir);
     if (!list) {
-        std::printf("\n%zu rows over the bound (ratio > 5, or a sheet over 64 KB)%s\n", flagged.size(),
+        std::printf("\n%zu rows over the bound (ratio > 5, or a sheet over 64 KB, 8 KB for one of one cell)%s\n",
+                    flagged.size(),
                     flagged.empty() ? "" : ":");
         for (const std::string& key : flagged) std::printf("  %s\n", key.c_str());
     }

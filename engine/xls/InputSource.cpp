@@ -2,6 +2,7 @@
 #include "engine/xls/InputSource.h"
 
 #include "engine/xlerror.h"
+#include "platform/files/FileError.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -79,7 +80,9 @@ InputSource InputSource::fromMemory(const void* data, size_t size) {
 InputSource InputSource::fromFile(const std::string& path) {
     Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
     struct stat st {};
-    if (f.fd < 0 || ::fstat(f.fd, &st) != 0 || S_ISDIR(st.st_mode))
+    if (f.fd < 0 || ::fstat(f.fd, &st) != 0)
+        throw xlerror(files::failureText("can't open file for reading", errno));
+    if (S_ISDIR(st.st_mode))
         throw xlerror("can't open file for reading");
     InputSource s;
     if (S_ISREG(st.st_mode)) {
@@ -99,7 +102,7 @@ InputSource InputSource::fromFile(const std::string& path) {
         size_t used = s._owned.size();
         s._owned.resize(used + block);
         ssize_t n = ::read(f.fd, s._owned.data() + used, block);
-        if (n < 0) throw xlerror("can't open file for reading");
+        if (n < 0) throw xlerror(files::failureText("can't open file for reading", errno));
         s._owned.resize(used + size_t(n));
         if (n == 0) break;
     }

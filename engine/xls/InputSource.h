@@ -27,7 +27,8 @@ public:
     static InputSource fromMemory(const void* data, size_t size);
 
     // The file's contents, mapped read-only (read in large blocks when the file
-    // cannot be mapped). Throws xlerror "can't open file for reading".
+    // cannot be mapped). Throws xlerror "can't open file for reading"
+    // (with the system's reason where it has one: "Too many open files").
     static InputSource fromFile(const std::string& path);
 
     const uint8_t* data() const { return _data; }

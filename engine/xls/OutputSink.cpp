@@ -3,6 +3,7 @@
 #include "engine/xls/OutputSink.h"
 
 #include "engine/xlerror.h"
+#include "platform/files/FileError.h"
 #include "platform/files/SaveTarget.h"
 
 #include <algorithm>
@@ -46,7 +47,7 @@ FileSink::FileSink(const std::string& target) {
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     _fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (_fd < 0) throw xlerror("can't open file for writing");
+    if (_fd < 0) throw xlerror(files::failureText("can't open file for writing", errno));
     _tempPath = name.data();
     // mkstemp creates the file for the owner only; give it the target's mode
     // (or the usual one for a new file) so the rename does not change access.
@@ -95,7 +96,8 @@ void FileSink::commit() {
     int fd = _fd;
     _fd = -1;
     if (::close(fd) != 0) writeError(errno);
-    if (::rename(_tempPath.c_str(), _target.c_str()) != 0) throw xlerror("can't open file for writing");
+    if (::rename(_tempPath.c_str(), _target.c_str()) != 0)
+        throw xlerror(files::failureText("can't open file for writing", errno));
     _tempPath.clear();
 }
 

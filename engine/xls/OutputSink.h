@@ -45,7 +45,8 @@ class FileSink final : public OutputSink {
 public:
     // Creates the temporary file in the folder of the file the target names
     // (following links). Throws xlerror "Permission denied" for a read-only
-    // target, "can't open file for writing" when the file cannot be made.
+    // target, "can't open file for writing" when the file cannot be made (with
+    // the system's reason where it has one: "Too many open files").
     explicit FileSink(const std::string& target);
     ~FileSink() override;
 

@@ -2,7 +2,9 @@
 #include "engine/xlsx/BinaryFile.h"
 
 #include "engine/xlsx/PartName.h"
+#include "platform/files/FileError.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -23,13 +25,13 @@ BinaryFile::BinaryFile(const void* data, size_t size) {
 }
 
 BinaryFile::BinaryFile(const std::u16string& path) {
+    auto fail = [] { throw xlerror(files::failureText("can't open temporary file for reading", errno)); };
     File f(std::fopen(utf8Name(path).c_str(), "rb"));
-    if (!f || std::fseek(f.get(), 0, SEEK_END) != 0) throw xlerror("can't open temporary file for reading");
+    if (!f || std::fseek(f.get(), 0, SEEK_END) != 0) fail();
     long length = std::ftell(f.get());
-    if (length < 0 || std::fseek(f.get(), 0, SEEK_SET) != 0) throw xlerror("can't open temporary file for reading");
+    if (length < 0 || std::fseek(f.get(), 0, SEEK_SET) != 0) fail();
     _bytes.resize(size_t(length));
-    if (length > 0 && std::fread(_bytes.data(), 1, _bytes.size(), f.get()) != _bytes.size())
-        throw xlerror("can't open temporary file for reading");
+    if (length > 0 && std::fread(_bytes.data(), 1, _bytes.size(), f.get()) != _bytes.size()) fail();
 }
 
 void BinaryFile::save(std::string& dest) {
@@ -37,10 +39,12 @@ void BinaryFile::save(std::string& dest) {
         dest.assign(_bytes.begin(), _bytes.end());
         return;
     }
+    auto fail = [] { throw xlerror(files::failureText("can't open file for writing", errno)); };
     File f(std::fopen(dest.c_str(), "wb"));
-    if (!f) throw xlerror("can't open file for writing");
+    if (!f) fail();
     bool ok = _bytes.empty() || std::fwrite(_bytes.data(), 1, _bytes.size(), f.get()) == _bytes.size();
-    if (std::fclose(f.release()) != 0 || !ok) throw xlerror("can't open file for writing");
+    if (!ok) fail();
+    if (std::fclose(f.release()) != 0) fail();
 }
 
 std::u16string BinaryFile::extension() const {

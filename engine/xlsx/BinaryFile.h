@@ -15,12 +15,13 @@ public:
     BinaryFile(const void* data, size_t size);
     explicit BinaryFile(std::vector<char> bytes) : _bytes(std::move(bytes)) {}
     // Reads the whole file: "can't open temporary file for reading" when it
-    // cannot be opened or read.
+    // cannot be opened or read (with the system's reason, where it has one).
     explicit BinaryFile(const std::u16string& path);
     BinaryFile(const BinaryFile&) = default;
 
     // An empty part writes an empty file (or leaves dest empty); a file that
-    // cannot be written fails with "can't open file for writing".
+    // cannot be written fails with "can't open file for writing" (and the
+    // system's reason, where it has one).
     void save(std::string& dest) override;
 
     const std::vector<char>& bytes() const { return _bytes; }

@@ -14,6 +14,7 @@
 #include "engine/xlsx/RelationshipTypes.h"
 #include "engine/xlsx/XMLSheetImplT.h"
 #include "engine/xlsx/ZipPackageReader.h"
+#include "platform/files/FileError.h"
 
 #include <cerrno>
 #include <deque>
@@ -58,7 +59,7 @@ public:
             fd = ::mkostemp(name.data(), O_CLOEXEC);
             if (fd >= 0) _path = name.data();
         }
-        if (fd < 0) throw xlerror("can't open temporary file for writing: " + path);
+        if (fd < 0) throw xlerror(files::failureText("can't open temporary file for writing: " + path, errno));
         ::close(fd);
     }
     ~LoadTempFile() {

@@ -117,7 +117,11 @@ bool XMLBookImplT<C, F>::save(const C* filename, bool useTempFile) {
             _package.contentTypes->setOverride(partPath(this), type);
         std::string path = utf8Name(filename);
         ZipPackageWriter writer(path);
-        if (useTempFile) writer.useTempDir(utf8Name(dirOfPath(filename)));
+        if (useTempFile) {
+            // A bare file name's folder is the current one.
+            std::string dir = utf8Name(dirOfPath(filename));
+            writer.useTempDir(dir.empty() ? "./" : dir);
+        }
         writePackage(writer);
         return true;
     });

@@ -36,9 +36,8 @@ int sizeLevel(int n) {
 }  // namespace
 
 void XMLMergeIndex::clear() {
-    _ids.clear();
+    _filing.reset();
     _filed.clear();
-    for (int g : _used) _grids[size_t(g)].reset();
     _used.clear();
 }
 
@@ -52,12 +51,13 @@ void XMLMergeIndex::forEachCell(int grid, const Area& clipped, Visit visit) cons
 
 void XMLMergeIndex::append(const Area& area) {
     const uint64_t id = _nextId++;
-    _ids.push_back(id);
+    if (!_filing) _filing = std::make_unique<Filing>();
+    _filing->ids.push_back(id);
     Area clipped;
     if (!clipToSheet(area, clipped)) return;
     const int grid = sizeLevel(clipped.rowLast - clipped.rowFirst + 1) * colLevels +
                      sizeLevel(clipped.colLast - clipped.colFirst + 1);
-    auto& slot = _grids[size_t(grid)];
+    auto& slot = _filing->grids[size_t(grid)];
     if (!slot) {
         slot = std::make_unique<Grid>();
         _used.push_back(grid);
@@ -68,12 +68,16 @@ void XMLMergeIndex::append(const Area& area) {
 }
 
 void XMLMergeIndex::erase(size_t position) {
-    const uint64_t id = _ids[position];
-    _ids.erase(_ids.begin() + ptrdiff_t(position));
+    std::deque<uint64_t>& ids = _filing->ids;
+    const uint64_t id = ids[position];
+    ids.erase(ids.begin() + ptrdiff_t(position));
     auto filed = _filed.find(id);
-    if (filed == _filed.end()) return;
+    if (filed == _filed.end()) {
+        if (ids.empty()) _filing.reset();
+        return;
+    }
     const int grid = filed->second.grid;
-    Grid& g = *_grids[size_t(grid)];
+    Grid& g = *_filing->grids[size_t(grid)];
     Area clipped;
     clipToSheet(filed->second.area, clipped);
     forEachCell(grid, clipped, [&](uint64_t key) {
@@ -84,9 +88,10 @@ void XMLMergeIndex::erase(size_t position) {
     });
     _filed.erase(filed);
     if (--g.areas == 0) {
-        _grids[size_t(grid)].reset();
+        _filing->grids[size_t(grid)].reset();
         _used.erase(std::find(_used.begin(), _used.end(), grid));
     }
+    if (ids.empty()) _filing.reset();
 }
 
 ptrdiff_t XMLMergeIndex::find(int row, int col, Area* area) const {
@@ -94,7 +99,7 @@ ptrdiff_t XMLMergeIndex::find(int row, int col, Area* area) const {
     const Slot* best = nullptr;
     for (int grid : _used) {
         const int a = grid / colLevels, b = grid % colLevels;
-        const auto& cells = _grids[size_t(grid)]->cells;
+        const auto& cells = _filing->grids[size_t(grid)]->cells;
         auto cell = cells.find(uint64_t(row) >> a << 14 | uint64_t(col) >> b);
         if (cell == cells.end()) continue;
         for (const Slot& s : cell->second)
@@ -102,7 +107,8 @@ ptrdiff_t XMLMergeIndex::find(int row, int col, Area* area) const {
     }
     if (!best) return -1;
     if (area) *area = best->area;
-    return std::lower_bound(_ids.begin(), _ids.end(), best->id) - _ids.begin();
+    const std::deque<uint64_t>& ids = _filing->ids;
+    return std::lower_bound(ids.begin(), ids.end(), best->id) - ids.begin();
 }
 
 std::vector<size_t> XMLMergeIndex::meeting(const Area& rectangle) const {
@@ -111,7 +117,7 @@ std::vector<size_t> XMLMergeIndex::meeting(const Area& rectangle) const {
     if (clipToSheet(rectangle, clipped))
         for (int grid : _used) {
             const int a = grid / colLevels, b = grid % colLevels;
-            const auto& cells = _grids[size_t(grid)]->cells;
+            const auto& cells = _filing->grids[size_t(grid)]->cells;
             auto take = [&](const std::vector<Slot>& slots) {
                 for (const Slot& s : slots)
                     if (areasMeet(s.area, clipped)) ids.push_back(s.id);
@@ -133,7 +139,8 @@ std::vector<size_t> XMLMergeIndex::meeting(const Area& rectangle) const {
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     std::vector<size_t> positions;
     positions.reserve(ids.size());
-    for (uint64_t id : ids) positions.push_back(size_t(std::lower_bound(_ids.begin(), _ids.end(), id) - _ids.begin()));
+    for (uint64_t id : ids)
+        positions.push_back(size_t(std::lower_bound(_filing->ids.begin(), _filing->ids.end(), id) - _filing->ids.begin()));
     return positions;
 }
 

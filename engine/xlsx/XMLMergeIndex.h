@@ -24,7 +24,7 @@ public:
     };
 
     void clear();
-    size_t size() const { return _ids.size(); }
+    size_t size() const { return _filing ? _filing->ids.size() : 0; }
     // An area at the end of the list. Only its cells on the sheet are found;
     // one with none (reversed corners, or wholly off the sheet) holds its
     // place without being found.
@@ -62,12 +62,17 @@ private:
     template <class Visit>
     void forEachCell(int grid, const Area& clipped, Visit visit) const;
 
-    // Ids ascend with the list, so an id's position is found by bisection;
-    // a deque, as areas are taken off the front as often as the back.
-    std::deque<uint64_t> _ids;
+    struct Filing {
+        // Ids ascend with the list, so an id's position is found by bisection;
+        // a deque, as areas are taken off the front as often as the back.
+        std::deque<uint64_t> ids;
+        std::array<std::unique_ptr<Grid>, rowLevels * colLevels> grids;
+    };
+    // Made by the first area and dropped with the last, so that a sheet
+    // without merged areas costs a pointer.
+    std::unique_ptr<Filing> _filing;
     uint64_t _nextId = 0;
     std::unordered_map<uint64_t, Filed> _filed;
-    std::array<std::unique_ptr<Grid>, rowLevels * colLevels> _grids;
     // The grids that hold an area, in no order.
     std::vector<int> _used;
 };

@@ -5,10 +5,12 @@
 #include "engine/xlerror.h"
 #include "engine/xlsx/PartName.h"
 #include "engine/xlsx/ZipErrorText.h"
+#include "platform/files/FileError.h"
 
 #include <zip.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -200,11 +202,11 @@ std::vector<char> ZipPackageReader::extractHead(int index, size_t n) const {
 void ZipPackageReader::extractToFile(int index, const std::string& path) const {
     uint64_t size = checkedSize(index);
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(path.c_str(), "wb"), std::fclose);
-    if (!out) throw xlerror("can't open temporary file for writing");
+    if (!out) throw xlerror(files::failureText("can't open temporary file for writing", errno));
     uint64_t total = read(index, size, [&](const char* p, size_t n) {
-        if (std::fwrite(p, 1, n, out.get()) != n) throw xlerror("can't write temporary file");
+        if (std::fwrite(p, 1, n, out.get()) != n) throw xlerror(files::failureText("can't write temporary file", errno));
     });
-    if (std::fclose(out.release()) != 0) throw xlerror("can't write temporary file");
+    if (std::fclose(out.release()) != 0) throw xlerror(files::failureText("can't write temporary file", errno));
     if (total != size) throw xlerror("entry is damaged: " + utf8Name(_names[size_t(index)]));
 }
 

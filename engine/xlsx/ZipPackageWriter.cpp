@@ -7,12 +7,15 @@
 #include "engine/xlsx/BinaryFile.h"
 #include "engine/xlsx/PartName.h"
 #include "engine/xlsx/ZipErrorText.h"
+#include "platform/files/FileError.h"
 #include "platform/files/SaveTarget.h"
 
 #include <zip.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tabulix {
@@ -22,8 +25,10 @@ namespace tabulix {
 int ZipPackageWriter::compressionLevel = 3;
 
 // One part as libzip reads it: its bytes in place (kept bytes), its text in
-// memory, or its text in a temporary file; nothing of it lives outside
-// open..close.
+// memory, or its text in a temporary file. libzip asks for the size just
+// before it opens a part, and again after it has closed it: the part is
+// serialised once, for the first of these, and nothing of it lives past the
+// close but its size. A temporary file is open only while libzip reads it.
 struct ZipPackageWriter::PartSource {
     XFile& part;
     std::string& failure;
@@ -36,6 +41,7 @@ struct ZipPackageWriter::PartSource {
     std::string tempPath;
     int fd = -1;
     bool ready = false;  // serialised, until closed
+    bool sized = false;  // size holds the serialised size
 
     PartSource(XFile& p, std::string& f, const std::string& dir) : part(p), failure(f), tempDir(dir) {
         zip_error_init(&error);
@@ -52,12 +58,11 @@ struct ZipPackageWriter::PartSource {
         tempPath.clear();
         std::string().swap(text);
         data = nullptr;
-        size = pos = 0;
+        pos = 0;
         ready = false;
     }
 
-    // libzip asks for the size just before it reads a part, so the part is
-    // serialised then and its size recorded up front (an entry of unknown
+    // Serialises the part and records its size up front (an entry of unknown
     // size would be marked as needing ZIP64 readers).
     void prepare() {
         if (ready) return;
@@ -67,18 +72,18 @@ struct ZipPackageWriter::PartSource {
             std::string pattern = tempDir + "tabulix-part-XXXXXX";
             std::vector<char> name(pattern.begin(), pattern.end());
             name.push_back('\0');
-            fd = ::mkostemp(name.data(), O_CLOEXEC);
-            if (fd < 0) throw xlerror("can't create temporary file in " + (tempDir.empty() ? "." : tempDir));
+            int made = ::mkostemp(name.data(), O_CLOEXEC);
+            if (made < 0)
+                throw xlerror(files::failureText("can't create temporary file in " + tempDir, errno));
+            // The part writes the file by its name (and may replace it rather than write into it).
+            ::close(made);
             tempPath = name.data();
             std::string path = tempPath;
             part.save(path);
-            // The part may have replaced the file rather than written into it.
-            ::close(fd);
-            fd = ::open(tempPath.c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd < 0) throw xlerror("can't open temporary file for reading");
-            off_t end = ::lseek(fd, 0, SEEK_END);
-            if (end < 0) throw xlerror("can't open temporary file for reading");
-            size = size_t(end);
+            struct stat info{};
+            if (::stat(tempPath.c_str(), &info) != 0)
+                throw xlerror(files::failureText("can't open temporary file for reading", errno));
+            size = size_t(info.st_size);
         } else if (auto* bytes = dynamic_cast<BinaryFile*>(&part)) {
             data = bytes->bytes().data();
             size = bytes->bytes().size();
@@ -87,6 +92,15 @@ struct ZipPackageWriter::PartSource {
             data = text.data();
             size = text.size();
         }
+        sized = true;
+    }
+
+    void open() {
+        prepare();
+        pos = 0;
+        if (tempPath.empty() || fd >= 0) return;
+        fd = ::open(tempPath.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) throw xlerror(files::failureText("can't open temporary file for reading", errno));
     }
 
     zip_int64_t read(void* out, zip_uint64_t n) {
@@ -94,7 +108,8 @@ struct ZipPackageWriter::PartSource {
         if (k == 0) return 0;
         if (fd >= 0) {
             ssize_t got = ::pread(fd, out, k, off_t(pos));
-            if (got <= 0) throw xlerror("can't open temporary file for reading");
+            if (got < 0) throw xlerror(files::failureText("can't read temporary file", errno));
+            if (got == 0) throw xlerror("can't read temporary file: it is shorter than written");
             k = size_t(got);
         } else {
             std::memcpy(out, data + pos, k);
@@ -107,13 +122,13 @@ struct ZipPackageWriter::PartSource {
         auto* self = static_cast<PartSource*>(state);
         try {
             switch (cmd) {
-                case ZIP_SOURCE_OPEN: self->prepare(); self->pos = 0; return 0;
+                case ZIP_SOURCE_OPEN: self->open(); return 0;
                 case ZIP_SOURCE_READ: return self->read(out, n);
                 case ZIP_SOURCE_CLOSE: self->release(); return 0;
                 case ZIP_SOURCE_STAT: {
                     auto* st = static_cast<zip_stat_t*>(out);
                     zip_stat_init(st);
-                    self->prepare();
+                    if (!self->sized) self->prepare();
                     st->size = self->size;
                     st->valid |= ZIP_STAT_SIZE;
                     return sizeof(*st);

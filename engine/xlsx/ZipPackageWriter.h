@@ -29,7 +29,8 @@ public:
     ZipPackageWriter& operator=(const ZipPackageWriter&) = delete;
 
     // Parts pass through a uniquely named temporary file in dir (created
-    // exclusively, removed after its part) instead of memory.
+    // exclusively, open only while it is written or read, removed after its
+    // part) instead of memory.
     void useTempDir(std::string dir) { _tempDir = std::move(dir); }
 
     // The part is serialised when close() writes it; it must live until then.

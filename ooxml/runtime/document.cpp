@@ -18,17 +18,19 @@
 namespace lmx {
 namespace {
 
-elmx_error cannot_open(const c_unit_info& unit, c_error_report* report) {
+// error: the system's error number, so the caller can say why.
+elmx_error cannot_open(const c_unit_info& unit, c_error_report* report, int error) {
     if (report) {
         *report = c_error_report{};
         report->code = ELMX_NO_FILE;
         report->program_file = unit.program_file;
+        report->system_error = error;
     }
     return ELMX_NO_FILE;
 }
 
 elmx_error read_document(const c_unit_info& unit, c_binding& root, c_xml_reader& r, c_error_report* report) {
-    if (r.open_status() != ELMX_OK) return cannot_open(unit, report);
+    if (r.open_status() != ELMX_OK) return cannot_open(unit, report, r.open_errno());
     r.set_program_file(unit.program_file);
     r.set_ns_map(unit.read_ns_table ? unit.read_ns_table : unit.ns_table);
     elmx_error e = r.read_prolog();
@@ -93,26 +95,28 @@ elmx_error marshal_to_file(const c_unit_info& unit, const c_binding& root, const
     // Through a link, the file the link names is replaced and the link stays;
     // a read-only file is not replaced.
     const files::SaveTarget target = files::resolveSaveTarget(path);
-    if (target.error) return cannot_open(unit, report);
+    if (target.error) return cannot_open(unit, report, target.error);
     std::filesystem::path real(target.path);
     std::string pattern = (real.has_parent_path() ? real.parent_path() / ".ledgerline-XXXXXX"
                                                   : std::filesystem::path(".ledgerline-XXXXXX")).string();
-    int fd = ::mkstemp(pattern.data());
-    if (fd < 0) return cannot_open(unit, report);
-    bool written = true;
-    for (std::size_t done = 0; done < text.size() && written;) {
+    int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) return cannot_open(unit, report, errno);
+    int error = 0;
+    for (std::size_t done = 0; done < text.size() && !error;) {
         ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        written = n > 0;
-        if (written) done += static_cast<std::size_t>(n);
+        if (n < 0) error = errno;
+        else if (n == 0) error = ENOSPC;
+        else done += static_cast<std::size_t>(n);
     }
     // The new file keeps the old one's access, or gets that of a plainly
     // created one.
-    written = written && ::fchmod(fd, target.mode) == 0;
-    written = ::close(fd) == 0 && written;
-    if (!written || std::rename(pattern.c_str(), target.path.c_str()) != 0) {
+    if (!error && ::fchmod(fd, target.mode) != 0) error = errno;
+    if (::close(fd) != 0 && !error) error = errno;
+    if (!error && std::rename(pattern.c_str(), target.path.c_str()) != 0) error = errno;
+    if (error) {
         ::unlink(pattern.c_str());
-        return cannot_open(unit, report);
+        return cannot_open(unit, report, error);
     }
     return ELMX_OK;
 }

@@ -72,6 +72,7 @@ struct c_error_report {
     std::string program_file = "(not set)"; // generated unit that raised it
     int program_line = 0;                   // line in that unit
     int xml_line = -1;                      // line of the XML input; -1 when not known
+    int system_error = 0;                   // errno of a file that could not be opened, read or written
 };
 
 // What the reader and writer share for reporting: the current item, the program

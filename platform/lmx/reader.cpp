@@ -198,32 +198,36 @@ c_xml_reader_file::c_xml_reader_file(const std::u16string& path) : c_xml_reader_
 
 namespace {
 
-// Reads a whole regular file; false when it cannot be opened or read.
-bool read_whole_file(const std::string& path, std::string& out) {
+// Reads a whole regular file; the system's error number when it cannot be
+// opened or read (EISDIR for a file that is not regular, EIO for one that
+// shrank while being read), else 0.
+int read_whole_file(const std::string& path, std::string& out) {
     struct fd_closer {
         int fd;
         ~fd_closer() { if (fd >= 0) ::close(fd); }
     } file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
     struct stat st;
-    if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (file.fd < 0 || ::fstat(file.fd, &st) != 0) return errno;
+    if (!S_ISREG(st.st_mode)) return EISDIR;
     out.resize(static_cast<std::size_t>(st.st_size));
     std::size_t done = 0;
     while (done < out.size()) {
         ssize_t n = ::read(file.fd, out.data() + done, out.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n < 0) return errno;
+        if (n == 0) break;
         done += static_cast<std::size_t>(n);
     }
     out.resize(done);   // a file that shrank while being read
-    return done == static_cast<std::size_t>(st.st_size);
+    return done == static_cast<std::size_t>(st.st_size) ? 0 : EIO;
 }
 
 }  // namespace
 
 c_xml_reader_file::c_xml_reader_file(const std::string& utf8_path) {
-    if (!read_whole_file(utf8_path, _bytes)) {
+    if (int error = read_whole_file(utf8_path, _bytes)) {
         _bytes.clear();
-        set_open_status(ELMX_NO_FILE);
+        set_open_status(ELMX_NO_FILE, error);
     }
     set_input(_bytes.data(), _bytes.size());
     allow_release(true);

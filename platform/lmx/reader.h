@@ -42,6 +42,8 @@ public:
 
     // ELMX_OK, or the failure met when the input was set up (1: file not opened).
     elmx_error open_status() const { return _open_status; }
+    // The system's error number behind an open status of 1 (0 when not known).
+    int open_errno() const { return _open_errno; }
 
     // --- document ---------------------------------------------------------
 
@@ -168,7 +170,10 @@ protected:
     c_xml_reader();
     // Makes the reader read bytes [data, data + size), which must outlive it.
     void set_input(const char* data, std::size_t size);
-    void set_open_status(elmx_error status) { _open_status = status; }
+    void set_open_status(elmx_error status, int error = 0) {
+        _open_status = status;
+        _open_errno = error;
+    }
     int current_xml_line() override { return xml_line(); }
 
 private:
@@ -277,6 +282,7 @@ private:
     std::size_t _released = 0;              // input below this offset has been given back
     elmx_error _failure = ELMX_OK;
     elmx_error _open_status = ELMX_OK;
+    int _open_errno = 0;
     unsigned _max_depth = DEFAULT_MAX_DEPTH;
 };
 

@@ -1,5 +1,7 @@
-// Arena's blocks (each twice the one before, from 16 KB to 32 MB, and at
-// least as large as the request that needs it), and objects from arenas.
+// Arena's blocks (each twice the one before, from 512 bytes to 32 MB, and at
+// least as large as the request that needs it), and objects from arenas. The
+// small first block keeps a sheet of a few cells small; a large sheet's
+// arena reaches its large blocks after a few doublings.
 #include "platform/memory/Arena.h"
 
 #include <algorithm>
@@ -8,7 +10,7 @@
 namespace memory {
 
 void Arena::grow(std::size_t bytes) {
-    constexpr std::size_t first = std::size_t(16) << 10, largest = std::size_t(32) << 20;
+    constexpr std::size_t first = 512, largest = std::size_t(32) << 20;
     const std::size_t next = _blocks.empty() ? first : std::min(_blocks.back().capacity() * 2, largest);
     _blocks.emplace_back(std::max(next, bytes));
     _used = 0;
