@@ -10,7 +10,8 @@ namespace tabulix {
 namespace {
 
 // Units first to last (every unit, or every second one from first) fold to
-// themselves plus delta: the C and S entries of Unicode's case folding.
+// themselves plus delta: the C and S entries of Unicode's case folding above
+// ASCII.
 struct FoldRun {
     char16_t first;
     char16_t last;
@@ -19,7 +20,7 @@ struct FoldRun {
 };
 
 constexpr FoldRun foldRuns[] = {
-    {0x0041, 0x005A, 32, 1}, {0x00B5, 0x00B5, 775, 1}, {0x00C0, 0x00D6, 32, 1}, {0x00D8, 0x00DE, 32, 1},
+    {0x00B5, 0x00B5, 775, 1}, {0x00C0, 0x00D6, 32, 1}, {0x00D8, 0x00DE, 32, 1},
     {0x0100, 0x012E, 1, 2}, {0x0132, 0x0136, 1, 2}, {0x0139, 0x0147, 1, 2}, {0x014A, 0x0176, 1, 2},
     {0x0178, 0x0178, -121, 1}, {0x0179, 0x017D, 1, 2}, {0x017F, 0x017F, -268, 1}, {0x0181, 0x0181, 210, 1},
     {0x0182, 0x0184, 1, 2}, {0x0186, 0x0186, 206, 1}, {0x0187, 0x0187, 1, 1}, {0x0189, 0x018A, 205, 1},
@@ -69,10 +70,7 @@ constexpr FoldRun foldRuns[] = {
     {0xA7D6, 0xA7D8, 1, 2}, {0xA7F5, 0xA7F5, 1, 1}, {0xAB70, 0xABBF, -38864, 1}, {0xFF21, 0xFF3A, 32, 1},
 };
 
-}  // namespace
-
-char16_t foldCase(char16_t c) {
-    if (c < 0x80) return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+char16_t foldAboveAscii(char16_t c) {
     auto run = std::upper_bound(std::begin(foldRuns), std::end(foldRuns), c,
                                 [](char16_t unit, const FoldRun& r) { return unit < r.first; });
     if (run == std::begin(foldRuns)) return c;
@@ -81,16 +79,28 @@ char16_t foldCase(char16_t c) {
     return char16_t(int32_t(c) + run->delta);
 }
 
+// ASCII, most names' letters, without a search.
+inline char16_t fold(char16_t c) {
+    if (c >= 0x80) return foldAboveAscii(c);
+    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+}
+
+}  // namespace
+
+char16_t foldCase(char16_t c) { return fold(c); }
+
 std::u16string foldCase(std::u16string_view text) {
     std::u16string out(text);
-    for (char16_t& c : out) c = foldCase(c);
+    for (char16_t& c : out) c = fold(c);
     return out;
 }
 
 int compareFolded(std::u16string_view a, std::u16string_view b) {
     const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i)
-        if (int d = int(foldCase(a[i])) - int(foldCase(b[i]))) return d;
+    for (size_t i = 0; i < n; ++i) {
+        if (a[i] == b[i]) continue;
+        if (int d = int(fold(a[i])) - int(fold(b[i]))) return d;
+    }
     return (a.size() > b.size()) - (a.size() < b.size());
 }
 
