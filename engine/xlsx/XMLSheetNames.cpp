@@ -6,7 +6,6 @@
 #include "engine/CellRef.h"
 #include "engine/SheetName.h"
 #include "engine/StatusMessage.h"
-#include "engine/XmlEscape.h"
 #include "engine/xlerror.h"
 #include "engine/xlsx/XMLBookImplT.h"
 
@@ -129,7 +128,6 @@ bool XMLSheetImplT<C, F>::setNamedRange(const C* name, int rowFirst, int rowLast
         const std::u16string wanted = name ? name : u"";
         if (wanted.empty()) throw xlerror("named range name can't be empty");
         checkDefinedName(wanted);
-        checkXmlText(wanted);
         // A scope names this sheet's book: the workbook or one of its sheets.
         if (scopeId < -2 || scopeId >= _book->sheetCount()) throw xlerror("scope is out of range");
         checkPair(rowFirst, rowLast, maxRow, "row must be in range 0-1048575");
