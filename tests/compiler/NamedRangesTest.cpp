@@ -131,6 +131,11 @@ TEST_F(SheetNamedRanges, RemoveListAndBuiltinNames) {
     EXPECT_EQ(rangeText(on(0).at(2, &text)), "0-5 0-3 scope 0 #3");
     EXPECT_EQ(narrow(text), "Print_Area");
     EXPECT_EQ(rangeText(on(0).at(3, &text)), "none");
+    // Set by its shown name, a built-in name is rewritten and keeps its code.
+    on(0).set(u"print_area", 1, 6, 0, 3, 0, false);
+    ASSERT_EQ(names.size(), 4u);
+    EXPECT_EQ(names[3].storedName(), std::u16string(1, char16_t(6)));
+    EXPECT_EQ(rangeText(on(0).find(u"Print_Area", 0)), "1-6 0-3 scope 0 #3");
 
     EXPECT_FALSE(on(0).remove(u"Print_Area", -2));
     EXPECT_TRUE(on(0).remove(u"DATA", -2));
