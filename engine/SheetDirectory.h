@@ -1,13 +1,14 @@
 // SheetDirectory: what adding and renaming sheets look up among a book's sheet
-// entries without a walk: the names taken (letter case ignored), the sheet
-// ids and the numbers that end the worksheet part names of the workbook
-// relationships (a binary book follows its names alone). The book builds it
+// entries without a walk: the names taken (letter case ignored in every
+// script, see CaseFold.h), the sheet ids and the numbers that end the
+// worksheet part names of the workbook relationships (a binary book follows
+// its names alone). The book builds it
 // from the entries when it is first needed and keeps it through the changes
 // it makes itself; the sizes it was built for tell a list changed some other
 // way, and it is built again.
 #pragma once
 
-#include "engine/NoCase.h"
+#include "engine/CaseFold.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -48,7 +49,7 @@ public:
 private:
     bool _built = false;
     size_t _entries = 0, _relationships = 0;
-    std::map<std::u16string, size_t, NoCaseLess> _names;
+    std::map<std::u16string, size_t, FoldedLess> _names;
     std::map<uint64_t, size_t> _ids;
     std::map<uint64_t, size_t> _partNumbers;
 };

@@ -89,8 +89,10 @@ void checkDefinedName(std::u16string_view name) {
     if (name.find(u' ') != name.npos) throw xlerror("space symbol isn't allowed");
     if (name.size() > maxNameLength) throw xlerror("name is too long");
     const char16_t first = name.empty() ? u'_' : name.front();
-    if (first < 0x80 && !isLetter(first) && first != u'_' && first != u'\\')
+    if (!isWordStart(first) && first != u'\\')
         throw xlerror("name must begin with a letter, an underscore or a backslash");
+    if (!std::all_of(name.begin(), name.end(), [](char16_t c) { return isWordChar(c) || c == u'\\'; }))
+        throw xlerror("name has an invalid character");
     unsigned row = 0;
     if ((looksLikeA1(name, &row) && row >= 1 && row <= 1048576) || looksLikeR1C1(name))
         throw xlerror("name can't be a cell reference");

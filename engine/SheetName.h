@@ -17,8 +17,10 @@ void checkSheetName(std::u16string_view name);
 // Throws xlerror when Excel would refuse the text as a new defined name:
 // one that holds a space ("space symbol isn't allowed"), is longer than 255
 // units ("name is too long"), begins with anything but a letter, "_" or "\"
-// ("name must begin with a letter, an underscore or a backslash"), or reads
-// as a cell reference ("name can't be a cell reference"): A1 to XFD1048576
+// ("name must begin with a letter, an underscore or a backslash"), holds
+// anything but letters (of any script), digits, "_", "." and "\" ("name has
+// an invalid character": + ! , ( ) " # and the like), or reads as a cell
+// reference ("name can't be a cell reference"): A1 to XFD1048576
 // in the A1 style, and R, C, R1, C1, RC, R1C1 and the like in the R1C1
 // style, in either case. Binary books are held to the same grid: Excel
 // opens them with its full grid and renames names that read as its cells.

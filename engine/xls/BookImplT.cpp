@@ -2,8 +2,8 @@
 // flags, loading and saving through the compound file.
 #include "engine/xls/BookImplT.h"
 
+#include "engine/CaseFold.h"
 #include "engine/LocaleSeparator.h"
-#include "engine/NoCase.h"
 #include "engine/RoomForOne.h"
 #include "engine/SheetName.h"
 #include "engine/StatusMessage.h"
@@ -87,7 +87,7 @@ void BookImplT<C>::resetGlobals() {
     _styles.clear();
     _supBooks.clear();
     _names.clear();
-    _nameIndex.invalidate();
+    _nameIndex.forget();
     // A file brings its own palette, or has the default one: colours packed
     // into the book before must not recolour the file's cells.
     _palette.reset();
@@ -247,7 +247,7 @@ void BookImplT<C>::renameSheet(const SheetImplT<C>* sheet, const std::u16string&
         return;
     const std::u16string_view old = _boundSheets[size_t(at)].nameText();
     SheetDirectory& names = sheetNames();
-    if (names.nameCount(name) > (equalNoCase(old, name) ? 1u : 0u))
+    if (names.nameCount(name) > (equalFolded(old, name) ? 1u : 0u))
         throw xlerror("book already contains such sheet name");
     names.rename(old, name);
     _boundSheets[size_t(at)].name = ShortXLUnicodeString(name.c_str(), _memoryPool);
@@ -300,7 +300,7 @@ ISheetT<C>* BookImplT<C>::insertSheet(int index, const C* name, ISheetT<C>* init
             _sheetNames.resize(_boundSheets.size(), 0);
         }
         namesAfterSheetInserted(_names, _supBooks, index);
-        _nameIndex.invalidate();
+        _nameIndex.forget();
         if (initIndex >= 0)
             copySheetNames(initIndex >= index ? initIndex + 1 : initIndex, index);
         if (_sheets.size() == 1)
@@ -364,7 +364,7 @@ void BookImplT<C>::copySheetNames(int from, int to) {
             }
         }
         _names.push_back(copy);
-        _nameIndex.appended(_names);
+        indexAppendedName(_nameIndex, _names);
     }
     _nameIndex.forgetRanges();
 }
@@ -379,7 +379,7 @@ void BookImplT<C>::eraseNames(const std::vector<bool>& gone) {
             renumbering.apply(name.rgce, name.cce, _memoryPool);
     }
     eraseMarkedNames(_names, gone);
-    _nameIndex.invalidate();
+    _nameIndex.forget();
 }
 
 template <class C>
@@ -542,7 +542,7 @@ bool BookImplT<C>::delSheet(int index) {
         }
         _boundSheets.erase(_boundSheets.begin() + index);
         namesAfterSheetRemoved(_names, _supBooks, index, nameEraser());
-        _nameIndex.invalidate();
+        _nameIndex.forget();
         int active = activeSheet();
         active = size_t(active) < _sheets.size() ? active : int(_sheets.size()) - 1;
         setActiveTab((_boundSheets[size_t(active)].state & 3) != 0 ? nextVisibleSheet(active) : active);
@@ -582,7 +582,7 @@ bool BookImplT<C>::moveSheet(int srcIndex, int dstIndex) {
         std::swap(_boundSheets[size_t(dstIndex)], _boundSheets[size_t(was)]);
         _boundSheets.erase(_boundSheets.begin() + was);
         namesAfterSheetMoved(_names, _supBooks, srcIndex, to);
-        _nameIndex.invalidate();
+        _nameIndex.forget();
         // The active place stays active, unless a hidden sheet took it.
         const int active = activeSheet();
         setActiveTab(size_t(active) < _boundSheets.size() && (_boundSheets[size_t(active)].state & 3) != 0

@@ -25,7 +25,6 @@
 #include "engine/xls/Style.h"
 #include "engine/xls/Xls.h"
 #include "engine/xls/names/Lbl.h"
-#include "engine/xls/names/NameIndex.h"
 #include "engine/xls/names/NameRenumbering.h"
 #include "engine/xls/names/NamedRanges.h"
 #include "engine/xls/names/SupBook.h"
@@ -181,13 +180,13 @@ public:
     SheetDirectory& sheetNames() const;
     // Changes made through the list are indexed again at the next question.
     std::vector<Lbl>& names() {
-        _nameIndex.invalidate();
+        _nameIndex.forget();
         return _names;
     }
     const std::vector<Lbl>& names() const { return _names; }
     // The index of the NAME list, brought up to date.
     NameIndex& nameIndex() const {
-        _nameIndex.update(_names);
+        indexNames(_nameIndex, _names);
         return _nameIndex;
     }
     // The named ranges of the sheet at this position; their changes keep the index.

@@ -237,7 +237,7 @@ void BookImplT<C>::readWorkbook(int sheetIndex, int firstRow, int lastRow, bool 
             break;
         case Lbl::id:
             _names.emplace_back().read(_xls, size, _memoryPool, biff5);
-            _nameIndex.invalidate();
+            _nameIndex.forget();
             // A BIFF5 name's formula takes BIFF8 tokens, its 3-D references
             // entries of the book's own EXTERNSHEET table.
             if (biff5)
@@ -393,7 +393,7 @@ void BookImplT<C>::readWorkbook(int sheetIndex, int firstRow, int lastRow, bool 
             sheet->commentsFromNotes();
     if (sheetIndex != -1) {
         namesAfterSheetKeptAlone(_names, _supBooks, sheetIndex, nameEraser());
-        _nameIndex.invalidate();
+        _nameIndex.forget();
         BoundSheet8 kept = _boundSheets[sheetIndex];
         _boundSheets.assign(1, kept);
         _sheetNames.forget();

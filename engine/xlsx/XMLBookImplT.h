@@ -6,13 +6,13 @@
 // supported yet".
 #pragma once
 
+#include "engine/DefinedNameIndex.h"
 #include "engine/IBookT.h"
 #include "engine/NoCase.h"
 #include "engine/ProcessLocale.h"
 #include "engine/SheetDirectory.h"
 #include "engine/StrConv.h"
 #include "engine/xlsx/ContentTypes.h"
-#include "engine/xlsx/DefinedNameIndex.h"
 #include "engine/xlsx/Flavour.h"
 #include "engine/xlsx/Relationships.h"
 #include "engine/xlsx/SharedStrings.h"
@@ -25,6 +25,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -44,6 +45,14 @@ struct PartDeleter {
 };
 using PartPtr = std::unique_ptr<XFile, PartDeleter>;
 using PartMap = std::map<std::u16string, PartPtr, NoCaseLess>;
+
+// The sheet a defined name's formula names first (unquoted): the text before
+// the first "!" outside apostrophes; none without one.
+std::optional<std::u16string> sheetNamedBy(std::u16string_view formula);
+// The name at position now has the formula after instead of before (empty
+// for a name just appended): it moves between the sheets' lists.
+void refileDefinedName(DefinedNameIndex<std::u16string>& index, uint32_t position, std::u16string_view before,
+                       std::u16string_view after);
 
 template <class C, class Flavour>
 class XMLBookImplT : public XFile, public IBookT<C> {
@@ -191,9 +200,10 @@ public:
     // Removes the names of the given name that refer to the sheet at
     // sheetIndex, of any scope (-2), of the workbook (-1) or scoped to scope.
     bool delDefinedName(int sheetIndex, const std::u16string& name, int scope);
-    // The index of the defined names, built when it does not stand for the
-    // list. Who appends a name or rewrites a formula in place tells it.
-    DefinedNameIndex& definedNameIndex();
+    // The index of the defined names, each filed under the sheet its formula
+    // names first, built when it does not stand for the list. Who appends a
+    // name or rewrites a formula in place tells it (refileDefinedName).
+    DefinedNameIndex<std::u16string>& definedNameIndex();
     // The defined names changed in another way: the index is built again.
     void definedNamesChanged() { _package.nameIndex.forget(); }
 
@@ -265,7 +275,7 @@ private:
         std::vector<XMLPicture> pictures;
         std::string rawSave;
         SheetDirectory sheetDirectory;
-        DefinedNameIndex nameIndex;
+        DefinedNameIndex<std::u16string> nameIndex;
         // No sheet's view is selected since the last change of the active
         // sheet cleared them all.
         bool tabsCleared = false;

@@ -1,10 +1,13 @@
 // XMLBookImplT defined names: a sheet's rename carried into the names that
 // refer to it, the removal of a sheet's names by name and scope, and the
-// index of the names.
+// index of the names with the sheets their formulas name.
 #include "engine/xlsx/XMLBookImplT.h"
 
+#include "engine/SheetName.h"
 #include "engine/SheetReferences.h"
 #include "engine/xlerror.h"
+
+#include <vector>
 
 namespace tabulix {
 
@@ -31,37 +34,50 @@ void XMLBookImplT<C, F>::renameSheet(int index, const std::u16string& name) {
 template <class C, class F>
 bool XMLBookImplT<C, F>::delDefinedName(int sheetIndex, const std::u16string& name, int scope) {
     if (!_package.root.has_definedNames() || sheetIndex < 0 || sheetIndex >= sheetCount()) return false;
-    std::u16string sheetName = _package.root.get_sheets().get_sheet(size_t(sheetIndex)).get_name();
+    const std::u16string& sheetName = _package.root.get_sheets().get_sheet(size_t(sheetIndex)).get_name();
     auto& names = _package.root.get_definedNames();
-    bool removed = false;
-    for (size_t i = 0; i < names.size_definedName();) {
+    std::vector<uint32_t> gone;
+    for (uint32_t i : definedNameIndex().named(name)) {
         const auto& n = names.get_definedName(i);
         bool inScope = scope == -2 || (scope == -1 && !n.isset_localSheetId()) ||
                        (scope >= 0 && n.isset_localSheetId() && n.get_localSheetId() == unsigned(scope));
-        if (inScope && n.get_name() == name && refersToSheet(n.get_value(), sheetName)) {
-            names.erase_definedName(i);
-            definedNamesChanged();
-            removed = true;
-        } else {
-            ++i;
-        }
+        if (inScope && refersToSheet(n.get_value(), sheetName)) gone.push_back(i);
     }
-    return removed;
+    for (auto at = gone.rbegin(); at != gone.rend(); ++at) names.erase_definedName(*at);
+    if (!gone.empty()) definedNamesChanged();
+    return !gone.empty();
 }
 
 template <class C, class F>
-DefinedNameIndex& XMLBookImplT<C, F>::definedNameIndex() {
-    DefinedNameIndex& index = _package.nameIndex;
+DefinedNameIndex<std::u16string>& XMLBookImplT<C, F>::definedNameIndex() {
+    DefinedNameIndex<std::u16string>& index = _package.nameIndex;
     const auto* names = std::as_const(_package.root).get_definedNames();
     const size_t size = names ? names->size_definedName() : 0;
     if (index.describes(size)) return index;
     index.start();
     for (size_t i = 0; i < size; ++i) {
         const auto& n = names->get_definedName(i);
-        index.append(n.get_name(), n.isset_localSheetId() ? DefinedNameIndex::Scope(n.get_localSheetId()) : -1,
-                     n.get_value());
+        index.append(n.get_name());
+        refileDefinedName(index, uint32_t(i), {}, n.get_value());
     }
     return index;
+}
+
+std::optional<std::u16string> sheetNamedBy(std::u16string_view formula) {
+    bool quoted = false;
+    for (size_t i = 0; i < formula.size(); ++i) {
+        if (formula[i] == u'\'') quoted = !quoted;
+        else if (formula[i] == u'!' && !quoted) return unquoteSheetName(formula.substr(0, i));
+    }
+    return std::nullopt;
+}
+
+void refileDefinedName(DefinedNameIndex<std::u16string>& index, uint32_t position, std::u16string_view before,
+                       std::u16string_view after) {
+    auto was = sheetNamedBy(before), now = sheetNamedBy(after);
+    if (was == now) return;
+    if (was) index.leave(*was, position);
+    if (now) index.enter(*now, position);
 }
 
 template class XMLBookImplT<char16_t, excelNormal_tag>;

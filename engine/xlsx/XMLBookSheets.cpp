@@ -3,7 +3,7 @@
 // names and the active tab; the active sheet and visibility.
 #include "engine/xlsx/XMLBookImplT.h"
 
-#include "engine/NoCase.h"
+#include "engine/CaseFold.h"
 #include "engine/SheetName.h"
 #include "engine/SheetReferences.h"
 #include "engine/StatusMessage.h"
@@ -89,7 +89,7 @@ bool XMLBookImplT<C, F>::sheetNameTaken(const std::u16string& name, int index) {
     size_t count = sheetDirectory().nameCount(name);
     const auto* sheets = std::as_const(_package.root).get_sheets();
     if (count > 0 && index >= 0 && sheets && size_t(index) < sheets->size_sheet() &&
-        equalNoCase(sheets->get_sheet(size_t(index)).get_name(), name))
+        equalFolded(sheets->get_sheet(size_t(index)).get_name(), name))
         --count;
     return count > 0;
 }

@@ -2,13 +2,14 @@
 // defined names of the workbook part whose formula names this sheet.
 #include "engine/xlsx/XMLSheetImplT.h"
 
+#include "engine/CaseFold.h"
 #include "engine/CellRef.h"
 #include "engine/SheetName.h"
 #include "engine/StatusMessage.h"
-#include "engine/XmlEscape.h"
 #include "engine/xlerror.h"
 #include "engine/xlsx/XMLBookImplT.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace tabulix {
@@ -104,9 +105,11 @@ bool XMLSheetImplT<C, F>::getNamedRange(const C* name, int* rowFirst, int* rowLa
         const std::u16string* own = ownName();
         const auto* names = std::as_const(_book->root()).get_definedNames();
         if (own && names) {
-            for (size_t i : _book->definedNameIndex().namingSheet(*own, wanted)) {
+            for (uint32_t i : _book->definedNameIndex().named(wanted)) {
                 const auto& entry = names->get_definedName(i);
-                if (!scopeFits(entry.isset_localSheetId(), entry.get_localSheetId(), scopeId, true)) continue;
+                if (!scopeFits(entry.isset_localSheetId(), entry.get_localSheetId(), scopeId, true) ||
+                    sheetNamedBy(entry.get_value()) != *own)
+                    continue;
                 if (hidden) *hidden = entry.get_hidden();
                 if (readFirstArea(entry.get_value(), rowFirst, rowLast, colFirst, colLast))
                     recordMessage(message(), "warning: some parts were skipped");
@@ -125,7 +128,6 @@ bool XMLSheetImplT<C, F>::setNamedRange(const C* name, int rowFirst, int rowLast
         const std::u16string wanted = name ? name : u"";
         if (wanted.empty()) throw xlerror("named range name can't be empty");
         checkDefinedName(wanted);
-        checkXmlText(wanted);
         // A scope names this sheet's book: the workbook or one of its sheets.
         if (scopeId < -2 || scopeId >= _book->sheetCount()) throw xlerror("scope is out of range");
         checkPair(rowFirst, rowLast, maxRow, "row must be in range 0-1048575");
@@ -138,13 +140,18 @@ bool XMLSheetImplT<C, F>::setNamedRange(const C* name, int rowFirst, int rowLast
             formula += u':';
             formula += makeCellRef(rowLast, colLast, false, false);
         }
-        // The name of this name and scope is rewritten, else one is appended.
+        // The name of this name and scope (letter case aside), wherever it
+        // referred, is rewritten, else one is appended.
         auto& names = _book->root().get_definedNames();
-        DefinedNameIndex& lookup = _book->definedNameIndex();
-        const DefinedNameIndex::Scope scope = scopeId == -2 ? index() : scopeId;
-        const auto& same = lookup.withScope(wanted, scope);
-        const bool append = same.empty();
-        const size_t at = append ? names.size_definedName() : same.front();
+        DefinedNameIndex<std::u16string>& lookup = _book->definedNameIndex();
+        const int64_t scope = scopeId == -2 ? index() : scopeId;
+        const auto& same = lookup.named(wanted);
+        const auto found = std::find_if(same.begin(), same.end(), [&](uint32_t i) {
+            const auto& entry = std::as_const(names).get_definedName(i);
+            return (entry.isset_localSheetId() ? int64_t(entry.get_localSheetId()) : -1) == scope;
+        });
+        const bool append = found == same.end();
+        const uint32_t at = uint32_t(append ? names.size_definedName() : *found);
         if (append) names.append_definedName();
         auto& entry = names.get_definedName(at);
         const std::u16string before = append ? std::u16string() : entry.get_value();
@@ -154,8 +161,8 @@ bool XMLSheetImplT<C, F>::setNamedRange(const C* name, int rowFirst, int rowLast
         entry.set_value(formula);
         if (hidden) entry.set_hidden(true);
         else entry.unset_hidden();
-        if (append) lookup.append(wanted, scope, formula);
-        else lookup.rewrite(at, wanted, before, formula);
+        if (append) lookup.append(wanted);
+        refileDefinedName(lookup, at, before, formula);
         return true;
     });
 }
@@ -173,7 +180,7 @@ template <class C, class F>
 int XMLSheetImplT<C, F>::namedRangeSize() {
     return guarded(message(), -1, [&] {
         const std::u16string* own = ownName();
-        return own ? int(_book->definedNameIndex().namingSheet(*own).size()) : 0;
+        return own ? int(_book->definedNameIndex().rangesOr(*own).size()) : 0;
     });
 }
 
@@ -184,7 +191,7 @@ const C* XMLSheetImplT<C, F>::namedRange(int index, int* rowFirst, int* rowLast,
         const std::u16string* own = ownName();
         const auto* names = std::as_const(_book->root()).get_definedNames();
         if (own && names) {
-            const auto& naming = _book->definedNameIndex().namingSheet(*own);
+            const auto& naming = _book->definedNameIndex().rangesOr(*own);
             if (index >= 0 && size_t(index) < naming.size()) {
                 const auto& entry = names->get_definedName(naming[size_t(index)]);
                 const C* text = returnText(entry.get_name());
@@ -210,7 +217,7 @@ typename XMLSheetImplT<C, F>::PrintTitles XMLSheetImplT<C, F>::findPrintTitles()
     for (size_t i = 0; i < names->size_definedName(); ++i) {
         const auto& entry = names->get_definedName(i);
         if (!entry.isset_localSheetId() || int64_t(entry.get_localSheetId()) != index() ||
-            entry.get_name() != printTitlesName)
+            !equalFolded(entry.get_name(), printTitlesName))
             continue;
         // Each area is told by its references, whichever order it was written in.
         found.index = int(i);

@@ -122,6 +122,7 @@ TEST(SheetName, CheckAcceptsAndRefuses) {
 TEST(SheetName, DefinedNamesFollowExcelsRules) {
     const char* reference = "name can't be a cell reference";
     const char* start = "name must begin with a letter, an underscore or a backslash";
+    const char* invalid = "name has an invalid character";
     const std::u16string longest(255, u'n'), tooLong(256, u'n');
     const struct {
         std::u16string_view name;
@@ -165,6 +166,20 @@ TEST(SheetName, DefinedNamesFollowExcelsRules) {
         {u".name", start},
         {u"$A$1", start},
         {u"?x", start},
+        {u"a+b", invalid},
+        {u"a!b", invalid},
+        {u"a,b", invalid},
+        {u"a(b)", invalid},
+        {u"a\"b", invalid},
+        {u"a#b", invalid},
+        {u"a-b", invalid},
+        {u"a:b", invalid},
+        {u"a'b", invalid},
+        {u"a\tb", invalid},
+        {u"a\u00D7b", invalid},    // the multiplication sign
+        {u"\u00ABx", start},       // a guillemet
+        {u"a\\b", ""},
+        {u"Итог.2020_x", ""},
         {u"Two words", "space symbol isn't allowed"},
         {u" lead", "space symbol isn't allowed"},
         {tooLong, "name is too long"},

@@ -1,6 +1,6 @@
 // Named ranges of a sheet over the book's NAME records: the bytes a new one
-// gets, lookups by name and scope, updates that stay on their own sheet,
-// columns without relative-reference bits, removal and listing.
+// gets, lookups by name and scope, updates of the one name of a name and scope
+// wherever it refers, columns without relative-reference bits, removal and listing.
 #include "engine/xls/names/NamedRanges.h"
 #include "tests/compiler/CompilerTestUtil.h"
 #include "tests/xls/XlsTestUtil.h"
@@ -19,7 +19,7 @@ class SheetNamedRanges : public ::testing::Test {
 protected:
     // The tests change the list directly between views: each view indexes it afresh.
     NamedRanges on(int sheet) {
-        index.invalidate();
+        index.forget();
         return NamedRanges(names, index, supBooks, pool, sheet);
     }
     std::string formulaOf(size_t i) const { return hexOf({names[i].formula().begin(), names[i].formula().end()}); }
@@ -52,9 +52,11 @@ TEST_F(SheetNamedRanges, SetAddsAReferenceToTheSheetAndANameWithItsArea) {
     EXPECT_EQ(formulaOf(0), "3B 00 00 01 00 01 00 01 00 01 00");
     EXPECT_EQ(rangeText(on(0).find(u"Data", -2)), "1-1 1-1 scope -1 hidden #0");
 
-    // names are matched exactly when set
-    on(0).set(u"data", 4, 4, 3, 3, -1, false);
-    ASSERT_EQ(names.size(), 2u);
+    // names are matched without regard to letter case when set
+    on(0).set(u"DATA", 4, 4, 3, 3, -1, false);
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(formulaOf(0), "3B 00 00 04 00 04 00 03 00 03 00");
+    on(0).set(u"Cell", 4, 4, 3, 3, -1, false);
     EXPECT_EQ(formulaOf(1), "3A 00 00 04 00 03 00");
 }
 
@@ -71,13 +73,29 @@ TEST_F(SheetNamedRanges, ScopesOfNewNames) {
     EXPECT_EQ(names.size(), 3u);
 }
 
-TEST_F(SheetNamedRanges, AnUpdateNeverReachesAnotherSheetsName) {
+// A name is one of its name and scope: set from another sheet it refers
+// there, and the first sheet no longer lists it.
+TEST_F(SheetNamedRanges, ANameSetFromAnotherSheetMovesThere) {
     on(0).set(u"Data", 0, 9, 0, 2, -1, false);
     on(1).set(u"Data", 5, 6, 1, 1, -1, false);
-    ASSERT_EQ(names.size(), 2u);
-    EXPECT_EQ(formulaOf(0), "3B 00 00 00 00 09 00 00 00 02 00");
-    EXPECT_EQ(formulaOf(1), "3B 01 00 05 00 06 00 01 00 01 00");
-    EXPECT_EQ(rangeText(on(1).find(u"Data", -1)), "5-6 1-1 scope -1 #1");
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(formulaOf(0), "3B 01 00 05 00 06 00 01 00 01 00");
+    EXPECT_EQ(rangeText(on(1).find(u"Data", -1)), "5-6 1-1 scope -1 #0");
+    EXPECT_EQ(rangeText(on(0).find(u"Data", -1)), "none");
+    // Names of another scope are other names.
+    on(0).set(u"Data", 0, 9, 0, 2, 0, false);
+    on(2).set(u"Data", 1, 1, 1, 1, 2, false);
+    ASSERT_EQ(names.size(), 3u);
+    // Scope -2: the first of the name over this sheet, else this sheet's own.
+    on(1).set(u"DATA", 7, 7, 1, 1, -2, false);
+    EXPECT_EQ(rangeText(on(1).find(u"Data", -2)), "7-7 1-1 scope -1 #0");
+    on(2).set(u"DATA", 3, 3, 3, 3, -2, false);
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(rangeText(on(2).find(u"Data", 2)), "3-3 3-3 scope 2 #2");
+    on(0).set(u"Data", 4, 4, 4, 4, 2, false);
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(rangeText(on(0).find(u"Data", 2)), "4-4 4-4 scope 2 #2");
+    EXPECT_EQ(on(2).size(), 0u);
 }
 
 TEST_F(SheetNamedRanges, ACellNameGrowsIntoAnArea) {
@@ -100,7 +118,7 @@ TEST_F(SheetNamedRanges, ColumnsComeWithoutRelativeReferenceBits) {
 TEST_F(SheetNamedRanges, RemoveListAndBuiltinNames) {
     on(0).set(u"Data", 0, 1, 0, 1, -1, false);
     on(0).set(u"Data", 0, 1, 0, 1, 0, false);
-    on(1).set(u"Data", 0, 1, 0, 1, -1, false);
+    on(1).set(u"Data", 0, 1, 0, 1, 1, false);
     Lbl printArea;
     printArea.grbit = Lbl::fBuiltin;
     printArea.itab = 1;
@@ -113,13 +131,18 @@ TEST_F(SheetNamedRanges, RemoveListAndBuiltinNames) {
     EXPECT_EQ(rangeText(on(0).at(2, &text)), "0-5 0-3 scope 0 #3");
     EXPECT_EQ(narrow(text), "Print_Area");
     EXPECT_EQ(rangeText(on(0).at(3, &text)), "none");
+    // Set by its shown name, a built-in name is rewritten and keeps its code.
+    on(0).set(u"print_area", 1, 6, 0, 3, 0, false);
+    ASSERT_EQ(names.size(), 4u);
+    EXPECT_EQ(names[3].storedName(), std::u16string(1, char16_t(6)));
+    EXPECT_EQ(rangeText(on(0).find(u"Print_Area", 0)), "1-6 0-3 scope 0 #3");
 
     EXPECT_FALSE(on(0).remove(u"Print_Area", -2));
     EXPECT_TRUE(on(0).remove(u"DATA", -2));
     EXPECT_FALSE(on(0).remove(u"Data", -2));
     // the name of sheet 1 and the built-in name stay
     ASSERT_EQ(names.size(), 2u);
-    EXPECT_EQ(rangeText(on(1).find(u"Data", -1)), "0-1 0-1 scope -1 #0");
+    EXPECT_EQ(rangeText(on(1).find(u"Data", 1)), "0-1 0-1 scope 1 #0");
 }
 
 TEST_F(SheetNamedRanges, RangesMoveWithInsertedAndRemovedRowsAndColumns) {

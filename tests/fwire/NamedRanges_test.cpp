@@ -95,10 +95,13 @@ TEST(SheetNamedRanges, DataMakesTheNameBytesAndIsFoundAgain) {
     ASSERT_EQ(f.impl().names().size(), 1u);
     EXPECT_EQ(f.formulaOf(0), (std::vector<uint8_t>{0x3B, 0, 0, 1, 0, 1, 0, 1, 0, 1, 0}));
     EXPECT_EQ(get(s, u"data", -1), (Range{1, 1, 1, 1, true}));
-    // Another letter case is another stored name.
+    // Another letter case is the same name, which takes it.
     ASSERT_TRUE(s.setNamedRange(u"data", 3, 3, 3, 3, -1, false));
-    EXPECT_EQ(f.impl().names().size(), 2u);
+    ASSERT_EQ(f.impl().names().size(), 1u);
+    EXPECT_EQ(f.impl().names()[0].storedName(), u"data");
+    EXPECT_EQ(f.formulaOf(0), (std::vector<uint8_t>{0x3B, 0, 0, 3, 0, 3, 0, 3, 0, 3, 0}));
     // One cell makes a 3-D reference.
+    ASSERT_TRUE(s.setNamedRange(u"Cell", 3, 3, 3, 3, -1, false));
     EXPECT_EQ(f.formulaOf(1), (std::vector<uint8_t>{0x3A, 0, 0, 3, 0, 3, 0}));
     // Corners given the wrong way round are put in order.
     ASSERT_TRUE(s.setNamedRange(u"Back", 9, 2, 5, 1, -1, false));
@@ -231,9 +234,13 @@ TEST(SheetNamedRanges, FormulasUseTheNames) {
     Fixture f;
     ASSERT_TRUE(f.sheet(0).setNamedRange(u"Data", 0, 9, 0, 2, -1, false));
     ASSERT_TRUE(f.sheet(1).setNamedRange(u"Local", 0, 0, 0, 0, 1, false));
+    ASSERT_TRUE(f.sheet(0).setNamedRange(u"Äpfel", 0, 9, 0, 2, -1, false));
     ISheet& s = f.sheet(1);
     const std::pair<const char16_t*, const char16_t*> cases[] = {
         {u"SUM(Data)", u"SUM(Data)"},
+        // Names are found in any letter case, read back as they are called.
+        {u"SUM(DATA)", u"SUM(Data)"},
+        {u"SUM(äPFEL)", u"SUM(Äpfel)"},
         {u"Local*2", u"Local*2"},
         // On its own sheet a sheet's name needs no sheet.
         {u"Sheet2!Local", u"Local"},

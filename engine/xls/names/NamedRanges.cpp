@@ -1,8 +1,8 @@
 // Named ranges of a sheet over the book's NAME records.
 #include "engine/xls/names/NamedRanges.h"
 
+#include "engine/CaseFold.h"
 #include "engine/LittleEndian.h"
-#include "engine/NoCase.h"
 #include "engine/formula/RgceRef.h"
 #include "engine/xlerror.h"
 #include "engine/xls/names/AreaTokens.h"
@@ -31,14 +31,30 @@ std::vector<uint8_t> rangeFormula(uint16_t ixti, uint16_t rowFirst, uint16_t row
     return f;
 }
 
+// A 3-D area or cell of the book itself: what a named range's formula is.
+bool isRangeFormula(std::span<const uint8_t> f) {
+    return (f.size() == area3dSize && f[0] == ptgArea3d) || (f.size() == ref3dSize && f[0] == ptgRef3d);
+}
+
+void indexName(NameIndex& index, const Lbl& name) { index.append(name.displayName(), name.storedName()); }
+
 }  // namespace
+
+void indexNames(NameIndex& index, const std::vector<Lbl>& names) {
+    if (index.describes(names.size())) return;
+    index.start();
+    for (const Lbl& name : names) indexName(index, name);
+}
+
+void indexAppendedName(NameIndex& index, const std::vector<Lbl>& names) {
+    if (!names.empty() && index.describes(names.size() - 1)) indexName(index, names.back());
+}
 
 std::optional<NamedRange> NamedRanges::rangeOf(size_t index) const {
     const Lbl& name = _names[index];
     std::span<const uint8_t> f = name.formula();
-    const bool area = f.size() == area3dSize && f[0] == ptgArea3d;
-    const bool cell = f.size() == ref3dSize && f[0] == ptgRef3d;
-    if (!area && !cell) return std::nullopt;
+    if (!isRangeFormula(f)) return std::nullopt;
+    const bool area = f.size() == area3dSize;
     std::optional<SheetSpan> span = _supBooks.referencedSheets(le::load16(f.data() + 1));
     if (!span || _sheet < span->first || _sheet > span->last) return std::nullopt;
 
@@ -57,7 +73,7 @@ bool NamedRanges::inScope(const Lbl& name, int scope) const { return scope == -2
 
 std::optional<NamedRange> NamedRanges::find(std::u16string_view text, int scope) const {
     for (uint32_t i : _index.named(text)) {
-        if (!inScope(_names[i], scope) || !equalNoCase(_names[i].displayName(), text)) continue;
+        if (!inScope(_names[i], scope) || !equalFolded(_names[i].displayName(), text)) continue;
         if (std::optional<NamedRange> r = rangeOf(i)) return r;
     }
     return std::nullopt;
@@ -76,40 +92,48 @@ void NamedRanges::set(std::u16string_view text, uint16_t rowFirst, uint16_t rowL
                       uint16_t colLast, int scope, bool hidden) {
     if (text.find(u' ') != std::u16string_view::npos) throw xlerror("space symbol isn't allowed");
     const bool oneCell = rowFirst == rowLast && colFirst == colLast;
-    for (uint32_t i : _index.named(text)) {
-        Lbl& name = _names[i];
-        if (!inScope(name, scope) || name.storedName() != text || !rangeOf(i)) continue;
-        // The name's own reference to this sheet alone; an area keeps its form.
-        const bool area = name.formula().size() == area3dSize || !oneCell;
-        const SheetSpan alone{_sheet, _sheet};
-        const bool wasAlone = _supBooks.referencedSheets(le::load16(name.formula().data() + 1)) == alone;
-        uint16_t ixti = _supBooks.sheetReference(alone);
+    const int own = scope == -2 ? _sheet : scope;
+    const std::vector<uint32_t>& candidates = _index.named(text);
+    auto first = [&](auto&& fits) {
+        return std::find_if(candidates.begin(), candidates.end(),
+                            [&](uint32_t i) { return equalFolded(_names[i].displayName(), text) && fits(i); });
+    };
+    auto found = scope == -2 ? first([&](uint32_t i) { return rangeOf(i).has_value(); }) : candidates.end();
+    if (found == candidates.end()) found = first([&](uint32_t i) { return _names[i].scope() == own; });
+    const SheetSpan alone{_sheet, _sheet};
+    const uint16_t ixti = _supBooks.sheetReference(alone);
+    if (found != candidates.end()) {
+        Lbl& name = _names[*found];
+        const std::span<const uint8_t> was = name.formula();
+        // An area keeps its form; a name that was no range of this sheet alone
+        // moves between the sheets' lists.
+        const bool area = !oneCell || (was.size() == area3dSize && was[0] == ptgArea3d);
+        const bool wasAlone = isRangeFormula(was) && _supBooks.referencedSheets(le::load16(was.data() + 1)) == alone;
         name.setFormula(rangeFormula(ixti, rowFirst, rowLast, colFirst, colLast, area), _pool);
         name.grbit = uint16_t(hidden ? name.grbit | Lbl::fHidden : name.grbit & ~Lbl::fHidden);
-        // A name over more sheets than this one is no longer a range of the others.
+        if (!name.builtin()) name.setName(text, _pool);
         if (!wasAlone) _index.forgetRanges();
         return;
     }
     Lbl name;
     name.setName(text, _pool);
     name.grbit = hidden ? Lbl::fHidden : 0;
-    name.itab = uint16_t(scope == -2 ? _sheet + 1 : scope + 1);
-    uint16_t ixti = _supBooks.sheetReference({_sheet, _sheet});
+    name.itab = uint16_t(own + 1);
     name.setFormula(rangeFormula(ixti, rowFirst, rowLast, colFirst, colLast, !oneCell), _pool);
     _names.push_back(name);
-    _index.appended(_names);
-    _index.appendedRangeOf(_sheet, uint32_t(_names.size() - 1));
+    indexAppendedName(_index, _names);
+    if (_index.rangesOf(_sheet)) _index.enter(_sheet, uint32_t(_names.size() - 1));
 }
 
 bool NamedRanges::remove(std::u16string_view text, int scope) {
     std::vector<bool> gone(_names.size(), false);
     bool removed = false;
     for (uint32_t i : _index.named(text))
-        if (inScope(_names[i], scope) && equalNoCase(_names[i].storedName(), text) && rangeOf(i))
+        if (inScope(_names[i], scope) && equalFolded(_names[i].storedName(), text) && rangeOf(i))
             gone[i] = removed = true;
     if (removed) {
         removeNames(_names, gone, _erase);
-        _index.invalidate();
+        _index.forget();
     }
     return removed;
 }
@@ -158,7 +182,7 @@ void NamedRanges::shift(uint16_t first, uint16_t last, bool rows, bool insert) {
         name.setFormula(f, _pool);
     }
     removeNames(_names, gone, _erase);
-    _index.invalidate();
+    _index.forget();
 }
 
 size_t NamedRanges::size() const { return ranges().size(); }

@@ -6,9 +6,9 @@
 // Scopes: -2 any, -1 the whole book, k the sheet at position k.
 #pragma once
 
+#include "engine/DefinedNameIndex.h"
 #include "engine/MemoryPool.h"
 #include "engine/xls/names/Lbl.h"
-#include "engine/xls/names/NameIndex.h"
 #include "engine/xls/names/NameRenumbering.h"
 #include "engine/xls/names/SupBook.h"
 
@@ -19,6 +19,16 @@
 #include <vector>
 
 namespace tabulix {
+
+// The index of a book's NAME list: names by display name and stored name
+// (a built-in name's code), and the named ranges of each sheet by its
+// position, filed when the sheet's are first asked for.
+using NameIndex = DefinedNameIndex<int>;
+// Brings the index up to date with the list.
+void indexNames(NameIndex& index, const std::vector<Lbl>& names);
+// The last name of the list was just appended to it (the sheets' lists of
+// named ranges are the caller's to keep).
+void indexAppendedName(NameIndex& index, const std::vector<Lbl>& names);
 
 struct NamedRange {
     uint16_t rowFirst = 0;
@@ -38,21 +48,26 @@ public:
     NamedRanges(std::vector<Lbl>& names, NameIndex& index, SupBooks& supBooks, MemoryPool& pool, int sheet,
                 NameEraser erase = {})
         : _names(names), _index(index), _supBooks(supBooks), _pool(pool), _sheet(sheet), _erase(std::move(erase)) {
-        _index.update(_names);
+        indexNames(_index, _names);
     }
 
     // The first named range of the sheet whose display name equals name
-    // (letter case aside) and that matches the scope.
+    // (letter case aside, in every script) and that matches the scope.
     std::optional<NamedRange> find(std::u16string_view name, int scope) const;
 
-    // Sets the range of the sheet's named range with exactly this name and
-    // scope, or adds a new name. Throws xlerror "space symbol isn't allowed"
-    // for a name with a blank, "name is too long" above 255 characters.
+    // Points a name at the area of this sheet: with scope -2 the first name
+    // of the name (letter case aside, a built-in name by its display name)
+    // that is a named range of the sheet, in any scope; else, and failing
+    // that, the book's one name of the name in the scope (this sheet's own
+    // for -2), wherever it referred; else a new name in that scope. Throws
+    // xlerror "space symbol isn't allowed" for a name with a blank, "name is
+    // too long" above 255 characters.
     void set(std::u16string_view name, uint16_t rowFirst, uint16_t rowLast, uint16_t colFirst, uint16_t colLast,
              int scope, bool hidden);
 
     // Removes every named range of the sheet with this name (letter case
-    // aside; built-in names keep their codes) in the scope; false when none.
+    // aside, in every script; built-in names keep their codes) in the scope;
+    // false when none.
     bool remove(std::u16string_view name, int scope);
 
     // Rows (or columns) first to last were inserted or removed on the sheet:
