@@ -320,11 +320,16 @@ void BookImplT<C>::copySheetNames(int from, int to) {
     // same expression, its 3-D references to the original alone pointing at
     // the copy, each token in its own class (a name's range stays a
     // reference). A BIFF5 expression goes through its text, compiled again;
-    // one that does not compile keeps the original's expression.
+    // one that does not compile keeps the original's expression. Then every
+    // expression of the copy, its names' too, refers to the copy's names
+    // where it referred to the original's.
     const std::u16string oldRef = quoteSheetName(_boundSheets[size_t(from)].nameText()) + u"!";
     const std::u16string newRef = quoteSheetName(_boundSheets[size_t(to)].nameText()) + u"!";
     XlsFormulaBook<C> formulaBook(*this);
     const size_t count = _names.size();  // the copies are not examined again
+    std::vector<uint32_t> ownName(count);
+    for (size_t i = 0; i < count; ++i)
+        ownName[i] = uint32_t(i + 1);
     for (size_t i = 0; i < count; ++i) {
         if (_names[i].scope() != from)
             continue;
@@ -365,6 +370,13 @@ void BookImplT<C>::copySheetNames(int from, int to) {
         }
         _names.push_back(copy);
         _nameIndex.appended(_names);
+        ownName[i] = uint32_t(_names.size());
+    }
+    const NameRenumbering toCopy(std::move(ownName), _supBooks);
+    if (!toCopy.empty()) {
+        _sheets[size_t(to)]->renumberNames(toCopy);
+        for (size_t i = count; i < _names.size(); ++i)
+            toCopy.apply(_names[i].rgce, _names[i].cce, _memoryPool);
     }
     _nameIndex.forgetRanges();
 }
