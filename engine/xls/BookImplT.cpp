@@ -209,6 +209,10 @@ std::unique_ptr<SheetImplT<C>> BookImplT<C>::makeSheet(const std::u16string& nam
     auto* source = dynamic_cast<SheetImplT<C>*>(initSheet);
     if (!source || source->book() != this)
         throw xlerror("initial sheet belongs to another book");
+    // A removed sheet's texts are no longer counted: their entries may hold
+    // other texts by now.
+    if (source->sheetPosition() < 0)
+        throw xlerror("initial sheet was removed from the book");
     auto sheet = std::make_unique<SheetImplT<C>>(*source);
     sheet->takeOwnDrawingIds();
     sheet->setName(name.c_str());

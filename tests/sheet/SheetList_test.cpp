@@ -661,3 +661,31 @@ TEST(SheetList, CopiesReferToTheirOwnNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// A removed sheet no longer counts its texts, whose entries later writes may
+// take over: it is refused as the source of a copy, the book unchanged.
+TEST(SheetList, RemovedSheetIsNoCopySource) {
+    BookPtr book(createXlsBook());
+    ISheet* gone = book->addSheet(u"Gone", nullptr);
+    ISheet* kept = book->addSheet(u"Kept", nullptr);
+    ASSERT_TRUE(gone->writeString(0, 0, u"old", nullptr, TypeString));
+    ASSERT_TRUE(book->delSheet(0)) << book->errorMessage();
+    ASSERT_TRUE(kept->writeString(0, 0, u"old", nullptr, TypeString));
+    ASSERT_TRUE(kept->writeString(0, 0, u"new", nullptr, TypeString));
+    for (int index : {0, 1}) {
+        EXPECT_EQ(book->insertSheet(index, u"Copy", gone), nullptr);
+        EXPECT_STREQ(book->errorMessage(), "initial sheet was removed from the book");
+    }
+    EXPECT_EQ(book->addSheet(u"Copy", gone), nullptr);
+    EXPECT_STREQ(book->errorMessage(), "initial sheet was removed from the book");
+    EXPECT_EQ(book->sheetCount(), 1);
+    EXPECT_EQ(std::u16string(kept->readString(0, 0, nullptr)), u"new");
+    // A sheet in the list is still copied.
+    ISheet* copy = book->addSheet(u"Copy", kept);
+    ASSERT_NE(copy, nullptr) << book->errorMessage();
+    EXPECT_EQ(std::u16string(copy->readString(0, 0, nullptr)), u"new");
+}
+
+}  // namespace
