@@ -376,7 +376,7 @@ void BookImplT<C>::copySheetNames(int from, int to) {
         _nameIndex.appended(_names);
         ownName[i] = uint32_t(_names.size());
     }
-    const NameRenumbering toCopy(std::move(ownName), _supBooks);
+    const NameRenumbering toCopy = NameRenumbering::redirecting(std::move(ownName), _supBooks);
     if (!toCopy.empty()) {
         _sheets[size_t(to)]->renumberNames(toCopy);
         for (size_t i = count; i < _names.size(); ++i)

@@ -62,10 +62,12 @@ NameRenumbering::NameRenumbering(const std::vector<bool>& gone, const SupBooks& 
     }
 }
 
-NameRenumbering::NameRenumbering(std::vector<uint32_t> newIndex, const SupBooks& supBooks)
-    : _newIndex(std::move(newIndex)), _supBooks(supBooks) {
-    for (size_t i = 0; i < _newIndex.size() && _empty; ++i)
-        if (_newIndex[i] != i + 1) _empty = false;
+NameRenumbering NameRenumbering::redirecting(std::vector<uint32_t> newIndex, const SupBooks& supBooks) {
+    NameRenumbering r(supBooks);
+    r._newIndex = std::move(newIndex);
+    for (size_t i = 0; i < r._newIndex.size() && r._empty; ++i)
+        if (r._newIndex[i] != i + 1) r._empty = false;
+    return r;
 }
 
 bool NameRenumbering::apply(std::span<uint8_t> rgce) const {

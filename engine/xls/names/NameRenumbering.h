@@ -36,7 +36,7 @@ public:
     // References that go to other names: newIndex[i] is the 1-based
     // position that references to name i + 1 take (0 makes them #REF!);
     // names past the list keep theirs.
-    NameRenumbering(std::vector<uint32_t> newIndex, const SupBooks& supBooks);
+    static NameRenumbering redirecting(std::vector<uint32_t> newIndex, const SupBooks& supBooks);
 
     // True when no name is removed: nothing changes.
     bool empty() const { return _empty; }
@@ -53,6 +53,8 @@ public:
     void applyToRecord(RawRecord& record) const;
 
 private:
+    explicit NameRenumbering(const SupBooks& supBooks) : _supBooks(supBooks) {}
+
     // 1-based positions, old to new; 0 for a removed name.
     std::vector<uint32_t> _newIndex;
     const SupBooks& _supBooks;
