@@ -1,6 +1,6 @@
 // XMLBookImplT defined names: a sheet's rename carried into the names and
-// the formulas that refer to it, the removal of a sheet's names by name and scope, and the
-// index of the names.
+// the formulas that refer to it, the removal of a sheet's names by name and
+// scope, and the index of the names.
 #include "engine/xlsx/XMLBookImplT.h"
 
 #include "engine/SheetReferences.h"
