@@ -21,8 +21,24 @@ bool endsName(char16_t c) {
     }
 }
 
-// Calls visit(begin, end, name) for each sheet prefix formula[begin, end) that
-// a "!" follows, end being the position of the "!".
+// The sheets a prefix names: one (first == last) or a 3-D span.
+struct SheetSpanNames {
+    std::u16string first, last;
+};
+
+// A prefix's text as unquoted: "Jan:Mar" is a span, as a sheet name never
+// holds a colon.
+SheetSpanNames spanOf(std::u16string name) {
+    size_t colon = name.find(u':');
+    if (colon == std::u16string::npos) return {name, name};
+    return {name.substr(0, colon), name.substr(colon + 1)};
+}
+
+// Calls visit(begin, end, sheets) for each sheet prefix formula[begin, end)
+// that a "!" follows, end being the position of the "!": "Name!", "'My
+// Name'!", and the spans "Jan:Mar!" and "'Jan:My Mar'!". A word before ":"
+// that itself follows a "!" is the cell of a reference ("Jan!A1:Mar!B2"),
+// never the first sheet of a span.
 template <class Visit>
 void scanSheetReferences(std::u16string_view formula, Visit&& visit) {
     size_t i = 0, n = formula.size();
@@ -48,7 +64,7 @@ void scanSheetReferences(std::u16string_view formula, Visit&& visit) {
             if (j >= n) return;
             bool inBook = formula.substr(i + 1, j - i - 1).find(u']') != std::u16string_view::npos;
             if (j + 1 < n && formula[j + 1] == u'!' && !inBook && !external)
-                visit(i, j + 1, unquoteSheetName(formula.substr(i, j + 1 - i)));
+                visit(i, j + 1, spanOf(unquoteSheetName(formula.substr(i, j + 1 - i))));
             i = j + 1;
             continue;
         }
@@ -58,9 +74,33 @@ void scanSheetReferences(std::u16string_view formula, Visit&& visit) {
         }
         size_t j = i;
         while (j < n && !endsName(formula[j])) ++j;
-        if (j < n && formula[j] == u'!' && !external) visit(i, j, std::u16string(formula.substr(i, j - i)));
+        if (j < n && formula[j] == u':' && !external && (i == 0 || formula[i - 1] != u'!')) {
+            size_t k = j + 1;
+            while (k < n && !endsName(formula[k])) ++k;
+            if (k > j + 1 && k < n && formula[k] == u'!') {
+                visit(i, k, SheetSpanNames{std::u16string(formula.substr(i, j - i)),
+                                           std::u16string(formula.substr(j + 1, k - j - 1))});
+                i = k;
+                continue;
+            }
+        }
+        if (j < n && formula[j] == u'!' && !external) {
+            std::u16string name(formula.substr(i, j - i));
+            visit(i, j, SheetSpanNames{name, name});
+        }
         i = j;
     }
+}
+
+// The prefix text of a span: plain names joined by ":", or the whole span in
+// apostrophes when either name needs them.
+std::u16string spanText(const std::u16string& first, const std::u16string& last) {
+    std::u16string a = quoteSheetName(first), b = quoteSheetName(last);
+    if (a == first && b == last) return a + u':' + b;
+    auto inner = [](const std::u16string& quoted, const std::u16string& name) {
+        return quoted == name ? quoted : quoted.substr(1, quoted.size() - 2);
+    };
+    return u'\'' + inner(a, first) + u':' + inner(b, last) + u'\'';
 }
 
 }  // namespace
@@ -70,11 +110,15 @@ bool renameSheetReferences(std::u16string& formula, std::u16string_view oldName,
     std::u16string result;
     size_t copied = 0;
     bool changed = false;
-    std::u16string quoted = quoteSheetName(newName);
-    scanSheetReferences(formula, [&](size_t begin, size_t end, const std::u16string& name) {
-        if (!equalNoCase(name, oldName)) return;
+    const std::u16string renamed(newName);
+    scanSheetReferences(formula, [&](size_t begin, size_t end, const SheetSpanNames& sheets) {
+        bool first = equalNoCase(sheets.first, oldName), last = equalNoCase(sheets.last, oldName);
+        if (!first && !last) return;
         result.append(formula, copied, begin - copied);
-        result += quoted;
+        if (sheets.first == sheets.last)
+            result += quoteSheetName(renamed);
+        else
+            result += spanText(first ? renamed : sheets.first, last ? renamed : sheets.last);
         copied = end;
         changed = true;
     });
@@ -91,8 +135,8 @@ bool refersToSheet(std::u16string_view formula, std::u16string_view sheetName) {
 
 bool refersToSheet(std::u16string_view formula, const std::function<bool(const std::u16string&)>& named) {
     bool found = false;
-    scanSheetReferences(formula, [&](size_t, size_t, const std::u16string& name) {
-        if (!found && named(name)) found = true;
+    scanSheetReferences(formula, [&](size_t, size_t, const SheetSpanNames& sheets) {
+        if (!found && (named(sheets.first) || (sheets.last != sheets.first && named(sheets.last)))) found = true;
     });
     return found;
 }

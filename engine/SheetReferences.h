@@ -1,7 +1,7 @@
 // Sheet references in formula text: finding the "Name!" and "'My Name'!"
-// prefixes of references, so that renaming or removing a sheet touches whole
-// sheet references only, never a cell address or a text that merely holds the
-// name.
+// prefixes of references and the 3-D spans "Jan:Mar!" and "'Jan:My Mar'!",
+// so that renaming or removing a sheet touches whole sheet references only,
+// never a cell address or a text that merely holds the name.
 #pragma once
 
 #include <functional>
@@ -16,7 +16,8 @@ namespace tabulix {
 // alone. True when anything was replaced.
 bool renameSheetReferences(std::u16string& formula, std::u16string_view oldName, std::u16string_view newName);
 
-// True when the formula holds a reference to the sheet (letter case ignored).
+// True when the formula holds a reference to the sheet (letter case ignored),
+// a span counting by its two ends.
 bool refersToSheet(std::u16string_view formula, std::u16string_view sheetName);
 
 // True when the formula holds a reference to a sheet for which named(name)

@@ -209,6 +209,10 @@ std::unique_ptr<SheetImplT<C>> BookImplT<C>::makeSheet(const std::u16string& nam
     auto* source = dynamic_cast<SheetImplT<C>*>(initSheet);
     if (!source || source->book() != this)
         throw xlerror("initial sheet belongs to another book");
+    // A removed sheet's texts are no longer counted: their entries may hold
+    // other texts by now.
+    if (source->sheetPosition() < 0)
+        throw xlerror("initial sheet was removed from the book");
     auto sheet = std::make_unique<SheetImplT<C>>(*source);
     sheet->takeOwnDrawingIds();
     sheet->setName(name.c_str());
@@ -320,11 +324,16 @@ void BookImplT<C>::copySheetNames(int from, int to) {
     // same expression, its 3-D references to the original alone pointing at
     // the copy, each token in its own class (a name's range stays a
     // reference). A BIFF5 expression goes through its text, compiled again;
-    // one that does not compile keeps the original's expression.
+    // one that does not compile keeps the original's expression. Then every
+    // expression of the copy, its names' too, refers to the copy's names
+    // where it referred to the original's.
     const std::u16string oldRef = quoteSheetName(_boundSheets[size_t(from)].nameText()) + u"!";
     const std::u16string newRef = quoteSheetName(_boundSheets[size_t(to)].nameText()) + u"!";
     XlsFormulaBook<C> formulaBook(*this);
     const size_t count = _names.size();  // the copies are not examined again
+    std::vector<uint32_t> ownName(count);
+    for (size_t i = 0; i < count; ++i)
+        ownName[i] = uint32_t(i + 1);
     for (size_t i = 0; i < count; ++i) {
         if (_names[i].scope() != from)
             continue;
@@ -365,6 +374,13 @@ void BookImplT<C>::copySheetNames(int from, int to) {
         }
         _names.push_back(copy);
         indexAppendedName(_nameIndex, _names);
+        ownName[i] = uint32_t(_names.size());
+    }
+    const NameRenumbering toCopy = NameRenumbering::redirecting(std::move(ownName), _supBooks);
+    if (!toCopy.empty()) {
+        _sheets[size_t(to)]->renumberNames(toCopy);
+        for (size_t i = count; i < _names.size(); ++i)
+            toCopy.apply(_names[i].rgce, _names[i].cce, _memoryPool);
     }
     _nameIndex.forgetRanges();
 }

@@ -137,7 +137,7 @@ void StrMap::index(const XLUnicodeRichExtendedString& entry, uint32_t position) 
     // An entry with a phonetic block equals nothing: no lookup can find it.
     _lastFound = npos;
     if (entry.flags & XLUnicodeRichExtendedString::fExtSt) return;
-    if ((_used + 1) * 2 > _slots.size()) grow();
+    roomForOne();
     const uint32_t hash = fnv1(textOf(entry));
     Slot* slot = slotFor(hash, [&](uint32_t i) { return StrEqual()(strings[i], entry); });
     if (slot->entry == 0) ++_used;
@@ -153,6 +153,8 @@ uint32_t StrMap::add(const XLUnicodeRichExtendedString& entry, bool forceNew, bo
             return slot->entry - 1;
         }
     }
+    // The index grows first: a failure leaves the map as it was.
+    roomForOne();
     const uint32_t i = uint32_t(strings.size());
     strings.push_back(entry);
     index(entry, i);
@@ -163,6 +165,7 @@ uint32_t StrMap::add(const XLUnicodeRichExtendedString& entry, bool forceNew, bo
 void StrMap::replace(uint32_t i, const XLUnicodeRichExtendedString& entry) {
     if (i >= strings.size()) throw xlerror("StrMap: sst is out of range (1)");
     _lastFound = npos;
+    roomForOne();  // before the entry changes, as in add
     const XLUnicodeRichExtendedString& old = strings[i];
     if (!(old.flags & XLUnicodeRichExtendedString::fExtSt)) {
         Slot* slot = slotFor(fnv1(textOf(old)), [&](uint32_t j) { return StrEqual()(strings[j], old); });

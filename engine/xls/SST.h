@@ -67,6 +67,10 @@ private:
     // position an equal entry had.
     void index(const XLUnicodeRichExtendedString& entry, uint32_t position);
     void grow();
+    // Grows the index when one more slot would fill more than half of it.
+    void roomForOne() {
+        if ((_used + 1) * 2 > _slots.size()) grow();
+    }
 
     std::vector<Slot> _slots;  // a power of two long, at most half used
     size_t _used = 0;          // slots not empty, erased ones included

@@ -1,11 +1,12 @@
-// XMLBookImplT defined names: a sheet's rename carried into the names that
-// refer to it, the removal of a sheet's names by name and scope, and the
-// index of the names with the sheets their formulas name.
+// XMLBookImplT defined names: a sheet's rename carried into the names and
+// the formulas that refer to it, the removal of a sheet's names by name and
+// scope, and the index of the names with the sheets their formulas name.
 #include "engine/xlsx/XMLBookImplT.h"
 
 #include "engine/SheetName.h"
 #include "engine/SheetReferences.h"
 #include "engine/xlerror.h"
+#include "engine/xlsx/XMLSheetImplT.h"
 
 #include <vector>
 
@@ -28,6 +29,9 @@ void XMLBookImplT<C, F>::renameSheet(int index, const std::u16string& name) {
         }
         definedNamesChanged();
     }
+    // Each sheet's formulas follow, this one's too: one pass over the cells.
+    for (int i = 0; i < sheetCount(); ++i)
+        if (auto* sheet = findPart<XMLSheetImplT<C, F>>(sheetPath(i))) sheet->renameSheetReferences(old, name);
     entry.set_name(name);
 }
 

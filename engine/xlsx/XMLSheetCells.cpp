@@ -515,7 +515,13 @@ bool XMLSheetImplT<C, F>::readBlank(int row, int col, IFormatT<C>** format) {
     return guarded(message(), [&] {
         Cell* cell = cellToRead(row, col);
         if (!cell) return false;
-        if (cell->isset_v()) {
+        // A formula is no blank before it holds a result, as in a binary
+        // book; nor is an inline string, held without a value.
+        if (cell->has_f() && !cell->isset_v()) {
+            recordMessage(message(), "this cell doesn't contain a blank");
+            return false;
+        }
+        if (cell->isset_v() || cell->has_is()) {
             recordMessage(message(), "cell is not blank");
             return false;
         }

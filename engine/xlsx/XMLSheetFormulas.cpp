@@ -1,12 +1,14 @@
 // XMLSheetImplT formulas: formula texts kept in the cells' f elements, shared
 // groups (a master holding the text, members pointing to it by si), the
-// shift of relative references, the list separator and the R1C1 style.
+// shift of relative references, the list separator and the R1C1 style, and
+// a renamed sheet's references in every formula of the sheet.
 #include "engine/xlsx/XMLSheetImplT.h"
 
 #include "engine/CellRef.h"
 #include "engine/ExcelLimits.h"
 #include "engine/FiniteNumber.h"
 #include "engine/NumberText.h"
+#include "engine/SheetReferences.h"
 #include "engine/StatusMessage.h"
 #include "engine/XmlEscape.h"
 #include "engine/formula/DecimalComma.h"
@@ -334,6 +336,63 @@ bool XMLSheetImplT<C, F>::writeFormulaBool(int row, int col, const C* expr, bool
         cell.set_v(value ? u"1" : u"0");
         return true;
     });
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::renameSheetReferences(const std::u16string& oldName, const std::u16string& newName) {
+    // Only a text with a "!" can name a sheet: the others are passed by
+    // without a copy.
+    auto renamed = [&](const std::u16string& formula, std::u16string& out) {
+        if (formula.find(u'!') == std::u16string::npos) return false;
+        out = formula;
+        return tabulix::renameSheetReferences(out, oldName, newName);
+    };
+    std::u16string text;
+    Root& root = this->_root;
+    if (std::as_const(root).get_sheetData()) {
+        auto& data = root.get_sheetData();
+        for (size_t i = 0; i < data.size_row(); ++i)
+            for (Cell& cell : data.get_row(i).m_c)
+                if (cell.has_f() && renamed(cell.formula()->get_value(), text)) cell.get_f().set_value(text);
+    }
+    if (std::as_const(root).get_dataValidations()) {
+        auto& rules = root.get_dataValidations();
+        for (size_t i = 0; i < rules.size_dataValidation(); ++i) {
+            auto& rule = rules.get_dataValidation(i);
+            if (rule.isset_formula1() && renamed(rule.get_formula1(), text)) rule.set_formula1(text);
+            if (rule.isset_formula2() && renamed(rule.get_formula2(), text)) rule.set_formula2(text);
+        }
+    }
+    // A rule's value objects (colour scales, data bars, icon sets) may hold
+    // formulas as well.
+    auto values = [&](auto& scale) {
+        for (size_t i = 0; i < scale.size_cfvo(); ++i) {
+            auto& value = scale.get_cfvo(i);
+            if (value.isset_val() && renamed(value.get_val(), text)) value.set_val(text);
+        }
+    };
+    for (size_t i = 0; i < root.size_conditionalFormatting(); ++i) {
+        auto& formats = root.get_conditionalFormatting(i);
+        for (size_t r = 0; r < formats.size_cfRule(); ++r) {
+            auto& rule = formats.get_cfRule(r);
+            std::vector<std::u16string> formulas;
+            bool changed = false;
+            for (size_t f = 0; f < rule.size_formula(); ++f) {
+                formulas.push_back(rule.get_formula(f));
+                if (renamed(formulas.back(), text)) {
+                    formulas.back() = text;
+                    changed = true;
+                }
+            }
+            if (changed) {
+                rule.clear_formula();
+                for (const auto& formula : formulas) rule.append_formula(formula);
+            }
+            if (rule.has_colorScale()) values(rule.get_colorScale());
+            if (rule.has_dataBar()) values(rule.get_dataBar());
+            if (rule.has_iconSet()) values(rule.get_iconSet());
+        }
+    }
 }
 
 template class XMLSheetImplT<char16_t, excelNormal_tag>;

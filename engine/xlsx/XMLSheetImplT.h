@@ -270,6 +270,10 @@ public:
     // Formula text of a shared group's member at (row, col).
     std::u16string sharedFormulaText(int row, int col, unsigned si);
     static std::u16string shiftFormula(const std::u16string& text, int dRow, int dCol);
+    // Every formula of the sheet that names the sheet oldName names newName
+    // instead: cell formulas (shared masters and arrays among them), data
+    // validations and conditional formats.
+    void renameSheetReferences(const std::u16string& oldName, const std::u16string& newName);
     // Exchanges one separator for another outside quotes, apostrophes and braces.
     static void replaceOutsideQuotes(std::u16string& text, char16_t from, char16_t to);
     // Formula text as a caller writes it (a leading "=" allowed, ";" or ","

@@ -562,3 +562,130 @@ TEST(SheetList, CopiesKeepTheirScopedNamesAsRanges) {
 }
 
 }  // namespace
+
+namespace {
+
+// PtgName (reference class) of the name at 0-based position index.
+std::vector<uint8_t> copiedNameToken(size_t index) {
+    return {0x23, uint8_t(index + 1), uint8_t((index + 1) >> 8), 0, 0};
+}
+
+std::string copiedFormulaText(ISheet& sheet, int row, int col) {
+    const char16_t* text = sheet.readFormula(row, col, nullptr);
+    return text ? std::string(text, text + std::char_traits<char16_t>::length(text)) : "(none)";
+}
+
+// A copy's formulas and names refer to the copy's own names where the
+// source's referred to the source's: in cells, shared and array formulas and
+// the copied names' expressions; a book-wide name stays as it was. The copy
+// keeps reading so once its source is gone and after a save.
+TEST(SheetList, CopiesReferToTheirOwnNames) {
+    BookPtr book(createXlsBook());
+    ISheet* source = book->addSheet(u"Source", nullptr);
+    book->addSheet(u"Other", nullptr);
+    auto& impl = static_cast<BookImpl&>(*book);
+    ASSERT_TRUE(source->setNamedRange(u"Alpha", 0, 0, 0, 0, 0, false));
+    ASSERT_TRUE(source->setNamedRange(u"Glob", 1, 1, 0, 0, -1, false));
+    ASSERT_TRUE(source->setNamedRange(u"Beta", 2, 2, 0, 0, 0, false));
+    const size_t alpha = 0, beta = 2;
+    // Beta stands for Alpha.
+    impl.names()[beta].setFormula(copiedNameToken(alpha), impl.memoryPool());
+    source->writeNumber(0, 0, 5, nullptr);
+    ASSERT_TRUE(source->writeFormula(0, 1, u"Alpha*2", nullptr)) << book->errorMessage();
+    ASSERT_TRUE(source->writeFormula(1, 1, u"Glob+Beta", nullptr)) << book->errorMessage();
+    auto& cells = static_cast<SheetImpl&>(*source);
+    MemoryPool& pool = impl.memoryPool();
+    // C1:C2 share =Alpha+1; D1 is an array {=Alpha} of one cell.
+    const std::vector<uint8_t> plusOne = [&] {
+        std::vector<uint8_t> t = copiedNameToken(alpha);
+        t.insert(t.end(), {0x1E, 0x01, 0x00, 0x03});
+        return t;
+    }();
+    for (uint16_t row = 0; row < 2; ++row) {
+        FormulaBlock block;
+        block.formula.rw = row, block.formula.col = 2, block.formula.ixfe = 15;
+        block.formula.formula.setExp(0, 2, pool);
+        block.formula.setNumValue(11);
+        if (row == 0) {
+            block.sharedMaster = true;
+            block.shrFmla.ref = RefU{0, 1, 2, 2};
+            block.shrFmla.cUse = 2;
+            block.shrFmla.formula.assign(plusOne, {}, pool);
+        }
+        cells.placeFormula(block);
+    }
+    FormulaBlock array;
+    array.formula.rw = 0, array.formula.col = 3, array.formula.ixfe = 15;
+    array.formula.setNumValue(5);
+    array.formula.formula.setExp(0, 3, pool);
+    std::vector<uint8_t> arrayRecord(14, 0);
+    arrayRecord[4] = arrayRecord[5] = 3;
+    arrayRecord[12] = 5;
+    const std::vector<uint8_t> alphaToken = copiedNameToken(alpha);
+    arrayRecord.insert(arrayRecord.end(), alphaToken.begin(), alphaToken.end());
+    array.kept.push_back({FormulaBlock::arrayId, arrayRecord});
+    cells.placeFormula(array);
+
+    const struct {
+        int row, col;
+    } places[] = {{0, 1}, {1, 1}, {0, 2}, {1, 2}, {0, 3}};
+    std::vector<std::string> sourceTexts;
+    for (const auto& p : places) sourceTexts.push_back(copiedFormulaText(*source, p.row, p.col));
+    ASSERT_EQ(sourceTexts[0], "Alpha*2");
+    ASSERT_EQ(sourceTexts[1], "Glob+Beta");
+
+    ISheet* copy = book->insertSheet(0, u"Copy", source);
+    ASSERT_NE(copy, nullptr) << book->errorMessage();
+    // The copy's Beta stands for the copy's Alpha.
+    const auto& names = impl.names();
+    ASSERT_EQ(names.size(), 5u);
+    EXPECT_EQ(names[4].formula().size(), 5u);
+    EXPECT_EQ(std::vector<uint8_t>(names[4].formula().begin(), names[4].formula().end()), copiedNameToken(3));
+    EXPECT_EQ(std::vector<uint8_t>(names[beta].formula().begin(), names[beta].formula().end()),
+              copiedNameToken(alpha));
+    auto readAll = [&](ISheet& sheet) {
+        std::vector<std::string> texts;
+        for (const auto& p : places) texts.push_back(copiedFormulaText(sheet, p.row, p.col));
+        return texts;
+    };
+    EXPECT_EQ(readAll(*copy), sourceTexts);
+    EXPECT_EQ(readAll(*source), sourceTexts);  // the source keeps its own
+    ASSERT_TRUE(book->delSheet(1)) << book->errorMessage();
+    EXPECT_EQ(readAll(*book->getSheet(0)), sourceTexts);
+    const char* data = nullptr;
+    unsigned size = 0;
+    ASSERT_TRUE(book->saveRaw(&data, &size)) << book->errorMessage();
+    BookPtr again(createXlsBook());
+    ASSERT_TRUE(again->loadRaw(data, size, -1, -1, -1)) << again->errorMessage();
+    EXPECT_EQ(readAll(*again->getSheet(0)), sourceTexts);
+}
+
+}  // namespace
+
+namespace {
+
+// A removed sheet no longer counts its texts, whose entries later writes may
+// take over: it is refused as the source of a copy, the book unchanged.
+TEST(SheetList, RemovedSheetIsNoCopySource) {
+    BookPtr book(createXlsBook());
+    ISheet* gone = book->addSheet(u"Gone", nullptr);
+    ISheet* kept = book->addSheet(u"Kept", nullptr);
+    ASSERT_TRUE(gone->writeString(0, 0, u"old", nullptr, TypeString));
+    ASSERT_TRUE(book->delSheet(0)) << book->errorMessage();
+    ASSERT_TRUE(kept->writeString(0, 0, u"old", nullptr, TypeString));
+    ASSERT_TRUE(kept->writeString(0, 0, u"new", nullptr, TypeString));
+    for (int index : {0, 1}) {
+        EXPECT_EQ(book->insertSheet(index, u"Copy", gone), nullptr);
+        EXPECT_STREQ(book->errorMessage(), "initial sheet was removed from the book");
+    }
+    EXPECT_EQ(book->addSheet(u"Copy", gone), nullptr);
+    EXPECT_STREQ(book->errorMessage(), "initial sheet was removed from the book");
+    EXPECT_EQ(book->sheetCount(), 1);
+    EXPECT_EQ(std::u16string(kept->readString(0, 0, nullptr)), u"new");
+    // A sheet in the list is still copied.
+    ISheet* copy = book->addSheet(u"Copy", kept);
+    ASSERT_NE(copy, nullptr) << book->errorMessage();
+    EXPECT_EQ(std::u16string(copy->readString(0, 0, nullptr)), u"new");
+}
+
+}  // namespace

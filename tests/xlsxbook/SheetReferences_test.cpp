@@ -26,6 +26,17 @@ TEST(SheetReferences, RenameReplacesReferencesOnly) {
         {u"'[1]Data'!A1", u"Data", u"New", u"'[1]Data'!A1"},
         {u"'Bob''s'!A1", u"Bob's", u"Ann's", u"'Ann''s'!A1"},
         {u"Sheet1!A1:Sheet1!B2", u"Sheet1", u"S", u"S!A1:S!B2"},
+        {u"Other!A1:Other2!B2", u"Other2", u"Sheet2", u"Other!A1:Sheet2!B2"},
+        {u"Other!A1:Other2!B2", u"Other", u"Sheet2", u"Sheet2!A1:Other2!B2"},
+        // 3-D spans: either end follows; the span is quoted whole when a name needs it.
+        {u"SUM(Jan:Mar!A1)", u"Jan", u"First", u"SUM(First:Mar!A1)"},
+        {u"SUM(Jan:Mar!A1)", u"mar", u"Last", u"SUM(Jan:Last!A1)"},
+        {u"SUM(Jan:Mar!A1)", u"Mar", u"Q1 End", u"SUM('Jan:Q1 End'!A1)"},
+        {u"SUM('Jan:My Mar'!A1)", u"My Mar", u"Mar", u"SUM(Jan:Mar!A1)"},
+        {u"SUM('Jan:Bob''s'!A1)", u"Jan", u"Ann's", u"SUM('Ann''s:Bob''s'!A1)"},
+        {u"SUM(Jan:Mar!A1)", u"Feb", u"X", u"SUM(Jan:Mar!A1)"},
+        {u"[1]Jan:Mar!A1", u"Jan", u"X", u"[1]Jan:Mar!A1"},
+        {u"Jan!A1:B2+A1:B2", u"B2", u"X", u"Jan!A1:B2+A1:B2"},
         {u"DataX!A1", u"Data", u"New", u"DataX!A1"},
         {u"'unclosed", u"unclosed", u"x", u"'unclosed"},
         {u"", u"A", u"B", u""},
@@ -53,6 +64,7 @@ TEST(SheetReferences, RefersToSheet) {
         {u"A!$A$1", u"A", true},      {u"a!$A$1", u"A", true},         {u"SUM(A!A1)", u"A", true},
         {u"'C'!$B$2", u"C", true},    {u"B!A1", u"A", false},          {u"\"A!A1\"", u"A", false},
         {u"A1+1", u"A", false},       {u"'A B'!A1", u"A B", true},      {u"[2]A!A1", u"A", false},
+        {u"SUM(A:C!A1)", u"A", true}, {u"SUM('A:C D'!A1)", u"C D", true}, {u"SUM(A:C!A1)", u"B", false},
     };
     for (const auto& c : cases) EXPECT_EQ(refersToSheet(c.formula, c.sheet), c.refers) << int(&c - cases);
 }

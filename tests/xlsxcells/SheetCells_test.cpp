@@ -147,7 +147,8 @@ TEST(SheetCells, ReadsOfTheWrongKind) {
                                "<c r=\"C1\" t=\"inlineStr\"><is><r><t xml:space=\"preserve\">Hello </t></r>"
                                "<r><t>World</t></r></is></c>"
                                "<c r=\"D1\"><f>1+1</f></c><c r=\"E1\" t=\"s\"><v>0</v></c>"
-                               "<c r=\"F1\" s=\"0\"/><c r=\"G1\"/></row></sheetData>");
+                               "<c r=\"F1\" s=\"0\"/><c r=\"G1\"/>"
+                               "<c r=\"H1\"><f t=\"shared\" si=\"0\"/></c></row></sheetData>");
     struct Case {
         const char* what;
         std::function<bool()> read;
@@ -162,7 +163,15 @@ TEST(SheetCells, ReadsOfTheWrongKind) {
         {"error of a number", [&] { return sheet->readError(0, 0) == TypeErrorNone; },
          "this cell doesn't contain an error"},
         {"blank with a value", [&] { return !sheet->readBlank(0, 0, nullptr); }, "cell is not blank"},
-        {"formula without value is blank", [&] { return sheet->readBlank(0, 3, nullptr); }, "ok"},
+        // A formula without a cached result, an inline string: neither is a blank.
+        {"formula without value", [&] { return !sheet->readBlank(0, 3, nullptr); },
+         "this cell doesn't contain a blank"},
+        {"shared member without value", [&] { return !sheet->readBlank(0, 7, nullptr); },
+         "this cell doesn't contain a blank"},
+        {"inline string", [&] { return !sheet->readBlank(0, 2, nullptr); }, "cell is not blank"},
+        {"formula written", [&] { return sheet->writeFormula(0, 8, u"1+1", nullptr) && !sheet->readBlank(0, 8, nullptr); },
+         "this cell doesn't contain a blank"},
+        {"styled only reads as blank", [&] { return sheet->readBlank(0, 5, nullptr); }, "ok"},
         {"no shared strings", [&] { return sheet->readString(0, 4, nullptr) == nullptr; }, "sharedStrings not found"},
         {"formula cell is a number", [&] { return sheet->cellType(0, 3) == TypeNumber; }, "ok"},
         {"styled only is blank", [&] { return sheet->cellType(0, 5) == TypeBlank; }, "ok"},

@@ -1,4 +1,5 @@
-// Name references of parsed expressions after names left the book's list.
+// Name references of parsed expressions after names left the book's list or
+// a sheet's copy took names of its own.
 #include "engine/xls/names/NameRenumbering.h"
 
 #include "engine/MemoryPool.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace tabulix {
 
@@ -58,6 +60,14 @@ NameRenumbering::NameRenumbering(const std::vector<bool>& gone, const SupBooks& 
         _newIndex.push_back(gone[i] ? 0 : next++);
         if (_newIndex.back() != i + 1) _empty = false;
     }
+}
+
+NameRenumbering NameRenumbering::redirecting(std::vector<uint32_t> newIndex, const SupBooks& supBooks) {
+    NameRenumbering r(supBooks);
+    r._newIndex = std::move(newIndex);
+    for (size_t i = 0; i < r._newIndex.size() && r._empty; ++i)
+        if (r._newIndex[i] != i + 1) r._empty = false;
+    return r;
 }
 
 bool NameRenumbering::apply(std::span<uint8_t> rgce) const {

@@ -2,7 +2,8 @@
 // book's NAME list (PtgName, and PtgNameX into the book itself). When names
 // leave the list, those that stay move up: every such reference is changed
 // to the new position, and one to a removed name becomes #REF! (a token of
-// the same size, so jumps and lengths stay right).
+// the same size, so jumps and lengths stay right). A sheet's copy turns its
+// references to the original's names to its own the same way.
 #pragma once
 
 #include "engine/xls/RawRecord.h"
@@ -32,6 +33,10 @@ class NameRenumbering {
 public:
     // gone[i] says whether name i (from 0) is removed.
     NameRenumbering(const std::vector<bool>& gone, const SupBooks& supBooks);
+    // References that go to other names: newIndex[i] is the 1-based
+    // position that references to name i + 1 take (0 makes them #REF!);
+    // names past the list keep theirs.
+    static NameRenumbering redirecting(std::vector<uint32_t> newIndex, const SupBooks& supBooks);
 
     // True when no name is removed: nothing changes.
     bool empty() const { return _empty; }
@@ -48,6 +53,8 @@ public:
     void applyToRecord(RawRecord& record) const;
 
 private:
+    explicit NameRenumbering(const SupBooks& supBooks) : _supBooks(supBooks) {}
+
     // 1-based positions, old to new; 0 for a removed name.
     std::vector<uint32_t> _newIndex;
     const SupBooks& _supBooks;

@@ -494,11 +494,14 @@ void SheetImplT<C>::countStrings(bool counted) {
 template <class C>
 void SheetImplT<C>::replaceString(LabelSst& record, const C* value, std::u16string_view text) {
     SST& sst = _book->sst();
-    // An entry that no other cell uses takes the new text in place.
+    // An entry that no other cell uses takes the new text in place. Else the
+    // new entry is taken before the old one is given up: a failure leaves a
+    // count too high, never one too low.
     if (findOtherLabelSst(record.isst)) {
+        const uint32_t fresh = sst.add(text, false);
+        useString(fresh);
         unuseString(record.isst);
-        record.isst = sst.add(text, false);
-        useString(record.isst);
+        record.isst = fresh;
     } else {
         sst.replace(record.isst, value);
     }
@@ -547,8 +550,9 @@ bool SheetImplT<C>::writeString(int row, int col, const C* value, IFormatT<C>* f
             LabelSst record;
             record.rw = r, record.col = c, record.ixfe = xf;
             record.isst = _book->sst().add(text, false);
-            appendCell(_labelSsts, CellKind::LabelSst, record, place);
+            // Counted before the cell holds it, as above.
             useString(record.isst);
+            appendCell(_labelSsts, CellKind::LabelSst, record, place);
         }
         _dimensions.grow(r, c);
         return true;

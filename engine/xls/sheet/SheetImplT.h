@@ -289,8 +289,9 @@ public:
     void commentsFromNotes();
     // Writes the sheet's substream at the stream's write position.
     void save(Xls& xls);
-    // Names left the book's list: the sheet's formulas follow (see
-    // BookImplT::eraseNames).
+    // Names left the book's list, or the sheet is a copy with names of its
+    // own: the sheet's formulas follow (see BookImplT::eraseNames and
+    // copySheetNames).
     void renumberNames(const NameRenumbering& renumbering);
     // Puts a formula cell at the row and column of its FORMULA record.
     void placeFormula(FormulaBlock block);
