@@ -2,7 +2,7 @@
 // a reference to a visitor.
 #include "engine/SheetReferences.h"
 
-#include "engine/NoCase.h"
+#include "engine/CaseFold.h"
 #include "engine/SheetName.h"
 
 namespace tabulix {
@@ -112,7 +112,7 @@ bool renameSheetReferences(std::u16string& formula, std::u16string_view oldName,
     bool changed = false;
     const std::u16string renamed(newName);
     scanSheetReferences(formula, [&](size_t begin, size_t end, const SheetSpanNames& sheets) {
-        bool first = equalNoCase(sheets.first, oldName), last = equalNoCase(sheets.last, oldName);
+        bool first = equalFolded(sheets.first, oldName), last = equalFolded(sheets.last, oldName);
         if (!first && !last) return;
         result.append(formula, copied, begin - copied);
         if (sheets.first == sheets.last)
@@ -130,7 +130,7 @@ bool renameSheetReferences(std::u16string& formula, std::u16string_view oldName,
 }
 
 bool refersToSheet(std::u16string_view formula, std::u16string_view sheetName) {
-    return refersToSheet(formula, [&](const std::u16string& name) { return equalNoCase(name, sheetName); });
+    return refersToSheet(formula, [&](const std::u16string& name) { return equalFolded(name, sheetName); });
 }
 
 bool refersToSheet(std::u16string_view formula, const std::function<bool(const std::u16string&)>& named) {

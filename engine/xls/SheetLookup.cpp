@@ -1,7 +1,7 @@
 // Sheet lookups by name and visibility.
 #include "engine/xls/SheetLookup.h"
 
-#include "engine/NoCase.h"
+#include "engine/CaseFold.h"
 #include "engine/SheetName.h"
 #include "engine/xlerror.h"
 
@@ -13,7 +13,7 @@ namespace {
 
 int indexOf(std::u16string_view name, const std::vector<std::u16string_view>& names) {
     for (size_t i = 0; i < names.size(); ++i)
-        if (equalNoCase(names[i], name))
+        if (equalFolded(names[i], name))
             return int(i);
     throw xlerror("sheet is not found");
 }

@@ -8,7 +8,7 @@
 using namespace tabulix;
 
 TEST(SheetLookup, ReferencesNameSheetsWithoutRegardToCase) {
-    const std::vector<std::u16string_view> names = {u"Jan", u"Feb", u"My Sheet", u"Bob's", u"Mar"};
+    const std::vector<std::u16string_view> names = {u"Jan", u"Feb", u"My Sheet", u"Bob's", u"Mar", u"Äpfel", u"Отчет"};
     struct Case {
         std::u16string_view reference;
         int first, last;
@@ -16,6 +16,7 @@ TEST(SheetLookup, ReferencesNameSheetsWithoutRegardToCase) {
     const Case cases[] = {
         {u"feb", 1, 1},         {u"'My Sheet'", 2, 2}, {u"'Bob''s'", 3, 3},
         {u"Jan:Mar", 0, 4},     {u"MAR:jan", 4, 0},    {u"'Jan:Feb'", 0, 1},
+        {u"äPFEL", 5, 5},       {u"отчет", 6, 6},      {u"jan:ОТЧЕТ", 0, 6},
     };
     for (const Case& c : cases) {
         auto [first, last] = sheetRangeOf(c.reference, names);

@@ -20,6 +20,9 @@ TEST(SheetReferences, RenameReplacesReferencesOnly) {
         {u"A!$A$1:$A$9", u"A", u"My Copy", u"'My Copy'!$A$1:$A$9"},
         {u"'My Data'!$A$1", u"My Data", u"Copy 1", u"'Copy 1'!$A$1"},
         {u"'My Data'!$A$1", u"my data", u"Plain", u"Plain!$A$1"},
+        // Letter case is ignored in every script, as in sheet names.
+        {u"'äpfel'!A1", u"Äpfel", u"Obst", u"Obst!A1"},
+        {u"ОТЧЕТ!A1+отчет!B1", u"Отчет", u"X", u"X!A1+X!B1"},
         {u"SUM(A!A1,BA!A1,A!B2)", u"A", u"X", u"SUM(X!A1,BA!A1,X!B2)"},
         {u"Data!A1&\"Data!\"", u"Data", u"New", u"New!A1&\"Data!\""},
         {u"[1]Data!A1+Data!A1", u"Data", u"New", u"[1]Data!A1+New!A1"},
@@ -65,6 +68,7 @@ TEST(SheetReferences, RefersToSheet) {
         {u"'C'!$B$2", u"C", true},    {u"B!A1", u"A", false},          {u"\"A!A1\"", u"A", false},
         {u"A1+1", u"A", false},       {u"'A B'!A1", u"A B", true},      {u"[2]A!A1", u"A", false},
         {u"SUM(A:C!A1)", u"A", true}, {u"SUM('A:C D'!A1)", u"C D", true}, {u"SUM(A:C!A1)", u"B", false},
+        {u"'σύνολο'!A1", u"Σύνολο", true},
     };
     for (const auto& c : cases) EXPECT_EQ(refersToSheet(c.formula, c.sheet), c.refers) << int(&c - cases);
 }
