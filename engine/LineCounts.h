@@ -29,17 +29,17 @@ public:
         const uint32_t p = line / pageLines;
         return p < _pages.size() && _pages[p] ? _pages[p]->counts[line % pageLines] : 0;
     }
-    // One cell more (or fewer, with a negative n) on the line.
+    // n cells more (fewer, for a negative n) on the line.
     void add(uint32_t line, int n = 1) {
         if (line >= _lines || n == 0) return;
-        Page& page = pageOf(line);
-        page.counts[line % pageLines] = Count(page.counts[line % pageLines] + n);
-        page.cells += n;
         const uint32_t p = line / pageLines;
-        if (page.cells > 0)
-            _used[p / 64] |= uint64_t(1) << (p % 64);
-        else
-            _used[p / 64] &= ~(uint64_t(1) << (p % 64));
+        Page* page = p < _pages.size() ? _pages[p].get() : nullptr;
+        if (!page) page = &newPage(p);
+        Count& count = page->counts[line % pageLines];
+        count = Count(count + n);
+        const bool wasUsed = page->cells != 0;
+        page->cells += n;
+        if (wasUsed != (page->cells != 0)) _used[p / 64] ^= uint64_t(1) << (p % 64);
     }
     void set(uint32_t line, Count n) { add(line, int(n) - int(count(line))); }
     // The first line holding a cell; 0 when none does.
@@ -94,13 +94,12 @@ private:
         std::array<Count, pageLines> counts{};
         int64_t cells = 0;
     };
-    Page& pageOf(uint32_t line) {
-        const uint32_t p = line / pageLines;
+    Page& newPage(uint32_t p) {
         if (p >= _pages.size()) {
             _pages.resize(p + 1);
             _used.resize(p / 64 + 1);
         }
-        if (!_pages[p]) _pages[p] = std::make_unique<Page>();
+        _pages[p] = std::make_unique<Page>();
         return *_pages[p];
     }
 

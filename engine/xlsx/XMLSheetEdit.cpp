@@ -200,7 +200,10 @@ bool XMLSheetImplT<C, F>::clear(int rowFirst, int rowLast, int colFirst, int col
             _sharedGroups.drop();
         else
             unshareGroupsCleared(rowFirst, rowLast, colFirst, colLast);
-        // Only the row elements of the area and their cells inside it are visited.
+        // Only the row elements of the area and their cells inside it are
+        // visited; the cells that go are counted by column over the area.
+        const int colFrom = std::max(colFirst, 0), colTo = std::min(colLast, int(maxCol));
+        std::vector<int> goneInCol(wholeSheet || colTo < colFrom ? 0 : size_t(colTo - colFrom + 1));
         size_t i = firstRowFrom(std::as_const(data), rowFirst);
         const size_t begin = i;
         for (; i < data.size_row() && rowNumber(std::as_const(data).get_row(i)) <= rowLast; ++i) {
@@ -213,13 +216,15 @@ bool XMLSheetImplT<C, F>::clear(int rowFirst, int rowLast, int colFirst, int col
                                          [](const Cell& c, int col) { return c.column < col; });
             auto to = std::upper_bound(from, cells.end(), colLast,
                                        [](int col, const Cell& c) { return col < c.column; });
-            for (auto gone = from; gone != to; ++gone) countCell(int(gone->row()), gone->column, -1);
+            for (auto gone = from; gone != to; ++gone) ++goneInCol[size_t(gone->column - colFrom)];
+            _rowCells.add(uint32_t(rowNumber(std::as_const(data).get_row(i))), -int(to - from));
             cells.erase(from, to);
         }
         if (wholeSheet) {
             _rowCells.clear();
             _colCells.clear();
         }
+        for (size_t k = 0; k < goneInCol.size(); ++k) _colCells.add(uint32_t(colFrom) + uint32_t(k), -goneInCol[k]);
         // Row elements left without cells go unless they carry the row's own
         // height, format, hidden flag or outline level: the kept ones close
         // up in order and the rest go at once.

@@ -13,6 +13,7 @@
 #include "engine/xlerror.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <utility>
@@ -415,15 +416,21 @@ bool SheetImplT<C>::clear(int rowFirst, int rowLast, int colFirst, int colLast) 
                 return 0;
             return inside(area.rwFirst, area.colFirst) && inside(area.rwLast, area.colLast) ? 1 : 2;
         });
+        // The cells that go, counted by column over the area and by row.
+        std::array<int, SheetIndex::colCount> goneInCol{};
         for (uint32_t r = _cells.nextRow(r1); r <= r2; r = _cells.nextRow(r + 1)) {
             const uint32_t width = uint32_t(_cells.rowWords(uint16_t(r)).size());
+            int goneInRow = 0;
             for (uint32_t c = c1; c <= c2 && c < width; ++c) {
                 uint32_t& word = _cells.cellRef(uint16_t(r), uint16_t(c));
                 if (cellword::present(word))
-                    countCell(uint16_t(r), uint16_t(c), -1);
+                    ++goneInRow, ++goneInCol[c];
                 word = 0;
             }
+            _rowCells.add(r, -goneInRow);
         }
+        for (uint32_t c = c1; c <= c2; ++c)
+            _colCells.add(c, -goneInCol[c]);
         removeComments([&](uint16_t row, uint16_t col) { return inside(row, col); });
         const std::vector<Ref8> gone = takeMerges(Ref8(r1, c1, r2, c2));
         // Rows left without cells give up their blocks, and their entries
