@@ -35,8 +35,8 @@ public:
         const uint32_t p = line / pageLines;
         Page* page = p < _pages.size() ? _pages[p].get() : nullptr;
         if (!page) page = &newPage(p);
-        Count& count = page->counts[line % pageLines];
-        count = Count(count + n);
+        Count& cells = page->counts[line % pageLines];
+        cells = Count(cells + n);
         const bool wasUsed = page->cells != 0;
         page->cells += n;
         if (wasUsed != (page->cells != 0)) _used[p / 64] ^= uint64_t(1) << (p % 64);
