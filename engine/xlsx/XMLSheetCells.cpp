@@ -1,6 +1,6 @@
-// XMLSheetImplT cells: finding and making rows and cells in sorted place, the
-// used area computed from the bound rows, and the typed values and formats
-// of cells.
+// XMLSheetImplT cells: finding and making rows and cells in sorted place
+// (each new cell counted for the used area), area texts, and the typed values
+// and formats of cells.
 #include "engine/xlsx/XMLSheetImplT.h"
 
 #include "engine/CellRef.h"
@@ -135,6 +135,7 @@ typename XMLSheetImplT<C, F>::Cell& XMLSheetImplT<C, F>::insertCellInRow(Row& ro
     }
     Cell& cell = *cells.emplace(cells.begin() + hi);
     cell.set_position(uint32_t(rowNumber), uint16_t(col));
+    countCell(rowNumber, col, 1);
     return cell;
 }
 
@@ -163,7 +164,6 @@ typename XMLSheetImplT<C, F>::Cell& XMLSheetImplT<C, F>::cellForWrite(int row, i
         cell->set_s(uint32_t(xf));
     else if (!cell->isset_s() && columnFormat(col) != 0)
         cell->set_s(columnFormat(col));
-    _usedRange.add(row, col);
     return *cell;
 }
 
@@ -179,7 +179,7 @@ void XMLSheetImplT<C, F>::clearCellValue(Cell& cell) {
     if (hasAddress) cell.set_position(row, col);
 }
 
-// ---------------------------------------------------------------- used area
+// ---------------------------------------------------------------- areas
 
 template <class C, class F>
 bool XMLSheetImplT<C, F>::parseRange(const std::u16string& ref, int& rowFirst, int& colFirst, int& rowLast,
@@ -192,40 +192,6 @@ bool XMLSheetImplT<C, F>::parseRange(const std::u16string& ref, int& rowFirst, i
     parseCellRef(last, &rowLast, &colLast);
     auto inside = [](int r, int c) { return r >= 0 && r <= maxRow && c >= 0 && c <= maxCol; };
     return inside(rowFirst, colFirst) && inside(rowLast, colLast);
-}
-
-template <class C, class F>
-UsedRange XMLSheetImplT<C, F>::computeUsedRange() const {
-    // Every row has its number and every cell its column (given on reading),
-    // rows ascend and the cells of a row too.
-    UsedRange range;
-    const auto* data = this->_root.get_sheetData();
-    size_t n = data ? data->size_row() : 0;
-    if (n > 0) {
-        range.rowFirst = int(data->get_row(0).get_r()) - 1;
-        range.rowLast = int(data->get_row(n - 1).get_r());
-    }
-    int first = -1, last = -1;
-    for (size_t i = 0; i < n; ++i) {
-        const auto& cells = data->get_row(i).m_c;
-        if (cells.empty()) continue;
-        if (first == -1 || cells.front().column < first) first = cells.front().column;
-        if (last == -1 || cells.back().column > last) last = cells.back().column;
-    }
-    range.colFirst = first == -1 ? 0 : first;
-    range.colLast = last + 1;
-    // Merged areas widen the range, even an empty one.
-    if (const auto* merges = this->_root.get_mergeCells()) {
-        for (size_t i = 0; i < merges->size_mergeCell(); ++i) {
-            int rowFirst, colFirst, rowLast, colLast;
-            if (!parseRange(merges->get_mergeCell(i).get_ref(), rowFirst, colFirst, rowLast, colLast)) continue;
-            range.rowFirst = std::min({range.rowFirst, rowFirst, rowLast});
-            range.rowLast = std::max({range.rowLast, rowFirst + 1, rowLast + 1});
-            range.colFirst = std::min({range.colFirst, colFirst, colLast});
-            range.colLast = std::max({range.colLast, colFirst + 1, colLast + 1});
-        }
-    }
-    return range;
 }
 
 // ---------------------------------------------------------------- formats

@@ -35,6 +35,15 @@ int64_t rowNumber(const Row& row) {
     return int64_t(row.get_r()) - 1;
 }
 
+// Whether a row element holds nothing but its number: no cells and none of
+// the row's own settings.
+template <class Row>
+bool rowSaysNothing(const Row& row) {
+    return row.m_c.empty() && !row.isset_s() && !row.get_customFormat() && !row.isset_ht() && !row.get_hidden() &&
+           !row.get_customHeight() && row.get_outlineLevel() == 0 && !row.get_collapsed() && !row.get_thickTop() &&
+           !row.get_thickBot() && !row.get_ph() && !row.has_extLst();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- shared groups
@@ -90,6 +99,11 @@ void XMLSheetImplT<C, F>::forCellsIn(int rowFirst, int rowLast, int colFirst, in
                                      [](const Cell& c, int col) { return c.column < col; });
         for (; from != cells.end() && from->column <= colLast; ++from) visit(*from);
     }
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::restyleCellsIn(int rowFirst, int rowLast, int colFirst, int colLast, uint32_t xf) {
+    forCellsIn(rowFirst, rowLast, colFirst, colLast, [&](Cell& cell) { cell.set_s(xf); });
 }
 
 template <class C, class F>
@@ -181,27 +195,51 @@ bool XMLSheetImplT<C, F>::clear(int rowFirst, int rowLast, int colFirst, int col
         if (rowLast < rowFirst) throw xlerror("rowLast must be greater than or equal to rowFirst");
         if (colLast < colFirst) throw xlerror("colLast must be greater than or equal to colFirst");
         auto& data = this->_root.get_sheetData();
-        if (rowFirst <= 0 && rowLast >= maxRow && colFirst <= 0 && colLast >= maxCol) {
-            data.clear_row();
+        const bool wholeSheet = rowFirst <= 0 && rowLast >= maxRow && colFirst <= 0 && colLast >= maxCol;
+        if (wholeSheet)
             _sharedGroups.drop();
-        } else {
+        else
             unshareGroupsCleared(rowFirst, rowLast, colFirst, colLast);
-            // Only the row elements of the area and their cells inside it are visited.
-            size_t i = firstRowFrom(std::as_const(data), rowFirst);
-            const size_t begin = i;
-            for (; i < data.size_row() && rowNumber(std::as_const(data).get_row(i)) <= rowLast; ++i) {
-                auto& cells = data.get_row(i).m_c;
-                auto from = std::lower_bound(cells.begin(), cells.end(), colFirst,
-                                             [](const Cell& c, int col) { return c.column < col; });
-                auto to = std::upper_bound(from, cells.end(), colLast,
-                                           [](int col, const Cell& c) { return col < c.column; });
-                cells.erase(from, to);
+        // Only the row elements of the area and their cells inside it are
+        // visited; the cells that go are counted by column over the area.
+        const int colFrom = std::max(colFirst, 0), colTo = std::min(colLast, int(maxCol));
+        std::vector<int> goneInCol(wholeSheet || colTo < colFrom ? 0 : size_t(colTo - colFrom + 1));
+        size_t i = firstRowFrom(std::as_const(data), rowFirst);
+        const size_t begin = i;
+        for (; i < data.size_row() && rowNumber(std::as_const(data).get_row(i)) <= rowLast; ++i) {
+            auto& cells = data.get_row(i).m_c;
+            if (wholeSheet) {
+                cells.clear();
+                continue;
             }
-            for (size_t j = i; j-- > begin;)
-                if (std::as_const(data).get_row(j).m_c.empty()) data.erase_row(j);
+            auto from = std::lower_bound(cells.begin(), cells.end(), colFirst,
+                                         [](const Cell& c, int col) { return c.column < col; });
+            auto to = std::upper_bound(from, cells.end(), colLast,
+                                       [](int col, const Cell& c) { return col < c.column; });
+            for (auto gone = from; gone != to; ++gone) ++goneInCol[size_t(gone->column - colFrom)];
+            _rowCells.add(uint32_t(rowNumber(std::as_const(data).get_row(i))), -int(to - from));
+            cells.erase(from, to);
         }
+        if (wholeSheet) {
+            _rowCells.clear();
+            _colCells.clear();
+        }
+        for (size_t k = 0; k < goneInCol.size(); ++k) _colCells.add(uint32_t(colFrom) + uint32_t(k), -goneInCol[k]);
+        // Row elements left without cells go unless they carry the row's own
+        // height, format, hidden flag or outline level: the kept ones close
+        // up in order and the rest go at once.
+        size_t kept = begin;
+        for (size_t j = begin; j < i; ++j) {
+            if (!rowSaysNothing(std::as_const(data).get_row(j))) {
+                if (kept != j) data.get_row(kept).swap(data.get_row(j));
+                ++kept;
+            }
+        }
+        if (kept == 0)
+            for (; i > 0; --i) data.erase_row(0);  // taking from the front moves no other row
+        else
+            data.m_row.erase(kept, i);
         dropMergesMeeting(rowFirst, rowLast, colFirst, colLast);
-        _usedRangeStale = true;
         _rowHint = -1;
         // Cleared header cells get generated names, as Excel gives them.
         headerCellsWritten(rowFirst, rowLast, colFirst, colLast);
@@ -214,10 +252,14 @@ bool XMLSheetImplT<C, F>::clear(int rowFirst, int rowLast, int colFirst, int col
 template <class C, class F>
 bool XMLSheetImplT<C, F>::copyCell(int rowSrc, int colSrc, int rowDst, int colDst) {
     return guarded(message(), [&] {
-        if (rowSrc == rowDst && colSrc == colDst) return true;
+        checkCell(rowSrc, colSrc);
         checkCell(rowDst, colDst);
+        if (rowSrc == rowDst && colSrc == colDst) return true;
         std::unique_ptr<Cell> copy;
-        if (const Cell* source = findCell(rowSrc, colSrc)) {
+        const Cell* source = findCell(rowSrc, colSrc);
+        // Nothing copied onto nothing leaves no cell behind.
+        if (!source && !findCell(rowDst, colDst)) return true;
+        if (source) {
             if (source->has_f()) refuseHeaderFormula(rowDst, colDst);
             copy = std::make_unique<Cell>(*source);
             // A member of a shared group lands outside its group: it keeps the
@@ -272,13 +314,13 @@ bool XMLSheetImplT<C, F>::insertRow(int rowFirst, int rowLast, bool updateNamedR
             r.set_r(unsigned(number + n + 1));
             for (Cell& cell : r.m_c) cell.set_position(uint32_t(number + n), cell.column);
         }
+        _rowCells.shift(uint32_t(rowFirst), n);
         openMergedBand(true, rowFirst, rowLast, true);
         tablesFollowBand(true, rowFirst, rowLast, true, true);
         const bool filtered = this->_root.has_autoFilter();
         filterFollowsBand(true, rowFirst, rowLast, true);
         if (updateNamedRanges) shiftNames(rowFirst, rowLast, true, true);
         if (filtered) filterDatabaseFollows();
-        _usedRangeStale = true;
         return true;
     });
 }
@@ -306,6 +348,7 @@ bool XMLSheetImplT<C, F>::insertCol(int colFirst, int colLast, bool updateNamedR
                 cell.set_position(cell.row(), uint16_t(cell.column + n));
             }
         }
+        _colCells.shift(uint32_t(colFirst), n);
         openMergedBand(false, colFirst, colLast, true);
         Root& root = this->_root;
         // Column entries: those behind the band move, one across it is split
@@ -343,7 +386,6 @@ bool XMLSheetImplT<C, F>::insertCol(int colFirst, int colLast, bool updateNamedR
         filterFollowsBand(false, colFirst, colLast, true);
         if (updateNamedRanges) shiftNames(colFirst, colLast, false, true);
         if (filtered) filterDatabaseFollows();
-        _usedRangeStale = true;
         return true;
     });
 }
@@ -363,6 +405,9 @@ bool XMLSheetImplT<C, F>::removeRow(int rowFirst, int rowLast, bool updateNamedR
         auto& data = this->_root.get_sheetData();
         const size_t begin = firstRowFrom(std::as_const(data), rowFirst);
         const size_t end = firstRowFrom(std::as_const(data), int64_t(rowLast) + 1);
+        for (size_t i = begin; i < end; ++i)
+            for (const Cell& cell : std::as_const(data).get_row(i).m_c) countCell(int(cell.row()), cell.column, -1);
+        _rowCells.shift(uint32_t(rowLast) + 1, -n);
         data.m_row.erase(begin, end);
         for (size_t i = begin; i < data.size_row(); ++i) {
             Row& r = data.get_row(i);
@@ -376,7 +421,6 @@ bool XMLSheetImplT<C, F>::removeRow(int rowFirst, int rowLast, bool updateNamedR
         filterFollowsBand(true, rowFirst, rowLast, false);
         if (updateNamedRanges) shiftNames(rowFirst, rowLast, true, false);
         if (filtered) filterDatabaseFollows();
-        _usedRangeStale = true;
         _rowHint = -1;
         return true;
     });
@@ -414,9 +458,12 @@ bool XMLSheetImplT<C, F>::removeCol(int colFirst, int colLast, bool updateNamedR
                                          [](const Cell& c, int col) { return c.column < col; });
             auto to = std::upper_bound(from, cells.end(), colLast,
                                        [](int col, const Cell& c) { return col < c.column; });
+            _rowCells.add(uint32_t(rowNumber(std::as_const(data).get_row(i))), -int(to - from));
             auto rest = cells.erase(from, to);
             for (; rest != cells.end(); ++rest) rest->set_position(rest->row(), uint16_t(rest->column - n));
         }
+        for (int col = colFirst; col <= colLast; ++col) _colCells.set(uint32_t(col), 0);
+        _colCells.shift(uint32_t(colLast) + 1, -n);
         cutMergedBand(false, colFirst, colLast);
         rebuildColumnFormats();
         tablesFollowBand(false, colFirst, colLast, false, true);
@@ -424,7 +471,6 @@ bool XMLSheetImplT<C, F>::removeCol(int colFirst, int colLast, bool updateNamedR
         filterFollowsBand(false, colFirst, colLast, false);
         if (updateNamedRanges) shiftNames(colFirst, colLast, false, false);
         if (filtered) filterDatabaseFollows();
-        _usedRangeStale = true;
         return true;
     });
 }

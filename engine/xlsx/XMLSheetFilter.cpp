@@ -411,6 +411,8 @@ void XMLSheetImplT<C, F>::sortRows(int rowFirst, int rowLast, int colFirst, int 
         auto end = std::lower_bound(begin, cells.end(), colLast + 1, byColumn);
         auto& into = taken[size_t(number - rowFirst)];
         into.assign(std::make_move_iterator(begin), std::make_move_iterator(end));
+        // Cells change rows, never columns.
+        _rowCells.add(uint32_t(number), -int(end - begin));
         cells.erase(begin, end);
     }
 
@@ -427,6 +429,7 @@ void XMLSheetImplT<C, F>::sortRows(int rowFirst, int rowLast, int colFirst, int 
         int from = order[size_t(number - rowFirst)];
         auto& cells = taken[size_t(from)];
         if (cells.empty()) continue;
+        _rowCells.add(uint32_t(number), int(cells.size()));
         const int dRow = number - (rowFirst + from);
         for (Cell& cell : cells) {
             cell.set_position(uint32_t(number), cell.column);
@@ -453,7 +456,6 @@ void XMLSheetImplT<C, F>::sortRows(int rowFirst, int rowLast, int colFirst, int 
     std::vector<int> destination(n);
     for (size_t i = 0; i < n; ++i) destination[size_t(order[i])] = int(i);
     moveRowAnchors(rowFirst, colFirst, colLast, destination);
-    _usedRangeStale = true;
 }
 
 template <class C, class F>

@@ -66,7 +66,7 @@ template <class C, class F>
 void XMLSheetImplT<C, F>::initialise() {
     positionAll();
     sortIfDisordered();
-    _usedRange = computeUsedRange();
+    countAllCells();
     rebuildColumnFormats();
     indexMerges();
 }
@@ -220,28 +220,43 @@ void XMLSheetImplT<C, F>::setTabSelected(bool selected) {
 
 // ---------------------------------------------------------------- used area
 
+// The used area is that of the sheet's cells, values and blank cells with a
+// format alike, as the file's dimension and Excel's used range take it: row
+// elements (a height, an outline level), col entries and merged areas
+// without cells widen it nowhere. Both engines keep this rule, and it holds
+// the same before a save and after the read of it.
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::countAllCells() {
+    _rowCells.clear();
+    _colCells.clear();
+    const auto* data = std::as_const(this->_root).get_sheetData();
+    for (size_t i = 0; data && i < data->size_row(); ++i) {
+        const auto& cells = data->get_row(i).m_c;
+        if (cells.empty()) continue;
+        _rowCells.add(data->get_row(i).get_r() - 1, int(cells.size()));
+        for (const Cell& cell : cells) _colCells.add(cell.column);
+    }
+}
+
 template <class C, class F>
 int XMLSheetImplT<C, F>::firstRow() {
-    if (_usedRangeStale) _usedRange = computeUsedRange(), _usedRangeStale = false;
-    return _usedRange.rowFirst;
+    return int(_rowCells.first());
 }
 
 template <class C, class F>
 int XMLSheetImplT<C, F>::lastRow() {
-    if (_usedRangeStale) _usedRange = computeUsedRange(), _usedRangeStale = false;
-    return _usedRange.rowLast;
+    return int(_rowCells.end());
 }
 
 template <class C, class F>
 int XMLSheetImplT<C, F>::firstCol() {
-    if (_usedRangeStale) _usedRange = computeUsedRange(), _usedRangeStale = false;
-    return _usedRange.colFirst;
+    return int(_colCells.first());
 }
 
 template <class C, class F>
 int XMLSheetImplT<C, F>::lastCol() {
-    if (_usedRangeStale) _usedRange = computeUsedRange(), _usedRangeStale = false;
-    return _usedRange.colLast;
+    return int(_colCells.end());
 }
 
 template class XMLSheetImplT<char16_t, excelNormal_tag>;

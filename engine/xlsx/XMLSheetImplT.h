@@ -3,12 +3,13 @@
 // book's ISheetT. Rows ascend by their number and the cells of a row by their
 // column; look-ups are binary searches over the bound lists, with positional
 // fall-backs for rows and cells read without a reference. Beside the root the
-// sheet keeps its used area, the default cell format of each column, the
+// sheet keeps its cells' counts by row and column (its used area), the default cell format of each column, the
 // positions of shared-formula masters it has met, the members of each shared
 // group and an index of its merged areas.
 #pragma once
 
 #include "engine/ISheetT.h"
+#include "engine/LineCounts.h"
 #include "engine/StrConv.h"
 #include "engine/xlsx/AreaShift.h"
 #include "engine/xlsx/XMLAutoFilterT.h"
@@ -37,31 +38,6 @@ class XMLBookImplT;
 template <class Flavour>
 class Styles;
 class Relationships;
-
-// The used area: rows [rowFirst, rowLast) and columns [colFirst, colLast).
-struct UsedRange {
-    int rowFirst = 0;
-    int rowLast = 0;
-    int colFirst = 0;
-    int colLast = 0;
-    void add(int row, int col) {
-        addRow(row);
-        widen(colFirst, colLast, col);
-    }
-    void addRow(int row) { widen(rowFirst, rowLast, row); }
-
-private:
-    // An empty half becomes [value, value + 1); a used one only grows.
-    static void widen(int& first, int& last, int value) {
-        if (first == last) {
-            first = value;
-            last = value + 1;
-        } else {
-            if (value < first) first = value;
-            if (value >= last) last = value + 1;
-        }
-    }
-};
 
 template <class C, class Flavour>
 class XMLSheetImplT : public XmlFile<typename Flavour::SheetRoot>, public ISheetT<C> {
@@ -262,7 +238,13 @@ public:
     // column's default for a cell without one).
     Cell& cellForWrite(int row, int col, int xf, bool clearValue);
     static void clearCellValue(Cell& cell);
-    UsedRange computeUsedRange() const;
+    // The used area's counts of a cell that came (n 1) or went (n -1).
+    void countCell(int row, int col, int n) {
+        _rowCells.add(uint32_t(row), n);
+        _colCells.add(uint32_t(col), n);
+    }
+    // The used area's counts made again from every cell, after a read.
+    void countAllCells();
 
     // Text through the sheet's holder ("ok", or a conversion warning).
     const C* returnText(const std::u16string& text);
@@ -357,6 +339,13 @@ private:
     // visit(cell) for each cell of the area, rows and columns inclusive.
     template <class Visit>
     void forCellsIn(int rowFirst, int rowLast, int colFirst, int colLast, Visit visit);
+    // Gives each cell of the area the style xf.
+    void restyleCellsIn(int rowFirst, int rowLast, int colFirst, int colLast, uint32_t xf);
+    // Cells a merged area may make to carry its top-left cell's style: each
+    // costs up to about a hundred bytes and a microsecond (a whole column of
+    // a million rows: 2.3 s, 186 MB), so the most stays well under 1 GB and
+    // 30 s on a slow machine.
+    static constexpr int64_t maxMergeBlanks = 4'000'000;
     // Shifts every defined name's references to this sheet.
     void shiftNames(int first, int last, bool rows, bool insert);
     void raiseOutlineLevel(bool rows, unsigned char level);
@@ -488,8 +477,10 @@ private:
     // The position last known and the book's sheetOrder it was known at.
     mutable int _position = -1;
     mutable uint64_t _positionAt = 0;
-    UsedRange _usedRange;
-    bool _usedRangeStale = false;
+    // The cells of each row and of each column: the used area is the cells'
+    // (see firstRow).
+    LineCounts<uint16_t> _rowCells{maxRow + 1};
+    LineCounts<uint32_t> _colCells{maxCol + 1};
     // The default style of each column; none until a column has one, so an
     // empty sheet costs little.
     std::unique_ptr<std::array<uint32_t, maxCol + 2>> _columnFormats;

@@ -386,7 +386,6 @@ bool XMLSheetImplT<C, F>::setRow(int row, double height, IFormatT<C>* format, bo
             r.set_customFormat(true);
         }
         setRowHiddenFlag(r, hidden);
-        _usedRange.addRow(row);
         return true;
     });
 }

@@ -12,6 +12,9 @@
 #include "engine/xlsx/Table.h"
 #include "engine/xlsx/XMLBookImplT.h"
 
+#include <algorithm>
+#include <string>
+
 namespace tabulix {
 
 template <class C, class F>
@@ -106,25 +109,29 @@ bool XMLSheetImplT<C, F>::setMerge(int rowFirst, int rowLast, int colFirst, int 
                 return true;
             throw xlerror("merged area overlaps an existing one");
         }
+        // The area takes the style of its top-left cell: its other cells
+        // carry it, existing ones and, for a style other than the default,
+        // blank cells where there are none. Those cost memory and time in
+        // proportion to the area, so an area too large for them is refused.
+        IFormatT<C>* format = cellFormat(rowFirst, colFirst);
+        const int xf = std::max(formatIndex(format), 0);
+        const int64_t cells = (int64_t(rowLast) - rowFirst + 1) * (int64_t(colLast) - colFirst + 1);
+        if (xf != 0 && cells > maxMergeBlanks)
+            throw xlerror("merged area of more than " + std::to_string(maxMergeBlanks) +
+                          " cells can't carry its top-left cell's format");
         auto& merges = root.get_mergeCells();
         merges.append_mergeCell();
         merges.back_mergeCell().set_ref(ref);
         _merges.append(area);
         mergeCellsChanged();
-        // The area takes the style of its top-left cell.
-        IFormatT<C>* format = cellFormat(rowFirst, colFirst);
         recordMessage(message(), "ok");
-        int xf = formatIndex(format);
-        for (int r = rowFirst; r <= rowLast; ++r)
-            for (int c = colFirst; c <= colLast; ++c) {
-                if (r == rowFirst && c == colFirst) continue;
-                if (xf >= 0)
-                    cellForWrite(r, c, xf, false);
-                else if (Cell* cell = findCell(r, c))
-                    cell->clear_s();
-            }
-        _usedRange.add(rowFirst, colFirst);
-        _usedRange.add(rowLast, colLast);
+        if (xf == 0) {
+            restyleCellsIn(rowFirst, rowLast, colFirst, colLast, 0);
+        } else {
+            for (int r = rowFirst; r <= rowLast; ++r)
+                for (int c = colFirst; c <= colLast; ++c)
+                    if (r != rowFirst || c != colFirst) cellForWrite(r, c, xf, false);
+        }
         return true;
     });
 }

@@ -73,6 +73,24 @@ void checkWords(SheetImpl& sheet) {
                 std::abort();
         }
     }
+    // The used area the sheet answers is that of its cells.
+    uint32_t rowFirst = 0, rowEnd = 0, colFirst = 0, colEnd = 0;
+    bool any = false;
+    for (uint32_t row = 0; row < SheetIndex::rowCount; ++row) {
+        const auto words = sheet.cells().rowWords(uint16_t(row));
+        for (uint32_t col = 0; col < words.size(); ++col) {
+            if (!cellword::present(words[col]))
+                continue;
+            rowFirst = any ? rowFirst : row;
+            rowEnd = row + 1;
+            colFirst = any ? std::min(colFirst, col) : col;
+            colEnd = std::max(colEnd, col + 1);
+            any = true;
+        }
+    }
+    if (uint32_t(sheet.firstRow()) != rowFirst || uint32_t(sheet.lastRow()) != rowEnd ||
+        uint32_t(sheet.firstCol()) != colFirst || uint32_t(sheet.lastCol()) != colEnd)
+        std::abort();
     // Column entries of the layout stay inside the table of column formats.
     for (const ColInfo& info : sheet.colInfos())
         if (info.colFirst <= info.colLast && info.colFirst > 256)
@@ -328,8 +346,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         case 21: layoutStep(sheet, program, row, col); break;
         default:
-            static_cast<SheetImpl&>(*sheet).markDimensionsStale();
-            sheet->firstRow(), sheet->lastRow(), sheet->firstCol(), sheet->lastCol();
+            checkWords(static_cast<SheetImpl&>(*sheet));
             break;
         }
     }

@@ -48,10 +48,13 @@ TEST(Merges, NewCellsAreBlanksWithTheTopLeftFormat) {
     EXPECT_EQ(f.sheet->cellFormat(2, 2), format);
     EXPECT_DOUBLE_EQ(f.sheet->readNumber(1, 1, nullptr), 5);
     EXPECT_EQ(std::u16string(f.sheet->readString(3, 3, nullptr)), u"kept");
-    // A formula in the corner gives its blanks the default cell format.
+    // A formula in the corner gives its area the default cell format, which
+    // needs no blank cells.
+    const size_t blanks = f.impl().blanks().size();
     ASSERT_TRUE(f.sheet->writeFormula(10, 0, u"1+1", format));
     ASSERT_TRUE(f.sheet->setMerge(10, 11, 0, 0));
-    EXPECT_EQ(uint16_t(f.impl().blanks().back().ixfe), SheetImpl::defaultXf);
+    EXPECT_EQ(f.impl().blanks().size(), blanks);
+    EXPECT_EQ(f.sheet->cellType(11, 0), TypeEmpty);
 }
 
 TEST(Merges, OverlapIsRefusedAndTheSameAreaIsKeptOnce) {

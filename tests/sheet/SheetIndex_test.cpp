@@ -216,7 +216,7 @@ TEST(SheetIndex, UsedRangeGrowsWithEveryWrite) {
     EXPECT_EQ(f.sheet->lastCol(), 11);
 }
 
-TEST(SheetIndex, RecomputedRangeCountsCellsRowsAndMerges) {
+TEST(SheetIndex, UsedRangeCountsCellsAloneNotRowsOrMerges) {
     struct Case {
         const char* what;
         bool cells;
@@ -226,9 +226,9 @@ TEST(SheetIndex, RecomputedRangeCountsCellsRowsAndMerges) {
     };
     const Case cases[] = {
         {"cells in rows 2 to 3", true, -1, false, 2, 4, 1, 3},
-        {"a row record past the cells", true, 9, false, 2, 10, 1, 3},
-        {"a merge alone", false, -1, true, 0, 2, 5, 8},
-        {"cells and a merge", true, -1, true, 0, 4, 1, 8},
+        {"a row record past the cells", true, 9, false, 2, 4, 1, 3},
+        {"a merge alone", false, -1, true, 0, 0, 0, 0},
+        {"cells and a merge", true, -1, true, 2, 4, 1, 3},
         {"nothing", false, -1, false, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -249,11 +249,13 @@ TEST(SheetIndex, RecomputedRangeCountsCellsRowsAndMerges) {
             mc.ranges.push_back(Ref8(0, 5, 1, 7));
             s.mergeCells().push_back(mc);
         }
-        s.markDimensionsStale();
         EXPECT_EQ(s.firstRow(), c.firstRow);
         EXPECT_EQ(s.lastRow(), c.lastRow);
         EXPECT_EQ(s.firstCol(), c.firstCol);
         EXPECT_EQ(s.lastCol(), c.lastCol);
+        s.updateDimensions();
+        EXPECT_EQ(s.dimensions().rwMac, uint32_t(c.lastRow));
+        EXPECT_EQ(s.dimensions().colMac, c.lastCol);
     }
 }
 

@@ -198,9 +198,15 @@ TEST(SheetCells, UsedAreaAndDimension) {
          "<sheetData><row r=\"2\"><c r=\"B2\"/></row><row r=\"7\"><c r=\"D7\"/></row></sheetData>", 1, 7, 1, 4,
          "B2:D7"},
         {"rows without r", "<sheetData><row><c/><c/></row><row><c/></row></sheetData>", 0, 2, 0, 2, "A1:B2"},
-        {"empty row counts", "<sheetData><row r=\"3\"/></sheetData>", 2, 3, 0, 0, "A3"},
-        {"merged area only", "<sheetData/><mergeCells count=\"1\"><mergeCell ref=\"D4:E6\"/></mergeCells>", 0, 6,
-         0, 5, "A1:E6"},
+        // Only cells make the used area.
+        {"an empty row alone", "<sheetData><row r=\"3\" ht=\"30\" customHeight=\"1\"/></sheetData>", 0, 0, 0, 0,
+         "A1"},
+        {"a merged area alone", "<sheetData/><mergeCells count=\"1\"><mergeCell ref=\"D4:E6\"/></mergeCells>", 0, 0,
+         0, 0, "A1"},
+        {"an empty row and a merged area beside a cell",
+         "<sheetData><row r=\"2\"><c r=\"B2\"/></row><row r=\"9\"/></sheetData>"
+         "<mergeCells count=\"1\"><mergeCell ref=\"D4:E6\"/></mergeCells>",
+         1, 2, 1, 2, "B2"},
     };
     for (const auto& c : cases) {
         XMLBook book;

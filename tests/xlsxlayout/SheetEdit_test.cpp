@@ -48,7 +48,8 @@ TEST(SheetEdit, RowsAndCellsMove) {
         {"clear C3", [](ISheet& s) { return s.clear(2, 2, 2, 2); }, "1[A1] 2[A2] 3[A3] 4[A4] 5[A5] 10[A10 D10]"},
         {"clear rows 3-4 of column A", [](ISheet& s) { return s.clear(2, 3, 0, 0); },
          "1[A1] 2[A2] 3[C3] 5[A5] 10[A10 D10]"},
-        {"clear everything", [](ISheet& s) { return s.clear(0, 1048575, 0, 16383); }, ""},
+        // Row 3's own height keeps its element.
+        {"clear everything", [](ISheet& s) { return s.clear(0, 1048575, 0, 16383); }, "3[]"},
         {"copy A1 to F3", [](ISheet& s) { return s.copyCell(0, 0, 2, 5); },
          "1[A1] 2[A2] 3[A3 C3 F3] 4[A4] 5[A5] 10[A10 D10]"},
     };
@@ -68,7 +69,7 @@ TEST(SheetEdit, RowPropertiesGoWithTheirRow) {
     ASSERT_TRUE(sheet->clear(3, 3, 0, 0));
     EXPECT_DOUBLE_EQ(sheet->rowHeight(3), 30);  // C4 keeps the row
     ASSERT_TRUE(sheet->clear(3, 3, 2, 2));
-    EXPECT_DOUBLE_EQ(sheet->rowHeight(3), 15);
+    EXPECT_DOUBLE_EQ(sheet->rowHeight(3), 30);  // the row's own height outlives its cells
     EXPECT_EQ(sheet->firstRow(), 1);
     EXPECT_EQ(sheet->lastRow(), 11);
 }

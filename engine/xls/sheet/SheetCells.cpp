@@ -142,6 +142,8 @@ void SheetImplT<C>::appendCell(Table& records, CellKind kind, const typename Tab
     // The row's block first: a failure leaves no record behind and the word unchanged.
     uint32_t& place = word ? *word : _cells.cellRef(record.rw, record.col);
     records.push_back(record);
+    if (!cellword::present(place))
+        countCell(record.rw, record.col, 1);
     place = cellword::make(kind, uint32_t(records.size() - 1));
 }
 
@@ -202,7 +204,6 @@ template <class Table, class Set>
         set(record);
         appendCell(records, kind, record, place);
     }
-    _dimensions.grow(r, c);
 }
 
 // ---------------------------------------------------------------- reading
@@ -554,7 +555,6 @@ bool SheetImplT<C>::writeString(int row, int col, const C* value, IFormatT<C>* f
             useString(record.isst);
             appendCell(_labelSsts, CellKind::LabelSst, record, place);
         }
-        _dimensions.grow(r, c);
         return true;
     });
 }
@@ -618,7 +618,6 @@ FormulaBlock& SheetImplT<C>::setCellFormula(int row, int col, const C* text, IFo
     if (FormulaBlock* block = formulaBlockAt(r, c)) {
         *block = FormulaBlock{};
         block->formula = compiled;
-        _dimensions.grow(r, c);
         return *block;
     }
     FormulaBlock block;
@@ -637,8 +636,9 @@ void SheetImplT<C>::placeFormula(FormulaBlock block) {
     _formulas.push_back(std::move(block));
     if (group)
         _groupFormulas.push_back(uint32_t(_formulas.size() - 1));
+    if (!cellword::present(word))
+        countCell(r, c, 1);
     word = cellword::make(CellKind::Formula, uint32_t(_formulas.size() - 1));
-    _dimensions.grow(r, c);
 }
 
 template <class C>
@@ -804,7 +804,6 @@ void SheetImplT<C>::copyCellAt(uint16_t rs, uint16_t cs, uint16_t rd, uint16_t c
         break;
     case CellKind::None: break;
     }
-    _dimensions.grow(rd, cd);
 }
 
 template <class C>

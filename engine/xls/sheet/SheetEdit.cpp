@@ -13,6 +13,7 @@
 #include "engine/xlerror.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <utility>
@@ -162,6 +163,10 @@ void SheetImplT<C>::shiftCells(const LineShift& shift) {
                 return;
             const int to = shift.map(int(r));
             if (to == LineShift::gone) {
+                const std::span<const uint32_t> words = _cells.rowWords(uint16_t(r));
+                for (uint16_t c = 0; c < words.size(); ++c)
+                    if (cellword::present(words[c]))
+                        countCell(uint16_t(r), c, -1);
                 _cells.dropRow(uint16_t(r));
                 return;
             }
@@ -181,6 +186,11 @@ void SheetImplT<C>::shiftCells(const LineShift& shift) {
                  r = _cells.nextRow(r + 1))
                 moveRow(r);
         }
+        // The counts of the rows that went are gone: the rest move with their rows.
+        if (shift.insert)
+            _rowCells.shift(uint32_t(shift.first), shift.count());
+        else
+            _rowCells.shift(uint32_t(shift.last) + 1, -shift.count());
         return;
     }
     for (uint32_t r = _cells.nextRow(0); r < SheetIndex::rowCount; r = _cells.nextRow(r + 1)) {
@@ -190,8 +200,12 @@ void SheetImplT<C>::shiftCells(const LineShift& shift) {
                 return;
             _cells.cellRef(uint16_t(r), c) = 0;
             const int to = shift.map(c);
+            if (cellword::present(word))
+                countCell(uint16_t(r), c, -1);
             if (to == LineShift::gone)
                 return;
+            if (cellword::present(word))
+                countCell(uint16_t(r), uint16_t(to), 1);
             _cells.cellRef(uint16_t(r), uint16_t(to)) = word;
             placeRecord(word, uint16_t(r), uint16_t(to));
         };
@@ -378,7 +392,6 @@ void SheetImplT<C>::shiftLines(const LineShift& shift, bool updateNamedRanges) {
     updateOutlineLevels();
     if (names)
         names->shift(uint16_t(shift.first), uint16_t(shift.last), shift.rows, shift.insert);
-    _dimensionsStale = 1;
 }
 
 // ---------------------------------------------------------------- operations
@@ -390,6 +403,10 @@ bool SheetImplT<C>::clear(int rowFirst, int rowLast, int colFirst, int colLast) 
             throw xlerror("rowLast must be greater than or equal to rowFirst");
         if (colLast < colFirst)
             throw xlerror("colLast must be greater than or equal to colFirst");
+        // Only the part of the area on the grid is cleared: an area wholly
+        // off it clears nothing.
+        if (rowLast < 0 || rowFirst > maxRow || colLast < 0 || colFirst > maxCol)
+            return true;
         const uint16_t r1 = uint16_t(std::clamp(rowFirst, 0, maxRow)), r2 = uint16_t(std::clamp(rowLast, 0, maxRow));
         const uint16_t c1 = uint16_t(std::clamp(colFirst, 0, maxCol)), c2 = uint16_t(std::clamp(colLast, 0, maxCol));
         auto inside = [&](unsigned r, unsigned c) { return r >= r1 && r <= r2 && c >= c1 && c <= c2; };
@@ -399,11 +416,21 @@ bool SheetImplT<C>::clear(int rowFirst, int rowLast, int colFirst, int colLast) 
                 return 0;
             return inside(area.rwFirst, area.colFirst) && inside(area.rwLast, area.colLast) ? 1 : 2;
         });
+        // The cells that go, counted by column over the area and by row.
+        std::array<int, SheetIndex::colCount> goneInCol{};
         for (uint32_t r = _cells.nextRow(r1); r <= r2; r = _cells.nextRow(r + 1)) {
             const uint32_t width = uint32_t(_cells.rowWords(uint16_t(r)).size());
-            for (uint32_t c = c1; c <= c2 && c < width; ++c)
-                _cells.cellRef(uint16_t(r), uint16_t(c)) = 0;
+            int goneInRow = 0;
+            for (uint32_t c = c1; c <= c2 && c < width; ++c) {
+                uint32_t& word = _cells.cellRef(uint16_t(r), uint16_t(c));
+                if (cellword::present(word))
+                    ++goneInRow, ++goneInCol[c];
+                word = 0;
+            }
+            _rowCells.add(r, -goneInRow);
         }
+        for (uint32_t c = c1; c <= c2; ++c)
+            _colCells.add(c, -goneInCol[c]);
         removeComments([&](uint16_t row, uint16_t col) { return inside(row, col); });
         const std::vector<Ref8> gone = takeMerges(Ref8(r1, c1, r2, c2));
         // Rows left without cells give up their blocks, and their entries
@@ -419,13 +446,14 @@ bool SheetImplT<C>::clear(int rowFirst, int rowLast, int colFirst, int colLast) 
             for (uint32_t r = _cells.nextRow(area.rwFirst); r <= area.rwLast; r = _cells.nextRow(r + 1)) {
                 const uint32_t width = uint32_t(_cells.rowWords(uint16_t(r)).size());
                 for (uint32_t c = area.colFirst; c <= area.colLast && c < width; ++c)
-                    if (cellword::kind(_cells.cell(uint16_t(r), uint16_t(c))) == CellKind::Blank)
+                    if (cellword::kind(_cells.cell(uint16_t(r), uint16_t(c))) == CellKind::Blank) {
                         _cells.cellRef(uint16_t(r), uint16_t(c)) = 0;
+                        countCell(uint16_t(r), uint16_t(c), -1);
+                    }
             }
             tidy(area.rwFirst, area.rwLast);
         }
         tidy(r1, r2);
-        _dimensionsStale = 1;
         return true;
     });
 }

@@ -8,6 +8,7 @@
 #include "engine/xlerror.h"
 
 #include <optional>
+#include <span>
 #include <utility>
 
 namespace tabulix {
@@ -44,72 +45,53 @@ void SheetImplT<C>::throwBadRowCol(int row, int) {
 
 // ---------------------------------------------------------------- used range
 
+// The used range is that of the sheet's cells, values and blank cells with a
+// format alike, as DIMENSIONS and Excel's used range take it: ROW and COLINFO
+// entries (a height, an outline level) and merged areas without cells widen
+// it nowhere. Both engines keep this rule, and it holds the same before a
+// save and after the load of it. The counts follow every cell that comes or
+// goes, so no question costs a walk over the cells.
+
+template <class C>
+void SheetImplT<C>::countAllCells() {
+    _rowCells.clear();
+    _colCells.clear();
+    for (uint32_t row = _cells.nextRow(0); row < SheetIndex::rowCount; row = _cells.nextRow(row + 1)) {
+        const std::span<const uint32_t> words = _cells.rowWords(uint16_t(row));
+        for (uint16_t col = 0; col < words.size(); ++col)
+            if (cellword::present(words[col]))
+                countCell(uint16_t(row), col, 1);
+    }
+}
+
 template <class C>
 void SheetImplT<C>::updateDimensions() {
     Dimensions& d = _dimensions;
-    d.rwMic = d.rwMac = 0;
-    d.colMic = d.colMac = 0;
+    d.rwMic = _rowCells.first();
+    d.rwMac = _rowCells.end();
+    d.colMic = uint16_t(_colCells.first());
+    d.colMac = uint16_t(_colCells.end());
     d.reserved = 0;
-    bool any = false;
-    for (uint32_t row = _cells.nextRow(0); row < SheetIndex::rowCount; row = _cells.nextRow(row + 1)) {
-        // A row's first and last cells bound the columns it uses.
-        const uint16_t last = _cells.lastCol(uint16_t(row));
-        if (last == 0)
-            continue;
-        const uint16_t first = _cells.firstCol(uint16_t(row));
-        if (!any || first < d.colMic)
-            d.colMic = first;
-        if (last > d.colMac)
-            d.colMac = last;
-        if (!any)
-            d.rwMic = row;
-        d.rwMac = row + 1;
-        any = true;
-    }
-    for (const Row& r : _rows)
-        if (uint32_t(r.rw) + 1 > d.rwMac)
-            d.rwMac = uint32_t(r.rw) + 1;
-    for (const MergeCells& mc : _mergeCells) {
-        for (const Ref8& ref : mc.ranges) {
-            if (d.rwMic > ref.rwFirst || d.rwMic == d.rwMac)
-                d.rwMic = ref.rwFirst;
-            if (d.rwMac < uint32_t(ref.rwLast) + 1)
-                d.rwMac = uint32_t(ref.rwLast) + 1;
-            if (d.colMic > ref.colFirst || d.colMic == d.colMac)
-                d.colMic = ref.colFirst;
-            if (d.colMac < ref.colLast + 1)
-                d.colMac = uint16_t(ref.colLast + 1);
-        }
-    }
-    _dimensionsStale = 0;
 }
 
 template <class C>
 int SheetImplT<C>::firstRow() {
-    if (_dimensionsStale)
-        updateDimensions();
-    return int(_dimensions.rwMic);
+    return int(_rowCells.first());
 }
 
 template <class C>
 int SheetImplT<C>::lastRow() {
-    if (_dimensionsStale)
-        updateDimensions();
-    return int(_dimensions.rwMac);
+    return int(_rowCells.end());
 }
 
 template <class C>
 int SheetImplT<C>::firstCol() {
-    if (_dimensionsStale)
-        updateDimensions();
-    return _dimensions.colMic;
+    return int(_colCells.first());
 }
 
 template <class C>
 int SheetImplT<C>::lastCol() {
-    if (_dimensionsStale)
-        updateDimensions();
-    return _dimensions.colMac;
+    return int(_colCells.end());
 }
 
 // ---------------------------------------------------------------- position

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/ISheetT.h"
+#include "engine/LineCounts.h"
 #include "engine/StrConv.h"
 #include "engine/xls/BiffRecords.h"
 #include "engine/xls/RawRecord.h"
@@ -299,9 +300,7 @@ public:
     // joining the list adds the uses of its LABELSST records, one leaving it
     // takes them back.
     void countStrings(bool counted);
-    // Asks for the used range to be recomputed before it is next read.
-    void markDimensionsStale() { _dimensionsStale = 1; }
-    // Recomputes the used range from the cells, rows and merged areas.
+    // The used range as the DIMENSIONS record holds it, from the cells' counts.
     void updateDimensions();
     // HLINK records (each with its HLINKTOOLTIP), FEATHDR groups with their
     // FEAT records, and FEATHDR11 groups of tables, in stream order.
@@ -436,6 +435,13 @@ private:
     void writeBlankCell(int row, int col, IFormatT<C>* format);
     // A new blank cell where there is none.
     void placeBlank(uint16_t row, uint16_t col, uint16_t xf);
+    // The used area's counts of a cell that came (n 1) or went (n -1).
+    void countCell(uint16_t row, uint16_t col, int n) {
+        _rowCells.add(row, n);
+        _colCells.add(col, n);
+    }
+    // The used area's counts made again from every cell, after a load.
+    void countAllCells();
 
     // A cell of an array or table formula over more than one cell takes no
     // value of its own: "can't change part of an array".
@@ -551,7 +557,10 @@ private:
     Uncalced _uncalced;
     uint8_t _uncalcedPresent = 0;
     StrConv _text;
-    uint8_t _dimensionsStale = 0;
+    // The cells of each row and of each column: the used area is the cells'
+    // (see firstRow).
+    LineCounts<uint16_t> _rowCells{SheetIndex::rowCount};
+    LineCounts<uint32_t> _colCells{SheetIndex::colCount};
     // The uses of the LabelSst records are in the book's count; a copy of
     // the sheet starts outside it.
     struct CountedFlag {

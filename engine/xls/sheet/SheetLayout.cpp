@@ -257,7 +257,6 @@ bool SheetImplT<C>::setRow(int row, double height, IFormatT<C>* format, bool hid
         entry->grbit = uint16_t((entry->grbit & (rowLevelMask | Row::fCollapsed)) | fRowAlways | fRowCustomHeight |
                                 (hidden ? Row::fDyZero : 0) | (xf ? Row::fGhostDirty : 0));
         entry->flags2 = xf ? *xf : 0;
-        _dimensions.growRow(uint16_t(row));
         return true;
     });
 }
@@ -354,7 +353,6 @@ bool SheetImplT<C>::groupRows(int rowFirst, int rowLast, bool collapsed) {
                     next->setCollapsed(collapsed);
         }
         _guts.iLevelRwMac = std::max<uint16_t>(_guts.iLevelRwMac, uint16_t(level + 2));
-        _dimensions.growRow(uint16_t(rowLast));
         return true;
     });
 }

@@ -78,14 +78,14 @@ bool SheetImplT<C>::setMerge(int rowFirst, int rowLast, int colFirst, int colLas
             break;
         default: break;
         }
-        for (uint32_t r = area.rwFirst; r <= area.rwLast; ++r)
+        // Blank cells carry a format of the top-left cell's own into the
+        // area; the default one needs none.
+        for (uint32_t r = area.rwFirst; r <= area.rwLast && xf != defaultXf; ++r)
             for (uint32_t c = area.colFirst; c <= area.colLast; ++c)
                 if (!cellword::present(_cells.cell(uint16_t(r), uint16_t(c))))
                     placeBlank(uint16_t(r), uint16_t(c), xf);
         appendMerge(area);
         _mergeIndex.add(area, uint32_t(_mergeCells.size() - 1));
-        _dimensions.grow(area.rwFirst, area.colFirst);
-        _dimensions.grow(area.rwLast, area.colLast);
         return true;
     });
 }

@@ -51,6 +51,7 @@ void SheetImplT<C>::load(Xls& xls, int firstRow, int lastRow, bool skipBlanks) {
     } recount{*this, _stringsCounted};
     countStrings(false);
     _cells.clear();
+    _rowCells.clear(), _colCells.clear();
     _rks.clear(), _numbers.clear(), _labelSsts.clear(), _labels.clear(), _boolErrs.clear(), _blanks.clear();
     _formulas.clear(), _rows.clear(), _colInfos.clear(), _mergeCells.clear(), _selections.clear();
     _groupFormulas.clear();
@@ -152,7 +153,7 @@ void SheetImplT<C>::load(Xls& xls, int firstRow, int lastRow, bool skipBlanks) {
     _records.shrink_to_fit();
     _plainMasters.clear();
     _plainMasters.shrink_to_fit();
-    _dimensionsStale = 1;
+    countAllCells();
 }
 
 template <class C>
@@ -532,7 +533,6 @@ void SheetImplT<C>::save(Xls& xls) {
     for (int slot : {sortSlot, dropDownObjIds, autoFilterInfo})
         writeSingle(xls, slot);
     updateDimensions();
-    _dimensionsStale = 0;
     _dimensions.write(xls);
     writeRowsAndCells(xls);
     writeSingle(xls, entExU2);
