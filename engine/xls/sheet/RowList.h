@@ -1,7 +1,7 @@
 // RowList: the ROW entries of a binary sheet, with an index from a row
 // number to the row's first entry, so a row's entry is found without a
-// search. The index comes in pages of 256 rows, taken from PageGroups when a
-// row of the page first gets an entry. A file may hold more than one entry
+// search. The index comes in pages of 256 rows (RowPages), made when a row
+// of the page first gets an entry. A file may hold more than one entry
 // for a row; the first one counts, and the list remembers that it has such
 // rows for the few readers that look past the first. The list also counts
 // its entries by outline level, so the sheet's highest level is known
@@ -12,7 +12,7 @@
 #pragma once
 
 #include "engine/xls/records/RowColRecords.h"
-#include "engine/xls/sheet/PageGroups.h"
+#include "engine/xls/sheet/RowPages.h"
 #include "platform/memory/Prefault.h"
 
 #include <algorithm>
@@ -85,8 +85,7 @@ public:
     }
     void clear() {
         _entries.clear();
-        _pages.fill(nullptr);
-        _pageGroups.clear();
+        _pages.clear();
         _repeated = false;
         _levels.fill(0);
     }
@@ -176,7 +175,7 @@ public:
 
 private:
     static constexpr uint32_t rowCount = 65536;
-    static constexpr uint32_t pageRows = 256;
+    static constexpr uint32_t pageRows = rowPageRows;
     // Each row's position + 1 of its first entry (0: none), and how many
     // rows of the page have one, so a walk skips pages left empty.
     struct Page {
@@ -189,7 +188,7 @@ private:
     template <class Take>
     void takeSlots(uint16_t first, uint16_t last, Take take) {
         for (uint32_t p = first / pageRows; p <= uint32_t(last) / pageRows; ++p) {
-            Page* page = _pages[p];
+            Page* page = _pages.find(p * pageRows);
             if (!page || page->used == 0)
                 continue;
             const uint32_t from = std::max<uint32_t>(first, p * pageRows) - p * pageRows;
@@ -211,7 +210,7 @@ private:
             // entry is one that stays.
             if (at + 1 != _entries.size()) {
                 _entries[at] = _entries.back();
-                _pages[_entries[at].rw / pageRows]->at[_entries[at].rw % pageRows] = at + 1;
+                _pages.find(_entries[at].rw)->at[_entries[at].rw % pageRows] = at + 1;
             }
             _entries.pop_back();
         }
@@ -219,26 +218,22 @@ private:
 
     // The position + 1 of the row's first entry; 0 when it has none.
     uint32_t position(uint16_t row) const {
-        const Page* page = _pages[row / pageRows];
+        const Page* page = _pages.find(row);
         return page ? page->at[row % pageRows] : 0;
     }
     // Files the entry at this place under its row, unless the row has one.
     void index(uint16_t row, size_t place) {
-        Page*& page = _pages[row / pageRows];
-        if (!page)
-            page = _pageGroups.take();
-        uint32_t& at = page->at[row % pageRows];
+        Page& page = _pages.make(row);
+        uint32_t& at = page.at[row % pageRows];
         if (at) {
             _repeated = true;
         } else {
             at = uint32_t(place + 1);
-            ++page->used;
+            ++page.used;
         }
     }
     void reindex() {
-        for (Page* page : _pages)
-            if (page)
-                *page = Page();
+        _pages.forEachPage([](Page& page) { page = Page(); });
         _repeated = false;
         _levels.fill(0);
         for (size_t i = 0; i < _entries.size(); ++i) {
@@ -248,10 +243,8 @@ private:
     }
 
     std::vector<Row> _entries;
-    static constexpr uint32_t pageCount = rowCount / pageRows;
-    std::array<Page*, pageCount> _pages{};
     // Up to 64 KiB a group.
-    PageGroups<Page> _pageGroups{pageCount, 64};
+    RowPages<Page> _pages{64};
     // Some row has more than one entry.
     bool _repeated = false;
     // Entries by outline level.

@@ -33,8 +33,8 @@ constexpr uint32_t aheadWords = 16384;
 const SheetIndex::Page SheetIndex::noPage{};
 
 SheetIndex::SheetIndex(const SheetIndex& other) : SheetIndex() {
-    for (uint32_t p = 0; p < _pages.size(); ++p) {
-        const Page* from = other._pages[p];
+    for (uint32_t p = 0; p < pageCount; ++p) {
+        const Page* from = other._pages.find(p * pageRows);
         if (!from)
             continue;
         Page& to = newPage(uint16_t(p * pageRows));
@@ -75,14 +75,13 @@ uint32_t* SheetIndex::newBlock(uint16_t width) {
 }
 
 SheetIndex::Page& SheetIndex::newPage(uint16_t row) {
-    Page* page = _pageGroups.take();
-    _pages[row / pageRows] = page;
-    _lookup[row / pageRows] = page;
-    return *page;
+    Page& page = _pages.make(row);
+    _lookup[row / pageRows] = &page;
+    return page;
 }
 
 void SheetIndex::giveUp(uint16_t row) {
-    Page* page = _pages[row / pageRows];
+    Page* page = _pages.find(row);
     if (!page)
         return;
     const unsigned at = row % pageRows;
@@ -127,7 +126,7 @@ void SheetIndex::expectWidth(uint16_t row, uint16_t cols) {
 
 uint32_t SheetIndex::rowAfterGap(uint32_t row) const {
     for (; row < rowCount; row = (row / pageRows + 1) * pageRows) {
-        const Page* page = _pages[row / pageRows];
+        const Page* page = _pages.find(row);
         if (!page || page->blocks == 0)
             continue;
         for (unsigned at = row % pageRows; at < pageRows; ++at)
@@ -140,7 +139,7 @@ uint32_t SheetIndex::rowAfterGap(uint32_t row) const {
 uint32_t SheetIndex::previousRow(uint32_t row) const {
     while (row > 0) {
         const uint32_t start = (row - 1) / pageRows * pageRows;
-        if (const Page* page = _pages[start / pageRows]; page && page->blocks != 0)
+        if (const Page* page = _pages.find(start); page && page->blocks != 0)
             for (uint32_t r = row; r-- > start;)
                 if (page->slots[r - start])
                     return r;
@@ -176,7 +175,7 @@ void SheetIndex::moveRow(uint16_t from, uint16_t to) {
     if (from == to)
         return;
     giveUp(to);
-    Page* source = _pages[from / pageRows];
+    Page* source = _pages.find(from);
     uint32_t* const block = source ? std::exchange(source->slots[from % pageRows], nullptr) : nullptr;
     const uint16_t width = source ? std::exchange(source->widths[from % pageRows], uint16_t(0)) : 0;
     if (!block)
@@ -200,9 +199,8 @@ void SheetIndex::compact(uint16_t first, uint16_t last) {
 }
 
 void SheetIndex::clear() {
-    _pages.fill(nullptr);
+    _pages.clear();
     _lookup.fill(&noPage);
-    _pageGroups.clear();
     _chunks.clear();
     _chunkWords = _chunkLeft = _chunkBacked = 0;
     _free.fill(nullptr);

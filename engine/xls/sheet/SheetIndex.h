@@ -2,7 +2,7 @@
 // pages of 256 rows, a page made when a row of it first gets a block (or a
 // width to start with), so a sheet pays for the stretches of rows it uses and
 // a walk over the rows skips the stretches without a page (the pages come
-// in groups, see PageGroups). A row that holds
+// in groups, see RowPages). A row that holds
 // anything has a block of cell words, one per column from column 0, as wide
 // as the row's highest column needs (it grows when a cell further right
 // arrives). A cell word says whether the cell holds a
@@ -15,7 +15,7 @@
 // are backed 64 KiB at a time ahead of the blocks cut from it.
 #pragma once
 
-#include "engine/xls/sheet/PageGroups.h"
+#include "engine/xls/sheet/RowPages.h"
 
 #include <array>
 #include <cstdint>
@@ -141,7 +141,7 @@ private:
     // The slots of 256 rows: each row's block and its width; for a row
     // without a block, the width its block will start with (0: as its first
     // cell needs).
-    static constexpr uint32_t pageRows = 256;
+    static constexpr uint32_t pageRows = rowPageRows;
     struct Page {
         std::array<uint32_t*, pageRows> slots{};
         std::array<uint16_t, pageRows> widths{};
@@ -150,7 +150,7 @@ private:
     };
     static constexpr uint32_t pageCount = rowCount / pageRows;
     Page& page(uint16_t row) {
-        Page* page = _pages[row / pageRows];
+        Page* page = _pages.find(row);
         return page ? *page : newPage(row);
     }
     // Gives the row's page of rows its own page.
@@ -161,11 +161,9 @@ private:
     // Row pages of the largest group (160 KiB).
     static constexpr uint32_t largestGroup = 64;
 
-    // Each page of rows, null while none of them has one.
-    std::array<Page*, pageCount> _pages{};
-    // Each page's own, or noPage: a read finds a row's slot without a test.
+    RowPages<Page> _pages{largestGroup};
+    // Each page of rows, or noPage: a read finds a row's slot without a test.
     std::array<const Page*, pageCount> _lookup;
-    PageGroups<Page> _pageGroups{pageCount, largestGroup};
     std::vector<std::unique_ptr<uint32_t[]>> _chunks;
     // Words of the last chunk, and those not cut into blocks yet.
     uint32_t _chunkWords = 0;
