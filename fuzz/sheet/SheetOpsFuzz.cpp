@@ -15,6 +15,7 @@
 #include "engine/xls/BookImplT.h"
 #include "engine/xls/drawing/Obj.h"
 #include "engine/xls/sheet/SheetImplT.h"
+#include "tests/support/XlsInternals.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -74,7 +75,7 @@ void checkWords(SheetImpl& sheet) {
         }
     }
     // Column entries of the layout stay inside the table of column formats.
-    for (const ColInfo& info : sheet.colInfos())
+    for (const ColInfo& info : XlsInternals::colInfos(sheet))
         if (info.colFirst <= info.colLast && info.colFirst > 256)
             std::abort();
 }
