@@ -307,6 +307,8 @@ private:
     bool _metricsFontStale = true;
 };
 
+// Instantiated once, in BookImpl.cpp.
+extern template class BookImplT<char16_t>;
 using BookImpl = BookImplT<char16_t>;
 
 }  // namespace tabulix

@@ -64,7 +64,4 @@ DefinedNameIndex& XMLBookImplT<C, F>::definedNameIndex() {
     return index;
 }
 
-template class XMLBookImplT<char16_t, excelNormal_tag>;
-template class XMLBookImplT<char16_t, excelStrict_tag>;
-
 }  // namespace tabulix

@@ -138,7 +138,4 @@ bool XMLBookImplT<C, F>::saveRaw(const char** data, unsigned* size) {
     });
 }
 
-template class XMLBookImplT<char16_t, excelNormal_tag>;
-template class XMLBookImplT<char16_t, excelStrict_tag>;
-
 }  // namespace tabulix

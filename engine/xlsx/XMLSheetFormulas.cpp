@@ -322,7 +322,4 @@ bool XMLSheetImplT<C, F>::writeFormulaBool(int row, int col, const C* expr, bool
     });
 }
 
-template class XMLSheetImplT<char16_t, excelNormal_tag>;
-template class XMLSheetImplT<char16_t, excelStrict_tag>;
-
 }  // namespace tabulix

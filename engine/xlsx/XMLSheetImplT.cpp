@@ -244,7 +244,4 @@ int XMLSheetImplT<C, F>::lastCol() {
     return _usedRange.colLast;
 }
 
-template class XMLSheetImplT<char16_t, excelNormal_tag>;
-template class XMLSheetImplT<char16_t, excelStrict_tag>;
-
 }  // namespace tabulix

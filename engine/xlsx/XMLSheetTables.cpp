@@ -57,7 +57,4 @@ const C* XMLSheetImplT<C, F>::table(int index, int* rowFirst, int* rowLast, int*
     });
 }
 
-template class XMLSheetImplT<char16_t, excelNormal_tag>;
-template class XMLSheetImplT<char16_t, excelStrict_tag>;
-
 }  // namespace tabulix

@@ -482,6 +482,4 @@ bool SheetImplT<C>::removeCol(int colFirst, int colLast, bool updateNamedRanges)
     });
 }
 
-template class SheetImplT<char16_t>;
-
 }  // namespace tabulix

@@ -552,6 +552,8 @@ private:
     std::array<int32_t, 257> _colXf;
 };
 
+// Instantiated once, in SheetImpl.cpp.
+extern template class SheetImplT<char16_t>;
 using SheetImpl = SheetImplT<char16_t>;
 
 }  // namespace tabulix

@@ -668,6 +668,4 @@ void SheetImplT<C>::writeRowsAndCells(Xls& xls) {
     }
 }
 
-template class SheetImplT<char16_t>;
-
 }  // namespace tabulix
