@@ -733,7 +733,6 @@ bool BookImplT<C>::saveRaw(const char** data, unsigned* size) {
     });
 }
 
-template class BookImplT<char16_t>;
 
 IBook* createXlsBook() {
     try {

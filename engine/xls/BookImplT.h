@@ -41,9 +41,13 @@ namespace tabulix {
 class SheetDrawingList;
 template <class C>
 class SheetImplT;
+struct XlsInternals;
 
 template <class C>
 class BookImplT : public IBookT<C> {
+    // Tests and fuzzers look at the records behind the interface.
+    friend struct XlsInternals;
+
 public:
     static constexpr int firstCustomNumFormat = 164;
     static constexpr int lastCustomNumFormat = 392;
@@ -171,8 +175,6 @@ public:
     void setSheetState(int index, uint8_t state);
     // How many sheets are visible, counting no further than limit.
     int visibleSheetCount(int limit) const;
-    // The first tab the tab bar shows.
-    uint16_t firstTab() const { return _window1.itabFirst; }
     // Defined names, SUPBOOK groups and the EXTERNSHEET table (see XlsFormulaBook).
     const std::deque<BoundSheet8>& boundSheets() const { return _boundSheets; }
     // The names of the sheet list, letter case ignored, for the checks of new
@@ -304,6 +306,8 @@ private:
     bool _metricsFontStale = true;
 };
 
+// Instantiated once, in BookImpl.cpp.
+extern template class BookImplT<char16_t>;
 using BookImpl = BookImplT<char16_t>;
 
 }  // namespace tabulix

@@ -384,6 +384,4 @@ int BookImplT<C>::addPictureAsLink(const C*, bool) {
     return -1;
 }
 
-template class BookImplT<char16_t>;
-
 }  // namespace tabulix

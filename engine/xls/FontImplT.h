@@ -85,6 +85,8 @@ private:
     ShortXLUnicodeString _name;  // characters in the book's pool
 };
 
+// Instantiated once, in FontImplT.cpp.
+extern template class FontImplT<char16_t>;
 using FontImpl = FontImplT<char16_t>;
 
 }  // namespace tabulix

@@ -134,6 +134,8 @@ private:
     BookImplT<C>* _book;
 };
 
+// Instantiated once, in FormatImplT.cpp.
+extern template class FormatImplT<char16_t>;
 using FormatImpl = FormatImplT<char16_t>;
 
 }  // namespace tabulix

@@ -522,6 +522,4 @@ void BookImplT<C>::writeWorkbook() {
     _xls.close();
 }
 
-template class BookImplT<char16_t>;
-
 }  // namespace tabulix

@@ -46,4 +46,8 @@ private:
     bool _indexed = false;
 };
 
+// Instantiated once for each flavour, in SharedStrings.cpp.
+extern template class SharedStrings<excelNormal_tag>;
+extern template class SharedStrings<excelStrict_tag>;
+
 }  // namespace tabulix

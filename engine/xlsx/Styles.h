@@ -117,6 +117,10 @@ private:
     std::string* _message = &_ownMessage;
 };
 
+// Instantiated once for each flavour, in Styles.cpp.
+extern template class Styles<excelNormal_tag>;
+extern template class Styles<excelStrict_tag>;
+
 // A font size in points as fonts report it: truncated, 0 when it does not fit 16 bits.
 int pointsOf(double size);
 

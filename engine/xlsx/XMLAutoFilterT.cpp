@@ -3,6 +3,7 @@
 #include "engine/xlsx/XMLAutoFilterT.h"
 
 #include "engine/CellRef.h"
+#include "engine/OutParam.h"
 #include "engine/StatusMessage.h"
 #include "engine/TextEdit.h"
 #include "engine/xlerror.h"
@@ -13,10 +14,6 @@
 namespace tabulix {
 
 namespace {
-
-void put(int* out, int value) {
-    if (out) *out = value;
-}
 
 std::u16string rangeRef(int rowFirst, int colFirst, int rowLast, int colLast) {
     return makeCellRef(rowFirst, colFirst) + u":" + makeCellRef(rowLast, colLast);

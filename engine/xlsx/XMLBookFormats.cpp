@@ -111,7 +111,4 @@ void XMLBookImplT<C, F>::copyFormat(IFormatT<C>& from, IFormatT<C>& to) {
     recordMessage(_message, "ok");
 }
 
-template class XMLBookImplT<char16_t, excelNormal_tag>;
-template class XMLBookImplT<char16_t, excelStrict_tag>;
-
 }  // namespace tabulix

@@ -343,7 +343,4 @@ int XMLBookImplT<C, F>::addPictureAsLink(const C* filename, bool insert) {
     });
 }
 
-template class XMLBookImplT<char16_t, excelNormal_tag>;
-template class XMLBookImplT<char16_t, excelStrict_tag>;
-
 }  // namespace tabulix

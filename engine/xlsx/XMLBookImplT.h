@@ -343,6 +343,9 @@ private:
     ProcessLocale::Holder _localeHolder;
 };
 
+// Instantiated once for each flavour, in XMLBookFlavours.cpp.
+extern template class XMLBookImplT<char16_t, excelNormal_tag>;
+extern template class XMLBookImplT<char16_t, excelStrict_tag>;
 using XMLBook = XMLBookImplT<char16_t, excelNormal_tag>;
 
 }  // namespace tabulix

@@ -369,7 +369,4 @@ bool XMLBookImplT<C, F>::loadWithoutEmptyCells(const C*) {
     return false;
 }
 
-template class XMLBookImplT<char16_t, excelNormal_tag>;
-template class XMLBookImplT<char16_t, excelStrict_tag>;
-
 }  // namespace tabulix

@@ -84,7 +84,4 @@ void refileDefinedName(DefinedNameIndex<std::u16string>& index, uint32_t positio
     if (now) index.enter(*now, position);
 }
 
-template class XMLBookImplT<char16_t, excelNormal_tag>;
-template class XMLBookImplT<char16_t, excelStrict_tag>;
-
 }  // namespace tabulix

@@ -101,4 +101,7 @@ private:
     bool _strict = false;
 };
 
+// Instantiated once, in XMLBookProxy.cpp.
+extern template class XMLBookProxy<char16_t>;
+
 }  // namespace tabulix

@@ -142,7 +142,4 @@ bool XMLBookImplT<C, F>::saveRaw(const char** data, unsigned* size) {
     });
 }
 
-template class XMLBookImplT<char16_t, excelNormal_tag>;
-template class XMLBookImplT<char16_t, excelStrict_tag>;
-
 }  // namespace tabulix

@@ -69,7 +69,4 @@ void XMLBookImplT<C, F>::setTemplate(bool tmpl) {
     });
 }
 
-template class XMLBookImplT<char16_t, excelNormal_tag>;
-template class XMLBookImplT<char16_t, excelStrict_tag>;
-
 }  // namespace tabulix

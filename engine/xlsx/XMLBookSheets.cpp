@@ -437,7 +437,4 @@ void XMLBookImplT<C, F>::activateVisibleSheet() {
     if (next != active) setActiveTab(next);
 }
 
-template class XMLBookImplT<char16_t, excelNormal_tag>;
-template class XMLBookImplT<char16_t, excelStrict_tag>;
-
 }  // namespace tabulix

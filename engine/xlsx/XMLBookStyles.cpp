@@ -112,7 +112,4 @@ void XMLBookImplT<C, F>::setRgbMode(bool rgbMode) {
     guarded(_message, [&] { existing(styles()).setRgbMode(rgbMode); });
 }
 
-template class XMLBookImplT<char16_t, excelNormal_tag>;
-template class XMLBookImplT<char16_t, excelStrict_tag>;
-
 }  // namespace tabulix

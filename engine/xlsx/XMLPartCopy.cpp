@@ -254,7 +254,4 @@ void XMLBookImplT<C, F>::dropUnreachableParts(const std::set<std::u16string, NoC
     }
 }
 
-template class XMLBookImplT<char16_t, excelNormal_tag>;
-template class XMLBookImplT<char16_t, excelStrict_tag>;
-
 }  // namespace tabulix

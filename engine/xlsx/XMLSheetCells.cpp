@@ -520,7 +520,4 @@ const C* XMLSheetImplT<C, F>::rowColToAddr(int row, int col, bool rowRelative, b
     });
 }
 
-template class XMLSheetImplT<char16_t, excelNormal_tag>;
-template class XMLSheetImplT<char16_t, excelStrict_tag>;
-
 }  // namespace tabulix

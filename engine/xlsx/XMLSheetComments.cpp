@@ -32,7 +32,4 @@ void XMLSheetImplT<C, F>::removeComment(int, int) {
     recordMessage(message(), "not supported");
 }
 
-template class XMLSheetImplT<char16_t, excelNormal_tag>;
-template class XMLSheetImplT<char16_t, excelStrict_tag>;
-
 }  // namespace tabulix

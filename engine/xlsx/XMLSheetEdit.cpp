@@ -488,7 +488,4 @@ void XMLSheetImplT<C, F>::shiftNames(int first, int last, bool rows, bool insert
     _book->definedNamesChanged();
 }
 
-template class XMLSheetImplT<char16_t, excelNormal_tag>;
-template class XMLSheetImplT<char16_t, excelStrict_tag>;
-
 }  // namespace tabulix

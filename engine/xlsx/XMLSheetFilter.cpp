@@ -532,7 +532,4 @@ void XMLSheetImplT<C, F>::ensureRows(const std::vector<int>& rows) {
     _rowHint = -1;
 }
 
-template class XMLSheetImplT<char16_t, excelNormal_tag>;
-template class XMLSheetImplT<char16_t, excelStrict_tag>;
-
 }  // namespace tabulix

@@ -395,7 +395,4 @@ void XMLSheetImplT<C, F>::renameSheetReferences(const std::u16string& oldName, c
     }
 }
 
-template class XMLSheetImplT<char16_t, excelNormal_tag>;
-template class XMLSheetImplT<char16_t, excelStrict_tag>;
-
 }  // namespace tabulix

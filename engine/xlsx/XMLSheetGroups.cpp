@@ -152,7 +152,4 @@ void XMLSheetImplT<C, F>::setGroupSummaryRight(bool right) {
     });
 }
 
-template class XMLSheetImplT<char16_t, excelNormal_tag>;
-template class XMLSheetImplT<char16_t, excelStrict_tag>;
-
 }  // namespace tabulix

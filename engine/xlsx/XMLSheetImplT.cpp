@@ -259,7 +259,4 @@ int XMLSheetImplT<C, F>::lastCol() {
     return int(_colCells.end());
 }
 
-template class XMLSheetImplT<char16_t, excelNormal_tag>;
-template class XMLSheetImplT<char16_t, excelStrict_tag>;
-
 }  // namespace tabulix

@@ -513,6 +513,9 @@ private:
     std::vector<std::unique_ptr<XMLAutoFilterT<C, Flavour>>> _detachedFilters;
 };
 
+// Instantiated once for each flavour, in XMLSheetFlavours.cpp.
+extern template class XMLSheetImplT<char16_t, excelNormal_tag>;
+extern template class XMLSheetImplT<char16_t, excelStrict_tag>;
 using XMLSheet = XMLSheetImplT<char16_t, excelNormal_tag>;
 
 }  // namespace tabulix

@@ -399,7 +399,4 @@ bool XMLSheetImplT<C, F>::setRowHidden(int row, bool hidden) {
     });
 }
 
-template class XMLSheetImplT<char16_t, excelNormal_tag>;
-template class XMLSheetImplT<char16_t, excelStrict_tag>;
-
 }  // namespace tabulix

@@ -117,7 +117,4 @@ void XMLSheetImplT<C, F>::addHyperlink(const C* hyperlink, int rowFirst, int row
     });
 }
 
-template class XMLSheetImplT<char16_t, excelNormal_tag>;
-template class XMLSheetImplT<char16_t, excelStrict_tag>;
-
 }  // namespace tabulix

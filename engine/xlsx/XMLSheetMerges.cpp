@@ -289,7 +289,4 @@ void XMLSheetImplT<C, F>::cutMergedBand(bool rows, int first, int last) {
     indexMerges();
 }
 
-template class XMLSheetImplT<char16_t, excelNormal_tag>;
-template class XMLSheetImplT<char16_t, excelStrict_tag>;
-
 }  // namespace tabulix

@@ -315,7 +315,4 @@ void XMLSheetImplT<C, F>::clearPrintArea() {
     guarded(message(), [&] { _book->delDefinedName(index(), std::u16string(printAreaName), -2); });
 }
 
-template class XMLSheetImplT<char16_t, excelNormal_tag>;
-template class XMLSheetImplT<char16_t, excelStrict_tag>;
-
 }  // namespace tabulix

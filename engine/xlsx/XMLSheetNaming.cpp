@@ -53,7 +53,4 @@ bool XMLSheetImplT<C, F>::setHidden(SheetState state) {
     });
 }
 
-template class XMLSheetImplT<char16_t, excelNormal_tag>;
-template class XMLSheetImplT<char16_t, excelStrict_tag>;
-
 }  // namespace tabulix

@@ -332,7 +332,4 @@ bool XMLSheetImplT<C, F>::setVertPageBreak(int col, bool pageBreak) {
     });
 }
 
-template class XMLSheetImplT<char16_t, excelNormal_tag>;
-template class XMLSheetImplT<char16_t, excelStrict_tag>;
-
 }  // namespace tabulix

@@ -174,7 +174,4 @@ void XMLSheetImplT<C, F>::setPicture2(int row, int col, int pictureId, int width
     });
 }
 
-template class XMLSheetImplT<char16_t, excelNormal_tag>;
-template class XMLSheetImplT<char16_t, excelStrict_tag>;
-
 }  // namespace tabulix

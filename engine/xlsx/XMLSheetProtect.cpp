@@ -89,7 +89,4 @@ void XMLSheetImplT<C, F>::setProtect(bool protect, const C* password, EnhancedPr
     });
 }
 
-template class XMLSheetImplT<char16_t, excelNormal_tag>;
-template class XMLSheetImplT<char16_t, excelStrict_tag>;
-
 }  // namespace tabulix

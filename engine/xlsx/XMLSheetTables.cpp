@@ -210,7 +210,4 @@ void XMLSheetImplT<C, F>::tablesFollowBand(bool rows, int first, int last, bool 
     }
 }
 
-template class XMLSheetImplT<char16_t, excelNormal_tag>;
-template class XMLSheetImplT<char16_t, excelStrict_tag>;
-
 }  // namespace tabulix

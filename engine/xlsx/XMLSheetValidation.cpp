@@ -161,7 +161,4 @@ bool XMLSheetImplT<C, F>::addIgnoredError(int rowFirst, int colFirst, int rowLas
     });
 }
 
-template class XMLSheetImplT<char16_t, excelNormal_tag>;
-template class XMLSheetImplT<char16_t, excelStrict_tag>;
-
 }  // namespace tabulix

@@ -208,7 +208,4 @@ void XMLSheetImplT<C, F>::setTabColor(Color color) {
     });
 }
 
-template class XMLSheetImplT<char16_t, excelNormal_tag>;
-template class XMLSheetImplT<char16_t, excelStrict_tag>;
-
 }  // namespace tabulix

@@ -15,6 +15,7 @@
 #include "engine/xls/BookImplT.h"
 #include "engine/xls/drawing/Obj.h"
 #include "engine/xls/sheet/SheetImplT.h"
+#include "tests/support/XlsInternals.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -92,7 +93,7 @@ void checkWords(SheetImpl& sheet) {
         uint32_t(sheet.firstCol()) != colFirst || uint32_t(sheet.lastCol()) != colEnd)
         std::abort();
     // Column entries of the layout stay inside the table of column formats.
-    for (const ColInfo& info : sheet.colInfos())
+    for (const ColInfo& info : XlsInternals::colInfos(sheet))
         if (info.colFirst <= info.colLast && info.colFirst > 256)
             std::abort();
 }

@@ -10,6 +10,7 @@
 #include "engine/tabulix.h"
 #include "engine/xls/sheet/SheetImplT.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/XlsInternals.h"
 #include "tests/xlsio/XlsioTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -111,7 +112,7 @@ LayoutView ourView(ISheet* sheet) {
     LayoutView view;
     for (int c = 0; c < viewCols; ++c) {
         const ColInfo* info = nullptr;
-        for (const ColInfo& i : s.colInfos())
+        for (const ColInfo& i : XlsInternals::colInfos(s))
             if (i.colFirst <= c && c <= i.colLast && !info)
                 info = &i;
         view.cols[c] = {sheet->colWidth(c), sheet->colHidden(c), info ? info->outlineLevel() : 0};
@@ -358,7 +359,7 @@ TEST(LayoutInterop, XlrdReadsOurLayoutExactly) {
             line << ' ' << v;
         want.insert(line.str());
     };
-    for (const ColInfo& c : s.colInfos())
+    for (const ColInfo& c : XlsInternals::colInfos(s))
         for (int col = c.colFirst; col <= c.colLast; ++col)
             add("col", {col, c.coldx, int(c.hidden()), c.outlineLevel()});
     for (const Row& r : s.rows())

@@ -389,7 +389,9 @@ TEST(LmxWriter, EdgeWhiteSpaceMarksTheElementToPreserveIt) {
             {
                 c_xml_writer w(out, false);
                 w.start_element("v");
-                if (c.space) ASSERT_EQ(w.write_attribute("xml:space", std::string_view(c.space)), ELMX_OK);
+                if (c.space) {
+                    ASSERT_EQ(w.write_attribute("xml:space", std::string_view(c.space)), ELMX_OK);
+                }
                 std::string text = c.text;
                 EXPECT_EQ(utf16 ? w.write_text(std::u16string(text.begin(), text.end())) : w.write_text(text), ELMX_OK);
                 w.end_element();

@@ -79,7 +79,7 @@ TEST(CellFormats, EmptyCellsTakeTheRowsOrTheColumnsFormat) {
     SheetFixture f;
     SheetImpl& s = f.impl();
     EXPECT_EQ(s.cellFormat(0, 0), f.book->format(0));
-    s.colXf()[4] = 20;
+    XlsInternals::colXf(s)[4] = 20;
     EXPECT_EQ(s.cellFormat(9, 4), f.book->format(20));
     // A new cell in the column takes the column's format.
     s.writeNumber(9, 4, 1.0, nullptr);
@@ -98,7 +98,7 @@ TEST(CellFormats, EmptyCellsTakeTheRowsOrTheColumnsFormat) {
     EXPECT_EQ(s.cellFormat(7, 4), f.book->format(17));
     EXPECT_EQ(s.cellFormat(1, 4), f.book->format(20));
     // An index the book does not have.
-    s.colXf()[5] = 400;
+    XlsInternals::colXf(s)[5] = 400;
     f.bookImpl().message() = "before";
     EXPECT_EQ(s.cellFormat(0, 5), nullptr);
     EXPECT_EQ(f.message(), "format not found");

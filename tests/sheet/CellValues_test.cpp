@@ -13,6 +13,7 @@
 
 using namespace tabulix;
 using ledgerline::test::SheetFixture;
+using ledgerline::test::rowsWithBlocks;
 
 TEST(CellValues, NumbersAsRkOrNumberReadBackExactly) {
     struct Case {
@@ -80,7 +81,7 @@ TEST(CellValues, FirstCellOfEachKindGetsItsWord) {
     // One row, one block; reading other rows allocates none.
     EXPECT_EQ(s.cellType(1, 0), TypeEmpty);
     EXPECT_EQ(s.readNumber(70, 0, nullptr), 0.0);
-    EXPECT_EQ(f.impl().cells().blockCount(), 1u);
+    EXPECT_EQ(rowsWithBlocks(f.impl().cells()), 1u);
 }
 
 TEST(CellValues, OverwritingRepointsTheWordAndKeepsTheOldRecord) {
@@ -269,7 +270,7 @@ TEST(CellValues, RowAndColumnRangeChecks) {
             EXPECT_EQ(f.message(), c.message);
         }
     }
-    EXPECT_EQ(f.impl().cells().blockCount(), 1u);
+    EXPECT_EQ(rowsWithBlocks(f.impl().cells()), 1u);
     EXPECT_TRUE(s.writeNumber(65535, 255, 2.0, nullptr));
     EXPECT_EQ(s.readNumber(65535, 255, nullptr), 2.0);
 }

@@ -29,9 +29,9 @@ std::vector<Area> areas(ISheet* s) {
 }
 
 void addArea(SheetImpl& s, uint16_t rf, uint16_t rl, uint16_t cf, uint16_t cl) {
-    if (s.mergeCells().empty())
-        s.mergeCells().emplace_back();
-    s.mergeCells().back().ranges.push_back(Ref8{rf, cf, rl, cl});
+    if (XlsInternals::mergeCells(s).empty())
+        XlsInternals::changeMergeCells(s).emplace_back();
+    XlsInternals::changeMergeCells(s).back().ranges.push_back(Ref8{rf, cf, rl, cl});
 }
 
 std::u16string formula(ISheet* s, int row, int col) {
@@ -290,7 +290,7 @@ TEST(Edits, InsertColumnsGiveTheBandDefaultsAndMoveEntriesWhole) {
     EXPECT_EQ(f.sheet->cellType(0, 254), TypeEmpty);
     // A group straddling the band is split: 6-7 stay, 8-11 move.
     ASSERT_TRUE(f.sheet->insertCol(10, 10, false));
-    for (const ColInfo& c : s.colInfos()) {
+    for (const ColInfo& c : XlsInternals::colInfos(s)) {
         if (c.colFirst >= 8) {
             EXPECT_EQ(c.outlineLevel(), c.colFirst == 10 ? 0 : 1) << c.colFirst;
         }
@@ -487,7 +487,7 @@ TEST(Edits, InvertedAreasFromFilesStayPut) {
     addArea(f.impl(), 40, 45, 9, 2);  // columns inverted
     ASSERT_TRUE(f.sheet->removeRow(0, 20, false));
     ASSERT_TRUE(f.sheet->insertCol(0, 3, false));
-    const auto& ranges = f.impl().mergeCells()[0].ranges;
+    const auto& ranges = XlsInternals::mergeCells(f.impl())[0].ranges;
     ASSERT_EQ(ranges.size(), 2u);
     EXPECT_EQ(ranges[0].rwFirst, 30);
     EXPECT_EQ(ranges[0].rwLast, 5);

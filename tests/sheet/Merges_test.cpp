@@ -73,8 +73,8 @@ TEST(Merges, GroupsOf1026AreasNumberedAcrossGroups) {
     SheetFixture f;
     for (int i = 0; i < 1027; ++i)
         ASSERT_TRUE(f.sheet->setMerge(i, i, 0, 1)) << i;
-    EXPECT_EQ(f.impl().mergeCells().size(), 2u);
-    EXPECT_EQ(f.impl().mergeCells()[0].ranges.size(), 1026u);
+    EXPECT_EQ(XlsInternals::mergeCells(f.impl()).size(), 2u);
+    EXPECT_EQ(XlsInternals::mergeCells(f.impl())[0].ranges.size(), 1026u);
     EXPECT_EQ(f.sheet->mergeSize(), 1027);
     int rf = -1, rl = -1, cf = -1, cl = -1;
     ASSERT_TRUE(f.sheet->merge(1026, &rf, &rl, &cf, &cl));
@@ -107,7 +107,8 @@ TEST(Merges, DelMergeRemovesEveryAreaOverTheCell) {
     SheetFixture f;
     EXPECT_FALSE(f.sheet->delMerge(0, 0));
     // Overlapping areas come only from files.
-    f.impl().mergeCells().emplace_back().ranges = {Ref8{1, 1, 3, 3}, Ref8{2, 2, 5, 5}, Ref8{9, 0, 9, 0}};
+    XlsInternals::changeMergeCells(f.impl()).emplace_back().ranges = {Ref8{1, 1, 3, 3}, Ref8{2, 2, 5, 5},
+                                                                       Ref8{9, 0, 9, 0}};
     f.sheet->writeNumber(0, 0, 1, nullptr);
     EXPECT_FALSE(f.sheet->delMerge(7, 7));
     EXPECT_EQ(f.message(), "ok");
@@ -232,8 +233,8 @@ TEST(Merges, FoundByCellAmongOverlappingLoadedAreas) {
     SheetFixture f;
     ASSERT_TRUE(f.sheet->setMerge(0, 0, 0, 1));
     ASSERT_TRUE(f.sheet->setMerge(5, 6, 5, 6));
-    f.impl().mergeCells().emplace_back().ranges = {Ref8{1, 1, 3, 3}, Ref8{2, 2, 5, 5}, Ref8{1, 1, 3, 3},
-                                                   Ref8{8, 2, 6, 4},  Ref8{0, 300, 9, 400}, Ref8{4, 4, 12, 6}};
+    XlsInternals::changeMergeCells(f.impl()).emplace_back().ranges = {
+        Ref8{1, 1, 3, 3}, Ref8{2, 2, 5, 5}, Ref8{1, 1, 3, 3}, Ref8{8, 2, 6, 4}, Ref8{0, 300, 9, 400}, Ref8{4, 4, 12, 6}};
     expectFoundAsListed(f.sheet, 14, 10, "loaded overlaps");
     const MergeArea candidates[] = {{1, 3, 1, 3}, {2, 5, 2, 5}, {5, 6, 5, 6}, {7, 7, 0, 0}, {0, 0, 0, 0},
                                {9, 9, 9, 9}, {12, 12, 4, 4}, {3, 7, 1, 1}};
@@ -265,7 +266,7 @@ TEST(Merges, FoundByCellAcrossGroups) {
     ASSERT_TRUE(f.sheet->delMerge(3, 1));
     ASSERT_TRUE(f.sheet->delMergeByIndex(1030));
     EXPECT_EQ(f.sheet->mergeSize(), 1097);
-    EXPECT_EQ(f.impl().mergeCells()[0].ranges.size(), 1025u);
+    EXPECT_EQ(XlsInternals::mergeCells(f.impl())[0].ranges.size(), 1025u);
     expectFoundAsListed(f.sheet, 1100, 5, "across groups");
 }
 

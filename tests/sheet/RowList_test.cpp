@@ -59,3 +59,23 @@ TEST(RowList, EntriesOfEveryPageAreFound) {
         list.push_back(entry(uint16_t(row), uint16_t(row % 1000 + 1)));
     expectFound(list, 5, 2);
 }
+
+// An entry of the list appended again, also when the append moves the
+// entries: the copy is filed under its row and counted at its level.
+TEST(RowList, AppendsACopyOfItsOwnEntry) {
+    for (uint16_t count = 1; count <= 9; ++count) {
+        RowList list;
+        for (uint16_t i = 0; i < count; ++i) {
+            Row r = entry(uint16_t(100 + i), 300);
+            r.setOutlineLevel(2);
+            list.push_back(r);
+        }
+        const Row& copy = list.push_back(list[0]);
+        EXPECT_EQ(copy.rw, 100) << count;
+        EXPECT_EQ(copy.outlineLevel(), 2) << count;
+        EXPECT_TRUE(list.repeated()) << count;
+        for (Row& r : list)
+            list.setOutlineLevel(r, 0);
+        EXPECT_EQ(list.highestOutlineLevel(), 0u) << count;
+    }
+}

@@ -23,7 +23,7 @@ struct Span {
 
 std::vector<Span> spans(SheetImpl& s) {
     std::vector<Span> out;
-    for (const ColInfo& c : s.colInfos())
+    for (const ColInfo& c : XlsInternals::colInfos(s))
         out.push_back({c.colFirst, c.colLast, c.coldx});
     std::sort(out.begin(), out.end(), [](const Span& a, const Span& b) { return a.first < b.first; });
     return out;
@@ -89,7 +89,7 @@ TEST(RowsCols, ChecksAndMessages) {
         EXPECT_EQ(f.message(), c.message);
         // A failed call changes nothing.
         EXPECT_TRUE(f.impl().rows().empty());
-        EXPECT_TRUE(f.impl().colInfos().empty());
+        EXPECT_TRUE(XlsInternals::colInfos(f.impl()).empty());
     }
 }
 
@@ -115,7 +115,7 @@ TEST(RowsCols, ColumnWidthStoredAndRead) {
 TEST(RowsCols, UpdateSplitsAnEntryAroundTheRange) {
     SheetFixture f;
     ASSERT_TRUE(f.sheet->setCol(0, 9, 10, nullptr, false));
-    const int old = f.impl().colInfos()[0].coldx;
+    const int old = XlsInternals::colInfos(f.impl())[0].coldx;
     ASSERT_TRUE(f.sheet->setCol(2, 5, 20, nullptr, true));
     const int wide = spans(f.impl())[1].coldx;
     EXPECT_EQ(spans(f.impl()), (std::vector<Span>{{0, 1, old}, {2, 5, wide}, {6, 9, old}}));
@@ -225,7 +225,7 @@ TEST(RowsCols, ColumnGroups) {
     EXPECT_FALSE(f.sheet->groupCols(0, 5, false));
     EXPECT_EQ(f.message(), "exceeded outline level");
     // Nothing changed: columns 2-5 kept their levels.
-    for (const ColInfo& c : f.impl().colInfos()) {
+    for (const ColInfo& c : XlsInternals::colInfos(f.impl())) {
         if (c.colFirst >= 2 && c.colLast <= 5) {
             EXPECT_EQ(c.outlineLevel(), c.colFirst <= 3 ? 1 : 0);
         }
@@ -246,7 +246,7 @@ TEST(RowsCols, SummaryFlags) {
 
 TEST(RowsCols, HostileColumnEntriesStaySafe) {
     SheetFixture f;
-    auto& infos = f.impl().colInfos();
+    auto& infos = XlsInternals::colInfos(f.impl());
     ColInfo wide;  // past the grid, as some writers make it
     wide.colFirst = 200, wide.colLast = 256, wide.coldx = 3000;
     ColInfo inverted;
@@ -282,15 +282,15 @@ TEST(RowsCols, AutoFitMeasuresTheCellsOfTheColumn) {
     EXPECT_TRUE(f.sheet->setCol(0, 3, -1, nullptr, false));
     EXPECT_EQ(f.message(), "ok");
     EXPECT_NEAR(f.sheet->colWidth(0), text, 0.15);
-    EXPECT_EQ(f.impl().colInfos().size(), 2u);
+    EXPECT_EQ(XlsInternals::colInfos(f.impl()).size(), 2u);
     // One empty column: nothing to measure, nothing changes.
     EXPECT_FALSE(f.sheet->setCol(3, 3, -1, nullptr, false));
     // The area's last row is not measured: row 9 alone gives way to all rows.
-    f.impl().colInfos().clear();
+    XlsInternals::colInfos(f.impl()).clear();
     f.sheet->setAutoFitArea(9, 1, 9, 1);
     EXPECT_EQ(f.message(), "ok");
     const double all = f.sheet->colWidth(1);
-    f.impl().colInfos().clear();
+    XlsInternals::colInfos(f.impl()).clear();
     f.sheet->setAutoFitArea(9, 1, 10, 1);
     EXPECT_LT(f.sheet->colWidth(1), all);
     f.sheet->setAutoFitArea(0, 0, 70000, 0);

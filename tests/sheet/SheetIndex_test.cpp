@@ -13,18 +13,19 @@
 using namespace tabulix;
 using ledgerline::test::BookPtr;
 using ledgerline::test::SheetFixture;
+using ledgerline::test::rowsWithBlocks;
 
 TEST(SheetIndex, BlocksComeWithTheFirstWriteIntoARow) {
     SheetIndex index;
-    EXPECT_EQ(index.blockCount(), 0u);
+    EXPECT_EQ(rowsWithBlocks(index), 0u);
     EXPECT_EQ(index.cell(70, 3), 0u);
     EXPECT_FALSE(index.hasRow(70));
     index.cellRef(70, 3) = cellword::make(CellKind::Rk, 0);
-    EXPECT_EQ(index.blockCount(), 1u);
+    EXPECT_EQ(rowsWithBlocks(index), 1u);
     EXPECT_EQ(index.cell(70, 3), 3u);
     // Reading the next row allocates nothing.
     EXPECT_EQ(index.cell(71, 3), 0u);
-    EXPECT_EQ(index.blockCount(), 1u);
+    EXPECT_EQ(rowsWithBlocks(index), 1u);
     EXPECT_EQ(index.cell(65535, 255), 0u);
 }
 
@@ -38,7 +39,7 @@ TEST(SheetIndex, ColumnsBeyond255AreRefused) {
             EXPECT_STREQ(e.what(), "SheetIndex: col can't be more than 255");
         }
     }
-    EXPECT_EQ(index.blockCount(), 0u);
+    EXPECT_EQ(rowsWithBlocks(index), 0u);
 }
 
 TEST(SheetIndex, FirstAndLastColumnAndCompaction) {
@@ -59,7 +60,7 @@ TEST(SheetIndex, FirstAndLastColumnAndCompaction) {
     EXPECT_TRUE(index.hasRow(2));
     EXPECT_FALSE(index.hasRow(3));
     index.clear();
-    EXPECT_EQ(index.blockCount(), 0u);
+    EXPECT_EQ(rowsWithBlocks(index), 0u);
 }
 
 TEST(SheetIndex, RowsWidenAsCellsArriveFurtherRight) {
@@ -160,10 +161,10 @@ TEST(SheetIndex, BlocksGivenUpComeBackEmpty) {
     }
     // A copy takes the live blocks only, and so does an index cleared and used again.
     SheetIndex copy(index);
-    EXPECT_EQ(copy.blockCount(), index.blockCount());
+    EXPECT_EQ(rowsWithBlocks(copy), rowsWithBlocks(index));
     EXPECT_EQ(copy.cell(2, 5), cellword::make(CellKind::Number, 4005));
     index.clear();
-    EXPECT_EQ(index.blockCount(), 0u);
+    EXPECT_EQ(rowsWithBlocks(index), 0u);
     index.cellRef(7, 1) = 5;
     onlyWord(7, 1, 5);
 }
@@ -190,7 +191,7 @@ TEST(SheetIndex, BlocksOfManyRowsStayApart) {
 TEST(SheetIndex, NewSheetDefaults) {
     SheetFixture f;
     SheetImpl& s = f.impl();
-    EXPECT_EQ(s.cells().blockCount(), 0u);
+    EXPECT_EQ(rowsWithBlocks(s.cells()), 0u);
     EXPECT_EQ(s.firstRow(), 0);
     EXPECT_EQ(s.lastRow(), 0);
     EXPECT_EQ(s.firstCol(), 0);
@@ -198,7 +199,7 @@ TEST(SheetIndex, NewSheetDefaults) {
     EXPECT_EQ(s.refMode().value, 1);
     EXPECT_EQ(s.bof().type(), Bof::worksheet);
     for (int col : {0, 100, 255})
-        EXPECT_EQ(s.colXf()[col], -1);
+        EXPECT_EQ(XlsInternals::colXf(s)[col], -1);
 }
 
 TEST(SheetIndex, UsedRangeGrowsWithEveryWrite) {
@@ -247,7 +248,7 @@ TEST(SheetIndex, UsedRangeCountsCellsAloneNotRowsOrMerges) {
         if (c.merge) {
             MergeCells mc;
             mc.ranges.push_back(Ref8(0, 5, 1, 7));
-            s.mergeCells().push_back(mc);
+            XlsInternals::changeMergeCells(s).push_back(mc);
         }
         EXPECT_EQ(s.firstRow(), c.firstRow);
         EXPECT_EQ(s.lastRow(), c.lastRow);
@@ -276,7 +277,7 @@ TEST(SheetIndex, WalksFindEveryRowWithABlockAcrossPages) {
         down.insert(down.begin(), r);
     EXPECT_EQ(up, rows);
     EXPECT_EQ(down, rows);
-    EXPECT_EQ(index.blockCount(), rows.size());
+    EXPECT_EQ(rowsWithBlocks(index), rows.size());
     EXPECT_EQ(index.nextRow(257), 511u);
     EXPECT_EQ(index.previousRow(256), 255u);
     EXPECT_EQ(index.previousRow(0), SheetIndex::rowCount);
@@ -294,7 +295,7 @@ TEST(SheetIndex, WalksFindEveryRowWithABlockAcrossPages) {
     EXPECT_EQ(index.nextRow(0), 255u);
 
     SheetIndex copy(index);
-    EXPECT_EQ(copy.blockCount(), index.blockCount());
+    EXPECT_EQ(rowsWithBlocks(copy), rowsWithBlocks(index));
     for (uint32_t r = index.nextRow(0); r < SheetIndex::rowCount; r = index.nextRow(r + 1))
         for (uint16_t c = 0; c < 256; ++c)
             ASSERT_EQ(copy.cell(uint16_t(r), c), index.cell(uint16_t(r), c)) << r << "," << c;
@@ -361,7 +362,7 @@ TEST(SheetIndex, PagesOfRowsStayApart) {
         }
         EXPECT_EQ(seen, sorted.size());
         EXPECT_EQ(from.previousRow(SheetIndex::rowCount), sorted.back());
-        EXPECT_EQ(from.blockCount(), sorted.size());
+        EXPECT_EQ(rowsWithBlocks(from), sorted.size());
     };
     fill(index);
     check(index);

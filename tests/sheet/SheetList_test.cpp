@@ -507,11 +507,11 @@ TEST(SheetList, HiddenSheetsStayInTheBackground) {
         BookPtr book = book3();
         ASSERT_TRUE(book->getSheet(0)->setHidden(SheetStateHidden));
         BookImpl& impl = static_cast<BookImpl&>(*book);
-        ASSERT_EQ(impl.firstTab(), 1);
+        ASSERT_EQ(XlsInternals::firstTab(impl), 1);
         ASSERT_TRUE(book->delSheet(0));
-        EXPECT_EQ(impl.firstTab(), 0);
+        EXPECT_EQ(XlsInternals::firstTab(impl), 0);
         ASSERT_TRUE(book->delSheet(1));
-        EXPECT_EQ(impl.firstTab(), 0);
+        EXPECT_EQ(XlsInternals::firstTab(impl), 0);
     }
 }
 

@@ -1,10 +1,11 @@
 // Shared helpers of the binary-sheet tests: a new book with one sheet, the
-// sheet's implementation, and the book's message.
+// sheet's implementation, the book's message and the rows of a cell index.
 #pragma once
 
 #include "engine/tabulix.h"
 #include "engine/xls/BookImplT.h"
 #include "engine/xls/sheet/SheetImplT.h"
+#include "tests/support/XlsInternals.h"
 
 #include <map>
 #include <memory>
@@ -33,6 +34,14 @@ struct SheetFixture {
     BookPtr book;
     tabulix::ISheet* sheet;
 };
+
+// How many rows of the index have a block.
+inline uint32_t rowsWithBlocks(const tabulix::SheetIndex& index) {
+    uint32_t n = 0;
+    for (uint32_t row = index.nextRow(0); row < tabulix::SheetIndex::rowCount; row = index.nextRow(row + 1))
+        ++n;
+    return n;
+}
 
 // A model of what a sheet holds by row, after rows first..first+count-1 were
 // inserted (later rows move down, past the last row they go) or removed.

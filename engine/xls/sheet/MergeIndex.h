@@ -40,7 +40,9 @@ public:
     // tell which of several equal areas went (the caller invalidates it).
     bool removeSingle(const Ref8& area);
 
-    // Every area that overlaps the area, in no set order.
+    // Every area that overlaps the area, in no set order. An area of the
+    // tree comes once for each of its nodes that the question meets: callers
+    // that want each area once drop the repeats.
     std::vector<Hit> overlapping(const Ref8& area) const;
     // The first area in numbering order that contains the cell.
     std::optional<Hit> firstAt(uint16_t row, uint16_t col) const;

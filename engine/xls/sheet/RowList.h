@@ -70,11 +70,14 @@ public:
         return nullptr;
     }
 
-    // Appends an entry; references to entries last until the next append.
+    // Appends an entry, which may be one of the list's own; references to
+    // entries last until the next append.
     Row& push_back(const Row& entry) {
+        const uint16_t row = entry.rw;
+        const uint8_t level = entry.outlineLevel();
         _entries.push_back(entry);
-        ++_levels[entry.outlineLevel()];
-        index(entry.rw, _entries.size() - 1);
+        ++_levels[level];
+        index(row, _entries.size() - 1);
         return _entries.back();
     }
     void reserve(size_t n) { _entries.reserve(n); }

@@ -839,6 +839,4 @@ const C* SheetImplT<C>::rowColToAddr(int row, int col, bool rowRelative, bool co
     });
 }
 
-template class SheetImplT<char16_t>;
-
 }  // namespace tabulix

@@ -142,6 +142,4 @@ void SheetImplT<C>::removeComment(int row, int col) {
     });
 }
 
-template class SheetImplT<char16_t>;
-
 }  // namespace tabulix

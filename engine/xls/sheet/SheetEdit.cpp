@@ -510,6 +510,4 @@ bool SheetImplT<C>::removeCol(int colFirst, int colLast, bool updateNamedRanges)
     });
 }
 
-template class SheetImplT<char16_t>;
-
 }  // namespace tabulix

@@ -235,6 +235,4 @@ void SheetImplT<C>::setName(const C* name) {
     });
 }
 
-template class SheetImplT<char16_t>;
-
 }  // namespace tabulix

@@ -39,7 +39,6 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
-#include <unordered_map>
 #include <vector>
 
 namespace tabulix {
@@ -49,8 +48,13 @@ class BookImplT;
 template <class C>
 class FormatImplT;
 
+struct XlsInternals;
+
 template <class C>
 class SheetImplT : public ISheetT<C> {
+    // Tests and fuzzers look at the records behind the interface.
+    friend struct XlsInternals;
+
 public:
     static constexpr int maxRow = 65535;
     static constexpr int maxCol = 255;
@@ -268,18 +272,7 @@ public:
     const CellTable<Blank>& blanks() const { return _blanks; }
     const std::vector<FormulaBlock>& formulas() const { return _formulas; }
     RowList& rows() { return _rows; }
-    // Changes made through it are indexed again at the next question.
-    std::vector<MergeCells>& mergeCells() {
-        _mergeIndex.invalidate();
-        return _mergeCells;
-    }
-    std::vector<ColInfo>& colInfos() { return _colInfos; }
-    std::vector<Note>& notes() {
-        _noteCells.ready = false;
-        return _notes;
-    }
     const Guts& guts() const { return _guts; }
-    std::array<int32_t, 257>& colXf() { return _colXf; }
     const Dimensions& dimensions() const { return _dimensions; }
     // Reads the sheet's substream from its BOF to its EOF (or the stream's
     // end). Cells of rows outside [firstRow, lastRow) are dropped (-1: no
@@ -449,8 +442,9 @@ private:
     // Passes the master role of a shared formula on before its master cell
     // is overwritten.
     void releaseSharedMaster(uint16_t row, uint16_t col);
-    // True when another LabelSst record of the book's sheets holds the
-    // entry that one of this sheet's records holds.
+    // True when the book counts more uses of the entry, which one of this
+    // sheet's records holds, than that record's own: some other record
+    // holds it too.
     bool findOtherLabelSst(uint32_t isst) const;
     // A text cell's record takes a new text (`value`, null for none, as `text`).
     void replaceString(LabelSst& record, const C* value, std::u16string_view text);
@@ -573,6 +567,8 @@ private:
     std::array<int32_t, 257> _colXf;
 };
 
+// Instantiated once, in SheetImpl.cpp.
+extern template class SheetImplT<char16_t>;
 using SheetImpl = SheetImplT<char16_t>;
 
 }  // namespace tabulix

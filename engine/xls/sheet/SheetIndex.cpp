@@ -164,13 +164,6 @@ uint16_t SheetIndex::lastCol(uint16_t row) const {
     return 0;
 }
 
-uint32_t SheetIndex::blockCount() const {
-    uint32_t n = 0;
-    for (uint32_t row = nextRow(0); row < rowCount; row = nextRow(row + 1))
-        ++n;
-    return n;
-}
-
 void SheetIndex::moveRow(uint16_t from, uint16_t to) {
     if (from == to)
         return;

@@ -111,8 +111,6 @@ public:
     // 0 for a row without a block or without words.
     uint16_t firstCol(uint16_t row) const;
     uint16_t lastCol(uint16_t row) const;
-    // Number of rows that have a block.
-    uint32_t blockCount() const;
 
     // Gives row `to` the block of row `from` (whose slot empties); the
     // target row must have no block.

@@ -430,6 +430,4 @@ void SheetImplT<C>::setAutoFitArea(int rowFirst, int colFirst, int rowLast, int 
     });
 }
 
-template class SheetImplT<char16_t>;
-
 }  // namespace tabulix

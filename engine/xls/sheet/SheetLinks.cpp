@@ -4,6 +4,7 @@
 #include "engine/xls/sheet/SheetImplT.h"
 
 #include "engine/ExcelLimits.h"
+#include "engine/OutParam.h"
 #include "engine/StatusMessage.h"
 #include "engine/xls/BookImplT.h"
 #include "engine/xls/records/RecordIo.h"
@@ -19,11 +20,6 @@ constexpr const char* indexOutOfRange = "index is out of range";
 constexpr const char* validationUnsupported = "function is not supported for xls files";
 // The feature type of a table (a list) in FEATURE11/12.
 constexpr uint16_t isfList = 5;
-
-template <class T>
-void put(T* out, int value) {
-    if (out) *out = value;
-}
 
 // A checked range with its corners in order, as a record must hold it.
 Ref8 orderedRange(int rowFirst, int colFirst, int rowLast, int colLast) {
@@ -190,7 +186,5 @@ template <class C>
 void SheetImplT<C>::removeDataValidations() {
     recordMessage(message(), validationUnsupported);
 }
-
-template class SheetImplT<char16_t>;
 
 }  // namespace tabulix

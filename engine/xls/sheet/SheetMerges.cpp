@@ -178,6 +178,4 @@ std::vector<Ref8> SheetImplT<C>::takeMerges(const Ref8& area) {
     return gone;
 }
 
-template class SheetImplT<char16_t>;
-
 }  // namespace tabulix

@@ -4,6 +4,7 @@
 #include "engine/xls/sheet/SheetImplT.h"
 
 #include "engine/FiniteNumber.h"
+#include "engine/OutParam.h"
 #include "engine/StatusMessage.h"
 #include "engine/xls/BookImplT.h"
 #include "engine/xls/names/PrintNames.h"
@@ -45,12 +46,6 @@ bool setBreak(PageBreaks& list, uint16_t at, bool on, uint16_t last) {
         throw xlerror("number of pagebreaks is exceed limit");
     list.breaks.emplace_back(at, 0, last);
     return true;
-}
-
-template <class T>
-void put(T* out, T value) {
-    if (out)
-        *out = value;
 }
 
 }  // namespace
@@ -379,7 +374,5 @@ template <class C>
 void SheetImplT<C>::clearPrintArea() {
     guarded(message(), [&] { printNames().remove(PrintNames::printAreaCode); });
 }
-
-template class SheetImplT<char16_t>;
 
 }  // namespace tabulix

@@ -221,6 +221,4 @@ void SheetImplT<C>::setPicture2(int row, int col, int pictureId, int width, int 
     });
 }
 
-template class SheetImplT<char16_t>;
-
 }  // namespace tabulix

@@ -37,6 +37,4 @@ void SheetImplT<C>::setProtect(bool protect, const C* password, EnhancedProtecti
     });
 }
 
-template class SheetImplT<char16_t>;
-
 }  // namespace tabulix

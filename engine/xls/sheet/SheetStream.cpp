@@ -38,6 +38,30 @@ int singleSlotOf(uint16_t id) {
     return -1;
 }
 
+// A cell record of a selected row joins the table of its kind and the
+// cell's index word points at it; an earlier record of the cell stays in
+// its table, unreferenced.
+// Inlined into each case: for a sheet of plain cells it is most of the
+// load, and the switch is too large for the compiler to take it in unasked.
+template <class Selected>
+struct CellPlacer {
+    SheetIndex& cells;
+    const Selected& selected;
+
+    template <class Table, class Record>
+    [[gnu::always_inline]] void operator()(Table& table, CellKind kind, Record record) const {
+        if (!selected(record.rw))
+            return;
+        if (record.col > SheetImplT<char16_t>::maxCol)
+            throw xlerror("SheetIndex: col can't be more than 255");
+        if (table.size() > cellword::maxIndex)
+            throw xlerror("too many cell records in the sheet");
+        uint32_t& word = cells.cellRef(record.rw, record.col);
+        table.push_back(std::move(record));
+        word = cellword::make(kind, uint32_t(table.size() - 1));
+    }
+};
+
 }  // namespace
 
 template <class C>
@@ -198,22 +222,7 @@ template <class C>
 template <class Selected>
 void SheetImplT<C>::dispatch(Xls& xls, uint16_t id, uint16_t size, const Selected& selected, bool skipBlanks,
                              bool biff5) {
-    // A cell record of a selected row joins the table of its kind and the
-    // cell's index word points at it; an earlier record of the cell stays in
-    // its table, unreferenced.
-    // Inlined into each case: for a sheet of plain cells it is most of the
-    // load, and the switch is too large for the compiler to take it in unasked.
-    auto cell = [&](auto& table, CellKind kind, auto record) __attribute__((always_inline)) {
-        if (!selected(record.rw))
-            return;
-        if (record.col > maxCol)
-            throw xlerror("SheetIndex: col can't be more than 255");
-        if (table.size() > cellword::maxIndex)
-            throw xlerror("too many cell records in the sheet");
-        uint32_t& word = _cells.cellRef(record.rw, record.col);
-        table.push_back(std::move(record));
-        word = cellword::make(kind, uint32_t(table.size() - 1));
-    };
+    const CellPlacer<Selected> cell{_cells, selected};
     switch (id) {
     case Formula::id: {
         // The group reads the records that belong to the formula cell too.
@@ -661,7 +670,5 @@ void SheetImplT<C>::writeRowsAndCells(Xls& xls) {
         }
     }
 }
-
-template class SheetImplT<char16_t>;
 
 }  // namespace tabulix

@@ -162,6 +162,4 @@ void SheetImplT<C>::setTabColor(Color color) {
     _sheetExt.setTabColor(uint32_t(color));
 }
 
-template class SheetImplT<char16_t>;
-
 }  // namespace tabulix

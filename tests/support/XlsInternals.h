@@ -1,0 +1,28 @@
+// XlsInternals: what tests and fuzzers of the binary engine look at behind
+// the interface: a sheet's MERGECELLS groups, COLINFO entries and column
+// formats, and the first tab of a book's tab bar.
+#pragma once
+
+#include "engine/xls/BookImplT.h"
+#include "engine/xls/sheet/SheetImplT.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace tabulix {
+
+struct XlsInternals {
+    static const std::vector<MergeCells>& mergeCells(const SheetImpl& sheet) { return sheet._mergeCells; }
+    // The groups to change. The sheet indexes them again at its next question
+    // about merged areas: the changes come before that.
+    static std::vector<MergeCells>& changeMergeCells(SheetImpl& sheet) {
+        sheet._mergeIndex.invalidate();
+        return sheet._mergeCells;
+    }
+    static std::vector<ColInfo>& colInfos(SheetImpl& sheet) { return sheet._colInfos; }
+    static std::array<int32_t, 257>& colXf(SheetImpl& sheet) { return sheet._colXf; }
+    static uint16_t firstTab(const BookImpl& book) { return book._window1.itabFirst; }
+};
+
+}  // namespace tabulix
