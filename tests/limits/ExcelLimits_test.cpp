@@ -183,7 +183,7 @@ TEST(ExcelLimits, ValidationFormulas) {
         if (!engine.openXml) continue;
         SCOPED_TRACE(engine.name);
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.value.begin(), c.value.begin() + 20));
+            SCOPED_TRACE(std::string(c.value.begin(), c.value.begin() + std::ptrdiff_t(std::min<size_t>(20, c.value.size()))));
             BookPtr book(engine.make());
             ISheet* sheet = book->addSheet(u"Data", nullptr);
             sheet->addDataValidation(c.type, ValidationOpBetween, 0, 0, 0, 0, c.value.c_str(), nullptr, true, false,

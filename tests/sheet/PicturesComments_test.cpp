@@ -139,7 +139,7 @@ TEST(SheetPictures, AnchorsStayInsideTheirCells) {
         PictureFixture f;
         f.sheet->setPicture2(c.row, c.col, 0, c.width, c.height, c.offsetX, c.offsetY, PositionMoveAndSize);
         ASSERT_EQ(f.pictures().size(), 1u) << c.what;
-        const OfficeArtClientAnchorSheet& a = f.pictures()[0].anchor;
+        const OfficeArtClientAnchorSheet a = f.pictures()[0].anchor;
         EXPECT_LE(a.dxL, 1023) << c.what;
         EXPECT_LE(a.dxR, 1023) << c.what;
         EXPECT_LE(a.dyT, 255) << c.what;

@@ -84,17 +84,20 @@ BookPtr bookOf(IBook* made, int sheets, int cells) {
     return book;
 }
 
-TEST(LimitedFiles, ManySheetsSaveAndLoadThroughTemporaryFilesWithinThreeOpenFiles) {
+TEST(LimitedFiles, ManySheetsSaveAndLoadThroughTemporaryFilesWithinAFewOpenFiles) {
     // Each part's temporary file is open only while it is written or read,
-    // so the number of sheets does not matter.
+    // so the number of sheets does not matter. The few files left spare
+    // leave room for a sanitizer's own checks (a pipe), far below a file per
+    // sheet.
     constexpr int sheets = 40;
+    constexpr int spare = 6;
     const fs::path dir = scratchDir();
     const std::u16string plain = wide(dir / "plain.xlsx"), viaTemp = wide(dir / "temp.xlsx"),
                          temp = wide(dir / "load.tmp");
     BookPtr book = bookOf(createXlsxBook(), sheets, 1);
     ASSERT_TRUE(book->save(plain.c_str(), false)) << book->errorMessage();
 
-    LimitedOutcome saved = runUnderLimit(openFilesLeft(3), [&](std::string& message) {
+    LimitedOutcome saved = runUnderLimit(openFilesLeft(spare), [&](std::string& message) {
         bool ok = book->save(viaTemp.c_str(), true);
         message = book->errorMessage();
         return ok;
@@ -102,7 +105,7 @@ TEST(LimitedFiles, ManySheetsSaveAndLoadThroughTemporaryFilesWithinThreeOpenFile
     EXPECT_TRUE(saved.held) << saved.message;
 
     for (const std::u16string* file : {&plain, &viaTemp}) {
-        LimitedOutcome loaded = runUnderLimit(openFilesLeft(3), [&](std::string& message) {
+        LimitedOutcome loaded = runUnderLimit(openFilesLeft(spare), [&](std::string& message) {
             BookPtr again(createXlsxBook());
             bool ok = again->load(file->c_str(), temp.c_str());
             message = again->errorMessage();

@@ -7,6 +7,7 @@
 #include "engine/xls/BookImplT.h"
 #include "engine/xlerror.h"
 
+#include <array>
 #include <optional>
 #include <span>
 #include <utility>
@@ -56,12 +57,20 @@ template <class C>
 void SheetImplT<C>::countAllCells() {
     _rowCells.clear();
     _colCells.clear();
+    // Each row's and each column's count is added once.
+    std::array<int, SheetIndex::colCount> inCol{};
     for (uint32_t row = _cells.nextRow(0); row < SheetIndex::rowCount; row = _cells.nextRow(row + 1)) {
         const std::span<const uint32_t> words = _cells.rowWords(uint16_t(row));
-        for (uint16_t col = 0; col < words.size(); ++col)
-            if (cellword::present(words[col]))
-                countCell(uint16_t(row), col, 1);
+        int inRow = 0;
+        for (size_t col = 0; col < words.size(); ++col)
+            if (cellword::present(words[col])) {
+                ++inRow;
+                ++inCol[col];
+            }
+        _rowCells.add(row, inRow);
     }
+    for (uint32_t col = 0; col < inCol.size(); ++col)
+        _colCells.add(col, inCol[col]);
 }
 
 template <class C>
