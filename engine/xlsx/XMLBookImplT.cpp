@@ -40,8 +40,10 @@ XFile* XMLBookImplT<C, F>::registerPart(const std::u16string& name, std::unique_
     ++_package.partsAdded;
     it->second = PartPtr(part.release());
     it->second->setNameHint(name);
-    if (auto* sheet = dynamic_cast<XMLSheetImplT<C, F>*>(it->second.get()); sheet && sheet->tabSelected())
-        _package.tabsCleared = false;
+    if (auto* sheet = dynamic_cast<XMLSheetImplT<C, F>*>(it->second.get())) {
+        if (sheet->tabSelected()) _package.tabsCleared = false;
+        if (sheet->namesSheets()) _package.namingSheets.insert(name);
+    }
     return it->second.get();
 }
 

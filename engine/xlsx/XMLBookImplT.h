@@ -175,8 +175,11 @@ public:
 
     // ---- sheet entries (XMLBookSheets.cpp, XMLBookNames.cpp)
     // Gives the entry at index the name (checked by the caller) and rewrites
-    // the sheet references of the defined names that named it before.
+    // the sheet references of the defined names and of the formulas of the
+    // sheets that may name it.
     void renameSheet(int index, const std::u16string& name);
+    // The sheet part holds a formula text that may name a sheet.
+    void sheetNamesSheets(const XFile& sheet) { _package.namingSheets.insert(sheet.nameHint()); }
     // Whether an entry other than the one at index has the name, letter
     // case ignored.
     bool sheetNameTaken(const std::u16string& name, int index);
@@ -276,6 +279,10 @@ private:
         std::string rawSave;
         SheetDirectory sheetDirectory;
         DefinedNameIndex<std::u16string> nameIndex;
+        // The part names of the sheets whose formula texts may name a sheet
+        // (see XMLSheetImplT::namesSheets); a name whose part went is dropped
+        // by the next rename.
+        std::set<std::u16string, NoCaseLess> namingSheets;
         // No sheet's view is selected since the last change of the active
         // sheet cleared them all.
         bool tabsCleared = false;

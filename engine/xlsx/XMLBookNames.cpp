@@ -8,6 +8,7 @@
 #include "engine/xlerror.h"
 #include "engine/xlsx/XMLSheetImplT.h"
 
+#include <iterator>
 #include <vector>
 
 namespace tabulix {
@@ -29,9 +30,13 @@ void XMLBookImplT<C, F>::renameSheet(int index, const std::u16string& name) {
         }
         definedNamesChanged();
     }
-    // Each sheet's formulas follow, this one's too: one pass over the cells.
-    for (int i = 0; i < sheetCount(); ++i)
-        if (auto* sheet = findPart<XMLSheetImplT<C, F>>(sheetPath(i))) sheet->renameSheetReferences(old, name);
+    // The formulas of each sheet that may name a sheet follow, this one's
+    // too: one pass over its cells. A sheet found to name none leaves the list.
+    auto& naming = _package.namingSheets;
+    for (auto at = naming.begin(); at != naming.end();) {
+        auto* sheet = findPart<XMLSheetImplT<C, F>>(*at);
+        at = sheet && sheet->renameSheetReferences(old, name) ? std::next(at) : naming.erase(at);
+    }
     entry.set_name(name);
 }
 

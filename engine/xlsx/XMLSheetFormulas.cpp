@@ -290,6 +290,7 @@ typename XMLSheetImplT<C, F>::Cell& XMLSheetImplT<C, F>::writeFormulaCell(int ro
     }
     Cell& cell = cellForWrite(row, col, xf, true);
     typename Cell::formula_type formula;
+    formulaEntered(text);
     formula.set_value(text);
     cell.get_f() = std::move(formula);
     return cell;
@@ -339,11 +340,13 @@ bool XMLSheetImplT<C, F>::writeFormulaBool(int row, int col, const C* expr, bool
 }
 
 template <class C, class F>
-void XMLSheetImplT<C, F>::renameSheetReferences(const std::u16string& oldName, const std::u16string& newName) {
+bool XMLSheetImplT<C, F>::renameSheetReferences(const std::u16string& oldName, const std::u16string& newName) {
     // Only a text with a "!" can name a sheet: the others are passed by
     // without a copy.
+    bool named = false;
     auto renamed = [&](const std::u16string& formula, std::u16string& out) {
         if (formula.find(u'!') == std::u16string::npos) return false;
+        named = true;
         out = formula;
         return tabulix::renameSheetReferences(out, oldName, newName);
     };
@@ -393,6 +396,8 @@ void XMLSheetImplT<C, F>::renameSheetReferences(const std::u16string& oldName, c
             if (rule.has_iconSet()) values(rule.get_iconSet());
         }
     }
+    _namesSheets = named;
+    return named;
 }
 
 }  // namespace tabulix

@@ -21,6 +21,7 @@ XMLSheetImplT<C, F>::XMLSheetImplT() {
 template <class C, class F>
 XMLSheetImplT<C, F>::XMLSheetImplT(const XMLSheetImplT& other) : XmlFile<Root>(other) {
     _firstLoadedRow = other._firstLoadedRow;
+    _namesSheets = other._namesSheets;
     initialise();
     _book = other._book;
     _position = other._position;
@@ -59,6 +60,7 @@ template <class C, class F>
 void XMLSheetImplT<C, F>::loaded(lmx::elmx_error code, const lmx::c_error_report& report, int firstRow) {
     if (code != lmx::ELMX_OK) throwBindingError(code, report);
     _firstLoadedRow = std::max(firstRow, 0);
+    _namesSheets = true;
     initialise();
 }
 

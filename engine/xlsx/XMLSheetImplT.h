@@ -254,8 +254,19 @@ public:
     static std::u16string shiftFormula(const std::u16string& text, int dRow, int dCol);
     // Every formula of the sheet that names the sheet oldName names newName
     // instead: cell formulas (shared masters and arrays among them), data
-    // validations and conditional formats.
-    void renameSheetReferences(const std::u16string& oldName, const std::u16string& newName);
+    // validations and conditional formats. Answers whether a formula text of
+    // the sheet still holds a "!" (may name a sheet).
+    bool renameSheetReferences(const std::u16string& oldName, const std::u16string& newName);
+    // Whether a formula text of the sheet may name a sheet: when it does,
+    // the book lists the sheet among those a rename visits.
+    bool namesSheets() const { return _namesSheets; }
+    // A formula text entered the sheet: one with a "!" may name a sheet.
+    void formulaEntered(std::u16string_view text) {
+        if (!_namesSheets && text.find(u'!') != std::u16string_view::npos) {
+            _namesSheets = true;
+            if (_book) _book->sheetNamesSheets(*this);
+        }
+    }
     // Exchanges one separator for another outside quotes, apostrophes and braces.
     static void replaceOutsideQuotes(std::u16string& text, char16_t from, char16_t to);
     // Formula text as a caller writes it (a leading "=" allowed, ";" or ","
@@ -474,6 +485,9 @@ private:
 
     Book* _book = nullptr;
     StrConv _text;
+    // Whether a formula text of the sheet may name a sheet; a sheet read from
+    // a file is taken to until a rename's pass finds it does not.
+    bool _namesSheets = false;
     // The position last known and the book's sheetOrder it was known at.
     mutable int _position = -1;
     mutable uint64_t _positionAt = 0;

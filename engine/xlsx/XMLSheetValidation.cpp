@@ -92,6 +92,7 @@ void XMLSheetImplT<C, F>::addDataValidation(ValidationType type, ValidationOpera
         if (const char16_t* text = enumText(validationOperators, op)) rule.set_operator(text);
         if (value1) rule.set_formula1(formulas[0]);
         if (value2) rule.set_formula2(formulas[1]);
+        for (const auto& formula : formulas) formulaEntered(formula);
         rule.set_allowBlank(allowBlank);
         rule.set_showDropDown(showDropDown);
         rule.set_showInputMessage(showInputMessage);

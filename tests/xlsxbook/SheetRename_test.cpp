@@ -125,5 +125,43 @@ TEST(SheetRename, CaseOnlyAndUnnamedSheets) {
     EXPECT_EQ(formulaAt(*book, 0, 0, 3), u"\"Other!A1\"&OtherX!A1&SUM(OTHER!A1:OTHER!B2)");
 }
 
+// A rename visits only the sheets whose formulas may name a sheet: every way
+// a formula comes into a sheet puts it on that list, after a rename has found
+// it naming none as well.
+TEST(SheetRename, FormulasEnteredAfterARenameFollowTheNext) {
+    auto book = bookWithSheets({u"A", u"B", u"C"});
+    book->getSheet(0)->setName(u"A1st");  // the first pass finds no formula naming a sheet
+    ASSERT_STREQ(book->errorMessage(), "ok");
+    ASSERT_TRUE(book->getSheet(2)->writeFormula(0, 0, u"B!A1", nullptr)) << book->errorMessage();
+    book->getSheet(0)->addDataValidation(tabulix::ValidationTypeList, tabulix::ValidationOpBetween, 0, 0, 0, 0,
+                                         u"B!$A$1:$A$3", nullptr, true, true, false, false, nullptr, nullptr,
+                                         nullptr, nullptr, tabulix::ValidationErrStop);
+    ASSERT_STREQ(book->errorMessage(), "ok");
+    book->getSheet(1)->setName(u"Budget");
+    EXPECT_EQ(formulaAt(*book, 2, 0, 0), u"Budget!A1");
+    EXPECT_NE(partText(*book, 0).find("<formula1>Budget!$A$1:$A$3</formula1>"), std::string::npos) << partText(*book, 0);
+
+    // A copy of a sheet that names one, and a sheet read from a file.
+    ASSERT_NE(book->addSheet(u"D", book->getSheet(2)), nullptr) << book->errorMessage();
+    book->getSheet(1)->setName(u"Costs");
+    EXPECT_EQ(formulaAt(*book, 3, 0, 0), u"Costs!A1");
+    const char* data = nullptr;
+    unsigned size = 0;
+    ASSERT_TRUE(book->saveRaw(&data, &size)) << book->errorMessage();
+    auto read = std::make_unique<XMLBook>();
+    ASSERT_TRUE(read->loadRaw(data, size, -1, -1, -1)) << read->errorMessage();
+    read->getSheet(1)->setName(u"Totals");
+    EXPECT_EQ(formulaAt(*read, 2, 0, 0), u"Totals!A1");
+    EXPECT_EQ(formulaAt(*read, 3, 0, 0), u"Totals!A1");
+
+    // A sheet removed and another in its part's place.
+    ASSERT_TRUE(read->delSheet(2)) << read->errorMessage();
+    ASSERT_NE(read->addSheet(u"E", nullptr), nullptr) << read->errorMessage();
+    ASSERT_TRUE(read->getSheet(3)->writeFormula(0, 0, u"Totals!C3", nullptr)) << read->errorMessage();
+    read->getSheet(1)->setName(u"Final");
+    EXPECT_EQ(formulaAt(*read, 2, 0, 0), u"Final!A1");
+    EXPECT_EQ(formulaAt(*read, 3, 0, 0), u"Final!C3");
+}
+
 }  // namespace
 }  // namespace ledgerline::test
