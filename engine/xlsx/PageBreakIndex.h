@@ -2,6 +2,8 @@
 // breaks, so that setting a break finds its twin without a walk.
 #pragma once
 
+#include "engine/ListStamp.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <type_traits>
@@ -29,7 +31,7 @@ public:
         Break& made = list.back_brk();
         made.set_id(id);
         ++_ids.try_emplace(id, Entry{&made, 0}).first->second.count;
-        _size = list.size_brk();
+        _built.follow(list.stamp_brk());
         return made;
     }
 
@@ -53,21 +55,20 @@ public:
                 }
             }
         }
-        _size = list.size_brk();
+        _built.follow(list.stamp_brk());
         return true;
     }
 
 private:
     // Made again when the list is another one or changed behind the index.
     void sync(List& list) {
-        if (_list == &list && _size == list.size_brk()) return;
+        if (_built.current(list.stamp_brk())) return;
         _ids.clear();
         for (size_t i = 0; i < list.size_brk(); ++i) {
             Break& b = list.get_brk(i);
             if (b.isset_id()) ++_ids.try_emplace(b.get_id(), Entry{&b, 0}).first->second.count;
         }
-        _list = &list;
-        _size = list.size_brk();
+        _built.follow(list.stamp_brk());
     }
 
     // The first break of an id and how many the list holds.
@@ -76,8 +77,7 @@ private:
         unsigned count;
     };
 
-    const List* _list = nullptr;
-    size_t _size = 0;
+    IndexStamp _built;
     std::unordered_map<unsigned, Entry> _ids;
 };
 

@@ -23,6 +23,7 @@ void container_holder::push_back(c_binding* object) {
     std::unique_ptr<c_binding> guard(object);
     _items.push_back(object);
     guard.release();
+    _stamp.touch();
 }
 
 void container_holder::insert(std::size_t i, c_binding* object) {
@@ -40,6 +41,7 @@ void container_holder::insert(std::size_t i, c_binding* object) {
     else
         _items.insert(_items.begin() + static_cast<std::ptrdiff_t>(_front + i), object);
     guard.release();
+    _stamp.touch();
 }
 
 void container_holder::erase(std::size_t i) {
@@ -55,6 +57,7 @@ void container_holder::erase(std::size_t i) {
     } else {
         _items.erase(_items.begin() + static_cast<std::ptrdiff_t>(_front + i));
     }
+    _stamp.touch();
     _deleter(object);
 }
 
@@ -64,12 +67,14 @@ void container_holder::erase(std::size_t first, std::size_t last) {
     const auto end = _items.begin() + static_cast<std::ptrdiff_t>(_front + last);
     for (auto it = begin; it != end; ++it) _deleter(*it);
     _items.erase(begin, end);
+    _stamp.touch();
 }
 
 void container_holder::clear() {
     for (std::size_t i = _front; i < _items.size(); ++i) _deleter(_items[i]);
     _items.clear();
     _front = 0;
+    _stamp.touch();
 }
 
 }  // namespace lmx

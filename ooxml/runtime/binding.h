@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/ListStamp.h"
 #include "engine/xlerror.h"
 #include "platform/lmx/foreign.h"
 #include "platform/lmx/kept_attributes.h"
@@ -127,7 +128,9 @@ public:
     container_holder() = default;
     container_holder(const container_holder& other);
     container_holder(container_holder&& other) noexcept
-        : _items(std::move(other._items)), _front(std::exchange(other._front, 0)) {}
+        : _items(std::move(other._items)), _front(std::exchange(other._front, 0)) {
+        other._stamp.touch();
+    }
     container_holder& operator=(container_holder other) noexcept {
         swap(other);
         return *this;
@@ -139,7 +142,14 @@ public:
     void swap(container_holder& other) noexcept {
         _items.swap(other._items);
         std::swap(_front, other._front);
+        _stamp.touch();
+        other._stamp.touch();
     }
+    // Changes with every insertion and removal (not with changes of the
+    // children themselves): indexes over the list check it.
+    const tabulix::ListStamp& stamp() const { return _stamp; }
+    // A child was replaced in place.
+    void touch() { _stamp.touch(); }
     c_binding* raw(std::size_t i) const { return _items[_front + i]; }
     // Takes ownership of object (deleted when the list cannot grow).
     void push_back(c_binding* object);
@@ -154,6 +164,7 @@ private:
     // The children are _items[_front..]; the slots before them are free.
     std::vector<c_binding*> _items;
     std::size_t _front = 0;
+    tabulix::ListStamp _stamp;
 };
 
 template <class T>

@@ -678,6 +678,7 @@ class Generator:
             t = m.cls.qualified
             limit = m.max if k == 'child_list' else 0
             out.append('    std::size_t size_%s() const { return %s.size(); }' % (n, field))
+            out.append('    const tabulix::ListStamp& stamp_%s() const { return %s.stamp(); }' % (n, field))
             grow = m.opts.get('grow')
             if grow:
                 # A growing getter stops at a cap (the list's maximum, else the option's value, else 65,536).
@@ -695,7 +696,7 @@ class Generator:
                 out.append('    int append_%s() { %s.append(); return 0; }' % (n, field))
             out.append('    int append_%s(%s* value) { return %s.append(value, %d); }' % (n, t, field, limit))
             out.append('    void insert_%s(std::size_t i, %s* value) { %s.insert(i, value); }' % (n, t, field))
-            out.append('    int set_%s(std::size_t i, const %s& value) { %s.at(i) = value; return 0; }' % (n, t, field))
+            out.append('    int set_%s(std::size_t i, const %s& value) { %s.at(i) = value; %s.touch(); return 0; }' % (n, t, field, field))
             out.append('    void delete_%s(std::size_t i) { %s.erase(i); }' % (n, field))
             out.append('    void erase_%s(std::size_t i) { %s.erase(i); }' % (n, field))
             out.append('    void clear_%s() { %s.clear(); }' % (n, field))
