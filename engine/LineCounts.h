@@ -1,9 +1,11 @@
 // LineCounts: how many cells each row (or each column) of a sheet holds, so
 // that a sheet's used area follows its cells through every edit without a
 // walk over them. Counts live in pages of 256 lines made on first use, and a
-// bit per page says whether the page holds any cell. The first and last used
-// lines are kept as cells come; a line at either end left empty makes the
-// next question look them up again, in a few words and one page.
+// bit per page says whether the page holds any cell; only a line that comes
+// to hold cells or holds none any more touches more than its own count. The
+// first and last used lines are kept as cells come; a line at either end
+// left empty makes the next question look them up again, in a few words and
+// one page.
 #pragma once
 
 #include <algorithm>
@@ -43,7 +45,6 @@ public:
             const int after = int(cells) + n;
             if (cells != 0 && after > 0) {
                 cells = Count(after);
-                page.cells += n;
                 return;
             }
         }
@@ -67,7 +68,7 @@ public:
         if (delta == 0) return;
         std::vector<std::pair<uint32_t, Count>> moving;
         for (uint32_t p = from / pageLines; p < _pages.size(); ++p) {
-            if (!_pages[p] || _pages[p]->cells == 0) continue;
+            if (!_pages[p] || _pages[p]->lines == 0) continue;
             for (uint32_t i = 0; i < pageLines; ++i) {
                 const uint32_t line = p * pageLines + i;
                 if (line >= from && _pages[p]->counts[i]) moving.emplace_back(line, _pages[p]->counts[i]);
@@ -96,10 +97,11 @@ private:
         Count& cells = page->counts[line % pageLines];
         const Count before = cells;
         cells = Count(cells + n);
-        if ((before == 0) != (cells == 0)) boundsChange(line, cells != 0);
-        const bool wasUsed = page->cells != 0;
-        page->cells += n;
-        if (wasUsed != (page->cells != 0)) _used[p / 64] ^= uint64_t(1) << (p % 64);
+        if ((before == 0) == (cells == 0)) return;
+        boundsChange(line, cells != 0);
+        const bool wasUsed = page->lines != 0;
+        page->lines += cells != 0 ? 1 : -1;
+        if (wasUsed != (page->lines != 0)) _used[p / 64] ^= uint64_t(1) << (p % 64);
     }
     // A line came to hold cells (used) or holds none any more.
     void boundsChange(uint32_t line, bool used) {
@@ -145,7 +147,7 @@ private:
 
     struct Page {
         std::array<Count, pageLines> counts{};
-        int64_t cells = 0;
+        int lines = 0;  // how many of the page's lines hold cells
     };
     Page& newPage(uint32_t p) {
         if (p >= _pages.size()) {

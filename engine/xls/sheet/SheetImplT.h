@@ -429,7 +429,7 @@ private:
     // A new blank cell where there is none.
     void placeBlank(uint16_t row, uint16_t col, uint16_t xf);
     // The used area's counts of a cell that came (n 1) or went (n -1).
-    void countCell(uint16_t row, uint16_t col, int n) {
+    [[gnu::always_inline]] void countCell(uint16_t row, uint16_t col, int n) {
         _rowCells.add(row, n);
         _colCells.add(col, n);
     }
