@@ -59,32 +59,38 @@ void searchLast(int n, int64_t target, Key key, int& lo, int& hi) {
 
 template <class C, class F>
 typename XMLSheetImplT<C, F>::Row* XMLSheetImplT<C, F>::findRow(int row) {
-    auto& data = this->_root.get_sheetData();
-    int n = int(data.size_row());
+    const auto& rows = this->_root.get_sheetData().m_row;
+    const int n = int(rows.size());
     if (n == 0) return nullptr;
     // Reads walk the rows in order: the row found last or the one after it
     // answers without a search when it holds the number and the next does not.
-    auto numbered = [&](int i) { return int64_t(std::as_const(data).get_row(size_t(i)).get_r()) - 1 == row; };
-    for (int i : {_rowHint, _rowHint + 1})
-        if (i >= 0 && i < n && numbered(i) && (i + 1 == n || !numbered(i + 1))) {
+    auto number = [&](int i) { return int64_t(rows[size_t(i)].get_r()) - 1; };
+    for (int i = std::max(_rowHint, 0); i <= _rowHint + 1 && i < n; ++i)
+        if (number(i) == row && (i + 1 == n || number(i + 1) != row)) {
             _rowHint = i;
-            return &data.get_row(size_t(i));
+            return &rows[size_t(i)];
         }
     int lo, hi;
-    searchLast(n, row, [&](int i) { return int64_t(std::as_const(data).get_row(size_t(i)).get_r()) - 1; }, lo, hi);
-    if (lo < 0) return nullptr;
-    Row& found = data.get_row(size_t(lo));
-    if (int64_t(found.get_r()) - 1 != row) return nullptr;
+    searchLast(n, row, number, lo, hi);
+    if (lo < 0 || number(lo) != row) return nullptr;
     _rowHint = lo;
-    return &found;
+    return &rows[size_t(lo)];
 }
 
 template <class C, class F>
 typename XMLSheetImplT<C, F>::Cell* XMLSheetImplT<C, F>::findCellInRow(Row& row, int col) {
     auto& cells = row.m_c;
+    const size_t n = cells.size();
+    // Likewise the cell found last in a row, or the one after it.
+    for (size_t i = _cellHint; i <= _cellHint + 1 && i < n; ++i)
+        if (cells[i].column == col && (i + 1 == n || cells[i + 1].column != col)) {
+            _cellHint = i;
+            return &cells[i];
+        }
     int lo, hi;
-    searchLast(int(cells.size()), col, [&](int i) { return int64_t(cells[size_t(i)].column); }, lo, hi);
+    searchLast(int(n), col, [&](int i) { return int64_t(cells[size_t(i)].column); }, lo, hi);
     if (lo < 0 || cells[size_t(lo)].column != col) return nullptr;
+    _cellHint = size_t(lo);
     return &cells[size_t(lo)];
 }
 

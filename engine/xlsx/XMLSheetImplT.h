@@ -505,8 +505,10 @@ private:
     // Made on first need; edits that move cells drop it.
     SharedFormulaIndex _sharedGroups;
     int _firstLoadedRow = 0;
-    // The index of the row findRow found last; checked before each use.
+    // The index of the row findRow found last, and of the cell findCellInRow
+    // found last in its row; checked before each use.
     int _rowHint = -1;
+    size_t _cellHint = 0;
     // Whether the col entries are normalized: once they are, every edit of
     // them keeps them so.
     bool _colsNormalized = false;
