@@ -103,22 +103,17 @@ std::u16string spanText(const std::u16string& first, const std::u16string& last)
     return u'\'' + inner(a, first) + u':' + inner(b, last) + u'\'';
 }
 
-}  // namespace
-
-bool renameSheetReferences(std::u16string& formula, std::u16string_view oldName, std::u16string_view newName) {
-    if (oldName.empty()) return false;
-    std::u16string result;
+// Rewrites each sheet prefix for which prefix(sheets, text) gives the new
+// prefix text (true); true when any did.
+template <class Prefix>
+bool rewriteSheetReferences(std::u16string& formula, Prefix&& prefix) {
+    std::u16string result, text;
     size_t copied = 0;
     bool changed = false;
-    const std::u16string renamed(newName);
     scanSheetReferences(formula, [&](size_t begin, size_t end, const SheetSpanNames& sheets) {
-        bool first = equalFolded(sheets.first, oldName), last = equalFolded(sheets.last, oldName);
-        if (!first && !last) return;
+        if (!prefix(sheets, text)) return;
         result.append(formula, copied, begin - copied);
-        if (sheets.first == sheets.last)
-            result += quoteSheetName(renamed);
-        else
-            result += spanText(first ? renamed : sheets.first, last ? renamed : sheets.last);
+        result += text;
         copied = end;
         changed = true;
     });
@@ -127,6 +122,38 @@ bool renameSheetReferences(std::u16string& formula, std::u16string_view oldName,
         formula = std::move(result);
     }
     return changed;
+}
+
+}  // namespace
+
+bool renameSheetReferences(std::u16string& formula, std::u16string_view oldName, std::u16string_view newName) {
+    if (oldName.empty()) return false;
+    const std::u16string renamed(newName);
+    return rewriteSheetReferences(formula, [&](const SheetSpanNames& sheets, std::u16string& text) {
+        bool first = equalFolded(sheets.first, oldName), last = equalFolded(sheets.last, oldName);
+        if (!first && !last) return false;
+        text = sheets.first == sheets.last ? quoteSheetName(renamed)
+                                           : spanText(first ? renamed : sheets.first, last ? renamed : sheets.last);
+        return true;
+    });
+}
+
+bool removeSheetReferences(std::u16string& formula, std::u16string_view name, std::u16string_view before,
+                           std::u16string_view after) {
+    if (name.empty()) return false;
+    return rewriteSheetReferences(formula, [&](const SheetSpanNames& sheets, std::u16string& text) {
+        bool first = equalFolded(sheets.first, name), last = equalFolded(sheets.last, name);
+        if (!first && !last) return false;
+        if (first && last) {
+            text = u"#REF";
+            return true;
+        }
+        std::u16string from = first ? std::u16string(after) : sheets.first;
+        std::u16string to = last ? std::u16string(before) : sheets.last;
+        if (from.empty() || to.empty()) text = u"#REF";
+        else text = equalFolded(from, to) ? quoteSheetName(from) : spanText(from, to);
+        return true;
+    });
 }
 
 bool refersToSheet(std::u16string_view formula, std::u16string_view sheetName) {

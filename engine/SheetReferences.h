@@ -16,6 +16,13 @@ namespace tabulix {
 // alone. True when anything was replaced.
 bool renameSheetReferences(std::u16string& formula, std::u16string_view oldName, std::u16string_view newName);
 
+// The references to the sheet name (letter case ignored), which is removed
+// from its book, as the book reads them after: "#REF!" for the sheet, a 3-D
+// span that began on it beginning on the sheet after (after), one that ended
+// on it ending on the sheet before (before). True when anything changed.
+bool removeSheetReferences(std::u16string& formula, std::u16string_view name, std::u16string_view before,
+                           std::u16string_view after);
+
 // True when the formula holds a reference to the sheet (letter case ignored),
 // a span counting by its two ends.
 bool refersToSheet(std::u16string_view formula, std::u16string_view sheetName);

@@ -180,6 +180,10 @@ public:
     void renameSheet(int index, const std::u16string& name);
     // The sheet part holds a formula text that may name a sheet.
     void sheetNamesSheets(const XFile& sheet) { _package.namingSheets.insert(sheet.nameHint()); }
+    // Hands edit every formula text of the sheets that may name a sheet (see
+    // XMLSheetImplT::editSheetReferences); a sheet found to name none leaves
+    // the list.
+    void editSheetReferences(const std::function<bool(std::u16string&)>& edit);
     // Whether an entry other than the one at index has the name, letter
     // case ignored.
     bool sheetNameTaken(const std::u16string& name, int index);

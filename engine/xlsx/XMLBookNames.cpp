@@ -30,14 +30,18 @@ void XMLBookImplT<C, F>::renameSheet(int index, const std::u16string& name) {
         }
         definedNamesChanged();
     }
-    // The formulas of each sheet that may name a sheet follow, this one's
-    // too: one pass over its cells. A sheet found to name none leaves the list.
+    editSheetReferences([&](std::u16string& formula) { return renameSheetReferences(formula, old, name); });
+    entry.set_name(name);
+}
+
+template <class C, class F>
+void XMLBookImplT<C, F>::editSheetReferences(const std::function<bool(std::u16string&)>& edit) {
+    // One pass over the cells of each sheet on the list.
     auto& naming = _package.namingSheets;
     for (auto at = naming.begin(); at != naming.end();) {
         auto* sheet = findPart<XMLSheetImplT<C, F>>(*at);
-        at = sheet && sheet->renameSheetReferences(old, name) ? std::next(at) : naming.erase(at);
+        at = sheet && sheet->editSheetReferences(edit) ? std::next(at) : naming.erase(at);
     }
-    entry.set_name(name);
 }
 
 template <class C, class F>

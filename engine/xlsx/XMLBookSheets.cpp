@@ -305,6 +305,12 @@ bool XMLBookImplT<C, F>::delSheet(int index) {
         const std::u16string target = rels.target(rId);
         const bool worksheetTarget = rels.typeOf(rId) == F::rel.worksheet;
 
+        // The other sheets' formulas read "#REF!" where they named the sheet;
+        // spans that began or ended on it close in on their other sheets.
+        editSheetReferences([&](std::u16string& formula) {
+            const auto neighbour = [&](int at) { return at >= 0 && at < n ? sheets.get_sheet(size_t(at)).get_name() : u""; };
+            return removeSheetReferences(formula, sheetName, neighbour(index - 1), neighbour(index + 1));
+        });
         if (_package.root.has_definedNames()) {
             auto& names = _package.root.get_definedNames();
             for (size_t i = 0; i < names.size_definedName();) {

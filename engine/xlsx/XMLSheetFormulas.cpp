@@ -340,15 +340,16 @@ bool XMLSheetImplT<C, F>::writeFormulaBool(int row, int col, const C* expr, bool
 }
 
 template <class C, class F>
-bool XMLSheetImplT<C, F>::renameSheetReferences(const std::u16string& oldName, const std::u16string& newName) {
+bool XMLSheetImplT<C, F>::editSheetReferences(const std::function<bool(std::u16string&)>& edit) {
     // Only a text with a "!" can name a sheet: the others are passed by
     // without a copy.
     bool named = false;
     auto renamed = [&](const std::u16string& formula, std::u16string& out) {
         if (formula.find(u'!') == std::u16string::npos) return false;
-        named = true;
         out = formula;
-        return tabulix::renameSheetReferences(out, oldName, newName);
+        const bool changed = edit(out);
+        named = named || (changed ? out : formula).find(u'!') != std::u16string::npos;
+        return changed;
     };
     std::u16string text;
     Root& root = this->_root;

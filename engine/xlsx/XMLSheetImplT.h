@@ -21,6 +21,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -252,11 +253,11 @@ public:
     // Formula text of a shared group's member at (row, col).
     std::u16string sharedFormulaText(int row, int col, unsigned si);
     static std::u16string shiftFormula(const std::u16string& text, int dRow, int dCol);
-    // Every formula of the sheet that names the sheet oldName names newName
-    // instead: cell formulas (shared masters and arrays among them), data
-    // validations and conditional formats. Answers whether a formula text of
-    // the sheet still holds a "!" (may name a sheet).
-    bool renameSheetReferences(const std::u16string& oldName, const std::u16string& newName);
+    // Hands each formula text of the sheet that holds a "!" (may name a
+    // sheet) to edit, which rewrites it and answers true, or answers false:
+    // cell formulas (shared masters and arrays among them), data validations
+    // and conditional formats. Answers whether a text with a "!" is left.
+    bool editSheetReferences(const std::function<bool(std::u16string&)>& edit);
     // Whether a formula text of the sheet may name a sheet: when it does,
     // the book lists the sheet among those a rename visits.
     bool namesSheets() const { return _namesSheets; }

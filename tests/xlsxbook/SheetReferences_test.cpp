@@ -1,5 +1,6 @@
-// Sheet references in formula text: renaming replaces whole references only,
-// and a formula refers to a sheet only through a reference.
+// Sheet references in formula text: renaming or removing a sheet replaces
+// whole references only, and a formula refers to a sheet only through a
+// reference.
 #include "engine/SheetReferences.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,34 @@ TEST(SheetReferences, RenameReplacesReferencesOnly) {
         EXPECT_EQ(formula, std::u16string(c.expected)) << std::string(formula.begin(), formula.end());
         EXPECT_EQ(changed, formula != c.formula);
     }
+}
+
+// The sheet Feb goes from a book of Jan, Feb, Mar.
+TEST(SheetReferences, RemovalLeavesRefAndClosesSpans) {
+    const struct {
+        const char16_t* formula;
+        const char16_t* expected;
+    } cases[] = {
+        {u"Feb!A1*2", u"#REF!A1*2"},
+        {u"SUM('feb'!A1:B2)+Jan!C3", u"SUM(#REF!A1:B2)+Jan!C3"},
+        {u"Feb!A1:Feb!B2", u"#REF!A1:#REF!B2"},
+        {u"SUM(Feb:Mar!A1)", u"SUM(Mar!A1)"},
+        {u"SUM(Jan:Feb!A1)", u"SUM(Jan!A1)"},
+        {u"SUM(Feb:Feb!A1)", u"SUM(#REF!A1)"},
+        {u"SUM(Jan:Mar!A1)", u"SUM(Jan:Mar!A1)"},
+        {u"\"Feb!A1\"&[1]Feb!A1&FebX!A1", u"\"Feb!A1\"&[1]Feb!A1&FebX!A1"},
+    };
+    for (const auto& c : cases) {
+        std::u16string formula = c.formula;
+        bool changed = removeSheetReferences(formula, u"Feb", u"Jan", u"Mar");
+        EXPECT_EQ(formula, std::u16string(c.expected)) << std::string(formula.begin(), formula.end());
+        EXPECT_EQ(changed, formula != c.formula);
+    }
+    // The first sheet of a span that was the book's last (a span read the
+    // wrong way round) has no sheet after it.
+    std::u16string formula = u"SUM(Feb:Jan!A1)";
+    EXPECT_TRUE(removeSheetReferences(formula, u"Feb", u"Jan", u""));
+    EXPECT_EQ(formula, u"SUM(#REF!A1)");
 }
 
 TEST(SheetReferences, EmptyOldNameChangesNothing) {
