@@ -308,7 +308,9 @@ bool XMLBookImplT<C, F>::delSheet(int index) {
         // The other sheets' formulas read "#REF!" where they named the sheet;
         // spans that began or ended on it close in on their other sheets.
         editSheetReferences([&](std::u16string& formula) {
-            const auto neighbour = [&](int at) { return at >= 0 && at < n ? sheets.get_sheet(size_t(at)).get_name() : u""; };
+            const auto neighbour = [&](int at) {
+                return at >= 0 && at < n ? sheets.get_sheet(size_t(at)).get_name() : std::u16string();
+            };
             return removeSheetReferences(formula, sheetName, neighbour(index - 1), neighbour(index + 1));
         });
         if (_package.root.has_definedNames()) {

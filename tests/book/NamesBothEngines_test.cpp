@@ -7,23 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 #include <vector>
 
 using namespace tabulix;
 using ledgerline::test::BookPtr;
 
-// An engine as the tests name and make it. (Outside an unnamed namespace,
-// as the tests derive from the fixture.)
-struct NamesEngine {
-    const char* label;
-    IBook* (*create)();
-};
-
-void PrintTo(const NamesEngine& engine, std::ostream* out) { *out << engine.label; }
-
-class BothEnginesNames : public ::testing::TestWithParam<NamesEngine> {
+class BothEnginesNames : public ::testing::TestWithParam<ledgerline::test::Engine> {
 protected:
     // A new book of the engine with the sheets S0, S1 and S2.
     void SetUp() override {
@@ -160,6 +150,4 @@ TEST_P(BothEnginesNames, DefinedNamesHoldOnlyTheCharactersExcelTakes) {
     EXPECT_EQ(sheet(0).namedRangeSize(), 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, BothEnginesNames,
-                         ::testing::Values(NamesEngine{"xls", &createXlsBook}, NamesEngine{"xlsx", &createXlsxBook}),
-                         [](const ::testing::TestParamInfo<NamesEngine>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Engines, BothEnginesNames, ledgerline::test::bothEngines(), ledgerline::test::engineLabel);

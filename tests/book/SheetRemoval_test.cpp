@@ -8,20 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 
 using namespace tabulix;
 using ledgerline::test::BookPtr;
 
-struct RemovalEngine {
-    const char* label;
-    IBook* (*create)();
-};
-
-void PrintTo(const RemovalEngine& engine, std::ostream* out) { *out << engine.label; }
-
-class SheetRemoval : public ::testing::TestWithParam<RemovalEngine> {};
+class SheetRemoval : public ::testing::TestWithParam<ledgerline::test::Engine> {};
 
 TEST_P(SheetRemoval, FormulasNamingTheSheetReadRef) {
     BookPtr book(GetParam().create());
@@ -66,6 +58,4 @@ TEST_P(SheetRemoval, FormulasNamingTheSheetReadRef) {
     check("Apr removed, read again", &Case::afterApr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, SheetRemoval,
-                         ::testing::Values(RemovalEngine{"xls", &createXlsBook}, RemovalEngine{"xlsx", &createXlsxBook}),
-                         [](const ::testing::TestParamInfo<RemovalEngine>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Engines, SheetRemoval, ledgerline::test::bothEngines(), ledgerline::test::engineLabel);
