@@ -485,7 +485,7 @@ void XMLSheetImplT<C, F>::moveRowAnchors(int rowFirst, int colFirst, int colLast
             auto& merge = merges.get_mergeCell(i);
             if (std::u16string ref = moved(merge.get_ref()); !ref.empty()) merge.set_ref(ref);
         }
-        indexMerges();
+        _merges.forget();
     }
 }
 

@@ -70,7 +70,6 @@ void XMLSheetImplT<C, F>::initialise() {
     sortIfDisordered();
     countAllCells();
     rebuildColumnFormats();
-    indexMerges();
 }
 
 // Rows and cells read without a reference get their positions, as readers

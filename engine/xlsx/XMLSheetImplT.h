@@ -10,11 +10,11 @@
 
 #include "engine/ISheetT.h"
 #include "engine/LineCounts.h"
+#include "engine/MergeIndex.h"
 #include "engine/StrConv.h"
 #include "engine/xlsx/AreaShift.h"
 #include "engine/xlsx/XMLAutoFilterT.h"
 #include "engine/xlsx/Flavour.h"
-#include "engine/xlsx/XMLMergeIndex.h"
 #include "engine/xlsx/PageBreakIndex.h"
 #include "engine/xlsx/SharedFormulaIndex.h"
 #include "engine/xlsx/XFile.h"
@@ -50,6 +50,7 @@ public:
     using Book = XMLBookImplT<C, Flavour>;
     using View = std::remove_reference_t<decltype(std::declval<Root&>().get_sheetViews().get_sheetView(0))>;
     using BreakList = std::remove_reference_t<decltype(std::declval<Root&>().get_rowBreaks())>;
+    using MergeList = std::remove_reference_t<decltype(std::declval<Root&>().get_mergeCells())>;
 
     static constexpr int maxRow = 1048575;
     static constexpr int maxCol = 16383;
@@ -327,11 +328,12 @@ private:
     void cutMergedBand(bool rows, int first, int last);
     // Removes the merged areas that share a cell with the rectangle.
     void dropMergesMeeting(int rowFirst, int rowLast, int colFirst, int colLast);
-    // The merged areas' index, made again from the list when it does not
-    // match the list's length.
-    XMLMergeIndex& mergeIndex();
-    // Makes the index again from the mergeCells list, after edits of many areas.
-    void indexMerges();
+    // The merged areas' index over the mergeCells list, made again when the
+    // list changed past it; null when the sheet has no list.
+    MergeIndex* mergeIndex();
+    MergeIndex& mergeIndex(const MergeList& list);
+    // Takes the area at the position out of the list and the index.
+    void takeMerge(size_t position);
     // Shared groups a band of rows (rows) or columns first to last cuts, when
     // opened (insert) or cut out, become plain formulas with the texts they
     // read; a group behind the band moves whole with its area. Only the cells
@@ -515,9 +517,8 @@ private:
     bool _colsNormalized = false;
     PageBreakIndex<BreakList> _rowBreaks;
     PageBreakIndex<BreakList> _colBreaks;
-    // The areas of the mergeCells list, in its order; every edit of the list
-    // keeps it.
-    XMLMergeIndex _merges;
+    // The areas of the mergeCells list, in its order.
+    MergeIndex _merges{maxRow, maxCol};
     // Made by autoFilter over the autoFilter element, dropped by removeFilter.
     std::unique_ptr<XMLAutoFilterT<C, Flavour>> _autoFilter;
     // The sheet's tables, valid while _tableSpotsValid; _tableSpotsOf is the

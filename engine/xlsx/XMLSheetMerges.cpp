@@ -1,8 +1,8 @@
 // XMLSheetImplT merged areas: the mergeCells list of the worksheet, kept in
 // file order, present only while it holds an area, its count kept, and found
-// through the sheet's XMLMergeIndex, which every edit of the list keeps. A new
-// area may not overlap another (readers repair such files away); areas read
-// from a file stay as they came.
+// through the sheet's MergeIndex over the list. A new area may not overlap
+// another (readers repair such files away); areas read from a file stay as
+// they came.
 #include "engine/xlsx/XMLSheetImplT.h"
 
 #include "engine/CellRef.h"
@@ -40,45 +40,50 @@ namespace {
 
 // The corners of a ref as read, on the sheet or not.
 template <class Sheet>
-XMLMergeIndex::Area areaOf(const std::u16string& ref) {
-    XMLMergeIndex::Area area;
+MergeIndex::Area areaOf(const std::u16string& ref) {
+    MergeIndex::Area area;
     Sheet::parseRange(ref, area.rowFirst, area.colFirst, area.rowLast, area.colLast);
     return area;
-}
-
-void putArea(int r1, int r2, int c1, int c2, int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
-    if (rowFirst) *rowFirst = r1;
-    if (rowLast) *rowLast = r2;
-    if (colFirst) *colFirst = c1;
-    if (colLast) *colLast = c2;
 }
 
 }  // namespace
 
 template <class C, class F>
-void XMLSheetImplT<C, F>::indexMerges() {
-    _merges.clear();
-    if (const auto* merges = std::as_const(this->_root).get_mergeCells())
-        for (size_t i = 0; i < merges->size_mergeCell(); ++i)
-            _merges.append(areaOf<XMLSheetImplT>(merges->get_mergeCell(i).get_ref()));
+MergeIndex& XMLSheetImplT<C, F>::mergeIndex(const MergeList& list) {
+    if (!_merges.current(list.stamp_mergeCell())) {
+        _merges.clear();
+        for (size_t i = 0; i < list.size_mergeCell(); ++i)
+            _merges.append(areaOf<XMLSheetImplT>(list.get_mergeCell(i).get_ref()));
+        _merges.follow(list.stamp_mergeCell());
+    }
+    return _merges;
 }
 
 template <class C, class F>
-XMLMergeIndex& XMLSheetImplT<C, F>::mergeIndex() {
-    const auto* merges = std::as_const(this->_root).get_mergeCells();
-    if (_merges.size() != (merges ? merges->size_mergeCell() : 0)) indexMerges();
-    return _merges;
+MergeIndex* XMLSheetImplT<C, F>::mergeIndex() {
+    const auto* list = std::as_const(this->_root).get_mergeCells();
+    return list ? &mergeIndex(*list) : nullptr;
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::takeMerge(size_t position) {
+    auto& merges = this->_root.get_mergeCells();
+    MergeIndex& index = mergeIndex(merges);
+    merges.erase_mergeCell(position);
+    index.erase(position);
+    index.follow(merges.stamp_mergeCell());
 }
 
 template <class C, class F>
 bool XMLSheetImplT<C, F>::getMerge(int row, int col, int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
     return guarded(message(), [&] {
-        XMLMergeIndex::Area area;
-        if (mergeIndex().find(row, col, &area) < 0) {
+        const MergeIndex* index = mergeIndex();
+        const MergeIndex::Hit* hit = index ? index->find(row, col) : nullptr;
+        if (!hit) {
             recordMessage(message(), "this cell isn't in merging block");
             return false;
         }
-        putArea(area.rowFirst, area.rowLast, area.colFirst, area.colLast, rowFirst, rowLast, colFirst, colLast);
+        hit->area.put(rowFirst, rowLast, colFirst, colLast);
         return true;
     });
 }
@@ -98,17 +103,14 @@ bool XMLSheetImplT<C, F>::setMerge(int rowFirst, int rowLast, int colFirst, int 
                                   .str(true));
         std::u16string ref = makeRangeRef(rowFirst, colFirst, rowLast, colLast);
         Root& root = this->_root;
-        const XMLMergeIndex::Area area{rowFirst, colFirst, rowLast, colLast};
+        const MergeIndex::Area area{rowFirst, colFirst, rowLast, colLast};
         // The first area met in list order decides: the same area again is
         // kept once, any other is refused.
-        if (auto met = mergeIndex().meeting(area); !met.empty()) {
-            const auto& entry = std::as_const(root).get_mergeCells()->get_mergeCell(met.front());
-            XMLMergeIndex::Area first = areaOf<XMLSheetImplT>(entry.get_ref());
-            if (first.rowFirst == rowFirst && first.rowLast == rowLast && first.colFirst == colFirst &&
-                first.colLast == colLast)
-                return true;
-            throw xlerror("merged area overlaps an existing one");
-        }
+        if (const MergeIndex* index = mergeIndex())
+            if (const MergeIndex::Hit* first = index->firstMeeting(area)) {
+                if (first->area == area) return true;
+                throw xlerror("merged area overlaps an existing one");
+            }
         // The area takes the style of its top-left cell: its other cells
         // carry it, existing ones and, for a style other than the default,
         // blank cells where there are none. Those cost memory and time in
@@ -120,9 +122,11 @@ bool XMLSheetImplT<C, F>::setMerge(int rowFirst, int rowLast, int colFirst, int 
             throw xlerror("merged area of more than " + std::to_string(maxMergeBlanks) +
                           " cells can't carry its top-left cell's format");
         auto& merges = root.get_mergeCells();
+        MergeIndex& index = mergeIndex(merges);
         merges.append_mergeCell();
         merges.back_mergeCell().set_ref(ref);
-        _merges.append(area);
+        index.append(area);
+        index.follow(merges.stamp_mergeCell());
         mergeCellsChanged();
         recordMessage(message(), "ok");
         if (xf == 0) {
@@ -139,13 +143,13 @@ bool XMLSheetImplT<C, F>::setMerge(int rowFirst, int rowLast, int colFirst, int 
 template <class C, class F>
 bool XMLSheetImplT<C, F>::delMerge(int row, int col) {
     return guarded(message(), [&] {
-        ptrdiff_t i = mergeIndex().find(row, col);
-        if (i < 0) {
+        const MergeIndex* index = mergeIndex();
+        const MergeIndex::Hit* hit = index ? index->find(row, col) : nullptr;
+        if (!hit) {
             recordMessage(message(), "this cell isn't in merging block");
             return false;
         }
-        this->_root.get_mergeCells().erase_mergeCell(size_t(i));
-        _merges.erase(size_t(i));
+        takeMerge(index->position(*hit));
         mergeCellsChanged();
         return true;
     });
@@ -164,9 +168,7 @@ bool XMLSheetImplT<C, F>::merge(int index, int* rowFirst, int* rowLast, int* col
     return guarded(message(), [&] {
         const auto* merges = std::as_const(this->_root).get_mergeCells();
         if (!merges || index < 0 || size_t(index) >= merges->size_mergeCell()) throw xlerror("index is out of range");
-        int r1, c1, r2, c2;
-        parseRange(merges->get_mergeCell(size_t(index)).get_ref(), r1, c1, r2, c2);
-        putArea(r1, r2, c1, c2, rowFirst, rowLast, colFirst, colLast);
+        areaOf<XMLSheetImplT>(merges->get_mergeCell(size_t(index)).get_ref()).put(rowFirst, rowLast, colFirst, colLast);
         return true;
     });
 }
@@ -177,9 +179,7 @@ bool XMLSheetImplT<C, F>::delMergeByIndex(int index) {
         Root& root = this->_root;
         if (!root.has_mergeCells() || index < 0 || size_t(index) >= root.get_mergeCells().size_mergeCell())
             throw xlerror("index is out of range");
-        mergeIndex();
-        root.get_mergeCells().erase_mergeCell(size_t(index));
-        _merges.erase(size_t(index));
+        takeMerge(size_t(index));
         mergeCellsChanged();
         return true;
     });
@@ -187,17 +187,15 @@ bool XMLSheetImplT<C, F>::delMergeByIndex(int index) {
 
 template <class C, class F>
 void XMLSheetImplT<C, F>::dropMergesMeeting(int rowFirst, int rowLast, int colFirst, int colLast) {
-    Root& root = this->_root;
-    if (!root.has_mergeCells()) return;
-    auto& merges = root.get_mergeCells();
-    std::vector<size_t> met = mergeIndex().meeting({rowFirst, colFirst, rowLast, colLast});
+    const MergeIndex* index = mergeIndex();
+    if (!index) return;
+    const std::vector<size_t> met = index->meeting({rowFirst, colFirst, rowLast, colLast});
     if (met.size() <= 16) {
-        for (size_t i = met.size(); i-- > 0;) {
-            merges.erase_mergeCell(met[i]);
-            _merges.erase(met[i]);
-        }
+        for (size_t i = met.size(); i-- > 0;) takeMerge(met[i]);
     } else {
-        // Many areas go: the list is made again from those that stay, in one pass.
+        // Many areas go: the list is made again from those that stay, in one
+        // pass, and the index with it at the next question.
+        auto& merges = this->_root.get_mergeCells();
         using Entry = std::remove_reference_t<decltype(merges.get_mergeCell(0))>;
         std::remove_reference_t<decltype(merges)> kept;
         for (size_t i = 0, k = 0; i < merges.size_mergeCell(); ++i) {
@@ -207,7 +205,6 @@ void XMLSheetImplT<C, F>::dropMergesMeeting(int rowFirst, int rowLast, int colFi
                 kept.append_mergeCell(new Entry(std::as_const(merges).get_mergeCell(i)));
         }
         merges.swap(kept);
-        indexMerges();
     }
     mergeCellsChanged();
 }
@@ -254,7 +251,7 @@ void XMLSheetImplT<C, F>::openMergedBand(bool rows, int first, int last, bool ap
     }
     if (apply) {
         mergeCellsChanged();
-        indexMerges();
+        _merges.forget();
     }
 }
 
@@ -286,7 +283,7 @@ void XMLSheetImplT<C, F>::cutMergedBand(bool rows, int first, int last) {
         ++i;
     }
     mergeCellsChanged();
-    indexMerges();
+    _merges.forget();
 }
 
 }  // namespace tabulix

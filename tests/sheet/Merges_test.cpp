@@ -306,3 +306,23 @@ TEST(Merges, EmptiedGroupsWriteNoRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// An area a file brings with reversed corners covers no cell, as in an Open
+// XML sheet: it is not found, blocks no new area and stays through a clear.
+TEST(Merges, ReversedAreasFromFilesCoverNoCell) {
+    SheetFixture f;
+    XlsInternals::changeMergeCells(f.impl()).emplace_back().ranges = {Ref8{8, 2, 6, 4}};  // rows 8 down to 6
+    EXPECT_FALSE(f.sheet->getMerge(7, 3, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_TRUE(f.sheet->setMerge(5, 9, 2, 4)) << f.message();
+    EXPECT_EQ(f.sheet->mergeSize(), 2);
+    ASSERT_TRUE(f.sheet->clear(0, 20, 0, 10));
+    ASSERT_EQ(f.sheet->mergeSize(), 1);
+    int rowFirst = 0, rowLast = 0;
+    ASSERT_TRUE(f.sheet->merge(0, &rowFirst, &rowLast, nullptr, nullptr));
+    EXPECT_EQ(rowFirst, 8);
+    EXPECT_EQ(rowLast, 6);
+}
+
+}  // namespace

@@ -17,7 +17,7 @@ struct XlsInternals {
     // The groups to change. The sheet indexes them again at its next question
     // about merged areas: the changes come before that.
     static std::vector<MergeCells>& changeMergeCells(SheetImpl& sheet) {
-        sheet._mergeIndex.invalidate();
+        sheet._mergeStamp.touch();
         return sheet._mergeCells;
     }
     static std::vector<ColInfo>& colInfos(SheetImpl& sheet) { return sheet._colInfos; }

@@ -275,7 +275,7 @@ void SheetImplT<C>::shiftMerges(const LineShift& shift) {
     }
     for (const Ref8& lower : lowerParts)
         appendMerge(lower);
-    _mergeIndex.invalidate();
+    _mergeStamp.touch();
 }
 
 template <class C>
@@ -441,8 +441,6 @@ bool SheetImplT<C>::clear(int rowFirst, int rowLast, int colFirst, int colLast) 
         };
         // The blanks a merge made go with it; other cells of the area stay.
         for (const Ref8& area : gone) {
-            if (area.rwFirst > area.rwLast)
-                continue;
             for (uint32_t r = _cells.nextRow(area.rwFirst); r <= area.rwLast; r = _cells.nextRow(r + 1)) {
                 const uint32_t width = uint32_t(_cells.rowWords(uint16_t(r)).size());
                 for (uint32_t c = area.colFirst; c <= area.colLast && c < width; ++c)

@@ -8,6 +8,8 @@
 
 #include "engine/ISheetT.h"
 #include "engine/LineCounts.h"
+#include "engine/ListStamp.h"
+#include "engine/MergeIndex.h"
 #include "engine/StrConv.h"
 #include "engine/xls/BiffRecords.h"
 #include "engine/xls/RawRecord.h"
@@ -31,7 +33,6 @@
 #include "engine/xls/links/HLink.h"
 #include "engine/xls/sheet/CellTable.h"
 #include "engine/xls/sheet/LineShift.h"
-#include "engine/xls/sheet/MergeIndex.h"
 #include "engine/xls/sheet/RowList.h"
 #include "engine/xls/sheet/SheetIndex.h"
 
@@ -348,14 +349,16 @@ private:
     void dropPlainRows(uint16_t first, uint16_t last);
 
     // ---- merged areas
-    // Takes out the areas that overlap the area, but for the band of the
-    // first row across the grid, and returns them; groups left empty stay.
-    // Only the groups holding such areas are walked.
+    // Takes out the areas that share a cell with the area, but for the band
+    // of the first row across the grid, and returns them in numbering order;
+    // groups left empty stay. Only the groups holding such areas are walked.
     std::vector<Ref8> takeMerges(const Ref8& area);
+    // Takes the area at the position out of its group and the index.
+    void takeMerge(size_t position);
     // Adds an area to the last group (a new one when that is full); no checks
     // and no indexing.
     void appendMerge(const Ref8& area);
-    // The index of the merged areas, brought up to date.
+    // The index of the merged areas, made again when the groups changed past it.
     MergeIndex& mergeIndex();
 
     // ---- clearing, inserting and removing
@@ -511,7 +514,10 @@ private:
     CellTable<Number> _numbers;
     std::vector<ColInfo> _colInfos;
     std::vector<MergeCells> _mergeCells;
-    MergeIndex _mergeIndex;
+    // Touched by every change of _mergeCells.
+    ListStamp _mergeStamp;
+    // The areas of _mergeCells in numbering order, each with its group.
+    MergeIndex _mergeIndex{maxRow, maxCol};
     CellTable<Blank> _blanks;
     std::vector<Selection> _selections;
     CellTable<BoolErr> _boolErrs;

@@ -16,11 +16,10 @@ namespace {
 
 constexpr size_t maxAreasPerGroup = 1026;
 
-void putArea(const Ref8& area, int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
-    if (rowFirst) *rowFirst = area.rwFirst;
-    if (rowLast) *rowLast = area.rwLast;
-    if (colFirst) *colFirst = area.colFirst;
-    if (colLast) *colLast = area.colLast;
+MergeIndex::Area indexArea(const Ref8& a) { return {a.rwFirst, a.colFirst, a.rwLast, a.colLast}; }
+
+Ref8 recordArea(const MergeIndex::Area& a) {
+    return {uint16_t(a.rowFirst), uint16_t(a.colFirst), uint16_t(a.rowLast), uint16_t(a.colLast)};
 }
 
 }  // namespace
@@ -30,12 +29,18 @@ void SheetImplT<C>::appendMerge(const Ref8& area) {
     if (_mergeCells.empty() || _mergeCells.back().ranges.size() >= maxAreasPerGroup)
         _mergeCells.emplace_back();
     _mergeCells.back().ranges.push_back(area);
+    _mergeStamp.touch();
 }
 
 template <class C>
 MergeIndex& SheetImplT<C>::mergeIndex() {
-    if (_mergeIndex.stale())
-        _mergeIndex.rebuild(_mergeCells);
+    if (!_mergeIndex.current(_mergeStamp)) {
+        _mergeIndex.clear();
+        for (size_t g = 0; g < _mergeCells.size(); ++g)
+            for (const Ref8& area : _mergeCells[g].ranges)
+                _mergeIndex.append(indexArea(area), uint32_t(g));
+        _mergeIndex.follow(_mergeStamp);
+    }
     return _mergeIndex;
 }
 
@@ -43,8 +48,8 @@ template <class C>
 bool SheetImplT<C>::getMerge(int row, int col, int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
     return guarded(message(), [&] {
         checkRowCol(row, col);
-        if (std::optional<MergeIndex::Hit> hit = mergeIndex().firstAt(uint16_t(row), uint16_t(col))) {
-            putArea(hit->area, rowFirst, rowLast, colFirst, colLast);
+        if (const MergeIndex::Hit* hit = mergeIndex().find(row, col)) {
+            hit->area.put(rowFirst, rowLast, colFirst, colLast);
             return true;
         }
         // Asked for every cell a column fit measures: no exception here.
@@ -65,10 +70,12 @@ bool SheetImplT<C>::setMerge(int rowFirst, int rowLast, int colFirst, int colLas
         if (unsigned(rowFirst) > unsigned(maxRow) || unsigned(rowLast) > unsigned(maxRow))
             throw xlerror("row must be in range 0-65535");
         const Ref8 area{uint16_t(rowFirst), uint16_t(colFirst), uint16_t(rowLast), uint16_t(colLast)};
-        switch (mergeIndex().firstOverlap(area)) {
-        case MergeIndex::Overlap::same: return true;
-        case MergeIndex::Overlap::other: throw xlerror("merged area overlaps an existing one");
-        case MergeIndex::Overlap::none: break;
+        // The first area met in numbering order decides: the same area again
+        // is kept once, any other is refused.
+        if (const MergeIndex::Hit* first = mergeIndex().firstMeeting(indexArea(area))) {
+            if (first->area == indexArea(area))
+                return true;
+            throw xlerror("merged area overlaps an existing one");
         }
         const uint32_t corner = _cells.cell(area.rwFirst, area.colFirst);
         uint16_t xf = defaultXf;
@@ -85,96 +92,71 @@ bool SheetImplT<C>::setMerge(int rowFirst, int rowLast, int colFirst, int colLas
                 if (!cellword::present(_cells.cell(uint16_t(r), uint16_t(c))))
                     placeBlank(uint16_t(r), uint16_t(c), xf);
         appendMerge(area);
-        _mergeIndex.add(area, uint32_t(_mergeCells.size() - 1));
+        _mergeIndex.append(indexArea(area), uint32_t(_mergeCells.size() - 1));
+        _mergeIndex.follow(_mergeStamp);
         return true;
     });
+}
+
+template <class C>
+void SheetImplT<C>::takeMerge(size_t position) {
+    const MergeIndex::Hit& hit = _mergeIndex.at(position);
+    std::vector<Ref8>& group = _mergeCells[hit.tag].ranges;
+    group.erase(std::find(group.begin(), group.end(), recordArea(hit.area)));
+    _mergeStamp.touch();
+    _mergeIndex.erase(position);
+    _mergeIndex.follow(_mergeStamp);
 }
 
 template <class C>
 bool SheetImplT<C>::delMerge(int row, int col) {
     return quietly(message(), false, [&] {
         checkRowCol(row, col);
-        if (_mergeCells.empty())
-            return false;
-        const std::vector<MergeIndex::Hit> gone = mergeIndex().removeAt(uint16_t(row), uint16_t(col));
-        // Only the groups that held them are walked.
-        for (const MergeIndex::Hit& hit : gone)
-            std::erase_if(_mergeCells[hit.group].ranges, [&](const Ref8& area) {
-                return area.contains(uint16_t(row), uint16_t(col), uint16_t(row), uint16_t(col));
-            });
-        return !gone.empty();
+        bool found = false;
+        for (const MergeIndex::Hit* hit; (hit = mergeIndex().find(row, col)); found = true)
+            takeMerge(_mergeIndex.position(*hit));
+        return found;
     });
 }
 
 template <class C>
 int SheetImplT<C>::mergeSize() {
-    return guarded(message(), [&] {
-        size_t n = 0;
-        for (const MergeCells& group : _mergeCells)
-            n += group.ranges.size();
-        return int(n);
-    });
+    return guarded(message(), [&] { return int(mergeIndex().size()); });
 }
 
 template <class C>
 bool SheetImplT<C>::merge(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
     return guarded(message(), [&] {
-        size_t left = size_t(index);
-        for (const MergeCells& group : _mergeCells) {
-            if (index >= 0 && left < group.ranges.size()) {
-                putArea(group.ranges[left], rowFirst, rowLast, colFirst, colLast);
-                return true;
-            }
-            left -= group.ranges.size();
-        }
-        throw xlerror("index is out of range");
+        if (index < 0 || size_t(index) >= mergeIndex().size())
+            throw xlerror("index is out of range");
+        _mergeIndex.at(size_t(index)).area.put(rowFirst, rowLast, colFirst, colLast);
+        return true;
     });
 }
 
 template <class C>
 bool SheetImplT<C>::delMergeByIndex(int index) {
     return guarded(message(), [&] {
-        size_t left = size_t(index);
-        for (MergeCells& group : _mergeCells) {
-            if (index >= 0 && left < group.ranges.size()) {
-                const Ref8 area = group.ranges[left];
-                group.ranges.erase(group.ranges.begin() + ptrdiff_t(left));
-                if (!_mergeIndex.stale() && !_mergeIndex.removeSingle(area))
-                    _mergeIndex.invalidate();
-                return true;
-            }
-            left -= group.ranges.size();
-        }
-        throw xlerror("index is out of range");
+        if (index < 0 || size_t(index) >= mergeIndex().size())
+            throw xlerror("index is out of range");
+        takeMerge(size_t(index));
+        return true;
     });
 }
 
 template <class C>
 std::vector<Ref8> SheetImplT<C>::takeMerges(const Ref8& area) {
-    auto taken = [&](const Ref8& a) {
-        const bool firstRowBand = a.rwFirst == 0 && a.rwLast == 0 && a.colFirst == 0 && a.colLast == maxCol;
-        return a.rwFirst <= area.rwLast && a.rwLast >= area.rwFirst && a.colFirst <= area.colLast &&
-               a.colLast >= area.colFirst && !firstRowBand;
-    };
-    std::vector<uint32_t> groups;
-    for (const MergeIndex::Hit& hit : mergeIndex().overlapping(area))
-        if (taken(hit.area))
-            groups.push_back(hit.group);
-    std::sort(groups.begin(), groups.end());
-    groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
     std::vector<Ref8> gone;
-    for (uint32_t g : groups)
-        std::erase_if(_mergeCells[g].ranges, [&](const Ref8& a) {
-            if (!taken(a))
-                return false;
+    const std::vector<size_t> met = mergeIndex().meeting(indexArea(area));
+    for (size_t i = met.size(); i-- > 0;) {
+        const Ref8 a = recordArea(_mergeIndex.at(met[i]).area);
+        const bool firstRowBand = a.rwFirst == 0 && a.rwLast == 0 && a.colFirst == 0 && a.colLast == maxCol;
+        if (!firstRowBand) {
             gone.push_back(a);
-            return true;
-        });
-    // The index lets go of each area, or is made again when it cannot tell
-    // which of its areas went.
-    for (const Ref8& a : gone)
-        if (!_mergeIndex.stale() && !_mergeIndex.removeSingle(a))
-            _mergeIndex.invalidate();
+            takeMerge(met[i]);
+        }
+    }
+    std::reverse(gone.begin(), gone.end());
     return gone;
 }
 

@@ -79,7 +79,7 @@ void SheetImplT<C>::load(Xls& xls, int firstRow, int lastRow, bool skipBlanks) {
     _rks.clear(), _numbers.clear(), _labelSsts.clear(), _labels.clear(), _boolErrs.clear(), _blanks.clear();
     _formulas.clear(), _rows.clear(), _colInfos.clear(), _mergeCells.clear(), _selections.clear();
     _groupFormulas.clear();
-    _mergeIndex.invalidate();
+    _mergeStamp.touch();
     _records.clear();
     _hyperlinks.clear(), _feats.clear(), _tables.clear(), _notes.clear();
     _noteCells.ready = false;
@@ -337,7 +337,7 @@ void SheetImplT<C>::dispatch(Xls& xls, uint16_t id, uint16_t size, const Selecte
     }
     case MergeCells::id:
         _mergeCells.emplace_back().read(xls, size);
-        _mergeIndex.invalidate();
+        _mergeStamp.touch();
         break;
     case PhoneticInfo::id: _phoneticInfo.read(xls, size); break;
     case LabelSst::id: {
