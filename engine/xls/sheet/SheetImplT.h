@@ -11,6 +11,7 @@
 #include "engine/StrConv.h"
 #include "engine/xls/BiffRecords.h"
 #include "engine/xls/RawRecord.h"
+#include "engine/xls/StampedList.h"
 #include "engine/xls/drawing/SheetDrawingList.h"
 #include "engine/xls/records/CellRecords.h"
 #include "engine/xls/records/Dimensions.h"
@@ -257,7 +258,7 @@ public:
     // The SELECTION records, one per pane at most, as read.
     std::vector<Selection>& selections() { return _selections; }
     const SheetDrawingList& drawingList() const { return _drawing; }
-    const std::vector<Note>& notes() const { return _notes; }
+    const std::vector<Note>& notes() const { return _notes.items(); }
     // A copy of a sheet of the same book gives its drawing its own drawing
     // and shape ids, and its pictures count one more use each.
     void takeOwnDrawingIds();
@@ -529,14 +530,15 @@ private:
     // and CODENAME as read (id 0 while absent).
     std::array<RawRecord, singleRecordCount> _singleRecords;
     std::vector<HLink> _hyperlinks;
-    // The comments' NOTE records, written after the drawing that holds their boxes.
-    std::vector<Note> _notes;
+    // The comments' NOTE records, written after the drawing that holds their
+    // boxes; a writer that moves a note to another cell touches the list.
+    StampedList<std::vector<Note>> _notes;
     // The first NOTE of each cell that has one (row << 16 | column to its
-    // position in _notes): made on first use after notes moved or left,
-    // kept as notes are added.
+    // position in _notes): made again before a question when the notes
+    // changed, kept as notes are added.
     struct NoteCells {
         std::unordered_map<uint32_t, uint32_t> first;
-        bool ready = false;
+        IndexStamp built;
     } _noteCells;
     // Kept by the book's sheet list, which tells the sheet's position from it.
     int64_t _listSlot = 0;
