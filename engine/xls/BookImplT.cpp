@@ -213,7 +213,7 @@ std::unique_ptr<SheetImplT<C>> BookImplT<C>::makeSheet(const std::u16string& nam
     // other texts by now.
     if (source->sheetPosition() < 0)
         throw xlerror("initial sheet was removed from the book");
-    auto sheet = std::make_unique<SheetImplT<C>>(*source);
+    std::unique_ptr<SheetImplT<C>> sheet = source->copy();
     sheet->takeOwnDrawingIds();
     sheet->setName(name.c_str());
     if (_errorMessage != "ok")

@@ -38,6 +38,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -66,9 +67,11 @@ public:
     static constexpr int singleRecordCount = 8;
 
     SheetImplT(const C* name, BookImplT<C>* book);
-    // Copies every member, the book included; pool texts are shared.
-    SheetImplT(const SheetImplT& other);
     SheetImplT& operator=(const SheetImplT&) = delete;
+    // A copy of every member, the book included (pool texts are shared),
+    // but for the count of shared strings: the copy's are not in the book's
+    // until it joins the book's list.
+    std::unique_ptr<SheetImplT> copy() const;
     ~SheetImplT() override;
 
     // ---- cells
@@ -316,6 +319,9 @@ public:
     }
 
 private:
+    // Copies every member as it is (see copy).
+    SheetImplT(const SheetImplT& other);
+
     std::string& message();
     [[noreturn]] static void throwBadRowCol(int row, int col);
 
@@ -557,15 +563,8 @@ private:
     // (see firstRow).
     LineCounts<uint16_t> _rowCells{SheetIndex::rowCount};
     LineCounts<uint32_t> _colCells{SheetIndex::colCount};
-    // The uses of the LabelSst records are in the book's count; a copy of
-    // the sheet starts outside it.
-    struct CountedFlag {
-        bool on = false;
-        CountedFlag() = default;
-        CountedFlag(const CountedFlag&) {}
-        CountedFlag& operator=(const CountedFlag&) = delete;
-        operator bool() const { return on; }
-    } _stringsCounted;
+    // The uses of the LabelSst records are in the book's count.
+    bool _stringsCounted = false;
     std::array<int32_t, 257> _colXf;
 };
 
