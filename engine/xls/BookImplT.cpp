@@ -123,20 +123,20 @@ void BookImplT<C>::newBookDefaults() {
                Style(0x8012, 5), Style(0x8013, 3), Style(0x8014, 6)};
 
     _rgbMode = _template = _paletteUsed = _refR1C1 = false;
-    _digitWidth = 0;
-    _metricsFontStale = true;
 }
 
 template <class C>
 TextMetrics& BookImplT<C>::textMetrics() {
     if (!_textMetrics)
         _textMetrics = std::make_unique<TextMetrics>();
-    if (_metricsFontStale) {
+    const ListStamp* face = _fonts.empty() ? nullptr : &_fonts[0]->face();
+    if (!face || !_textMetricsOf.current(*face)) {
         // Asking for the default font records a message; the caller's stands.
         const std::string kept = _errorMessage;
         _textMetrics->setFont(false, this);
         _errorMessage = kept;
-        _metricsFontStale = false;
+        if (face)
+            _textMetricsOf.follow(*face);
     }
     return *_textMetrics;
 }
@@ -213,7 +213,7 @@ std::unique_ptr<SheetImplT<C>> BookImplT<C>::makeSheet(const std::u16string& nam
     // other texts by now.
     if (source->sheetPosition() < 0)
         throw xlerror("initial sheet was removed from the book");
-    auto sheet = std::make_unique<SheetImplT<C>>(*source);
+    std::unique_ptr<SheetImplT<C>> sheet = source->copy();
     sheet->takeOwnDrawingIds();
     sheet->setName(name.c_str());
     if (_errorMessage != "ok")
@@ -624,8 +624,6 @@ bool BookImplT<C>::loadFrom(const InputSource& source, int sheetIndex, int first
     // for the next save; nothing refers to the source after this.
     _xls.loadOtherStreams();
     _xls.reset(false);
-    _digitWidth = 0;
-    _metricsFontStale = true;
     return true;
 }
 

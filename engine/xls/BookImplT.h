@@ -146,8 +146,12 @@ public:
     // asked for after the default font changes (measuring starts the font
     // machinery, which most books never need).
     unsigned digitWidth() const {
-        if (_digitWidth == 0)
-            _digitWidth = _fonts.empty() ? 7 : fontDigitWidth(_fonts[0]->nameText(), _fonts[0]->size());
+        if (_fonts.empty())
+            return 7;
+        if (!_digitWidthOf.current(_fonts[0]->face())) {
+            _digitWidth = fontDigitWidth(_fonts[0]->nameText(), _fonts[0]->size());
+            _digitWidthOf.follow(_fonts[0]->face());
+        }
         return _digitWidth;
     }
     // The book's text metrics for fitting columns, made when first needed;
@@ -301,9 +305,11 @@ private:
     ProcessLocale::Holder _localeHolder;
     bool _refR1C1 = false;
     FunctionCatalogue _functions;
-    mutable unsigned _digitWidth = 0;  // 0 until measured
+    // The measures of the default font, and the face each stands for.
+    mutable unsigned _digitWidth = 7;
+    mutable IndexStamp _digitWidthOf;
     std::unique_ptr<TextMetrics> _textMetrics;
-    bool _metricsFontStale = true;
+    IndexStamp _textMetricsOf;
 };
 
 // Instantiated once, in BookImpl.cpp.

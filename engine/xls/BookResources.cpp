@@ -213,8 +213,6 @@ void BookImplT<C>::setDefaultFont(const C* fontName, int fontSize) {
         if (!font.setName(fontName))
             throw xlerror(_errorMessage);
         font.setSize(fontSize);
-        _digitWidth = 0;
-        _metricsFontStale = true;
     });
 }
 

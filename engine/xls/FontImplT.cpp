@@ -17,6 +17,7 @@ template <class C>
 uint64_t FontImplT<C>::read(Xls& xls, uint16_t size, bool biff5) {
     if (size < 14)
         throw xlerror("Font size is incorrect");
+    _face.touch();
     uint16_t remaining = size;
     uint64_t done = 0;
     for (uint16_t* field : {&dyHeight, &grbit, &icv, &bls, &sss})
@@ -79,6 +80,7 @@ uint64_t FontImplT<C>::write(Xls& xls) const {
 
 template <class C>
 void FontImplT<C>::copyImage(const FontImplT& other) {
+    _face.touch();
     dyHeight = other.dyHeight;
     grbit = other.grbit;
     icv = other.icv;
@@ -98,6 +100,7 @@ void FontImplT<C>::setSize(int size) {
     // Heights are kept to what the record's field and Excel accept: 1 to 409 points.
     long long twips = std::clamp<long long>(20LL * size, 20, maxHeight);
     dyHeight = uint16_t(twips);
+    _face.touch();
 }
 
 template <class C>
@@ -110,6 +113,7 @@ template <class C>
 bool FontImplT<C>::setName(const C* name) {
     return guarded(_book->message(), [&] {
         _name.assign(name, _book->memoryPool());  // a null name changes nothing
+        _face.touch();
         return true;
     });
 }

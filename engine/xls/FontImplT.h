@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/IFontT.h"
+#include "engine/ListStamp.h"
 #include "engine/xls/XLUnicodeString.h"
 
 #include <cstdint>
@@ -64,10 +65,13 @@ public:
     void setRgbMode(bool rgbMode) override;
 
     std::u16string_view nameText() const { return {_name.characters, _name.count}; }
+    // The stamp of the name and the height, what measuring the font depends
+    // on: read, copyImage, setName and setSize move it on.
+    const ListStamp& face() const { return _face; }
     // Takes the record image of another font (of this or another book).
     void copyImage(const FontImplT& other);
 
-    // The FONT image.
+    // The FONT image; the height changes through setSize (see face).
     uint16_t dyHeight = 200;
     uint16_t grbit = 0;
     uint16_t icv = 0x7FFF;
@@ -83,6 +87,7 @@ private:
 
     BookImplT<C>* _book;
     ShortXLUnicodeString _name;  // characters in the book's pool
+    ListStamp _face;
 };
 
 // Instantiated once, in FontImplT.cpp.

@@ -433,6 +433,38 @@ TEST(SheetDrawingIds, UniqueAcrossTheBookAndCopies) {
         expectConsistentDrawing(static_cast<SheetImpl&>(*back->getSheet(i)), "loaded and changed");
 }
 
+TEST(SheetComments, ACopyFindsAndChangesItsOwnComments) {
+    // The source's comments are looked up before the copy: what the copy
+    // finds and changes is its own, and the source keeps its comments.
+    PictureFixture f;
+    ISheet& s = *f.sheet;
+    for (int cell : {1, 2, 3}) s.writeComment(cell, cell, (u"c" + std::u16string(1, char16_t(u'0' + cell))).c_str(), nullptr, 60, 40);
+    ASSERT_NE(s.readComment(2, 2), nullptr);
+    ISheet* copy = f.book->addSheet(u"Copy", &s);
+    ASSERT_NE(copy, nullptr) << f.message();
+    EXPECT_NE(copy->readComment(1, 1), nullptr);
+    copy->removeComment(2, 2);
+    copy->writeComment(3, 3, u"new", nullptr, 60, 40);
+    copy->writeComment(4, 4, u"c4", nullptr, 60, 40);
+    s.removeComment(1, 1);
+    struct Expected {
+        ISheet* sheet;
+        int cell;
+        const char16_t* text;  // null: none
+    };
+    const Expected expected[] = {
+        {&s, 1, nullptr}, {&s, 2, u"c2"}, {&s, 3, u"c3"}, {&s, 4, nullptr},
+        {copy, 1, u"c1"}, {copy, 2, nullptr}, {copy, 3, u"new"}, {copy, 4, u"c4"},
+    };
+    for (const Expected& e : expected) {
+        const char16_t* read = e.sheet->readComment(e.cell, e.cell);
+        EXPECT_EQ(read ? std::u16string(read) : u"-", e.text ? std::u16string(e.text) : u"-")
+            << (e.sheet == &s ? "source" : "copy") << " at " << e.cell;
+    }
+    expectConsistentDrawing(f.impl(), "source");
+    expectConsistentDrawing(static_cast<SheetImpl&>(*copy), "copy");
+}
+
 TEST(SheetComments, EditsTakeOrMoveTheWholeComment) {
     PictureFixture f;
     ISheet& s = *f.sheet;

@@ -317,6 +317,36 @@ TEST(RowsCols, TextMetricsFollowTheDefaultFont) {
     EXPECT_EQ(f.bookImpl().textMetrics().defaultFontSize(), 14);
 }
 
+TEST(RowsCols, WidthsFollowEveryChangeOfTheDefaultFont) {
+    // However the default font changes, the book measures it again: columns
+    // are as wide in pixels, and texts measured alike, as in a book that had
+    // the font from the start.
+    struct Change {
+        const char* what;
+        std::function<void(IBook*)> apply;
+    };
+    const Change changes[] = {
+        {"setDefaultFont", [](IBook* b) { b->setDefaultFont(u"Arial", 30); }},
+        {"font(0)->setSize", [](IBook* b) { b->font(0)->setSize(30); }},
+        {"font(0)->setName", [](IBook* b) { b->font(0)->setName(u"Courier New"); }},
+    };
+    for (const Change& c : changes) {
+        SheetFixture fresh;
+        c.apply(fresh.book.get());
+        const int wide = fresh.impl().columnPixelWidth(3);
+        const int digits = fresh.bookImpl().textMetrics().maxDigitWidth();
+        const int points = fresh.bookImpl().textMetrics().defaultFontSize();
+
+        SheetFixture f;
+        EXPECT_EQ(f.impl().columnPixelWidth(3), 64) << c.what;
+        f.bookImpl().textMetrics();
+        c.apply(f.book.get());
+        EXPECT_EQ(f.impl().columnPixelWidth(3), wide) << c.what;
+        EXPECT_EQ(f.bookImpl().textMetrics().maxDigitWidth(), digits) << c.what;
+        EXPECT_EQ(f.bookImpl().textMetrics().defaultFontSize(), points) << c.what;
+    }
+}
+
 }  // namespace
 
 namespace {

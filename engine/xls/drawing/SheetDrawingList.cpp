@@ -34,8 +34,6 @@ SheetDrawing& SheetDrawingList::append() {
 
 uint64_t SheetDrawingList::read(Xls& xls, uint16_t size) {
     const uint64_t start = xls.bytesLeft();
-    lastShapeId = 0;
-    _notePieces.ready = false;
     uint16_t recordId = SheetDrawing::id;
     uint16_t ownerType = 0;  // the type of the last OBJ read
     for (;;) {

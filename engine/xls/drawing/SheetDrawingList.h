@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/MemoryPool.h"
+#include "engine/xls/StampedList.h"
 #include "engine/xls/drawing/SheetDrawing.h"
 
 #include <list>
@@ -97,9 +98,9 @@ public:
     // that starts the piece after the one the OBJ starts; null when none.
     const TextObject* commentText(uint16_t idObj) const;
 
-    std::list<SheetDrawing> drawings;
-    // The largest shape id of the drawing once known (0: to be found).
-    uint32_t lastShapeId = 0;
+    // A piece changed in place leaves the stamp: a writer that takes a note
+    // OBJ out of a piece, or gives shapes other ids, touches the list.
+    StampedList<std::list<SheetDrawing>> drawings;
     OfficeArtFDGSL selection;
     bool noSelection = true;
     bool noDrawing = true;
@@ -119,21 +120,17 @@ private:
     std::optional<CommentPlace> findComment(uint16_t idObj);
     // The first piece that holds the note OBJ idObj; end() when none does.
     std::list<SheetDrawing>::iterator notePiece(uint16_t idObj);
-    // The first piece holding each note OBJ, by object id: made on first
-    // use after the drawing was read, cleared or lost a comment, kept as
-    // comments are added. A copy of the drawing makes its own.
+    // The first piece holding each note OBJ, by object id: made again before
+    // a question when the pieces changed, kept as pictures and comments are
+    // added.
     struct NotePieces {
         std::unordered_map<uint16_t, std::list<SheetDrawing>::iterator> first;
-        bool ready = false;
-        NotePieces() = default;
-        NotePieces(const NotePieces&) {}
-        NotePieces& operator=(const NotePieces&) {
-            first.clear();
-            ready = false;
-            return *this;
-        }
-    };
-    NotePieces _notePieces;
+        IndexStamp built;
+    } _notePieces;
+    // The largest shape id of the drawing, for the pieces it was found in
+    // (or kept through as shapes came and went).
+    uint32_t _lastShapeId = 0;
+    IndexStamp _lastShapeOf;
     // The container and group lengths of the first piece, which span all pieces.
     void spanLengths();
     // The first piece of a new drawing: container, FDG and group with the

@@ -29,7 +29,7 @@ const Obj* asObj(const ObjBase* object) {
 // The first piece's container and group lengths span the whole drawing:
 // they are computed again when the drawing is written. (The other pieces'
 // containers hold no header of their own.)
-void markDirty(std::list<SheetDrawing>& drawings) {
+void markDirty(StampedList<std::list<SheetDrawing>>& drawings) {
     if (!drawings.empty()) drawings.front().dgContainer.dirty = 1;
 }
 
@@ -43,8 +43,6 @@ const OfficeArtFOPTE* property(const OfficeArtFOPT& fopt, uint16_t propertyId) {
 
 void SheetDrawingList::clear() {
     drawings.clear();
-    _notePieces.ready = false;
-    lastShapeId = 0;
     selection = OfficeArtFDGSL();
     noSelection = true;
     noDrawing = true;
@@ -72,25 +70,28 @@ SheetDrawingList::NewShape SheetDrawingList::nextShapeId(ShapeIdSource* ids, siz
         // first id, the new shape the next.
         const uint32_t drawingId = ids ? ids->newDrawingId() : 1;
         const uint32_t cluster = ids ? ids->newCluster() : ShapeIdSource::clusterSize;
-        lastShapeId = cluster + 1;
+        _lastShapeId = cluster + 1;
         return {cluster + 1, drawingId};
     }
     OfficeArtFDG& fdg = drawings.front().dgContainer.fdg;
-    if (lastShapeId == 0)
-        for (uint32_t spid : shapeIds()) lastShapeId = std::max(lastShapeId, spid);
-    uint32_t spid = std::max(lastShapeId, fdg.spidCur) + 1;
+    if (!_lastShapeOf.current(drawings.stamp())) {
+        _lastShapeId = 0;
+        for (uint32_t spid : shapeIds()) _lastShapeId = std::max(_lastShapeId, spid);
+    }
+    uint32_t spid = std::max(_lastShapeId, fdg.spidCur) + 1;
     // A full cluster: the book gives another (a lone drawing goes on into
     // the next, which no one else uses).
     if (spid % ShapeIdSource::clusterSize == 0 && ids) spid = ids->newCluster();
     fdg.csp += 1;
     fdg.spidCur = spid;
-    lastShapeId = spid;
+    _lastShapeId = spid;
     return {spid, 0};
 }
 
 void SheetDrawingList::addPicture(uint32_t pib, const OfficeArtClientAnchorSheet& anchor, uint16_t objId,
                                   ShapeIdSource* ids) {
     const NewShape shape = nextShapeId(ids, 1);
+    const bool indexed = _notePieces.built.current(drawings.stamp());
     noDrawing = false;
     SheetDrawing& piece = append();
     if (drawings.size() == 1) {
@@ -100,11 +101,15 @@ void SheetDrawingList::addPicture(uint32_t pib, const OfficeArtClientAnchorSheet
         markDirty(drawings);
     }
     piece.drawingObjects.push_back(std::make_unique<Obj>(objId));
+    _lastShapeOf.follow(drawings.stamp());
+    if (indexed)
+        _notePieces.built.follow(drawings.stamp());
 }
 
 void SheetDrawingList::addComment(const OfficeArtClientAnchorSheet& anchor, uint16_t objId, const char16_t* text,
                                   ShapeIdSource* ids) {
     const NewShape shape = nextShapeId(ids, 2);
+    const bool indexed = _notePieces.built.current(drawings.stamp());
     noDrawing = false;
     SheetDrawing& piece = append();
     const auto pieceAt = std::prev(drawings.end());
@@ -117,8 +122,6 @@ void SheetDrawingList::addComment(const OfficeArtClientAnchorSheet& anchor, uint
         markDirty(drawings);
     }
     piece.drawingObjects.push_back(std::make_unique<Obj>(Obj::note(objId)));
-    if (_notePieces.ready)
-        _notePieces.first.try_emplace(objId, pieceAt);
 
     // The text box's ClientTextbox alone, then the text.
     SheetDrawing& textPiece = append();
@@ -132,6 +135,11 @@ void SheetDrawingList::addComment(const OfficeArtClientAnchorSheet& anchor, uint
         }
     }
     textPiece.drawingObjects.push_back(std::move(txo));
+    _lastShapeOf.follow(drawings.stamp());
+    if (indexed) {
+        _notePieces.first.try_emplace(objId, pieceAt);
+        _notePieces.built.follow(drawings.stamp());
+    }
 }
 
 std::optional<SheetDrawingList::CommentPlace> SheetDrawingList::findComment(uint16_t idObj) {
@@ -167,13 +175,13 @@ OfficeArtClientAnchorSheet* SheetDrawingList::commentAnchor(uint16_t idObj) {
 }
 
 std::list<SheetDrawing>::iterator SheetDrawingList::notePiece(uint16_t idObj) {
-    if (!_notePieces.ready) {
+    if (!_notePieces.built.current(drawings.stamp())) {
         _notePieces.first.clear();
         for (auto it = drawings.begin(); it != drawings.end(); ++it)
             for (const auto& object : it->drawingObjects)
                 if (const Obj* obj = asObj(object.get()); obj && obj->cmo.ot == Obj::otNote)
                     _notePieces.first.try_emplace(obj->cmo.id, it);
-        _notePieces.ready = true;
+        _notePieces.built.follow(drawings.stamp());
     }
     const auto found = _notePieces.first.find(idObj);
     return found == _notePieces.first.end() ? drawings.end() : found->second;
@@ -182,7 +190,8 @@ std::list<SheetDrawing>::iterator SheetDrawingList::notePiece(uint16_t idObj) {
 bool SheetDrawingList::removeComment(uint16_t idObj) {
     const std::optional<CommentPlace> place = findComment(idObj);
     if (!place) return false;
-    _notePieces.ready = false;
+    bool lastShapeKnown = _lastShapeOf.current(drawings.stamp());
+    drawings.touch();  // the note OBJ leaves its piece
     auto it = place->piece;
     OfficeArtDgContainer& dg = it->dgContainer;
     auto text = std::next(it);
@@ -202,11 +211,13 @@ bool SheetDrawingList::removeComment(uint16_t idObj) {
     }
     markDirty(drawings);
     // The FDG names the drawing's last shape id still in use.
-    if (removedSpid >= fdg.spidCur || removedSpid == lastShapeId) {
-        lastShapeId = 0;
-        for (uint32_t spid : shapeIds()) lastShapeId = std::max(lastShapeId, spid);
-        if (lastShapeId != 0) fdg.spidCur = lastShapeId;
+    if (removedSpid >= fdg.spidCur || (lastShapeKnown && removedSpid == _lastShapeId)) {
+        _lastShapeId = 0;
+        for (uint32_t spid : shapeIds()) _lastShapeId = std::max(_lastShapeId, spid);
+        if (_lastShapeId != 0) fdg.spidCur = _lastShapeId;
+        lastShapeKnown = true;
     }
+    if (lastShapeKnown) _lastShapeOf.follow(drawings.stamp());
     const OfficeArtDgContainer& start = drawings.front().dgContainer;
     if (drawings.size() == 1 && start.spgr.children.size() <= 1 && start.further.empty() &&
         drawings.front().drawingObjects.empty() && drawings.front().tail.empty())
@@ -319,7 +330,7 @@ void SheetDrawingList::renumber(ShapeIdSource& ids) {
         if (!sp.fsp.absent) sp.fsp.spid = moved(sp.fsp.spid);
     });
     if (!dg.fdg.absent) dg.fdg.spidCur = moved(dg.fdg.spidCur);
-    lastShapeId = 0;
+    drawings.touch();  // the shapes have new ids
     selection = OfficeArtFDGSL();
     noSelection = true;
 }

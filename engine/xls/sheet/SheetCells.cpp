@@ -489,7 +489,7 @@ void SheetImplT<C>::countStrings(bool counted) {
     else
         for (const LabelSst& record : _labelSsts)
             sst.unuse(record.isst);
-    _stringsCounted.on = counted;
+    _stringsCounted = counted;
 }
 
 template <class C>

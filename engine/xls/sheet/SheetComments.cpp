@@ -54,11 +54,11 @@ void SheetImplT<C>::addComment(int row, int col, const C* value, const C* author
         note.author = authorText;
         _notes.push_back(std::move(note));
         _noteCells.first.emplace(uint32_t(row) << 16 | uint32_t(col), uint32_t(_notes.size() - 1));
+        _noteCells.built.follow(_notes.stamp());
         return;
     }
     // The cell's first NOTE points to the new comment; any earlier
     // comment of the cell goes, with its box, OBJ and text.
-    _noteCells.ready = false;
     bool first = true;
     for (auto it = _notes.begin(); it != _notes.end();) {
         if (!at(*it, row, col)) {
@@ -80,11 +80,11 @@ void SheetImplT<C>::addComment(int row, int col, const C* value, const C* author
 
 template <class C>
 int64_t SheetImplT<C>::noteOf(int row, int col) {
-    if (!_noteCells.ready) {
+    if (!_noteCells.built.current(_notes.stamp())) {
         _noteCells.first.clear();
         for (size_t i = 0; i < _notes.size(); ++i)
             _noteCells.first.emplace(uint32_t(_notes[i].rw) << 16 | _notes[i].col, uint32_t(i));
-        _noteCells.ready = true;
+        _noteCells.built.follow(_notes.stamp());
     }
     const auto found = _noteCells.first.find(uint32_t(row) << 16 | uint32_t(col));
     return found == _noteCells.first.end() ? -1 : int64_t(found->second);
@@ -94,9 +94,7 @@ template <class C>
 void SheetImplT<C>::commentsFromNotes() {
     // A BIFF5 note names no author; its box takes the usual size.
     constexpr int width = 75, height = 129;
-    std::vector<Note> notes;
-    notes.swap(_notes);
-    _noteCells.ready = false;
+    std::vector<Note> notes = _notes.take();
     for (Note& note : notes) {
         if (note.text.empty() || note.rw > maxRow || note.col > maxCol)
             continue;
@@ -130,7 +128,6 @@ void SheetImplT<C>::removeComment(int row, int col) {
         checkRowCol(row, col);
         if (noteOf(row, col) < 0)
             return;
-        _noteCells.ready = false;
         for (auto it = _notes.begin(); it != _notes.end();) {
             if (at(*it, row, col)) {
                 _drawing.removeComment(it->idObj);

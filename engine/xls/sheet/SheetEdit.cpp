@@ -377,7 +377,7 @@ void SheetImplT<C>::shiftLines(const LineShift& shift, bool updateNamedRanges) {
                 }
     }
 
-    _noteCells.ready = false;
+    _notes.touch();  // notes move to other cells
     for (Note& note : _notes) {
         const int from = lineOf(note.rw, note.col);
         const int to = shift.map(from);

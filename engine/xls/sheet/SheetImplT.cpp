@@ -30,6 +30,13 @@ template <class C>
 SheetImplT<C>::SheetImplT(const SheetImplT& other) = default;
 
 template <class C>
+std::unique_ptr<SheetImplT<C>> SheetImplT<C>::copy() const {
+    std::unique_ptr<SheetImplT> made(new SheetImplT(*this));
+    made->_stringsCounted = false;
+    return made;
+}
+
+template <class C>
 SheetImplT<C>::~SheetImplT() = default;
 
 template <class C>

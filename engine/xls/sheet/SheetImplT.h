@@ -13,6 +13,7 @@
 #include "engine/StrConv.h"
 #include "engine/xls/BiffRecords.h"
 #include "engine/xls/RawRecord.h"
+#include "engine/xls/StampedList.h"
 #include "engine/xls/drawing/SheetDrawingList.h"
 #include "engine/xls/records/CellRecords.h"
 #include "engine/xls/records/Dimensions.h"
@@ -38,6 +39,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -66,9 +68,11 @@ public:
     static constexpr int singleRecordCount = 8;
 
     SheetImplT(const C* name, BookImplT<C>* book);
-    // Copies every member, the book included; pool texts are shared.
-    SheetImplT(const SheetImplT& other);
     SheetImplT& operator=(const SheetImplT&) = delete;
+    // A copy of every member, the book included (pool texts are shared),
+    // but for the count of shared strings: the copy's are not in the book's
+    // until it joins the book's list.
+    std::unique_ptr<SheetImplT> copy() const;
     ~SheetImplT() override;
 
     // ---- cells
@@ -258,7 +262,7 @@ public:
     // The SELECTION records, one per pane at most, as read.
     std::vector<Selection>& selections() { return _selections; }
     const SheetDrawingList& drawingList() const { return _drawing; }
-    const std::vector<Note>& notes() const { return _notes; }
+    const std::vector<Note>& notes() const { return _notes.items(); }
     // A copy of a sheet of the same book gives its drawing its own drawing
     // and shape ids, and its pictures count one more use each.
     void takeOwnDrawingIds();
@@ -316,6 +320,9 @@ public:
     }
 
 private:
+    // Copies every member as it is (see copy).
+    SheetImplT(const SheetImplT& other);
+
     std::string& message();
     [[noreturn]] static void throwBadRowCol(int row, int col);
 
@@ -535,14 +542,15 @@ private:
     // and CODENAME as read (id 0 while absent).
     std::array<RawRecord, singleRecordCount> _singleRecords;
     std::vector<HLink> _hyperlinks;
-    // The comments' NOTE records, written after the drawing that holds their boxes.
-    std::vector<Note> _notes;
+    // The comments' NOTE records, written after the drawing that holds their
+    // boxes; a writer that moves a note to another cell touches the list.
+    StampedList<std::vector<Note>> _notes;
     // The first NOTE of each cell that has one (row << 16 | column to its
-    // position in _notes): made on first use after notes moved or left,
-    // kept as notes are added.
+    // position in _notes): made again before a question when the notes
+    // changed, kept as notes are added.
     struct NoteCells {
         std::unordered_map<uint32_t, uint32_t> first;
-        bool ready = false;
+        IndexStamp built;
     } _noteCells;
     // Kept by the book's sheet list, which tells the sheet's position from it.
     int64_t _listSlot = 0;
@@ -561,15 +569,8 @@ private:
     // (see firstRow).
     LineCounts<uint16_t> _rowCells{SheetIndex::rowCount};
     LineCounts<uint32_t> _colCells{SheetIndex::colCount};
-    // The uses of the LabelSst records are in the book's count; a copy of
-    // the sheet starts outside it.
-    struct CountedFlag {
-        bool on = false;
-        CountedFlag() = default;
-        CountedFlag(const CountedFlag&) {}
-        CountedFlag& operator=(const CountedFlag&) = delete;
-        operator bool() const { return on; }
-    } _stringsCounted;
+    // The uses of the LabelSst records are in the book's count.
+    bool _stringsCounted = false;
     std::array<int32_t, 257> _colXf;
 };
 

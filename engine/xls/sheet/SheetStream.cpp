@@ -82,7 +82,6 @@ void SheetImplT<C>::load(Xls& xls, int firstRow, int lastRow, bool skipBlanks) {
     _mergeStamp.touch();
     _records.clear();
     _hyperlinks.clear(), _feats.clear(), _tables.clear(), _notes.clear();
-    _noteCells.ready = false;
     _nextObjId = 0;
     _colXf.fill(-1);
     _standardWidth = StandardWidth{};
@@ -445,7 +444,7 @@ void SheetImplT<C>::dispatch(Xls& xls, uint16_t id, uint16_t size, const Selecte
         note.read(xls, size, _book->memoryPool(), biff5);
         // A BIFF5 note's text goes on in NOTE records of row 0xFFFF.
         if (!biff5 || note.rw != 0xFFFF)
-            _notes.push_back(std::move(note)), _noteCells.ready = false;
+            _notes.push_back(std::move(note));
         else if (!_notes.empty())
             _notes.back().text += note.text;
         break;
