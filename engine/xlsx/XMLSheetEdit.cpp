@@ -495,7 +495,7 @@ void XMLSheetImplT<C, F>::shiftNames(int first, int last, bool rows, bool insert
     if (index() < 0 || size_t(index()) >= sheets->size_sheet()) return;
     shiftDefinedNames(workbook.get_definedNames(), sheets->get_sheet(size_t(index())).get_name(), first, last, rows,
                       insert);
-    _book->definedNamesChanged();
+    _book->definedNamesRewritten();
 }
 
 }  // namespace tabulix

@@ -489,9 +489,10 @@ private:
     // Whether a formula text of the sheet may name a sheet; a sheet read from
     // a file is taken to until a rename's pass finds it does not.
     bool _namesSheets = false;
-    // The position last known and the book's sheetOrder it was known at.
+    // The position last known and the stamp of the book's sheets list it
+    // was known in.
     mutable int _position = -1;
-    mutable uint64_t _positionAt = 0;
+    mutable IndexStamp _positionAt;
     // The cells of each row and of each column: the used area is the cells'
     // (see firstRow).
     LineCounts<uint16_t> _rowCells{maxRow + 1};
