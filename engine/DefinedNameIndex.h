@@ -4,15 +4,16 @@
 // list and files the names its own way (the Open XML book each name under
 // the sheet its formula names first, as it builds the index; the binary book
 // a sheet's named ranges when they are first asked for, keyed by the sheet's
-// position). The book keeps the index through the names it appends and the
-// changes it tells; any other change of the list makes it forget the index,
-// and the size it was built for tells a list grown or cut some other way.
+// position). It stands for the list whose stamp it follows (see ListStamp.h):
+// the book builds it again when the list changed behind it, and follows the
+// list after a change it made in step; a formula rewritten in place, which
+// the list's stamp does not see, is told (forget, or the entry refiled).
 #pragma once
 
 #include "engine/CaseFold.h"
+#include "engine/ListStamp.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -28,18 +29,22 @@ public:
     // Positions in the list, ascending.
     using Positions = std::vector<uint32_t>;
 
-    bool describes(size_t size) const { return _built && _size == size; }
-    // Empty, standing for an empty list.
+    // Whether it stands for the list of this stamp.
+    bool current(const ListStamp& list) const { return _built.current(list); }
+    // Empty, to be filled with the names of a list and then follow it.
     void start() {
-        forget();
-        _built = true;
+        _byName.clear();
+        _ranges.clear();
+        _built.forget();
     }
-    void forget() { *this = DefinedNameIndex(); }
+    // Stands for the list as it is now.
+    void follow(const ListStamp& list) { _built.follow(list); }
+    // Stands for no list: built again at the next question.
+    void forget() { _built.forget(); }
 
-    // The name at the end of the list (at position size()) is called name,
-    // and also alias when that is another name (a built-in name's code).
-    void append(std::u16string_view name, std::u16string_view alias = {}) {
-        const uint32_t position = uint32_t(_size++);
+    // The name at position is called name, and also alias when that is
+    // another name (a built-in name's code).
+    void append(uint32_t position, std::u16string_view name, std::u16string_view alias = {}) {
         _byName[std::u16string(name)].push_back(position);
         if (!alias.empty() && !equalFolded(alias, name)) _byName[std::u16string(alias)].push_back(position);
     }
@@ -76,8 +81,7 @@ private:
         return it == map.end() ? none : it->second;
     }
 
-    bool _built = false;
-    size_t _size = 0;
+    IndexStamp _built;
     std::map<std::u16string, Positions, FoldedLess> _byName;
     std::map<Sheet, Positions, std::less<>> _ranges;
 };

@@ -52,4 +52,15 @@ private:
     uint64_t _at = 0;
 };
 
+// The stamp of a list that is not there (an optional list left out): it never
+// changes, so an index built over no list stands until a list comes, which
+// has a stamp of its own.
+inline const ListStamp& absentList() noexcept {
+    static const struct Absent {
+        Absent() { stamp.value(); }
+        ListStamp stamp;
+    } absent;
+    return absent.stamp;
+}
+
 }  // namespace tabulix

@@ -19,10 +19,12 @@ uint64_t oneAfterHighest(const Map& counts) {
 
 }  // namespace
 
-void SheetDirectory::start(size_t entries, size_t relationships) {
-    forget();
-    _built = true;
-    resize(entries, relationships);
+void SheetDirectory::start() {
+    _entries.forget();
+    _relationships.forget();
+    _names.clear();
+    _ids.clear();
+    _partNumbers.clear();
 }
 
 void SheetDirectory::addEntry(std::u16string_view name, uint64_t id) {

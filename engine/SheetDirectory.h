@@ -2,13 +2,12 @@
 // entries without a walk: the names taken (letter case ignored in every
 // script, see CaseFold.h), the sheet ids and the numbers that end the
 // worksheet part names of the workbook relationships (a binary book follows
-// its names alone). The book builds it
-// from the entries when it is first needed and keeps it through the changes
-// it makes itself; the sizes it was built for tell a list changed some other
-// way, and it is built again.
+// its names alone). The book builds it from the entries when it does not
+// stand for them (see ListStamp.h) and follows the changes it makes itself.
 #pragma once
 
 #include "engine/CaseFold.h"
+#include "engine/ListStamp.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,16 +20,17 @@ namespace tabulix {
 
 class SheetDirectory {
 public:
-    // Whether it stands for a list of this many entries and relationships.
-    bool describes(size_t entries, size_t relationships) const {
-        return _built && _entries == entries && _relationships == relationships;
+    // Whether it stands for the entries and the relationships of these
+    // stamps (absentList() for a book without relationships).
+    bool current(const ListStamp& entries, const ListStamp& relationships) const {
+        return _entries.current(entries) && _relationships.current(relationships);
     }
-    // Empty, standing for lists of these sizes until the entries are added.
-    void start(size_t entries, size_t relationships);
-    // The sizes of the lists after a change that was followed here.
-    void resize(size_t entries, size_t relationships) { _entries = entries, _relationships = relationships; }
-    // Stands for nothing: built again on next use.
-    void forget() { *this = SheetDirectory(); }
+    // Empty, to be filled from the lists and then follow them.
+    void start();
+    // Stands for the entries (the relationships) as they are now: built, or
+    // changed in step with them.
+    void followEntries(const ListStamp& entries) { _entries.follow(entries); }
+    void followRelationships(const ListStamp& relationships) { _relationships.follow(relationships); }
 
     void addEntry(std::u16string_view name, uint64_t id);
     void removeEntry(std::u16string_view name, uint64_t id);
@@ -47,8 +47,7 @@ public:
     uint64_t nextPartNumber() const;
 
 private:
-    bool _built = false;
-    size_t _entries = 0, _relationships = 0;
+    IndexStamp _entries, _relationships;
     std::map<std::u16string, size_t, FoldedLess> _names;
     std::map<uint64_t, size_t> _ids;
     std::map<uint64_t, size_t> _partNumbers;

@@ -80,14 +80,14 @@ void BookImplT<C>::resetGlobals() {
     _window1 = Window1{};
     _date1904 = 0;
     _boundSheets.clear();
-    _sheetNames.forget();
+    _boundSheetsStamp.touch();
     _fonts.clear();
     _numFormats.clear();
     _formats.clear();
     _styles.clear();
     _supBooks.clear();
     _names.clear();
-    _nameIndex.forget();
+    _namesStamp.touch();
     // A file brings its own palette, or has the default one: colours packed
     // into the book before must not recolour the file's cells.
     _palette.reset();
@@ -236,10 +236,12 @@ bool BookImplT<C>::cutSheetName(std::u16string& name) {
 
 template <class C>
 SheetDirectory& BookImplT<C>::sheetNames() const {
-    if (!_sheetNames.describes(_boundSheets.size(), 0)) {
-        _sheetNames.start(_boundSheets.size(), 0);
+    if (!_sheetNames.current(_boundSheetsStamp, absentList())) {
+        _sheetNames.start();
         for (const BoundSheet8& bs : _boundSheets)
             _sheetNames.addEntry(bs.nameText(), 0);
+        _sheetNames.followEntries(_boundSheetsStamp);
+        _sheetNames.followRelationships(absentList());
     }
     return _sheetNames;
 }
@@ -292,6 +294,7 @@ ISheetT<C>* BookImplT<C>::insertSheet(int index, const C* name, ISheetT<C>* init
         // Counted before it joins the list: a failure after leaves a count
         // too high, which costs an entry at worst, never a text.
         sheet->countStrings(true);
+        const bool followNames = _sheetNames.current(_boundSheetsStamp, absentList());
         _sheets.insert(size_t(index), std::move(made));
         try {
             _boundSheets.insert(_boundSheets.begin() + index, entry);
@@ -299,12 +302,13 @@ ISheetT<C>* BookImplT<C>::insertSheet(int index, const C* name, ISheetT<C>* init
             _sheets.erase(size_t(index));
             throw;
         }
-        if (_sheetNames.describes(_boundSheets.size() - 1, 0)) {
+        _boundSheetsStamp.touch();
+        if (followNames) {
             _sheetNames.addEntry(text, 0);
-            _sheetNames.resize(_boundSheets.size(), 0);
+            _sheetNames.followEntries(_boundSheetsStamp);
         }
         namesAfterSheetInserted(_names, _supBooks, index);
-        _nameIndex.forget();
+        _namesStamp.touch();
         if (initIndex >= 0)
             copySheetNames(initIndex >= index ? initIndex + 1 : initIndex, index);
         if (_sheets.size() == 1)
@@ -372,8 +376,7 @@ void BookImplT<C>::copySheetNames(int from, int to) {
             } catch (const xlerror&) {
             }
         }
-        _names.push_back(copy);
-        indexAppendedName(_nameIndex, _names);
+        appendName(_names, _namesStamp, _nameIndex, copy);
         ownName[i] = uint32_t(_names.size());
     }
     const NameRenumbering toCopy = NameRenumbering::redirecting(std::move(ownName), _supBooks);
@@ -395,7 +398,7 @@ void BookImplT<C>::eraseNames(const std::vector<bool>& gone) {
             renumbering.apply(name.rgce, name.cce, _memoryPool);
     }
     eraseMarkedNames(_names, gone);
-    _nameIndex.forget();
+    _namesStamp.touch();
 }
 
 template <class C>
@@ -552,13 +555,15 @@ bool BookImplT<C>::delSheet(int index) {
         reserveOneMore(_removedSheets);
         _sheets[index]->countStrings(false);
         _removedSheets.push_back(_sheets.erase(size_t(index)));
-        if (_sheetNames.describes(_boundSheets.size(), 0)) {
+        const bool followNames = _sheetNames.current(_boundSheetsStamp, absentList());
+        if (followNames)
             _sheetNames.removeEntry(_boundSheets[size_t(index)].nameText(), 0);
-            _sheetNames.resize(_boundSheets.size() - 1, 0);
-        }
         _boundSheets.erase(_boundSheets.begin() + index);
+        _boundSheetsStamp.touch();
+        if (followNames)
+            _sheetNames.followEntries(_boundSheetsStamp);
         namesAfterSheetRemoved(_names, _supBooks, index, nameEraser());
-        _nameIndex.forget();
+        _namesStamp.touch();
         int active = activeSheet();
         active = size_t(active) < _sheets.size() ? active : int(_sheets.size()) - 1;
         setActiveTab((_boundSheets[size_t(active)].state & 3) != 0 ? nextVisibleSheet(active) : active);
@@ -587,6 +592,8 @@ bool BookImplT<C>::moveSheet(int srcIndex, int dstIndex) {
         // dstIndex is the position the sheet goes before. The entry list
         // makes room there first: nothing after can fail halfway.
         int to = dstIndex > srcIndex ? dstIndex - 1 : dstIndex;
+        // The directory of names holds no order: it stays through the move.
+        const bool followNames = _sheetNames.current(_boundSheetsStamp, absentList());
         _boundSheets.emplace(_boundSheets.begin() + dstIndex);
         try {
             _sheets.move(size_t(srcIndex), size_t(dstIndex));
@@ -597,8 +604,11 @@ bool BookImplT<C>::moveSheet(int srcIndex, int dstIndex) {
         const int was = srcIndex < dstIndex ? srcIndex : srcIndex + 1;
         std::swap(_boundSheets[size_t(dstIndex)], _boundSheets[size_t(was)]);
         _boundSheets.erase(_boundSheets.begin() + was);
+        _boundSheetsStamp.touch();
+        if (followNames)
+            _sheetNames.followEntries(_boundSheetsStamp);
         namesAfterSheetMoved(_names, _supBooks, srcIndex, to);
-        _nameIndex.forget();
+        _namesStamp.touch();
         // The active place stays active, unless a hidden sheet took it.
         const int active = activeSheet();
         setActiveTab(size_t(active) < _boundSheets.size() && (_boundSheets[size_t(active)].state & 3) != 0

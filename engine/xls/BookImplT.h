@@ -184,20 +184,21 @@ public:
     // The names of the sheet list, letter case ignored, for the checks of new
     // and renamed sheets; made again when the list changed some other way.
     SheetDirectory& sheetNames() const;
-    // Changes made through the list are indexed again at the next question.
+    // Handing the list out for changes changes its stamp: the index is built
+    // again at the next question.
     std::vector<Lbl>& names() {
-        _nameIndex.forget();
+        _namesStamp.touch();
         return _names;
     }
     const std::vector<Lbl>& names() const { return _names; }
     // The index of the NAME list, brought up to date.
     NameIndex& nameIndex() const {
-        indexNames(_nameIndex, _names);
+        indexNames(_nameIndex, _names, _namesStamp);
         return _nameIndex;
     }
     // The named ranges of the sheet at this position; their changes keep the index.
     NamedRanges namedRanges(int sheet) {
-        return NamedRanges(_names, _nameIndex, _supBooks, _memoryPool, sheet, nameEraser());
+        return NamedRanges(_names, _namesStamp, _nameIndex, _supBooks, _memoryPool, sheet, nameEraser());
     }
     // Removes the marked names (gone[i] for name i); every formula of the
     // book (cells, shared and array formulas, names, kept validation and
@@ -281,15 +282,20 @@ private:
     std::vector<uint16_t> _tabId;  // TABID: 1, 2, ... one a sheet, one at least
     Window1 _window1;
     uint16_t _date1904 = 0;
-    // In step with _sheets, except in a book loaded for its information only.
+    // In step with _sheets, except in a book loaded for its information only;
+    // its stamp changes with every entry added, removed, moved or renamed
+    // other than through renameSheet.
     std::deque<BoundSheet8> _boundSheets;
+    ListStamp _boundSheetsStamp;
     mutable SheetDirectory _sheetNames;
     OwnedList<FontImplT<C>, IFontT<C>> _fonts;
     std::vector<NumFormatEntry> _numFormats;
     OwnedList<FormatImplT<C>, IFormatT<C>> _formats;
     std::vector<Style> _styles;
     SupBooks _supBooks;
+    // The NAME list; its stamp changes with every change of the list.
     std::vector<Lbl> _names;
+    ListStamp _namesStamp;
     mutable NameIndex _nameIndex;
     std::vector<GlobalRecord> _singles;       // by save slot
     bool _countryLoaded = false;              // the file brought COUNTRY

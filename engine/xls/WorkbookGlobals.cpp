@@ -202,6 +202,7 @@ void BookImplT<C>::readWorkbook(int sheetIndex, int firstRow, int lastRow, bool 
                 throw xlerror("BoundSheet8 size is incorrect");
             skip(uint16_t(size - used));
             _boundSheets.push_back(entry);
+            _boundSheetsStamp.touch();
             break;
         }
         case FontImplT<C>::id: {
@@ -237,7 +238,7 @@ void BookImplT<C>::readWorkbook(int sheetIndex, int firstRow, int lastRow, bool 
             break;
         case Lbl::id:
             _names.emplace_back().read(_xls, size, _memoryPool, biff5);
-            _nameIndex.forget();
+            _namesStamp.touch();
             // A BIFF5 name's formula takes BIFF8 tokens, its 3-D references
             // entries of the book's own EXTERNSHEET table.
             if (biff5)
@@ -393,10 +394,10 @@ void BookImplT<C>::readWorkbook(int sheetIndex, int firstRow, int lastRow, bool 
             sheet->commentsFromNotes();
     if (sheetIndex != -1) {
         namesAfterSheetKeptAlone(_names, _supBooks, sheetIndex, nameEraser());
-        _nameIndex.forget();
+        _namesStamp.touch();
         BoundSheet8 kept = _boundSheets[sheetIndex];
         _boundSheets.assign(1, kept);
-        _sheetNames.forget();
+        _boundSheetsStamp.touch();
         _window1.itabCur = _window1.itabFirst = 0;
         _window1.ctabSel = 1;
         if (!_sheets.empty())
@@ -471,7 +472,8 @@ void BookImplT<C>::writeWorkbook() {
 
     std::vector<uint64_t> boundSheetAt;
     boundSheetAt.reserve(_boundSheets.size());
-    _sheetNames.forget();
+    // The entries take their sheets' names.
+    _boundSheetsStamp.touch();
     for (size_t i = 0; i < _boundSheets.size(); ++i) {
         BoundSheet8& entry = _boundSheets[i];
         if (i < _sheets.size())

@@ -264,9 +264,9 @@ unsigned largestIdOf(const Entry& choice) {
 template <class Root>
 unsigned DrawingT<Root>::largestObjectId() const {
     using Anchor = typename Bound<Root>::Anchor;
-    if (this->_root.size_anchor() < _anchorsCounted) _anchorsCounted = 0, _largestCounted = 0;
-    unsigned largest = _largestCounted;
-    for (size_t i = _anchorsCounted; i < this->_root.size_anchor(); ++i) {
+    if (_largestOf.current(this->_root.stamp_anchor())) return _largest;
+    unsigned largest = 0;
+    for (size_t i = 0; i < this->_root.size_anchor(); ++i) {
         const Anchor& anchor = this->_root.get_anchor(i);
         const auto* object = objectOf(anchor);
         if (anchor.kind() == Anchor::k_absoluteAnchor) object = anchor.get_absoluteAnchor()->get_object();
@@ -274,8 +274,8 @@ unsigned DrawingT<Root>::largestObjectId() const {
         const auto* choice = object ? object->get_anon_sp() : nullptr;
         if (choice) largest = std::max(largest, largestIdOf(*choice));
     }
-    _anchorsCounted = this->_root.size_anchor();
-    _largestCounted = largest;
+    _largest = largest;
+    _largestOf.follow(this->_root.stamp_anchor());
     return largest;
 }
 
@@ -332,6 +332,8 @@ void DrawingT<Root>::addPicture(int fromRow, int fromCol, int toRow, int toCol, 
     if (position == PositionAbsolute) a.set_editAs(3);
     this->_root.append_anchor();
     this->_root.back_anchor().set_twoCellAnchor(a);
+    _largest = id;
+    _largestOf.follow(this->_root.stamp_anchor());
 }
 
 template class DrawingT<drawing::c_wsDr>;

@@ -3,6 +3,7 @@
 // pictures and appends new ones.
 #pragma once
 
+#include "engine/ListStamp.h"
 #include "engine/enums.h"
 #include "engine/xlsx/XFile.h"
 #include "ooxml/dml-spreadsheetDrawing.h"
@@ -57,12 +58,12 @@ public:
                     PicturePosition position);
 
 private:
-    // The largest drawing-object id among the anchors' objects. Anchors are
-    // only ever appended, so the anchors counted before are not read again.
+    // The largest drawing-object id among the anchors' objects, found again
+    // only when the anchors changed behind the drawing.
     unsigned largestObjectId() const;
 
-    mutable size_t _anchorsCounted = 0;
-    mutable unsigned _largestCounted = 0;
+    mutable unsigned _largest = 0;
+    mutable IndexStamp _largestOf;
 };
 
 using Drawing = DrawingT<drawing::c_wsDr>;

@@ -39,6 +39,8 @@ public:
     std::u16string nextTarget();
     int countByType(const std::u16string& type) const;
     int size() const { return int(_root.size_Relationship()); }
+    // Changes with every relationship added or removed.
+    const ListStamp& stamp() const { return _root.stamp_Relationship(); }
     std::u16string targetAt(int index) const;
     // The type of the relationship at index; empty beyond the list.
     std::u16string typeAt(int index) const;

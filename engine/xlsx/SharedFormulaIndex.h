@@ -2,7 +2,12 @@
 // a sheet (every cell whose formula carries the group's si), in row order and
 // within a row in column order. A place is a hint: the cell there may have
 // left its group since, which the sheet checks before use and then forgets.
+// The index stands for the members' places as they were at the stamp it
+// follows (see ListStamp.h): an edit that moves members changes the stamp,
+// and the index is listed again unless the edit followed it.
 #pragma once
+
+#include "engine/ListStamp.h"
 
 #include <cstdint>
 #include <map>
@@ -19,15 +24,14 @@ public:
     static int row(uint64_t key) { return int(key >> 16); }
     static int col(uint64_t key) { return int(key & 0xFFFF); }
 
-    // Whether the groups were listed since the last drop; the lister adds
-    // every member and then marks the index listed.
-    bool listed() const { return _listed; }
-    void markListed() { _listed = true; }
-    // Forgets every group; the next use lists them again.
-    void drop() {
+    // Whether it stands for the members' places of this stamp.
+    bool current(const ListStamp& places) const { return _built.current(places); }
+    // Empty, to be filled with every member and then follow the places.
+    void start() {
         _groups.clear();
-        _listed = false;
+        _built.forget();
     }
+    void follow(const ListStamp& places) { _built.follow(places); }
 
     void add(unsigned si, int row, int col) { _groups[si].insert(key(row, col)); }
     // The group's places; null for a group with no member listed.
@@ -66,7 +70,7 @@ public:
 
 private:
     std::map<unsigned, Members> _groups;
-    bool _listed = false;
+    IndexStamp _built;
 };
 
 }  // namespace tabulix

@@ -19,14 +19,15 @@ SharedStrings<F>::SharedStrings(const std::u16string& path) {
 template <class F>
 void SharedStrings<F>::buildIndex() {
     // The last of equal items wins.
+    _textIndex.clear();
     for (size_t i = 0; i < this->_root.size_si(); ++i) _textIndex[sharedString(unsigned(i))] = unsigned(i);
-    _indexed = true;
+    _textIndexOf.follow(this->_root.stamp_si());
 }
 
 template <class F>
 unsigned SharedStrings<F>::addSharedString(std::u16string text) {
     if (text.size() > maxLength) throw xlerror("string is too long");
-    if (!_indexed) buildIndex();
+    if (!_textIndexOf.current(this->_root.stamp_si())) buildIndex();
     escapeXString(text);
     auto& root = this->_root;
     root.set_count(root.isset_count() ? root.get_count() + 1 : 1);
@@ -40,6 +41,7 @@ unsigned SharedStrings<F>::addSharedString(std::u16string text) {
     unsigned index = unsigned(root.size_si() - 1);
     root.set_uniqueCount(unsigned(root.size_si()));
     _textIndex.emplace(std::move(text), index);
+    _textIndexOf.follow(root.stamp_si());
     return index;
 }
 

@@ -5,6 +5,7 @@
 // each text once.
 #pragma once
 
+#include "engine/ListStamp.h"
 #include "engine/xlsx/Flavour.h"
 #include "engine/xlsx/XFile.h"
 
@@ -42,8 +43,9 @@ public:
 private:
     void buildIndex();
 
+    // The position of each text in the list of items of that stamp.
     std::map<std::u16string, unsigned> _textIndex;
-    bool _indexed = false;
+    IndexStamp _textIndexOf;
 };
 
 // Instantiated once for each flavour, in SharedStrings.cpp.

@@ -82,10 +82,11 @@ void XMLBookImplT<C, F>::clearPackage() {
     _package.partsAdded = 0;
     _package.freeNumbers.clear();
     _package.nextVmlBlock = 0;
-    _package.sheetDirectory.forget();
-    _package.nameIndex.forget();
+    // The indexes let their memory go (the new lists have stamps of their own).
+    _package.sheetDirectory.start();
+    _package.nameIndex.start();
+    _positions.clear();
     _package.tabsCleared = false;
-    sheetsReordered();
 }
 
 // ---------------------------------------------------------------- registry

@@ -29,6 +29,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace tabulix {
@@ -189,9 +190,12 @@ public:
     bool sheetNameTaken(const std::u16string& name, int index);
     // The position of the entry whose part is the part, or -1: the hint when
     // that entry's part is the part, else the first one. The positions are
-    // found again only after the list changed (sheetOrder tells when).
+    // found again only after the list changed (its stamp, sheetOrder, tells).
     int sheetPosition(const XFile* part, int hint) const;
-    uint64_t sheetOrder() const { return _sheetOrder; }
+    const ListStamp& sheetOrder() const {
+        const auto* sheets = std::as_const(_package.root).get_sheets();
+        return sheets ? sheets->stamp_sheet() : absentList();
+    }
     // A sheet's view got selected: the next change of the active sheet
     // clears the selection of every sheet again.
     void sheetTabSelected() { _package.tabsCleared = false; }
@@ -209,10 +213,12 @@ public:
     bool delDefinedName(int sheetIndex, const std::u16string& name, int scope);
     // The index of the defined names, each filed under the sheet its formula
     // names first, built when it does not stand for the list. Who appends a
-    // name or rewrites a formula in place tells it (refileDefinedName).
+    // name and files it follows the list; who rewrites a formula in place
+    // refiles the name (refileDefinedName) or tells definedNamesRewritten.
     DefinedNameIndex<std::u16string>& definedNameIndex();
-    // The defined names changed in another way: the index is built again.
-    void definedNamesChanged() { _package.nameIndex.forget(); }
+    // Formulas of the defined names were rewritten in place: the index is
+    // built again.
+    void definedNamesRewritten() { _package.nameIndex.forget(); }
 
 private:
     // Sheets (XMLBookSheets.cpp).
@@ -241,8 +247,10 @@ private:
     // The directory of the sheet entries, built when it does not stand for
     // them.
     SheetDirectory& sheetDirectory();
-    // The sheets list changed: sheets find their positions again.
-    void sheetsReordered() { ++_sheetOrder; }
+    // The stamp of the workbook relationships, which the directory follows.
+    const ListStamp& relationshipsOrder() const {
+        return _package.workbookRels ? _package.workbookRels->stamp() : absentList();
+    }
     void setActiveTab(int index);
     // A new format's or font's properties taken from another book's or this
     // one's (XMLBookFormats.cpp); colours pass as values between books of
@@ -340,10 +348,8 @@ private:
     void writePackage(class ZipPackageWriter& writer);
 
     Package _package;
-    // Counts the changes of the sheets list; the positions of the sheet
-    // parts are those of the list as it was at _positionsAt.
-    uint64_t _sheetOrder = 1;
-    mutable uint64_t _positionsAt = 0;
+    // The positions of the sheet parts in the sheets list of that stamp.
+    mutable IndexStamp _positionsAt;
     mutable std::unordered_map<const XFile*, int> _positions;
     // The names registerPart gives out while a sheet insertion runs.
     std::vector<std::u16string>* _newParts = nullptr;

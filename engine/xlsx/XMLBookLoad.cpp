@@ -321,8 +321,6 @@ void XMLBookImplT<C, F>::keepOnlySheet(int sheetIndex, const std::set<std::u16st
                 name.set_localSheetId(0);
         }
     }
-    sheetsReordered();
-    definedNamesChanged();
     if (_package.root.has_bookViews()) {
         auto& views = _package.root.get_bookViews();
         for (size_t v = 0; v < views.size_workbookView(); ++v) {

@@ -19,16 +19,19 @@ void XMLBookImplT<C, F>::renameSheet(int index, const std::u16string& name) {
     auto& entry = _package.root.get_sheets().get_sheet(size_t(index));
     std::u16string old = entry.get_name();
     SheetDirectory& directory = _package.sheetDirectory;
-    if (directory.describes(size_t(sheetCount()), _package.workbookRels ? size_t(_package.workbookRels->size()) : 0))
-        directory.rename(old, name);
+    if (directory.current(sheetOrder(), relationshipsOrder())) directory.rename(old, name);
+    // The names' formulas are rewritten in place: the index, when it stands
+    // for the list, refiles each.
     if (_package.root.has_definedNames()) {
         auto& names = _package.root.get_definedNames();
+        const bool refile = _package.nameIndex.current(names.stamp_definedName());
         for (size_t i = 0; i < names.size_definedName(); ++i) {
             auto& n = names.get_definedName(i);
             std::u16string formula = n.get_value();
-            if (renameSheetReferences(formula, old, name)) n.set_value(formula);
+            if (!renameSheetReferences(formula, old, name)) continue;
+            if (refile) refileDefinedName(_package.nameIndex, uint32_t(i), n.get_value(), formula);
+            n.set_value(formula);
         }
-        definedNamesChanged();
     }
     editSheetReferences([&](std::u16string& formula) { return renameSheetReferences(formula, old, name); });
     entry.set_name(name);
@@ -57,7 +60,6 @@ bool XMLBookImplT<C, F>::delDefinedName(int sheetIndex, const std::u16string& na
         if (inScope && refersToSheet(n.get_value(), sheetName)) gone.push_back(i);
     }
     for (auto at = gone.rbegin(); at != gone.rend(); ++at) names.erase_definedName(*at);
-    if (!gone.empty()) definedNamesChanged();
     return !gone.empty();
 }
 
@@ -65,14 +67,15 @@ template <class C, class F>
 DefinedNameIndex<std::u16string>& XMLBookImplT<C, F>::definedNameIndex() {
     DefinedNameIndex<std::u16string>& index = _package.nameIndex;
     const auto* names = std::as_const(_package.root).get_definedNames();
-    const size_t size = names ? names->size_definedName() : 0;
-    if (index.describes(size)) return index;
+    const ListStamp& list = names ? names->stamp_definedName() : absentList();
+    if (index.current(list)) return index;
     index.start();
-    for (size_t i = 0; i < size; ++i) {
+    for (size_t i = 0; names && i < names->size_definedName(); ++i) {
         const auto& n = names->get_definedName(i);
-        index.append(n.get_name());
+        index.append(uint32_t(i), n.get_name());
         refileDefinedName(index, uint32_t(i), {}, n.get_value());
     }
+    index.follow(list);
     return index;
 }
 

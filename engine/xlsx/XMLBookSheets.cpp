@@ -50,7 +50,7 @@ ISheetT<C>* XMLBookImplT<C, F>::addSheet(const C* name, ISheetT<C>* initSheet) {
 template <class C, class F>
 int XMLBookImplT<C, F>::sheetPosition(const XFile* part, int hint) const {
     const auto* sheets = std::as_const(_package.root).get_sheets();
-    if (_positionsAt != _sheetOrder) {
+    if (!_positionsAt.current(sheetOrder())) {
         // A sheet that kept its place is found without a walk.
         if (_package.workbookRels && sheets && hint >= 0 && size_t(hint) < sheets->size_sheet())
             if (auto it = _package.parts.find(sheetPath(hint)); it != _package.parts.end() && it->second.get() == part)
@@ -61,7 +61,7 @@ int XMLBookImplT<C, F>::sheetPosition(const XFile* part, int hint) const {
             auto it = path.empty() ? _package.parts.end() : _package.parts.find(path);
             if (it != _package.parts.end()) _positions.emplace(it->second.get(), int(i));
         }
-        _positionsAt = _sheetOrder;
+        _positionsAt.follow(sheetOrder());
     }
     auto it = _positions.find(part);
     return it == _positions.end() ? -1 : it->second;
@@ -72,15 +72,15 @@ SheetDirectory& XMLBookImplT<C, F>::sheetDirectory() {
     SheetDirectory& directory = _package.sheetDirectory;
     const auto* sheets = std::as_const(_package.root).get_sheets();
     Relationships* rels = _package.workbookRels;
-    size_t entries = sheets ? sheets->size_sheet() : 0;
-    size_t relationships = rels ? size_t(rels->size()) : 0;
-    if (directory.describes(entries, relationships)) return directory;
-    directory.start(entries, relationships);
-    for (size_t i = 0; i < entries; ++i)
+    if (directory.current(sheetOrder(), relationshipsOrder())) return directory;
+    directory.start();
+    for (size_t i = 0; sheets && i < sheets->size_sheet(); ++i)
         directory.addEntry(sheets->get_sheet(i).get_name(), sheets->get_sheet(i).get_sheetId());
     if (rels)
         for (std::u16string t = rels->targetByType(F::rel.worksheet); !t.empty(); t = rels->nextTarget())
             directory.addTarget(t);
+    directory.followEntries(sheetOrder());
+    directory.followRelationships(relationshipsOrder());
     return directory;
 }
 
@@ -124,8 +124,6 @@ XMLBookImplT<C, F>::SheetInsertion::~SheetInsertion() {
     _book._newParts = _outer;
     if (_done) return;
     Package& package = _book._package;
-    package.sheetDirectory.forget();
-    _book.sheetsReordered();
     try {
         if (index >= 0) package.root.get_sheets().erase_sheet(size_t(index));
         if (!relationshipId.empty()) package.workbookRels->remove(relationshipId);
@@ -164,9 +162,9 @@ ISheetT<C>* XMLBookImplT<C, F>::insertSheet(int index, const C* name, ISheetT<C>
         std::u16string path = makeSheetPath();
         unsigned sheetId = nextSheetId();
         // The directory follows the insertion when it stands for the book as
-        // it is now.
-        const size_t entriesBefore = sheets.size_sheet();
-        const size_t relationshipsBefore = size_t(_package.workbookRels->size());
+        // it is now (the relationship is added as the entry is made).
+        SheetDirectory& directory = _package.sheetDirectory;
+        const bool follow = directory.current(sheetOrder(), relationshipsOrder());
         std::u16string sourcePath = source ? sheetPath(sourceIndex) : std::u16string();
         auto sheet = source ? std::make_unique<XMLSheetImplT<C, F>>(*source) : std::make_unique<XMLSheetImplT<C, F>>();
         XMLSheetImplT<C, F>* made = sheet.get();
@@ -181,6 +179,10 @@ ISheetT<C>* XMLBookImplT<C, F>::insertSheet(int index, const C* name, ISheetT<C>
         const std::u16string target = relativeTarget(partPath(this), path);
         entry->set_id(_package.workbookRels->add(F::rel.worksheet, target, false));
         undo.relationshipId = entry->get_id();
+        if (follow) {
+            directory.addTarget(target);
+            directory.followRelationships(relationshipsOrder());
+        }
         if (source) copySheetParts(path, sourcePath);
 
         // The defined names the copy gets, made before the book changes.
@@ -202,7 +204,10 @@ ISheetT<C>* XMLBookImplT<C, F>::insertSheet(int index, const C* name, ISheetT<C>
 
         sheets.insert_sheet(size_t(index), entry.release());
         undo.index = index;
-        sheetsReordered();
+        if (follow) {
+            directory.addEntry(text, sheetId);
+            directory.followEntries(sheetOrder());
+        }
         made->setBook(this);
         made->setIndex(index);
         made->setTabSelected(false);
@@ -222,14 +227,6 @@ ISheetT<C>* XMLBookImplT<C, F>::insertSheet(int index, const C* name, ISheetT<C>
                     n.set_localSheetId(n.get_localSheetId() + 1);
             }
             for (auto& copy : copiedNames) names.append_definedName(copy.release());
-            definedNamesChanged();
-        }
-        SheetDirectory& directory = _package.sheetDirectory;
-        if (directory.describes(entriesBefore, relationshipsBefore) &&
-            size_t(_package.workbookRels->size()) == relationshipsBefore + 1) {
-            directory.addEntry(text, sheetId);
-            directory.addTarget(target);
-            directory.resize(entriesBefore + 1, relationshipsBefore + 1);
         }
         undo.done();
         recordMessage(_message, cut ? "warning: sheet's name is cut to 31 characters" : "ok");
@@ -257,8 +254,12 @@ bool XMLBookImplT<C, F>::moveSheet(int srcIndex, int dstIndex) {
         auto& sheets = _package.root.get_sheets();
         auto entry = std::make_unique<std::remove_cvref_t<decltype(sheets.get_sheet(0))>>(sheets.get_sheet(size_t(srcIndex)));
         int shift = dstIndex < srcIndex ? 1 : 0;
+        // The directory holds no order: it stays through the move.
+        SheetDirectory& directory = _package.sheetDirectory;
+        const bool follow = directory.current(sheetOrder(), relationshipsOrder());
         sheets.insert_sheet(size_t(dstIndex), entry.release());
         sheets.erase_sheet(size_t(srcIndex + shift));
+        if (follow) directory.followEntries(sheetOrder());
 
         // Names scoped to a sheet the book does not have are left as they are.
         if (_package.root.has_definedNames()) {
@@ -268,10 +269,8 @@ bool XMLBookImplT<C, F>::moveSheet(int srcIndex, int dstIndex) {
                 if (name.isset_localSheetId() && name.get_localSheetId() < unsigned(n))
                     name.set_localSheetId(newPosition[name.get_localSheetId()]);
             }
-            definedNamesChanged();
         }
         if (active >= 0 && active < n) setActiveTab(int(newPosition[size_t(active)]));
-        sheetsReordered();
         recordMessage(_message, "ok");
         return true;
     });
@@ -299,8 +298,7 @@ bool XMLBookImplT<C, F>::delSheet(int index) {
         // is now and the entry's relationship is a worksheet's of its own id.
         Relationships& rels = *_package.workbookRels;
         SheetDirectory& directory = _package.sheetDirectory;
-        const size_t relationshipsBefore = size_t(rels.size());
-        const bool follow = directory.describes(size_t(n), relationshipsBefore);
+        const bool follow = directory.current(sheetOrder(), relationshipsOrder());
         const uint64_t sheetId = sheets.get_sheet(size_t(index)).get_sheetId();
         const std::u16string target = rels.target(rId);
         const bool worksheetTarget = rels.typeOf(rId) == F::rel.worksheet;
@@ -326,22 +324,21 @@ bool XMLBookImplT<C, F>::delSheet(int index) {
                     name.set_localSheetId(name.get_localSheetId() - 1);
                 ++i;
             }
-            definedNamesChanged();
         }
         _package.parts.erase(relsPartName(registered));
         _package.contentTypes->removeOverride(relsPartName(registered), true);
         sheets.erase_sheet(size_t(index));
+        if (follow) {
+            directory.removeEntry(sheetName, sheetId);
+            directory.followEntries(sheetOrder());
+        }
         _package.contentTypes->removeOverride(registered, true);
         rels.remove(rId);
-        _package.parts.erase(part);
-        sheetsReordered();
-        if (follow && size_t(rels.size()) + 1 == relationshipsBefore && rels.target(rId).empty()) {
-            directory.removeEntry(sheetName, sheetId);
+        if (follow && rels.target(rId).empty()) {
             if (worksheetTarget) directory.removeTarget(target);
-            directory.resize(size_t(n) - 1, relationshipsBefore - 1);
-        } else {
-            directory.forget();
+            directory.followRelationships(relationshipsOrder());
         }
+        _package.parts.erase(part);
         dropUnreachableParts(reached);
 
         // The active sheet stays the same sheet; when it was the removed one,

@@ -120,7 +120,7 @@ void XMLSheetImplT<C, F>::unshareGroupsReordered(int rowFirst, int rowLast, int 
     makeGroupsPlain(cut, [](int, int) { return false; });
     // The area's cells move: the groups are listed again when next needed.
     _sharedFormulaMasters.clear();
-    _sharedGroups.drop();
+    _groupPlaces.touch();
 }
 
 template <class C, class F>
@@ -168,10 +168,14 @@ void XMLSheetImplT<C, F>::unshareGroupsAcrossBand(bool rows, int first, int last
             cell->get_f().set_ref(makeRangeRef(r1 + dRow, c1 + dCol, r2 + dRow, c2 + dCol));
     }
     makeGroupsPlain(cut, goes);
+    // The cells move with the band; the groups' places follow them.
+    const bool follow = _sharedGroups.current(_groupPlaces);
+    _groupPlaces.touch();
     for (unsigned si : touched) {
         _sharedFormulaMasters.erase(si);
-        if (_sharedGroups.listed()) _sharedGroups.followBand(si, rows, first, last, insert);
+        if (follow) _sharedGroups.followBand(si, rows, first, last, insert);
     }
+    if (follow) _sharedGroups.follow(_groupPlaces);
 }
 
 template <class C, class F>
@@ -197,7 +201,7 @@ bool XMLSheetImplT<C, F>::clear(int rowFirst, int rowLast, int colFirst, int col
         auto& data = this->_root.get_sheetData();
         const bool wholeSheet = rowFirst <= 0 && rowLast >= maxRow && colFirst <= 0 && colLast >= maxCol;
         if (wholeSheet)
-            _sharedGroups.drop();
+            _groupPlaces.touch();
         else
             unshareGroupsCleared(rowFirst, rowLast, colFirst, colLast);
         // Only the row elements of the area and their cells inside it are
@@ -278,8 +282,14 @@ bool XMLSheetImplT<C, F>::copyCell(int rowSrc, int colSrc, int rowDst, int colDs
             destination = std::move(*copy);
             destination.set_position(uint32_t(rowDst), uint16_t(colDst));
             // A formula that names a group without being shared still counts as its member.
-            if (destination.has_f() && destination.formula()->isset_si() && _sharedGroups.listed())
-                _sharedGroups.add(destination.formula()->get_si(), rowDst, colDst);
+            if (destination.has_f() && destination.formula()->isset_si()) {
+                const bool follow = _sharedGroups.current(_groupPlaces);
+                _groupPlaces.touch();
+                if (follow) {
+                    _sharedGroups.add(destination.formula()->get_si(), rowDst, colDst);
+                    _sharedGroups.follow(_groupPlaces);
+                }
+            }
         }
         headerCellWritten(rowDst, colDst);
         return true;
@@ -485,7 +495,7 @@ void XMLSheetImplT<C, F>::shiftNames(int first, int last, bool rows, bool insert
     if (index() < 0 || size_t(index()) >= sheets->size_sheet()) return;
     shiftDefinedNames(workbook.get_definedNames(), sheets->get_sheet(size_t(index())).get_name(), first, last, rows,
                       insert);
-    _book->definedNamesChanged();
+    _book->definedNamesRewritten();
 }
 
 }  // namespace tabulix

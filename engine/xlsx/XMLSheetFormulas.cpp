@@ -144,8 +144,8 @@ bool XMLSheetImplT<C, F>::isMasterOf(const Cell* cell, unsigned si) const {
 
 template <class C, class F>
 SharedFormulaIndex& XMLSheetImplT<C, F>::sharedGroups() {
-    if (_sharedGroups.listed()) return _sharedGroups;
-    _sharedGroups.drop();
+    if (_sharedGroups.current(_groupPlaces)) return _sharedGroups;
+    _sharedGroups.start();
     if (const auto* data = std::as_const(this->_root).get_sheetData())
         for (size_t i = 0; i < data->size_row(); ++i) {
             const Row& r = data->get_row(i);
@@ -153,7 +153,7 @@ SharedFormulaIndex& XMLSheetImplT<C, F>::sharedGroups() {
                 if (cell.has_f() && cell.formula()->isset_si())
                     _sharedGroups.add(cell.formula()->get_si(), int(r.get_r()) - 1, cell.column);
         }
-    _sharedGroups.markListed();
+    _sharedGroups.follow(_groupPlaces);
     return _sharedGroups;
 }
 

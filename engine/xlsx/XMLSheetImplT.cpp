@@ -25,7 +25,6 @@ XMLSheetImplT<C, F>::XMLSheetImplT(const XMLSheetImplT& other) : XmlFile<Root>(o
     initialise();
     _book = other._book;
     _position = other._position;
-    _positionAt = other._positionAt;
     _text = other._text;
 }
 
@@ -176,10 +175,10 @@ void XMLSheetImplT<C, F>::save(std::string& dest) {
 
 template <class C, class F>
 int XMLSheetImplT<C, F>::index() const {
-    if (_book && _positionAt != _book->sheetOrder()) {
+    if (_book && !_positionAt.current(_book->sheetOrder())) {
         int at = _book->sheetPosition(this, _position);
         if (at >= 0) _position = at;
-        _positionAt = _book->sheetOrder();
+        _positionAt.follow(_book->sheetOrder());
     }
     return _position;
 }
@@ -187,7 +186,8 @@ int XMLSheetImplT<C, F>::index() const {
 template <class C, class F>
 void XMLSheetImplT<C, F>::setIndex(int index) {
     _position = index;
-    _positionAt = _book ? _book->sheetOrder() : 0;
+    if (_book) _positionAt.follow(_book->sheetOrder());
+    else _positionAt.forget();
 }
 
 template <class C, class F>

@@ -10,6 +10,7 @@
 
 #include "engine/ISheetT.h"
 #include "engine/LineCounts.h"
+#include "engine/ListStamp.h"
 #include "engine/MergeIndex.h"
 #include "engine/StrConv.h"
 #include "engine/xlsx/AreaShift.h"
@@ -435,7 +436,7 @@ private:
         int headerRow = -1;
     };
     // The sheet's tables with readable ranges, listed on first need and again
-    // after an edit moved them.
+    // after the tableParts list changed or an edit moved them.
     const std::vector<TableSpot>& tableSpots();
     // The table whose header row holds the cell, null for none.
     const TableSpot* tableHeaderAt(int row, int col);
@@ -491,9 +492,10 @@ private:
     // Whether a formula text of the sheet may name a sheet; a sheet read from
     // a file is taken to until a rename's pass finds it does not.
     bool _namesSheets = false;
-    // The position last known and the book's sheetOrder it was known at.
+    // The position last known and the stamp of the book's sheets list it
+    // was known in.
     mutable int _position = -1;
-    mutable uint64_t _positionAt = 0;
+    mutable IndexStamp _positionAt;
     // The cells of each row and of each column: the used area is the cells'
     // (see firstRow).
     LineCounts<uint16_t> _rowCells{maxRow + 1};
@@ -505,7 +507,11 @@ private:
     // use; noMaster for a group found without one.
     std::map<unsigned, std::pair<int, int>> _sharedFormulaMasters;
     static constexpr std::pair<int, int> noMaster{-1, -1};
-    // Made on first need; edits that move cells drop it.
+    // The stamp of the places of the cells that name a shared group: every
+    // edit that moves such cells, empties the sheet or puts such a cell in a
+    // new place changes it.
+    ListStamp _groupPlaces;
+    // Made on first need, again after the cells' places changed behind it.
     SharedFormulaIndex _sharedGroups;
     int _firstLoadedRow = 0;
     // The index of the row findRow found last, and of the cell findCellInRow
@@ -521,11 +527,9 @@ private:
     MergeIndex _merges{maxRow, maxCol};
     // Made by autoFilter over the autoFilter element, dropped by removeFilter.
     std::unique_ptr<XMLAutoFilterT<C, Flavour>> _autoFilter;
-    // The sheet's tables, valid while _tableSpotsValid; _tableSpotsOf is the
-    // number of tablePart entries they were listed from.
+    // The sheet's tables, listed from the tableParts list of that stamp.
     std::vector<TableSpot> _tableSpots;
-    bool _tableSpotsValid = false;
-    size_t _tableSpotsOf = 0;
+    IndexStamp _tableSpotsOf;
     // Auto filter objects whose filter was removed: callers may still hold
     // them (and their column objects) until the sheet goes.
     std::vector<std::unique_ptr<XMLAutoFilterT<C, Flavour>>> _detachedFilters;

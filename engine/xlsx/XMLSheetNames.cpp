@@ -161,8 +161,9 @@ bool XMLSheetImplT<C, F>::setNamedRange(const C* name, int rowFirst, int rowLast
         entry.set_value(formula);
         if (hidden) entry.set_hidden(true);
         else entry.unset_hidden();
-        if (append) lookup.append(wanted);
+        if (append) lookup.append(at, wanted);
         refileDefinedName(lookup, at, before, formula);
+        lookup.follow(names.stamp_definedName());
         return true;
     });
 }
@@ -246,7 +247,7 @@ void XMLSheetImplT<C, F>::setRepeat(bool rows, int first, int last) {
 
     PrintTitles titles = findPrintTitles();
     (rows ? titles.rows : titles.cols) = area;
-    _book->definedNamesChanged();
+    _book->definedNamesRewritten();
     auto& names = _book->root().get_definedNames();
     size_t at = titles.index >= 0 ? size_t(titles.index) : names.size_definedName();
     if (titles.index < 0) names.append_definedName();

@@ -66,8 +66,9 @@ const C* XMLSheetImplT<C, F>::table(int index, int* rowFirst, int* rowLast, int*
 template <class C, class F>
 const std::vector<typename XMLSheetImplT<C, F>::TableSpot>& XMLSheetImplT<C, F>::tableSpots() {
     const auto* parts = std::as_const(this->_root).get_tableParts();
+    const ListStamp& list = parts ? parts->stamp_tablePart() : absentList();
+    if (_tableSpotsOf.current(list)) return _tableSpots;
     const size_t count = parts ? parts->size_tablePart() : 0;
-    if (_tableSpotsValid && _tableSpotsOf == count) return _tableSpots;
     std::vector<TableSpot> spots;
     if (count > 0) {
         const std::u16string path = _book->partPath(this);
@@ -85,8 +86,7 @@ const std::vector<typename XMLSheetImplT<C, F>::TableSpot>& XMLSheetImplT<C, F>:
         }
     }
     _tableSpots.swap(spots);
-    _tableSpotsOf = count;
-    _tableSpotsValid = true;
+    _tableSpotsOf.follow(list);
     return _tableSpots;
 }
 
@@ -196,7 +196,8 @@ void XMLSheetImplT<C, F>::tablesFollowBand(bool rows, int first, int last, bool 
         for (const TableSpot& spot : spots) spot.part->checkBand(rows, first, last, insert);
         return;
     }
-    _tableSpotsValid = false;
+    // The tables' areas change in their parts, which the list does not see.
+    _tableSpotsOf.forget();
     // Every table is in its new place before a header cell is written.
     std::vector<std::pair<const TableSpot*, std::vector<size_t>>> named;
     for (const TableSpot& spot : spots)

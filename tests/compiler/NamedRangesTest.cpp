@@ -17,10 +17,11 @@ using tabulix::XTI;
 
 class SheetNamedRanges : public ::testing::Test {
 protected:
-    // The tests change the list directly between views: each view indexes it afresh.
+    // The tests change the list directly between views: each view takes the
+    // list as changed, and indexes it afresh.
     NamedRanges on(int sheet) {
-        index.forget();
-        return NamedRanges(names, index, supBooks, pool, sheet);
+        stamp.touch();
+        return NamedRanges(names, stamp, index, supBooks, pool, sheet);
     }
     std::string formulaOf(size_t i) const { return hexOf({names[i].formula().begin(), names[i].formula().end()}); }
     static std::string rangeText(const std::optional<NamedRange>& r) {
@@ -32,6 +33,7 @@ protected:
 
     tabulix::MemoryPool pool;
     std::vector<Lbl> names;
+    tabulix::ListStamp stamp;
     tabulix::NameIndex index;
     tabulix::SupBooks supBooks;
 };

@@ -296,8 +296,9 @@ void expectAnswersAsIndexedAfresh(ledgerline::test::BookPtr& book, const std::ve
     BookImpl& impl = static_cast<BookImpl&>(*book);
     auto& names = const_cast<std::vector<Lbl>&>(std::as_const(impl).names());
     for (int s = 0; s < book->sheetCount(); ++s) {
+        ListStamp stamp;
         NameIndex index;
-        NamedRanges fresh(names, index, impl.supBooks(), impl.memoryPool(), s);
+        NamedRanges fresh(names, stamp, index, impl.supBooks(), impl.memoryPool(), s);
         ISheet& sheet = *book->getSheet(s);
         ASSERT_EQ(sheet.namedRangeSize(), int(fresh.size())) << step << ", sheet " << s;
         for (size_t i = 0; i < fresh.size(); ++i) {

@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace ledgerline::test {
@@ -56,6 +58,15 @@ void expectPositions(typename K::Book& book, const std::string& step) {
         ASSERT_NE(sheet, nullptr) << step;
         EXPECT_EQ(sheet->index(), i) << step << ": " << std::string(book.sheetPath(i).begin(), book.sheetPath(i).end());
     }
+}
+
+// Moves the first sheet entry after the second, in the workbook part itself.
+template <class Book>
+void swapFirstEntries(Book& book) {
+    auto& sheets = book.root().get_sheets();
+    auto first = std::make_unique<std::remove_cvref_t<decltype(sheets.get_sheet(0))>>(sheets.get_sheet(0));
+    sheets.erase_sheet(0);
+    sheets.insert_sheet(1, first.release());
 }
 
 TYPED_TEST(BookLookups, SheetNamesIdsPartsAndPositionsFollowEveryChange) {
@@ -105,6 +116,11 @@ TYPED_TEST(BookLookups, SheetNamesIdsPartsAndPositionsFollowEveryChange) {
          {u"A", u"Bee", u"c", u"E"}, u"", 0, -1},
         {"insert F second", [](Book& b) { return b.insertSheet(1, u"F", nullptr); }, {u"A", u"F", u"Bee", u"c", u"E"},
          u"sheet5", 5, 1},
+        // Entries reordered in the workbook part itself: each sheet finds its own.
+        {"swap the first two entries in the part", [](Book& b) { return swapFirstEntries(b), nullptr; },
+         {u"F", u"A", u"Bee", u"c", u"E"}, u"", 0, -1},
+        {"swap them back", [](Book& b) { return swapFirstEntries(b), nullptr; }, {u"A", u"F", u"Bee", u"c", u"E"}, u"",
+         0, -1},
     };
     for (const Step& step : steps) {
         auto* made = step.act(*book);
@@ -295,6 +311,15 @@ TYPED_TEST(BookLookups, NamedRangesFollowEveryChangeOfTheNames) {
              names.append_definedName();
              names.back_definedName().set_name(u"Direct");
              names.back_definedName().set_value(u"'Two'!$C$3");
+         }},
+        // As many names as before, another one among them.
+        {"a name replaced in the part",
+         [&](Book& b) {
+             auto& names = b.root().get_definedNames();
+             names.erase_definedName(0);
+             names.append_definedName();
+             names.back_definedName().set_name(u"Swapped");
+             names.back_definedName().set_value(u"'One'!$D$4");
          }},
         {"rows inserted", [&](Book& b) { ASSERT_TRUE(sheet(b, 2)->insertRow(0, 1, true)); }},
         {"a sheet inserted first", [&](Book& b) { ASSERT_NE(b.insertSheet(0, u"Zero", nullptr), nullptr); }},

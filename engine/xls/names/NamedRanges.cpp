@@ -36,18 +36,26 @@ bool isRangeFormula(std::span<const uint8_t> f) {
     return (f.size() == area3dSize && f[0] == ptgArea3d) || (f.size() == ref3dSize && f[0] == ptgRef3d);
 }
 
-void indexName(NameIndex& index, const Lbl& name) { index.append(name.displayName(), name.storedName()); }
+void indexName(NameIndex& index, size_t position, const Lbl& name) {
+    index.append(uint32_t(position), name.displayName(), name.storedName());
+}
 
 }  // namespace
 
-void indexNames(NameIndex& index, const std::vector<Lbl>& names) {
-    if (index.describes(names.size())) return;
+void indexNames(NameIndex& index, const std::vector<Lbl>& names, const ListStamp& stamp) {
+    if (index.current(stamp)) return;
     index.start();
-    for (const Lbl& name : names) indexName(index, name);
+    for (size_t i = 0; i < names.size(); ++i) indexName(index, i, names[i]);
+    index.follow(stamp);
 }
 
-void indexAppendedName(NameIndex& index, const std::vector<Lbl>& names) {
-    if (!names.empty() && index.describes(names.size() - 1)) indexName(index, names.back());
+void appendName(std::vector<Lbl>& names, ListStamp& stamp, NameIndex& index, const Lbl& name) {
+    const bool follow = index.current(stamp);
+    names.push_back(name);
+    stamp.touch();
+    if (!follow) return;
+    indexName(index, names.size() - 1, names.back());
+    index.follow(stamp);
 }
 
 std::optional<NamedRange> NamedRanges::rangeOf(size_t index) const {
@@ -120,8 +128,7 @@ void NamedRanges::set(std::u16string_view text, uint16_t rowFirst, uint16_t rowL
     name.grbit = hidden ? Lbl::fHidden : 0;
     name.itab = uint16_t(own + 1);
     name.setFormula(rangeFormula(ixti, rowFirst, rowLast, colFirst, colLast, !oneCell), _pool);
-    _names.push_back(name);
-    indexAppendedName(_index, _names);
+    appendName(_names, _stamp, _index, name);
     if (_index.rangesOf(_sheet)) _index.enter(_sheet, uint32_t(_names.size() - 1));
 }
 
@@ -133,7 +140,7 @@ bool NamedRanges::remove(std::u16string_view text, int scope) {
             gone[i] = removed = true;
     if (removed) {
         removeNames(_names, gone, _erase);
-        _index.forget();
+        _stamp.touch();
     }
     return removed;
 }
@@ -182,7 +189,7 @@ void NamedRanges::shift(uint16_t first, uint16_t last, bool rows, bool insert) {
         name.setFormula(f, _pool);
     }
     removeNames(_names, gone, _erase);
-    _index.forget();
+    _stamp.touch();
 }
 
 size_t NamedRanges::size() const { return ranges().size(); }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/DefinedNameIndex.h"
+#include "engine/ListStamp.h"
 #include "engine/MemoryPool.h"
 #include "engine/xls/names/Lbl.h"
 #include "engine/xls/names/NameRenumbering.h"
@@ -24,11 +25,11 @@ namespace tabulix {
 // (a built-in name's code), and the named ranges of each sheet by its
 // position, filed when the sheet's are first asked for.
 using NameIndex = DefinedNameIndex<int>;
-// Brings the index up to date with the list.
-void indexNames(NameIndex& index, const std::vector<Lbl>& names);
-// The last name of the list was just appended to it (the sheets' lists of
-// named ranges are the caller's to keep).
-void indexAppendedName(NameIndex& index, const std::vector<Lbl>& names);
+// Builds the index again when it does not stand for the list of that stamp.
+void indexNames(NameIndex& index, const std::vector<Lbl>& names, const ListStamp& stamp);
+// Appends the name to the list; an index that stood for the list files it
+// and follows (the sheets' lists of named ranges are the caller's to keep).
+void appendName(std::vector<Lbl>& names, ListStamp& stamp, NameIndex& index, const Lbl& name);
 
 struct NamedRange {
     uint16_t rowFirst = 0;
@@ -44,11 +45,13 @@ class NamedRanges {
 public:
     // Names leave the list through erase (by default taken out of the list
     // alone; a book renumbers its formulas as well).
-    // Names are found through the index, which the changes made here keep.
-    NamedRanges(std::vector<Lbl>& names, NameIndex& index, SupBooks& supBooks, MemoryPool& pool, int sheet,
-                NameEraser erase = {})
-        : _names(names), _index(index), _supBooks(supBooks), _pool(pool), _sheet(sheet), _erase(std::move(erase)) {
-        indexNames(_index, _names);
+    // Names are found through the index, which the changes made here keep;
+    // they change the list's stamp.
+    NamedRanges(std::vector<Lbl>& names, ListStamp& stamp, NameIndex& index, SupBooks& supBooks, MemoryPool& pool,
+                int sheet, NameEraser erase = {})
+        : _names(names), _stamp(stamp), _index(index), _supBooks(supBooks), _pool(pool), _sheet(sheet),
+          _erase(std::move(erase)) {
+        indexNames(_index, _names, _stamp);
     }
 
     // The first named range of the sheet whose display name equals name
@@ -86,6 +89,7 @@ private:
     const std::vector<uint32_t>& ranges() const;
 
     std::vector<Lbl>& _names;
+    ListStamp& _stamp;
     NameIndex& _index;
     SupBooks& _supBooks;
     MemoryPool& _pool;
