@@ -556,13 +556,15 @@ std::deque<Operation> operations() {
     });
 
     // Formats and fonts.
-    add("addFormat N times", 4000, 4000, nullptr, [](Run& r) {
+    // A binary book holds 4,000 XF records, its defaults among them: N stays
+    // where 4N fits.
+    add("addFormat N times", 900, 4000, nullptr, [](Run& r) {
         return r.time([&] { return each(r.n, [&](int) { return r.book->addFormat(nullptr) != nullptr; }); });
     });
     add("addFont N times", 4000, 4000, nullptr, [](Run& r) {
         return r.time([&] { return each(r.n, [&](int) { return r.book->addFont(nullptr) != nullptr; }); });
     });
-    add("writeNumber with one of N formats", 4000, 4000, nullptr, [](Run& r) {
+    add("writeNumber with one of N formats", 900, 4000, nullptr, [](Run& r) {
         ISheet* s = r.sheet();
         std::vector<IFormat*> formats;
         for (int i = 0; i < r.n; ++i)
