@@ -136,8 +136,8 @@ void SheetImplT<C>::throwTooManyCells() {
 
 template <class C>
 template <class Table>
-void SheetImplT<C>::appendCell(Table& records, CellKind kind, const typename Table::value_type& record,
-                               uint32_t* word) {
+inline void SheetImplT<C>::appendCell(Table& records, CellKind kind, const typename Table::value_type& record,
+                                      uint32_t* word) {
     checkRoom(records);
     // The row's block first: a failure leaves no record behind and the word unchanged.
     uint32_t& place = word ? *word : _cells.cellRef(record.rw, record.col);

@@ -425,8 +425,8 @@ private:
     // Appends a record to the table of its kind and points the cell at it;
     // `word` is the cell's word when the caller has it already.
     template <class Table>
-    void appendCell(Table& records, CellKind kind, const typename Table::value_type& record,
-                    uint32_t* word = nullptr);
+    [[gnu::always_inline]] inline void appendCell(Table& records, CellKind kind,
+                                                  const typename Table::value_type& record, uint32_t* word = nullptr);
     template <class Table>
     static void checkRoom(const Table& records);
     [[noreturn]] static void throwTooManyCells();
