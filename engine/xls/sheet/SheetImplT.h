@@ -76,14 +76,16 @@ public:
     ~SheetImplT() override;
 
     // ---- cells
+    // The writers of bulk writes are flattened: the checks, the record and
+    // the counts of a cell compile as one body (callers write millions).
     CellType cellType(int row, int col) override;
     bool isFormula(int row, int col) override;
     IFormatT<C>* cellFormat(int row, int col) override;
     void setCellFormat(int row, int col, IFormatT<C>* format) override;
     const C* readString(int row, int col, IFormatT<C>** format) override;
-    bool writeString(int row, int col, const C* value, IFormatT<C>* format, CellType type) override;
+    [[gnu::flatten]] bool writeString(int row, int col, const C* value, IFormatT<C>* format, CellType type) override;
     double readNumber(int row, int col, IFormatT<C>** format) override;
-    bool writeNumber(int row, int col, double value, IFormatT<C>* format) override;
+    [[gnu::flatten]] bool writeNumber(int row, int col, double value, IFormatT<C>* format) override;
     bool readBool(int row, int col, IFormatT<C>** format) override;
     bool writeBool(int row, int col, bool value, IFormatT<C>* format, CellError error) override;
     bool readBlank(int row, int col, IFormatT<C>** format) override;
