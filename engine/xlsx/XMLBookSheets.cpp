@@ -303,14 +303,12 @@ bool XMLBookImplT<C, F>::delSheet(int index) {
         const std::u16string target = rels.target(rId);
         const bool worksheetTarget = rels.typeOf(rId) == F::rel.worksheet;
 
-        // The other sheets' formulas read "#REF!" where they named the sheet;
-        // spans that began or ended on it close in on their other sheets.
-        editSheetReferences([&](std::u16string& formula) {
-            const auto neighbour = [&](int at) {
-                return at >= 0 && at < n ? sheets.get_sheet(size_t(at)).get_name() : std::u16string();
-            };
-            return removeSheetReferences(formula, sheetName, neighbour(index - 1), neighbour(index + 1));
-        });
+        // The sheets beside it, which 3-D spans that began or ended on it
+        // close in on.
+        const auto neighbour = [&](int at) {
+            return at >= 0 && at < n ? sheets.get_sheet(size_t(at)).get_name() : std::u16string();
+        };
+        const std::u16string before = neighbour(index - 1), after = neighbour(index + 1);
         if (_package.root.has_definedNames()) {
             auto& names = _package.root.get_definedNames();
             for (size_t i = 0; i < names.size_definedName();) {
@@ -340,6 +338,10 @@ bool XMLBookImplT<C, F>::delSheet(int index) {
         }
         _package.parts.erase(part);
         dropUnreachableParts(reached);
+        // The other sheets' formulas read "#REF!" where they named the sheet,
+        // once it is gone: a failure before leaves them as they were.
+        editSheetReferences(
+            [&](std::u16string& formula) { return removeSheetReferences(formula, sheetName, before, after); });
 
         // The active sheet stays the same sheet; when it was the removed one,
         // the visible sheet that takes its place (or the one before) does.

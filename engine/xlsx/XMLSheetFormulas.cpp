@@ -1,7 +1,7 @@
 // XMLSheetImplT formulas: formula texts kept in the cells' f elements, shared
 // groups (a master holding the text, members pointing to it by si), the
 // shift of relative references, the list separator and the R1C1 style, and
-// a renamed sheet's references in every formula of the sheet.
+// the references of a renamed or removed sheet in every formula of the sheet.
 #include "engine/xlsx/XMLSheetImplT.h"
 
 #include "engine/CellRef.h"
