@@ -1,8 +1,8 @@
 // BookImpl: the binary book's one instantiation, BookImplT<char16_t>, with
 // the members of each file that defines them by subject.
-#include "engine/xls/BookImplT.cpp"
-#include "engine/xls/BookResources.cpp"
-#include "engine/xls/WorkbookGlobals.cpp"
+#include "engine/xls/BookImplT.members.h"
+#include "engine/xls/BookResources.members.h"
+#include "engine/xls/WorkbookGlobals.members.h"
 
 namespace tabulix {
 

@@ -1,14 +1,14 @@
 // XMLBookFlavours: the Open XML book's one instantiation for each flavour,
 // with the members of each file that defines them by subject.
-#include "engine/xlsx/XMLBookImplT.cpp"
-#include "engine/xlsx/XMLBookFormats.cpp"
-#include "engine/xlsx/XMLBookLoad.cpp"
-#include "engine/xlsx/XMLBookNames.cpp"
-#include "engine/xlsx/XMLBookSave.cpp"
-#include "engine/xlsx/XMLBookSettings.cpp"
-#include "engine/xlsx/XMLBookSheets.cpp"
-#include "engine/xlsx/XMLBookStyles.cpp"
-#include "engine/xlsx/XMLPartCopy.cpp"
+#include "engine/xlsx/XMLBookImplT.members.h"
+#include "engine/xlsx/XMLBookFormats.members.h"
+#include "engine/xlsx/XMLBookLoad.members.h"
+#include "engine/xlsx/XMLBookNames.members.h"
+#include "engine/xlsx/XMLBookSave.members.h"
+#include "engine/xlsx/XMLBookSettings.members.h"
+#include "engine/xlsx/XMLBookSheets.members.h"
+#include "engine/xlsx/XMLBookStyles.members.h"
+#include "engine/xlsx/XMLPartCopy.members.h"
 
 namespace tabulix {
 
