@@ -2,6 +2,7 @@
 #include "engine/CellRef.h"
 
 #include "engine/AsciiClass.h"
+#include "engine/GridLimits.h"
 #include "engine/xlerror.h"
 
 #include <charconv>
@@ -14,9 +15,6 @@ namespace {
 
 // Counts in a reference saturate here, so a run of any length stays an int.
 constexpr std::uint64_t kCountLimit = INT_MAX;
-
-constexpr int kLastRow = 1048575;
-constexpr int kLastCol = 16383;
 
 bool isRowStart(char16_t c) { return c >= u'1' && c <= u'9'; }
 
@@ -68,8 +66,8 @@ void columnLetters(std::u16string& text, int col) {
 }
 
 std::u16string makeCellRef(int row, int col, bool rowRelative, bool colRelative) {
-    if (row < -1 || row > kLastRow) throw xlerror("row must be in range 0-1048575");
-    if (col < -1 || col > kLastCol) throw xlerror("col must be in range 0-16383");
+    if (row < -1 || row > openXmlGrid.lastRow) throw xlerror(openXmlGrid.rowMessage);
+    if (col < -1 || col > openXmlGrid.lastCol) throw xlerror(openXmlGrid.colMessage);
     std::u16string ref;
     if (col != -1) {
         if (!colRelative) ref.push_back(u'$');

@@ -3,6 +3,7 @@
 #include "engine/SheetName.h"
 
 #include "engine/AsciiClass.h"
+#include "engine/GridLimits.h"
 #include "engine/XmlEscape.h"
 #include "engine/xlerror.h"
 
@@ -44,7 +45,7 @@ bool looksLikeA1(std::u16string_view name, unsigned* row = nullptr) {
         if (i == 3) return false;
         column = column * 26 + (upper(name[i]) - u'A' + 1);
     }
-    if (i == 0 || column > 16384 || i == name.size()) return false;
+    if (i == 0 || column > unsigned(openXmlGrid.cols()) || i == name.size()) return false;
     unsigned number = 0;
     for (; i < name.size() && isDigit(name[i]); ++i) number = std::min(number * 10 + unsigned(name[i] - u'0'), 10000000u);
     if (row) *row = number;
@@ -94,7 +95,7 @@ void checkDefinedName(std::u16string_view name) {
     if (!std::all_of(name.begin(), name.end(), [](char16_t c) { return isWordChar(c) || c == u'\\'; }))
         throw xlerror("name has an invalid character");
     unsigned row = 0;
-    if ((looksLikeA1(name, &row) && row >= 1 && row <= 1048576) || looksLikeR1C1(name))
+    if ((looksLikeA1(name, &row) && row >= 1 && row <= unsigned(openXmlGrid.rows())) || looksLikeR1C1(name))
         throw xlerror("name can't be a cell reference");
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/AsciiClass.h"
 #include "engine/CellRef.h"
+#include "engine/GridLimits.h"
 #include "engine/NumberText.h"
 #include "engine/formula/ReferenceToken.h"
 #include "engine/xlerror.h"
@@ -17,13 +18,13 @@ namespace tabulix {
 
 namespace {
 
-constexpr int64_t kLastRow = 1048575;
-constexpr int64_t kLastCol = 16383;
+constexpr int64_t kLastRow = openXmlGrid.lastRow;
+constexpr int64_t kLastCol = openXmlGrid.lastCol;
 // The sizes around which relative references wrap.
 constexpr int64_t kRows = kLastRow + 1;
 constexpr int64_t kCols = kLastCol + 1;
-constexpr int64_t kBinaryRows = 65536;
-constexpr int64_t kBinaryCols = 256;
+constexpr int64_t kBinaryRows = binaryGrid.rows();
+constexpr int64_t kBinaryCols = binaryGrid.cols();
 
 void appendNumber(std::u16string& out, int64_t value) {
     char digits[24];
@@ -100,11 +101,11 @@ std::u16string r1c1ToA1Text(const R1C1Ref& ref, int row, int col, bool binaryLim
     int64_t r = -1, c = -1;
     if (ref.kind != RefKind::Column) {
         r = resolve(ref.row, row, binaryLimits ? kBinaryRows : kRows);
-        if (r < 0 || r > kLastRow) throw xlerror("row must be in range 0-1048575");
+        if (r < 0 || r > kLastRow) throw xlerror(openXmlGrid.rowMessage);
     }
     if (ref.kind != RefKind::Row) {
         c = resolve(ref.col, col, binaryLimits ? kBinaryCols : kCols);
-        if (c < 0 || c > kLastCol) throw xlerror("col must be in range 0-16383");
+        if (c < 0 || c > kLastCol) throw xlerror(openXmlGrid.colMessage);
     }
     return makeCellRef(static_cast<int>(r), static_cast<int>(c), ref.row.relative, ref.col.relative);
 }

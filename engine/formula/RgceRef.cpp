@@ -3,6 +3,7 @@
 
 #include "engine/AsciiClass.h"
 #include "engine/CellRef.h"
+#include "engine/GridLimits.h"
 #include "engine/LittleEndian.h"
 #include "engine/NumberText.h"
 #include "engine/xlerror.h"
@@ -20,7 +21,7 @@ void pushWord(std::vector<uint8_t>& out, uint16_t v) {
 }  // namespace
 
 RgceLoc::RgceLoc(uint16_t r, uint16_t c, bool rowRel, bool colRel) : row(r) {
-    if (c > 255) throw xlerror("RgceLoc: col must be less than 256");
+    if (c > binaryGrid.lastCol) throw xlerror("RgceLoc: col must be less than " + std::to_string(binaryGrid.cols()));
     column = uint16_t(c | (colRel ? colRelativeBit : 0) | (rowRel ? rowRelativeBit : 0));
 }
 
@@ -87,12 +88,12 @@ bool isReference(std::u16string_view token, RgceLoc& loc, bool* referenceClass) 
     uint32_t column = 0;
     for (char16_t c : letters) {
         column = column * 26 + uint32_t((c & ~0x20) - u'A' + 1);
-        if (column > 256) throw xlerror("Column is out of range");
+        if (column > uint32_t(binaryGrid.cols())) throw xlerror("Column is out of range");
     }
     if (digits.size() > 9) throw xlerror("MakeFormula::isReference: can't convert string to number");
     uint32_t row = 0;
     for (char16_t c : digits) row = row * 10 + uint32_t(c - u'0');
-    if (row == 0 || row > 65536) throw xlerror("Row is out of range");
+    if (row == 0 || row > uint32_t(binaryGrid.rows())) throw xlerror("Row is out of range");
 
     loc = RgceLoc(uint16_t(row - 1), uint16_t(column - 1), rowRelative, colRelative);
     if (referenceClass) *referenceClass = refClass;

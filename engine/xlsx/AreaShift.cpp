@@ -8,10 +8,7 @@ namespace tabulix {
 
 namespace {
 
-constexpr int areaMaxRow = 1048575;
-constexpr int areaMaxCol = 16383;
-
-bool cornerOnSheet(int row, int col) { return row >= 0 && row <= areaMaxRow && col >= 0 && col <= areaMaxCol; }
+bool cornerOnSheet(int row, int col) { return openXmlGrid.holds(row, col); }
 
 }  // namespace
 
@@ -34,7 +31,7 @@ std::u16string cellAreaText(const CellArea& area) {
 
 bool shiftCellArea(CellArea& area, bool rows, int first, int last, bool insert) {
     int64_t lo = rows ? area.rowFirst : area.colFirst, hi = rows ? area.rowLast : area.colLast;
-    if (!shiftSpan(lo, hi, first, last, insert, rows ? areaMaxRow : areaMaxCol)) return false;
+    if (!shiftSpan(lo, hi, first, last, insert, rows ? openXmlGrid.lastRow : openXmlGrid.lastCol)) return false;
     (rows ? area.rowFirst : area.colFirst) = int(lo);
     (rows ? area.rowLast : area.colLast) = int(hi);
     return true;

@@ -4,6 +4,7 @@
 // columns.
 #pragma once
 
+#include "engine/GridLimits.h"
 #include "engine/xlsx/DefinedNameShift.h"
 
 #include <cstdint>
@@ -75,7 +76,7 @@ bool autoFilterFollowsBand(Element& element, bool rows, int first, int last, boo
                 auto& column = element.get_filterColumn(i);
                 const unsigned colId = column.get_colId();
                 int64_t col = int64_t(oldFirstCol) + colId, end = col;
-                if (shiftSpan(col, end, first, last, insert, 16383)) {
+                if (shiftSpan(col, end, first, last, insert, openXmlGrid.lastCol)) {
                     colIds[colId] = int(col - area.colFirst);
                     column.set_colId(unsigned(col - area.colFirst));
                 } else {

@@ -3,6 +3,7 @@
 
 #include "engine/AsciiClass.h"
 #include "engine/CellRef.h"
+#include "engine/GridLimits.h"
 #include "engine/SheetName.h"
 
 #include <algorithm>
@@ -12,8 +13,8 @@ namespace tabulix {
 
 namespace {
 
-constexpr int64_t sheetLastRow = 1048575;
-constexpr int64_t sheetLastCol = 16383;
+constexpr int64_t sheetLastRow = openXmlGrid.lastRow;
+constexpr int64_t sheetLastCol = openXmlGrid.lastCol;
 
 struct Corner {
     int row = -1;

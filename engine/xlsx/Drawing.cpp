@@ -2,6 +2,7 @@
 // both editions of the drawing vocabulary.
 #include "engine/xlsx/Drawing.h"
 
+#include "engine/GridLimits.h"
 #include "engine/xlerror.h"
 #include "engine/xlsx/PartName.h"
 
@@ -31,7 +32,7 @@ struct Bound {
     using Marker = Held<decltype(std::declval<TwoCell&>().get_from())>;
 };
 
-constexpr unsigned lastCol = 16383, lastRow = 1048575;
+constexpr unsigned lastCol = openXmlGrid.lastCol, lastRow = openXmlGrid.lastRow;
 
 // The object of a two-cell or one-cell anchor; null for other anchors.
 template <class Anchor>

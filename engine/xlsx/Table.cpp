@@ -2,6 +2,7 @@
 // column names and its place on the sheet under edits of rows and columns.
 #include "engine/xlsx/Table.h"
 
+#include "engine/GridLimits.h"
 #include "engine/NoCase.h"
 #include "engine/NumberText.h"
 #include "engine/StrConv.h"
@@ -122,8 +123,8 @@ void TableT<Root>::checkBand(bool rows, int first, int last, bool insert) const 
     const int64_t n = int64_t(last) - first + 1;
     if (insert) {
         const int farEnd = rows ? a.rowLast : a.colLast;
-        if (first <= farEnd && farEnd + n > (rows ? 1048575 : 16383))
-            throw xlerror(rows ? "row must be in range 0-1048575" : "col must be in range 0-16383");
+        if (first <= farEnd && farEnd + n > (rows ? openXmlGrid.lastRow : openXmlGrid.lastCol))
+            throw xlerror(rows ? openXmlGrid.rowMessage : openXmlGrid.colMessage);
         return;
     }
     // A table keeps its header row (a table without it, or with a data row

@@ -147,8 +147,8 @@ typename XMLSheetImplT<C, F>::Cell& XMLSheetImplT<C, F>::insertCellInRow(Row& ro
 
 template <class C, class F>
 void XMLSheetImplT<C, F>::checkCell(int row, int col) {
-    if (unsigned(col) > unsigned(maxCol)) throw xlerror("col must be in range 0-16383");
-    if (unsigned(row) > unsigned(maxRow)) throw xlerror("row must be in range 0-1048575");
+    if (unsigned(col) > unsigned(maxCol)) throw xlerror(openXmlGrid.colMessage);
+    if (unsigned(row) > unsigned(maxRow)) throw xlerror(openXmlGrid.rowMessage);
 }
 
 template <class C, class F>

@@ -21,8 +21,8 @@ namespace {
 
 enum Fate : unsigned { Stays = 1, Moves = 2, Goes = 4 };
 
-const char* rowLimit = "row must be in range 0-1048575";
-const char* colLimit = "col must be in range 0-16383";
+const char* rowLimit = openXmlGrid.rowMessage;
+const char* colLimit = openXmlGrid.colMessage;
 
 template <class Formula>
 bool isSharedFormula(const Formula& f) {
@@ -371,18 +371,18 @@ bool XMLSheetImplT<C, F>::insertCol(int colFirst, int colLast, bool updateNamedR
                 ColEntry& e = cols.get_col(i);
                 unsigned min = e.get_min(), max = e.get_max();
                 if (min >= first) {
-                    if (min + width > 16384) {
+                    if (min + width > unsigned(openXmlGrid.cols())) {
                         cols.erase_col(i);
                         continue;
                     }
                     e.set_min(min + width);
-                    e.set_max(std::min(max + width, 16384u));
+                    e.set_max(std::min(max + width, unsigned(openXmlGrid.cols())));
                 } else if (max >= first) {
                     e.set_max(first - 1);
-                    if (last + 1 <= 16384) {
+                    if (last + 1 <= unsigned(openXmlGrid.cols())) {
                         auto* rest = new ColEntry(e);
                         rest->set_min(last + 1);
-                        rest->set_max(std::min(max + width, 16384u));
+                        rest->set_max(std::min(max + width, unsigned(openXmlGrid.cols())));
                         cols.insert_col(++i, rest);
                     }
                 }

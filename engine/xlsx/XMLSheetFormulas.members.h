@@ -53,7 +53,7 @@ bool isCellReference(std::u16string_view word) {
         return false;
     int row, col;
     parseCellRef(word, &row, &col);
-    return row >= 0 && row <= 1048575 && col >= 0 && col <= 16383;
+    return openXmlGrid.holds(row, col);
 }
 
 }  // namespace
@@ -120,8 +120,8 @@ std::u16string XMLSheetImplT<C, F>::shiftFormula(const std::u16string& text, int
                 if (rowRelative) row += dRow;
                 if (colRelative) col += dCol;
                 // A part moved off the sheet has no reference to stand for.
-                if (row < 0) throw xlerror("row must be in range 0-1048575");
-                if (col < 0) throw xlerror("col must be in range 0-16383");
+                if (row < 0) throw xlerror(openXmlGrid.rowMessage);
+                if (col < 0) throw xlerror(openXmlGrid.colMessage);
                 out += makeCellRef(row, col, rowRelative, colRelative);
             } else {
                 out += word;

@@ -8,6 +8,7 @@
 // group and an index of its merged areas.
 #pragma once
 
+#include "engine/GridLimits.h"
 #include "engine/ISheetT.h"
 #include "engine/LineCounts.h"
 #include "engine/ListStamp.h"
@@ -53,8 +54,8 @@ public:
     using BreakList = std::remove_reference_t<decltype(std::declval<Root&>().get_rowBreaks())>;
     using MergeList = std::remove_reference_t<decltype(std::declval<Root&>().get_mergeCells())>;
 
-    static constexpr int maxRow = 1048575;
-    static constexpr int maxCol = 16383;
+    static constexpr int maxRow = openXmlGrid.lastRow;
+    static constexpr int maxCol = openXmlGrid.lastCol;
 
     // A new empty sheet.
     XMLSheetImplT();

@@ -90,7 +90,8 @@ void XMLSheetImplT<C, F>::positionAll() {
             number = addressed == row.m_c.end() ? number + 1 : int64_t(addressed->row());
         }
         if (number > maxRow)
-            throw xlerror("row " + std::to_string(number + 1) + " is past the sheet's last row 1048576");
+            throw xlerror("row " + std::to_string(number + 1) + " is past the sheet's last row " +
+                          std::to_string(openXmlGrid.rows()));
         row.set_r(unsigned(number + 1));
         int64_t col = -1;
         for (Cell& cell : row.m_c) {

@@ -20,7 +20,7 @@ namespace tabulix {
 
 namespace {
 
-constexpr unsigned lastColNumber = 16384;  // the last column, counted from 1
+constexpr unsigned lastColNumber = openXmlGrid.cols();  // the last column, counted from 1
 
 // A width or height read from a file, kept where the pixel arithmetic holds.
 double bounded(double value, double top) {
@@ -29,12 +29,13 @@ double bounded(double value, double top) {
 }
 
 void checkColumns(int colFirst, int colLast) {
-    if (unsigned(colFirst) > 16383u || unsigned(colLast) > 16383u) throw xlerror("col must be in range 0-16383");
+    if (unsigned(colFirst) > unsigned(openXmlGrid.lastCol) || unsigned(colLast) > unsigned(openXmlGrid.lastCol))
+        throw xlerror(openXmlGrid.colMessage);
     if (colLast < colFirst) throw xlerror("colLast must be greater than or equal to colFirst");
 }
 
 void checkRow(int row) {
-    if (unsigned(row) > 1048575u) throw xlerror("row must be in range 0-1048575");
+    if (unsigned(row) > unsigned(openXmlGrid.lastRow)) throw xlerror(openXmlGrid.rowMessage);
 }
 
 }  // namespace

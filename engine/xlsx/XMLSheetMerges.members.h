@@ -91,11 +91,12 @@ bool XMLSheetImplT<C, F>::getMerge(int row, int col, int* rowFirst, int* rowLast
 template <class C, class F>
 bool XMLSheetImplT<C, F>::setMerge(int rowFirst, int rowLast, int colFirst, int colLast) {
     return guarded(message(), [&] {
-        if (colFirst > maxCol || colLast > maxCol) throw xlerror("col must be less than 16384");
+        if (colFirst > maxCol || colLast > maxCol)
+            throw xlerror("col must be less than " + std::to_string(openXmlGrid.cols()));
         if (rowLast < rowFirst) throw xlerror("rowLast must be greater than or equal to rowFirst");
         if (colLast < colFirst) throw xlerror("colLast must be greater than or equal to colFirst");
-        if (colFirst < 0) throw xlerror("col must be in range 0-16383");
-        if (rowFirst < 0 || rowLast > maxRow) throw xlerror("row must be in range 0-1048575");
+        if (colFirst < 0) throw xlerror(openXmlGrid.colMessage);
+        if (rowFirst < 0 || rowLast > maxRow) throw xlerror(openXmlGrid.rowMessage);
         // Excel merges no cells of a table.
         if (rowFirst != rowLast || colFirst != colLast)
             if (const TableSpot* table = tableMeeting(rowFirst, rowLast, colFirst, colLast))
@@ -228,7 +229,7 @@ void XMLSheetImplT<C, F>::openMergedBand(bool rows, int first, int last, bool ap
         if (hi < first) continue;
         if (!apply) {
             if (int64_t(hi) + n > limit)
-                throw xlerror(rows ? "row must be in range 0-1048575" : "col must be in range 0-16383");
+                throw xlerror(rows ? openXmlGrid.rowMessage : openXmlGrid.colMessage);
             continue;
         }
         if (lo >= first) {

@@ -58,8 +58,8 @@ void readRange(std::u16string_view range, int* rowFirst, int* rowLast, int* colF
     parseCellRef(range.substr(0, colon), rowFirst, colFirst);
     if (colon != std::u16string_view::npos) {
         parseCellRef(range.substr(colon + 1), rowLast, colLast);
-        if (rowFirst && rowLast && *rowFirst == -1 && *rowLast == -1) *rowFirst = 0, *rowLast = 1048575;
-        if (colFirst && colLast && *colFirst == -1 && *colLast == -1) *colFirst = 0, *colLast = 16383;
+        if (rowFirst && rowLast && *rowFirst == -1 && *rowLast == -1) *rowFirst = 0, *rowLast = openXmlGrid.lastRow;
+        if (colFirst && colLast && *colFirst == -1 && *colLast == -1) *colFirst = 0, *colLast = openXmlGrid.lastCol;
     } else {
         if (rowFirst && rowLast) *rowLast = *rowFirst;
         if (colFirst && colLast) *colLast = *colFirst;
@@ -130,9 +130,9 @@ bool XMLSheetImplT<C, F>::setNamedRange(const C* name, int rowFirst, int rowLast
         checkDefinedName(wanted);
         // A scope names this sheet's book: the workbook or one of its sheets.
         if (scopeId < -2 || scopeId >= _book->sheetCount()) throw xlerror("scope is out of range");
-        checkPair(rowFirst, rowLast, maxRow, "row must be in range 0-1048575");
-        checkPair(colFirst, colLast, maxCol, "col must be in range 0-16383");
-        if (rowFirst == -1 && colFirst == -1) throw xlerror("row must be in range 0-1048575");
+        checkPair(rowFirst, rowLast, maxRow, openXmlGrid.rowMessage);
+        checkPair(colFirst, colLast, maxCol, openXmlGrid.colMessage);
+        if (rowFirst == -1 && colFirst == -1) throw xlerror(openXmlGrid.rowMessage);
         const std::u16string* own = ownName();
         if (!own) throw xlerror("sheet doen't have relationship with book");
         std::u16string formula = quoteSheetName(*own) + u"!" + makeCellRef(rowFirst, colFirst, false, false);
@@ -235,7 +235,7 @@ template <class C, class F>
 void XMLSheetImplT<C, F>::setRepeat(bool rows, int first, int last) {
     const int limit = rows ? maxRow : maxCol;
     if (first < 0 || first > limit || last < 0 || last > limit)
-        throw xlerror(rows ? "row must be in range 0-1048575" : "col must be in range 0-16383");
+        throw xlerror(rows ? openXmlGrid.rowMessage : openXmlGrid.colMessage);
     const std::u16string* own = ownName();
     if (!own) throw xlerror("sheet doen't have relationship with book");
     auto ref = [rows](int at) { return rows ? makeCellRef(at, -1, false, false) : makeCellRef(-1, at, false, false); };

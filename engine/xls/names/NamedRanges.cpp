@@ -2,6 +2,7 @@
 #include "engine/xls/names/NamedRanges.h"
 
 #include "engine/CaseFold.h"
+#include "engine/GridLimits.h"
 #include "engine/LittleEndian.h"
 #include "engine/formula/RgceRef.h"
 #include "engine/xlerror.h"
@@ -146,7 +147,7 @@ bool NamedRanges::remove(std::u16string_view text, int scope) {
 }
 
 void NamedRanges::shift(uint16_t first, uint16_t last, bool rows, bool insert) {
-    const int limit = rows ? 65535 : 255;
+    const int limit = rows ? binaryGrid.lastRow : binaryGrid.lastCol;
     const int n = int(last) - int(first) + 1;
     if (n <= 0) return;
     // New position of a first (or last) edge; an area whose cells all went

@@ -3,6 +3,8 @@
 // or columns it spans.
 #pragma once
 
+#include "engine/GridLimits.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -43,13 +45,13 @@ private:
 class VerticalPageBreaks : public PageBreaks {
 public:
     static constexpr uint16_t id = 0x001A;
-    VerticalPageBreaks() : PageBreaks(id, "VerticalPageBreaks", 65535) {}
+    VerticalPageBreaks() : PageBreaks(id, "VerticalPageBreaks", binaryGrid.lastRow) {}
 };
 
 class HorizontalPageBreaks : public PageBreaks {
 public:
     static constexpr uint16_t id = 0x001B;
-    HorizontalPageBreaks() : PageBreaks(id, "HorizontalPageBreaks", 255) {}
+    HorizontalPageBreaks() : PageBreaks(id, "HorizontalPageBreaks", binaryGrid.lastCol) {}
 };
 
 }  // namespace tabulix

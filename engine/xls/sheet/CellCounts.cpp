@@ -1,6 +1,7 @@
 // Counting a worksheet substream's value records from their headers.
 #include "engine/xls/sheet/CellCounts.h"
 
+#include "engine/GridLimits.h"
 #include "engine/LittleEndian.h"
 #include "engine/xls/BiffRecords.h"
 #include "engine/xls/Xls.h"
@@ -17,7 +18,7 @@ namespace {
 // The cells of a MULRK or MULBLANK record of the given size: no more than a
 // row has columns, whatever the size claims.
 size_t runCells(uint16_t size, unsigned cellSize) {
-    return size >= 6 ? std::min<size_t>((size - 6u) / cellSize, 256) : 0;
+    return size >= 6 ? std::min<size_t>((size - 6u) / cellSize, binaryGrid.cols()) : 0;
 }
 }  // namespace
 

@@ -11,6 +11,7 @@
 // of one row, and then the whole list is edited in order).
 #pragma once
 
+#include "engine/GridLimits.h"
 #include "engine/xls/records/RowColRecords.h"
 #include "engine/xls/sheet/RowPages.h"
 #include "platform/memory/Prefault.h"
@@ -177,7 +178,7 @@ public:
     }
 
 private:
-    static constexpr uint32_t rowCount = 65536;
+    static constexpr uint32_t rowCount = binaryGrid.rows();
     static constexpr uint32_t pageRows = rowPageRows;
     // Each row's position + 1 of its first entry (0: none), and how many
     // rows of the page have one, so a walk skips pages left empty.

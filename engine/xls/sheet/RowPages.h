@@ -7,6 +7,7 @@
 // live until clear() or the table goes.
 #pragma once
 
+#include "engine/GridLimits.h"
 #include "platform/memory/Prefault.h"
 
 #include <algorithm>
@@ -29,7 +30,7 @@ class RowPages {
 
 public:
     static constexpr uint32_t pageRows = rowPageRows;
-    static constexpr uint32_t pageCount = 65536 / pageRows;
+    static constexpr uint32_t pageCount = binaryGrid.rows() / pageRows;
 
     // No group holds more than `largest` pages.
     explicit RowPages(uint32_t largest) : _largest(largest) {}

@@ -6,6 +6,7 @@
 // unreferenced. Sheets are heap-allocated and owned by their book.
 #pragma once
 
+#include "engine/GridLimits.h"
 #include "engine/ISheetT.h"
 #include "engine/LineCounts.h"
 #include "engine/ListStamp.h"
@@ -59,8 +60,8 @@ class SheetImplT : public ISheetT<C> {
     friend struct XlsInternals;
 
 public:
-    static constexpr int maxRow = 65535;
-    static constexpr int maxCol = 255;
+    static constexpr int maxRow = binaryGrid.lastRow;
+    static constexpr int maxCol = binaryGrid.lastCol;
     static constexpr size_t maxTextLength = 32767;
     // The cell format of a cell without one of its own.
     static constexpr uint16_t defaultXf = 15;
@@ -573,7 +574,7 @@ private:
     LineCounts<uint32_t> _colCells{SheetIndex::colCount};
     // The uses of the LabelSst records are in the book's count.
     bool _stringsCounted = false;
-    std::array<int32_t, 257> _colXf;
+    std::array<int32_t, binaryGrid.cols() + 1> _colXf;
 };
 
 // Instantiated once, in SheetImpl.cpp.

@@ -47,8 +47,8 @@ std::string& SheetImplT<C>::message() {
 template <class C>
 void SheetImplT<C>::throwBadRowCol(int row, int) {
     if (unsigned(row) > unsigned(maxRow))
-        throw xlerror("row must be in range 0-65535");
-    throw xlerror("col must be in range 0-255");
+        throw xlerror(binaryGrid.rowMessage);
+    throw xlerror(binaryGrid.colMessage);
 }
 
 // ---------------------------------------------------------------- used range

@@ -49,7 +49,9 @@ SheetIndex::SheetIndex(const SheetIndex& other) : SheetIndex() {
     }
 }
 
-void SheetIndex::throwBadCol() { throw xlerror("SheetIndex: col can't be more than 255"); }
+void SheetIndex::throwBadCol() {
+    throw xlerror("SheetIndex: col can't be more than " + std::to_string(binaryGrid.lastCol));
+}
 
 uint32_t* SheetIndex::newBlock(uint16_t width) {
     if (uint32_t* block = _free[width]) {

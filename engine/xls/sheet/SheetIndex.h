@@ -15,6 +15,7 @@
 // are backed 64 KiB at a time ahead of the blocks cut from it.
 #pragma once
 
+#include "engine/GridLimits.h"
 #include "engine/xls/sheet/RowPages.h"
 
 #include <array>
@@ -52,8 +53,8 @@ constexpr uint32_t index(uint32_t word) { return word >> 4; }
 
 class SheetIndex {
 public:
-    static constexpr uint32_t rowCount = 65536;
-    static constexpr uint32_t colCount = 256;
+    static constexpr uint32_t rowCount = binaryGrid.rows();
+    static constexpr uint32_t colCount = binaryGrid.cols();
 
     SheetIndex() { _lookup.fill(&noPage); }
     // New blocks with the same words.
@@ -123,12 +124,14 @@ public:
     // Frees every block and chunk.
     void clear();
 
+    // "SheetIndex: col can't be more than 255": a cell past the last column.
+    [[noreturn]] static void throwBadCol();
+
 private:
     static void checkCol(uint16_t col) {
         if (col >= colCount)
             throwBadCol();
     }
-    [[noreturn]] static void throwBadCol();
     uint32_t* widen(uint16_t row, uint16_t col);
     uint32_t rowAfterGap(uint32_t row) const;
     // A block of `width` words, their values unset.

@@ -114,7 +114,7 @@ template <class Fresh, class Touch>
 void SheetImplT<C>::walkColumns(unsigned colFirst, unsigned colLast, Fresh fresh, Touch touch) {
     splitColInfos(colFirst);
     splitColInfos(colLast + 1);
-    std::array<bool, 256> covered{};
+    std::array<bool, binaryGrid.cols()> covered{};
     for (ColInfo& info : _colInfos) {
         // An entry reaching past the last column counts as ending there.
         const unsigned last = std::min<unsigned>(info.colLast, maxCol);
@@ -142,7 +142,7 @@ void SheetImplT<C>::walkColumns(unsigned colFirst, unsigned colLast, Fresh fresh
 template <class C>
 bool SheetImplT<C>::updateColumns(int colFirst, int colLast, double width, IFormatT<C>* format, bool hidden) {
     if (colFirst < 0 || colFirst > maxCol || colLast < 0 || colLast > maxCol)
-        throw xlerror("col must be in range 0-255");
+        throw xlerror(binaryGrid.colMessage);
     if (colLast < colFirst)
         throw xlerror("colLast must be greater than or equal to colFirst");
     checkFinite(width);
@@ -313,9 +313,9 @@ template <class C>
 bool SheetImplT<C>::groupRows(int rowFirst, int rowLast, bool collapsed) {
     return guarded(message(), [&] {
         if (unsigned(rowFirst) > unsigned(maxRow))
-            throw xlerror("rowFirst must be in range 0-65535");
+            throw xlerror(rangeMessage("rowFirst", maxRow));
         if (unsigned(rowLast) > unsigned(maxRow))
-            throw xlerror("rowLast must be in range 0-65535");
+            throw xlerror(rangeMessage("rowLast", maxRow));
         if (rowLast < rowFirst)
             throw xlerror("must be rowFirst <= rowLast");
         // Each row's level from its entry: the group costs what its rows do.
@@ -361,9 +361,9 @@ template <class C>
 bool SheetImplT<C>::groupCols(int colFirst, int colLast, bool collapsed) {
     return quietly(message(), false, [&] {
         if (colFirst < 0 || colFirst > maxCol)
-            throw xlerror("colFirst must be in range 0-255");
+            throw xlerror(rangeMessage("colFirst", maxCol));
         if (colLast < 0 || colLast > maxCol)
-            throw xlerror("colLast must be in range 0-255");
+            throw xlerror(rangeMessage("colLast", maxCol));
         if (colLast < colFirst)
             throw xlerror("must be colFirst <= colLast");
         // Every entry is checked before any changes.

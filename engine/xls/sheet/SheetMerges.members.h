@@ -62,13 +62,13 @@ template <class C>
 bool SheetImplT<C>::setMerge(int rowFirst, int rowLast, int colFirst, int colLast) {
     return guarded(message(), [&] {
         if (colFirst < 0 || colFirst > maxCol || colLast < 0 || colLast > maxCol)
-            throw xlerror("col must be in range 0-255");
+            throw xlerror(binaryGrid.colMessage);
         if (rowLast < rowFirst)
             throw xlerror("rowLast must be greater than or equal to rowFirst");
         if (colLast < colFirst)
             throw xlerror("colLast must be greater than or equal to colFirst");
         if (unsigned(rowFirst) > unsigned(maxRow) || unsigned(rowLast) > unsigned(maxRow))
-            throw xlerror("row must be in range 0-65535");
+            throw xlerror(binaryGrid.rowMessage);
         const Ref8 area{uint16_t(rowFirst), uint16_t(colFirst), uint16_t(rowLast), uint16_t(colLast)};
         // The first area met in numbering order decides: the same area again
         // is kept once, any other is refused.

@@ -304,9 +304,9 @@ template <class C>
 void SheetImplT<C>::setPrintRepeatRows(int rowFirst, int rowLast) {
     guarded(message(), [&] {
         if (unsigned(rowFirst) > unsigned(maxRow))
-            throw xlerror("firstRow must be in range 0-65535");
+            throw xlerror(rangeMessage("firstRow", maxRow));
         if (unsigned(rowLast) > unsigned(maxRow))
-            throw xlerror("lastRow must be in range 0-65535");
+            throw xlerror(rangeMessage("lastRow", maxRow));
         if (rowFirst > rowLast)
             std::swap(rowFirst, rowLast);
         printNames().setTitleRows({uint16_t(rowFirst), uint16_t(rowLast)});
@@ -329,9 +329,9 @@ template <class C>
 void SheetImplT<C>::setPrintRepeatCols(int colFirst, int colLast) {
     guarded(message(), [&] {
         if (colFirst < 0 || colFirst > maxCol)
-            throw xlerror("firstCol must be in range 0-255");
+            throw xlerror(rangeMessage("firstCol", maxCol));
         if (colLast < 0 || colLast > maxCol)
-            throw xlerror("lastCol must be in range 0-255");
+            throw xlerror(rangeMessage("lastCol", maxCol));
         if (colFirst > colLast)
             std::swap(colFirst, colLast);
         printNames().setTitleCols({uint16_t(colFirst), uint16_t(colLast)});

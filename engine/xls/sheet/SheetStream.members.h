@@ -53,7 +53,7 @@ struct CellPlacer {
         if (!selected(record.rw))
             return;
         if (record.col > SheetImplT<char16_t>::maxCol)
-            throw xlerror("SheetIndex: col can't be more than 255");
+            SheetIndex::throwBadCol();
         if (table.size() > cellword::maxIndex)
             throw xlerror("too many cell records in the sheet");
         uint32_t& word = cells.cellRef(record.rw, record.col);
@@ -230,7 +230,7 @@ void SheetImplT<C>::dispatch(Xls& xls, uint16_t id, uint16_t size, const Selecte
         if (!selected(block.formula.rw))
             break;
         if (block.formula.col > maxCol)
-            throw xlerror("SheetIndex: col can't be more than 255");
+            SheetIndex::throwBadCol();
         if (biff5 && !biff8Tokens(block, xls)) {
             // No BIFF8 form: the cell keeps the result last computed.
             const Formula& f = block.formula;
@@ -297,7 +297,7 @@ void SheetImplT<C>::dispatch(Xls& xls, uint16_t id, uint16_t size, const Selecte
     case ColInfo::id: {
         ColInfo& info = _colInfos.emplace_back();
         info.read(xls, size);
-        for (unsigned c = info.colFirst; c <= info.colLast && c <= 256; ++c)
+        for (unsigned c = info.colFirst; c <= info.colLast && c <= unsigned(binaryGrid.cols()); ++c)
             _colXf[c] = info.ixfe;
         break;
     }
@@ -315,7 +315,7 @@ void SheetImplT<C>::dispatch(Xls& xls, uint16_t id, uint16_t size, const Selecte
             rk.rw = mul.rw, rk.col = uint16_t(mul.colFirst + i), rk.ixfe = mul.entries[i].ixfe;
             rk.rk = mul.entries[i].rk;
             if (mul.colFirst + i > size_t(maxCol))
-                throw xlerror("SheetIndex: col can't be more than 255");
+                SheetIndex::throwBadCol();
             cell(_rks, CellKind::Rk, rk);
         }
         break;
@@ -329,7 +329,7 @@ void SheetImplT<C>::dispatch(Xls& xls, uint16_t id, uint16_t size, const Selecte
             Blank blank;
             blank.rw = mul.rw, blank.col = uint16_t(mul.colFirst + i), blank.ixfe = mul.ixfes[i];
             if (mul.colFirst + i > size_t(maxCol))
-                throw xlerror("SheetIndex: col can't be more than 255");
+                SheetIndex::throwBadCol();
             cell(_blanks, CellKind::Blank, blank);
         }
         break;
@@ -534,7 +534,7 @@ void SheetImplT<C>::save(Xls& xls) {
     _colXf.fill(-1);
     for (const ColInfo& info : _colInfos) {
         info.write(xls);
-        for (unsigned c = info.colFirst; c <= info.colLast && c <= 256; ++c)
+        for (unsigned c = info.colFirst; c <= info.colLast && c <= unsigned(binaryGrid.cols()); ++c)
             _colXf[c] = info.ixfe;
     }
 
