@@ -4,7 +4,7 @@
 // columns.
 #pragma once
 
-#include "engine/GridLimits.h"
+#include "engine/CellArea.h"
 #include "engine/xlsx/DefinedNameShift.h"
 
 #include <cstdint>
@@ -13,21 +13,6 @@
 #include <string_view>
 
 namespace tabulix {
-
-// Rows and columns, zero-based and inclusive.
-struct CellArea {
-    int rowFirst = 0;
-    int colFirst = 0;
-    int rowLast = 0;
-    int colLast = 0;
-};
-
-// "B2:D9" or one cell ("C3") into its corners; false for anything off the
-// sheet or with its corners the wrong way round.
-bool readCellArea(std::u16string_view ref, CellArea& area);
-
-// "B2:D9", always with both corners.
-std::u16string cellAreaText(const CellArea& area);
 
 // The area after a band of rows (rows true) or columns, first to last, was
 // inserted (insert true) or removed: see shiftSpan. False when nothing of it
@@ -43,13 +28,13 @@ bool sortStateFollowsBand(State& state, bool rows, int first, int last, bool ins
     CellArea area;
     if (readCellArea(state.get_ref(), area)) {
         if (!shiftCellArea(area, rows, first, last, insert)) return false;
-        state.set_ref(cellAreaText(area));
+        state.set_ref(area.text());
     }
     for (size_t i = state.size_sortCondition(); i-- > 0;) {
         auto& condition = state.get_sortCondition(i);
         if (!readCellArea(condition.get_ref(), area)) continue;
         if (shiftCellArea(area, rows, first, last, insert)) {
-            condition.set_ref(cellAreaText(area));
+            condition.set_ref(area.text());
         } else {
             state.erase_sortCondition(i);
             if (state.size_sortCondition() == 0) return false;
@@ -70,7 +55,7 @@ bool autoFilterFollowsBand(Element& element, bool rows, int first, int last, boo
     if (element.isset_ref() && readCellArea(element.get_ref(), area)) {
         const int oldFirstCol = area.colFirst;
         if (!shiftCellArea(area, rows, first, last, insert)) return false;
-        element.set_ref(cellAreaText(area));
+        element.set_ref(area.text());
         if (!rows) {
             for (size_t i = element.size_filterColumn(); i-- > 0;) {
                 auto& column = element.get_filterColumn(i);

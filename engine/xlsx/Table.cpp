@@ -152,7 +152,7 @@ std::vector<size_t> TableT<Root>::followBand(bool rows, int first, int last, boo
     Root& root = this->_root;
     const CellArea before = a;
     if (!shiftCellArea(a, rows, first, last, insert)) return inserted;
-    root.set_ref(cellAreaText(a));
+    root.set_ref(a.text());
 
     if (rows && !insert) {
         int header = 0, totals = 0;
@@ -208,7 +208,7 @@ std::vector<size_t> TableT<Root>::followBand(bool rows, int first, int last, boo
             rowParts(a, header, totals);
             filtered = a;
             filtered.rowLast = std::max(a.rowFirst, a.rowLast - totals);
-            filter.set_ref(cellAreaText(filtered));
+            filter.set_ref(filtered.text());
         }
     }
     if (root.has_sortState() && !sortStateFollowsBand(root.get_sortState(), rows, first, last, insert))
