@@ -10,14 +10,6 @@ namespace tabulix {
 
 namespace {
 
-bool mergeHolds(const MergeIndex::Area& a, int row, int col) {
-    return a.rowFirst <= row && row <= a.rowLast && a.colFirst <= col && col <= a.colLast;
-}
-
-bool mergesMeet(const MergeIndex::Area& a, const MergeIndex::Area& b) {
-    return a.rowFirst <= b.rowLast && b.rowFirst <= a.rowLast && a.colFirst <= b.colLast && b.colFirst <= a.colLast;
-}
-
 // The smallest power of two (as its exponent) at least as large as n.
 int mergeSizeLevel(int n) { return int(std::bit_width(unsigned(n - 1))); }
 
@@ -182,7 +174,7 @@ const MergeIndex::Hit* MergeIndex::find(int row, int col) const {
         grid->forEachSlot(mergeCellKey(uint64_t(row) >> grid->rowShift, uint64_t(col) >> grid->colShift),
                           [&](uint32_t slot) {
                               const Hit& hit = _slots[slot];
-                              if ((!best || hit.rank < best->rank) && mergeHolds(hit.area, row, col)) best = &hit;
+                              if ((!best || hit.rank < best->rank) && hit.area.holds(row, col)) best = &hit;
                           });
     return best;
 }
@@ -199,7 +191,7 @@ void MergeIndex::forEachMeeting(const Area& rectangle, Visit visit) const {
         // meets, so it comes once however many it lies in.
         auto take = [&](uint64_t key, uint32_t slot) {
             const Hit& hit = _slots[slot];
-            if (!mergesMeet(hit.area, clipped)) return;
+            if (!hit.area.meets(clipped)) return;
             Area own;
             clip(hit.area, own);
             const uint64_t r = std::max(uint64_t(own.rowFirst) >> grid->rowShift, rowFirst);

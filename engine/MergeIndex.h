@@ -3,6 +3,7 @@
 // rectangle, and adding or removing one cost no walk over the whole list.
 #pragma once
 
+#include "engine/CellArea.h"
 #include "engine/ListStamp.h"
 
 #include <cstddef>
@@ -14,21 +15,8 @@ namespace tabulix {
 
 class MergeIndex {
 public:
-    // Corners as read, 0-based and inclusive; they may reach past the sheet.
-    struct Area {
-        int rowFirst = 0;
-        int colFirst = 0;
-        int rowLast = 0;
-        int colLast = 0;
-        bool operator==(const Area&) const = default;
-        // The corners, to those of the places given that are not null.
-        void put(int* rowFirstTo, int* rowLastTo, int* colFirstTo, int* colLastTo) const {
-            if (rowFirstTo) *rowFirstTo = rowFirst;
-            if (rowLastTo) *rowLastTo = rowLast;
-            if (colFirstTo) *colFirstTo = colFirst;
-            if (colLastTo) *colLastTo = colLast;
-        }
-    };
+    // Corners as read; they may reach past the sheet.
+    using Area = CellArea;
     // An area held: its corners, its rank (ranks ascend with the list) and
     // the number its owner keeps beside it (the binary sheet's record group).
     struct Hit {
