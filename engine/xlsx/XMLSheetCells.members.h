@@ -185,21 +185,6 @@ void XMLSheetImplT<C, F>::clearCellValue(Cell& cell) {
     if (hasAddress) cell.set_position(row, col);
 }
 
-// ---------------------------------------------------------------- areas
-
-template <class C, class F>
-bool XMLSheetImplT<C, F>::parseRange(const std::u16string& ref, int& rowFirst, int& colFirst, int& rowLast,
-                                     int& colLast) {
-    size_t colon = ref.find(u':');
-    std::u16string_view text(ref);
-    std::u16string_view first = text.substr(0, colon);
-    std::u16string_view last = colon == std::u16string::npos ? first : text.substr(colon + 1);
-    parseCellRef(first, &rowFirst, &colFirst);
-    parseCellRef(last, &rowLast, &colLast);
-    auto inside = [](int r, int c) { return r >= 0 && r <= maxRow && c >= 0 && c <= maxCol; };
-    return inside(rowFirst, colFirst) && inside(rowLast, colLast);
-}
-
 // ---------------------------------------------------------------- formats
 
 template <class C, class F>

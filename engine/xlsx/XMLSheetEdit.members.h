@@ -162,10 +162,11 @@ void XMLSheetImplT<C, F>::unshareGroupsAcrossBand(bool rows, int first, int last
     for (Cell* cell : moving) {
         const auto& f = *cell->formula();
         if (fates[f.get_si()] != Moves || !f.isset_ref() || f.get_value().empty()) continue;
-        int r1, c1, r2, c2;
-        if (parseRange(f.get_ref(), r1, c1, r2, c2) && r2 + dRow <= maxRow && c2 + dCol <= maxCol && r1 + dRow >= 0 &&
-            c1 + dCol >= 0)
-            cell->get_f().set_ref(makeRangeRef(r1 + dRow, c1 + dCol, r2 + dRow, c2 + dCol));
+        const CellArea a = CellArea::read(f.get_ref());
+        if (a.inside(openXmlGrid) && a.rowLast + dRow <= maxRow && a.colLast + dCol <= maxCol &&
+            a.rowFirst + dRow >= 0 && a.colFirst + dCol >= 0)
+            cell->get_f().set_ref(
+                CellArea{a.rowFirst + dRow, a.colFirst + dCol, a.rowLast + dRow, a.colLast + dCol}.text());
     }
     makeGroupsPlain(cut, goes);
     // The cells move with the band; the groups' places follow them.

@@ -229,10 +229,11 @@ void XMLSheetImplT<C, F>::filterDatabaseFollows() {
         return;
     }
     // Corners given the wrong way round still name the range they span.
-    int r1, c1, r2, c2;
-    if (!element->isset_ref() || !parseRange(element->get_ref(), r1, c1, r2, c2)) return;
-    if (!setNamedRange(filterDatabaseName, std::min(r1, r2), std::max(r1, r2), std::min(c1, c2), std::max(c1, c2),
-                       index(), true))
+    if (!element->isset_ref()) return;
+    const CellArea a = CellArea::read(element->get_ref());
+    if (!a.inside(openXmlGrid)) return;
+    if (!setNamedRange(filterDatabaseName, std::min(a.rowFirst, a.rowLast), std::max(a.rowFirst, a.rowLast),
+                       std::min(a.colFirst, a.colLast), std::max(a.colFirst, a.colLast), index(), true))
         throw xlerror(message());
 }
 
@@ -368,10 +369,10 @@ void XMLSheetImplT<C, F>::sortRows(int rowFirst, int rowLast, int colFirst, int 
                                    bool descending) {
     if (const auto* merges = std::as_const(this->_root).get_mergeCells())
         for (size_t i = 0; i < merges->size_mergeCell(); ++i) {
-            int r1, c1, r2, c2;
-            if (!parseRange(merges->get_mergeCell(i).get_ref(), r1, c1, r2, c2)) continue;
-            bool touches = r1 <= rowLast && r2 >= rowFirst && c1 <= colLast && c2 >= colFirst;
-            if (touches && (r1 != r2 || c1 < colFirst || c2 > colLast))
+            const CellArea m = CellArea::read(merges->get_mergeCell(i).get_ref());
+            if (!m.inside(openXmlGrid)) continue;
+            bool touches = m.meets(CellArea{rowFirst, colFirst, rowLast, colLast});
+            if (touches && (m.rowFirst != m.rowLast || m.colFirst < colFirst || m.colLast > colLast))
                 throw xlerror("sort range would cut a merged area apart");
         }
     const size_t n = size_t(rowLast - rowFirst + 1);
@@ -444,10 +445,10 @@ void XMLSheetImplT<C, F>::sortRows(int rowFirst, int rowLast, int colFirst, int 
                 } catch (const xlerror&) {
                 }
             }
-            int top, left, bottom, right;
-            if (f.isset_ref() && parseRange(f.get_ref(), top, left, bottom, right) && top + dRow >= 0 &&
-                bottom + dRow <= maxRow)
-                f.set_ref(makeRangeRef(top + dRow, left, bottom + dRow, right));
+            if (!f.isset_ref()) continue;
+            const CellArea a = CellArea::read(f.get_ref());
+            if (a.inside(openXmlGrid) && a.rowFirst + dRow >= 0 && a.rowLast + dRow <= maxRow)
+                f.set_ref(CellArea{a.rowFirst + dRow, a.colFirst, a.rowLast + dRow, a.colLast}.text());
         }
         auto at = std::lower_bound(row.m_c.begin(), row.m_c.end(), colFirst, byColumn);
         row.m_c.insert(at, std::make_move_iterator(cells.begin()), std::make_move_iterator(cells.end()));
@@ -464,12 +465,15 @@ void XMLSheetImplT<C, F>::moveRowAnchors(int rowFirst, int colFirst, int colLast
     // The new text of a reference of one row inside the area whose row
     // moved, or empty; a single cell stays written as one.
     auto moved = [&](const std::u16string& ref) -> std::u16string {
-        int r1, c1, r2, c2;
-        if (!parseRange(ref, r1, c1, r2, c2) || r1 != r2 || c1 < colFirst || c2 > colLast || c1 > c2) return {};
-        int64_t i = int64_t(r1) - rowFirst;
+        const CellArea a = CellArea::read(ref);
+        if (!a.inside(openXmlGrid) || a.rowFirst != a.rowLast || a.colFirst < colFirst || a.colLast > colLast ||
+            a.colFirst > a.colLast)
+            return {};
+        int64_t i = int64_t(a.rowFirst) - rowFirst;
         if (i < 0 || i >= int64_t(destination.size()) || destination[size_t(i)] == i) return {};
         int row = rowFirst + destination[size_t(i)];
-        return ref.find(u':') == std::u16string::npos ? makeCellRef(row, c1) : makeRangeRef(row, c1, row, c2);
+        return ref.find(u':') == std::u16string::npos ? makeCellRef(row, a.colFirst)
+                                                       : CellArea{row, a.colFirst, row, a.colLast}.text();
     };
     Root& root = this->_root;
     if (root.has_hyperlinks()) {

@@ -243,16 +243,15 @@ void XMLSheetImplT<C, F>::handOverSharedFormula(Cell& cell, int row, int col) {
     if (!cell.has_f()) return;
     const auto& cf = *cell.formula();
     if (!cf.isset_ref() || !isShared(cf) || !cf.isset_si()) return;
-    int rowFirst, colFirst, rowLast, colLast;
-    if (!parseRange(cf.get_ref(), rowFirst, colFirst, rowLast, colLast)) return;
+    const CellArea area = CellArea::read(cf.get_ref());
+    if (!area.inside(openXmlGrid)) return;
     unsigned si = cf.get_si();
     // The group's first other member inside its area takes over, found
     // through the group's own cells, never cell by cell over an area a file
     // may make huge.
     Cell* next = findGroupMember(si, [&](const Cell& other) {
         int orow = int(other.row()), ocol = other.column;
-        return &other != &cell && other.has_r() && orow >= rowFirst && orow <= rowLast && ocol >= colFirst &&
-               ocol <= colLast && isShared(*other.formula());
+        return &other != &cell && other.has_r() && area.holds(orow, ocol) && isShared(*other.formula());
     });
     if (!next) return;
     auto& f = next->get_f();

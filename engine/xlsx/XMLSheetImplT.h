@@ -277,8 +277,6 @@ public:
     // between arguments, decimal commas in a text that uses ";" in a book of
     // a comma-decimal locale) in the file's form, checked as a formula.
     std::u16string formulaFromCaller(std::u16string_view expr) const;
-    // "A1:B3" (or one cell) into its corners; false for anything off the sheet.
-    static bool parseRange(const std::u16string& ref, int& rowFirst, int& colFirst, int& rowLast, int& colLast);
 
     // ---- layout of rows and columns
     int colPixelWidth(int col);
@@ -293,9 +291,6 @@ public:
     // without an entry gets a new one of the default width.
     std::vector<ColEntry*> colsForRange(int colFirst, int colLast);
     double defaultNewColWidth() const;
-
-    // ---- merged areas: corners into "A1:C3" (with "C3:C3" for one cell).
-    static std::u16string makeRangeRef(int rowFirst, int colFirst, int rowLast, int colLast);
 
 private:
     // After a read: its failure thrown, or the sheet made ready.

@@ -5,7 +5,6 @@
 // they came.
 #include "engine/xlsx/XMLSheetImplT.h"
 
-#include "engine/CellRef.h"
 #include "engine/StatusMessage.h"
 #include "engine/xlerror.h"
 #include "engine/xlsx/DefinedNameShift.h"
@@ -18,14 +17,6 @@
 namespace tabulix {
 
 template <class C, class F>
-std::u16string XMLSheetImplT<C, F>::makeRangeRef(int rowFirst, int colFirst, int rowLast, int colLast) {
-    std::u16string text = makeCellRef(rowFirst, colFirst);
-    text += u':';
-    text += makeCellRef(rowLast, colLast);
-    return text;
-}
-
-template <class C, class F>
 void XMLSheetImplT<C, F>::mergeCellsChanged() {
     Root& root = this->_root;
     if (!root.has_mergeCells()) return;
@@ -36,24 +27,12 @@ void XMLSheetImplT<C, F>::mergeCellsChanged() {
         merges.set_count(unsigned(merges.size_mergeCell()));
 }
 
-namespace {
-
-// The corners of a ref as read, on the sheet or not.
-template <class Sheet>
-MergeIndex::Area areaOf(const std::u16string& ref) {
-    MergeIndex::Area area;
-    Sheet::parseRange(ref, area.rowFirst, area.colFirst, area.rowLast, area.colLast);
-    return area;
-}
-
-}  // namespace
-
 template <class C, class F>
 MergeIndex& XMLSheetImplT<C, F>::mergeIndex(const MergeList& list) {
     if (!_merges.current(list.stamp_mergeCell())) {
         _merges.clear();
         for (size_t i = 0; i < list.size_mergeCell(); ++i)
-            _merges.append(areaOf<XMLSheetImplT>(list.get_mergeCell(i).get_ref()));
+            _merges.append(CellArea::read(list.get_mergeCell(i).get_ref()));
         _merges.follow(list.stamp_mergeCell());
     }
     return _merges;
@@ -102,9 +81,9 @@ bool XMLSheetImplT<C, F>::setMerge(int rowFirst, int rowLast, int colFirst, int 
             if (const TableSpot* table = tableMeeting(rowFirst, rowLast, colFirst, colLast))
                 throw xlerror(StrConv((u"merged area would overlap table " + table->part->displayName()).c_str())
                                   .str(true));
-        std::u16string ref = makeRangeRef(rowFirst, colFirst, rowLast, colLast);
+        const CellArea area{rowFirst, colFirst, rowLast, colLast};
+        std::u16string ref = area.text();
         Root& root = this->_root;
-        const MergeIndex::Area area{rowFirst, colFirst, rowLast, colLast};
         // The first area met in list order decides: the same area again is
         // kept once, any other is refused.
         if (const MergeIndex* index = mergeIndex())
@@ -169,7 +148,7 @@ bool XMLSheetImplT<C, F>::merge(int index, int* rowFirst, int* rowLast, int* col
     return guarded(message(), [&] {
         const auto* merges = std::as_const(this->_root).get_mergeCells();
         if (!merges || index < 0 || size_t(index) >= merges->size_mergeCell()) throw xlerror("index is out of range");
-        areaOf<XMLSheetImplT>(merges->get_mergeCell(size_t(index)).get_ref()).put(rowFirst, rowLast, colFirst, colLast);
+        CellArea::read(merges->get_mergeCell(size_t(index)).get_ref()).put(rowFirst, rowLast, colFirst, colLast);
         return true;
     });
 }
@@ -222,10 +201,9 @@ void XMLSheetImplT<C, F>::openMergedBand(bool rows, int first, int last, bool ap
     std::vector<std::u16string> split;
     for (size_t i = 0; i < merges.size_mergeCell(); ++i) {
         auto& entry = merges.get_mergeCell(i);
-        int area[4];  // r1, c1, r2, c2
-        bool valid = parseRange(entry.get_ref(), area[0], area[1], area[2], area[3]);
-        if (!valid || area[0] > area[2] || area[1] > area[3]) continue;  // left as read
-        int &lo = area[rows ? 0 : 1], &hi = area[rows ? 2 : 3];
+        CellArea area;
+        if (!readCellArea(entry.get_ref(), area)) continue;  // left as read
+        int &lo = rows ? area.rowFirst : area.colFirst, &hi = rows ? area.rowLast : area.colLast;
         if (hi < first) continue;
         if (!apply) {
             if (int64_t(hi) + n > limit)
@@ -240,11 +218,11 @@ void XMLSheetImplT<C, F>::openMergedBand(bool rows, int first, int last, bool ap
             int oldLo = lo, oldHi = hi;
             lo = last + 1;
             hi = oldHi + n;
-            split.push_back(makeRangeRef(area[0], area[1], area[2], area[3]));
+            split.push_back(area.text());
             lo = oldLo;
             hi = first - 1;
         }
-        entry.set_ref(makeRangeRef(area[0], area[1], area[2], area[3]));
+        entry.set_ref(area.text());
     }
     for (auto& ref : split) {
         merges.append_mergeCell();
@@ -264,13 +242,12 @@ void XMLSheetImplT<C, F>::cutMergedBand(bool rows, int first, int last) {
     const int limit = rows ? maxRow : maxCol;
     for (size_t i = 0; i < merges.size_mergeCell();) {
         auto& entry = merges.get_mergeCell(i);
-        int area[4];
-        bool valid = parseRange(entry.get_ref(), area[0], area[1], area[2], area[3]);
-        if (!valid || area[0] > area[2] || area[1] > area[3]) {
+        CellArea area;
+        if (!readCellArea(entry.get_ref(), area)) {
             ++i;
             continue;
         }
-        int &lo = area[rows ? 0 : 1], &hi = area[rows ? 2 : 3];
+        int &lo = rows ? area.rowFirst : area.colFirst, &hi = rows ? area.rowLast : area.colLast;
         int64_t newLo = lo, newHi = hi;
         if (!shiftSpan(newLo, newHi, first, last, false, limit)) {
             merges.erase_mergeCell(i);
@@ -279,7 +256,7 @@ void XMLSheetImplT<C, F>::cutMergedBand(bool rows, int first, int last) {
         if (newLo != lo || newHi != hi) {
             lo = int(newLo);
             hi = int(newHi);
-            entry.set_ref(makeRangeRef(area[0], area[1], area[2], area[3]));
+            entry.set_ref(area.text());
         }
         ++i;
     }

@@ -75,17 +75,17 @@ void checkSheet(XMLSheet& sheet) {
     if (const auto* merges = root.get_mergeCells()) {
         check(merges->size_mergeCell() > 0 && merges->get_count() == merges->size_mergeCell());
         for (size_t i = 0; i < merges->size_mergeCell(); ++i) {
-            int r1, c1, r2, c2;
-            check(XMLSheet::parseRange(merges->get_mergeCell(i).get_ref(), r1, c1, r2, c2) && r1 <= r2 && c1 <= c2);
+            CellArea area;
+            check(readCellArea(merges->get_mergeCell(i).get_ref(), area));
         }
     }
     if (const auto* filter = root.get_autoFilter()) {
-        int r1, c1, r2, c2;
-        check(XMLSheet::parseRange(filter->get_ref(), r1, c1, r2, c2) && r1 <= r2 && c1 <= c2);
+        CellArea area;
+        check(readCellArea(filter->get_ref(), area));
         for (size_t i = 0; i < filter->size_filterColumn(); ++i)
-            check(int64_t(filter->get_filterColumn(i).get_colId()) <= c2 - c1);
+            check(int64_t(filter->get_filterColumn(i).get_colId()) <= area.colLast - area.colFirst);
         if (const auto* state = filter->get_sortState()) {
-            check(XMLSheet::parseRange(state->get_ref(), r1, c1, r2, c2) && r1 <= r2 && c1 <= c2);
+            check(readCellArea(state->get_ref(), area));
             check(state->size_sortCondition() > 0);
         }
     }

@@ -24,9 +24,8 @@ void expectMergesAnswerAsTheList(XMLBook& book, XMLSheet& sheet, int rows, int c
     std::vector<std::array<int, 4>> areas;
     if (const auto* merges = std::as_const(sheet.root()).get_mergeCells())
         for (size_t i = 0; i < merges->size_mergeCell(); ++i) {
-            int r1, c1, r2, c2;
-            XMLSheet::parseRange(merges->get_mergeCell(i).get_ref(), r1, c1, r2, c2);
-            areas.push_back({r1, r2, c1, c2});
+            const CellArea a = CellArea::read(merges->get_mergeCell(i).get_ref());
+            areas.push_back({a.rowFirst, a.rowLast, a.colFirst, a.colLast});
         }
     ASSERT_EQ(sheet.mergeSize(), int(areas.size())) << step;
     for (int r = 0; r < rows; ++r)
@@ -200,7 +199,7 @@ TEST(LayoutIndexes, ClearTakingManyAreas) {
     for (int r = 0; r < 12; r += 2)
         for (int c = 0; c < 10; c += 2) {
             ASSERT_TRUE(sheet->setMerge(r, r + 1, c, c));
-            if (c == 8) kept += narrow(XMLSheet::makeRangeRef(r, c, r + 1, c)) + " ";
+            if (c == 8) kept += narrow(CellArea{r, c, r + 1, c}.text()) + " ";
         }
     ASSERT_TRUE(sheet->clear(1, 10, 0, 6));
     EXPECT_EQ(mergesOf(*sheet), kept + "#6");

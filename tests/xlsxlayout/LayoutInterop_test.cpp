@@ -249,7 +249,7 @@ print("summary %s %s" % (ws.sheet_properties.outlinePr.summaryBelow, ws.sheet_pr
         int r1, r2, c1, c2;
         ASSERT_TRUE(sheet->merge(i, &r1, &r2, &c1, &c2));
         ours += ' ';
-        ours += narrow(XMLSheet::makeRangeRef(r1, c1, r2, c2));
+        ours += narrow(CellArea{r1, c1, r2, c2}.text());
     }
     ours += "\nsummary ";
     ours += sheet->groupSummaryBelow() ? "True " : "False ";
