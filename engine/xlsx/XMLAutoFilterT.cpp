@@ -2,24 +2,15 @@
 // auto filter over the bound autoFilter element.
 #include "engine/xlsx/XMLAutoFilterT.h"
 
-#include "engine/CellRef.h"
+#include "engine/CellArea.h"
 #include "engine/OutParam.h"
 #include "engine/StatusMessage.h"
-#include "engine/TextEdit.h"
 #include "engine/xlerror.h"
 #include "engine/xlsx/Flavour.h"
 
 #include <utility>
 
 namespace tabulix {
-
-namespace {
-
-std::u16string rangeRef(int rowFirst, int colFirst, int rowLast, int colLast) {
-    return makeCellRef(rowFirst, colFirst) + u":" + makeCellRef(rowLast, colLast);
-}
-
-}  // namespace
 
 template <class C, class F>
 XMLAutoFilterT<C, F>::XMLAutoFilterT(Element* element, bool utf8, std::string* message, RefHooks hooks)
@@ -45,10 +36,9 @@ void XMLAutoFilterT<C, F>::detach() {
 template <class C, class F>
 void XMLAutoFilterT<C, F>::readRef(int& rowFirst, int& rowLast, int& colFirst, int& colLast) const {
     if (!element().isset_ref()) throw xlerror("ref is not found");
-    std::u16string first, last;
-    if (!splitAt(element().get_ref(), u":", first, last)) throw xlerror("ref has unrecognized format");
-    parseCellRef(first, &rowFirst, &colFirst);
-    parseCellRef(last, &rowLast, &colLast);
+    const std::u16string& ref = element().get_ref();
+    if (ref.find(u':') == std::u16string::npos) throw xlerror("ref has unrecognized format");
+    CellArea::read(ref).put(&rowFirst, &rowLast, &colFirst, &colLast);
 }
 
 template <class C, class F>
@@ -65,7 +55,7 @@ template <class C, class F>
 void XMLAutoFilterT<C, F>::setRef(int rowFirst, int rowLast, int colFirst, int colLast) {
     guarded(*_message, [&] {
         Element& filter = element();
-        std::u16string ref = rangeRef(rowFirst, colFirst, rowLast, colLast);
+        std::u16string ref = CellArea{rowFirst, colFirst, rowLast, colLast}.text();
         if (_hooks.wanted) _hooks.wanted(rowFirst, rowLast, colFirst, colLast);
         filter.set_ref(ref);
         if (_hooks.set) _hooks.set();
@@ -133,20 +123,7 @@ bool XMLAutoFilterT<C, F>::getSortRange(int* rowFirst, int* rowLast, int* colFir
     return quietly(*_message, false, [&] {
         const auto* state = std::as_const(element()).get_sortState();
         if (!state) return false;
-        const std::u16string& ref = state->get_ref();
-        std::u16string first, last;
-        if (splitAt(ref, u":", first, last)) {
-            int r1, c1, r2, c2;
-            parseCellRef(first, &r1, &c1);
-            parseCellRef(last, &r2, &c2);
-            put(rowFirst, r1), put(colFirst, c1), put(rowLast, r2), put(colLast, c2);
-        } else {
-            int r, c;
-            parseCellRef(ref, &r, &c);
-            put(rowFirst, r), put(colFirst, c);
-            if (rowFirst && rowLast) *rowLast = r;
-            if (colFirst && colLast) *colLast = c;
-        }
+        CellArea::read(state->get_ref()).put(rowFirst, rowLast, colFirst, colLast);
         return true;
     });
 }
@@ -160,13 +137,11 @@ bool XMLAutoFilterT<C, F>::getSort(int* columnIndex, bool* descending) {
         if (state.size_sortCondition() == 0) return false;
         const auto& condition = state.get_sortCondition(0);
         if (descending) *descending = condition.isset_descending() && condition.get_descending();
-        std::u16string first, last;
-        if (!columnIndex || !splitAt(condition.get_ref(), u":", first, last)) return false;
-        int c1, c2;
-        parseCellRef(first, nullptr, &c1);
-        parseCellRef(last, nullptr, &c2);
-        if (c1 != c2) return false;
-        *columnIndex = c1 - colFirst;
+        const std::u16string& ref = condition.get_ref();
+        if (!columnIndex || ref.find(u':') == std::u16string::npos) return false;
+        const CellArea area = CellArea::read(ref);
+        if (area.colFirst != area.colLast) return false;
+        *columnIndex = area.colFirst - colFirst;
         return true;
     });
 }
@@ -183,8 +158,8 @@ bool XMLAutoFilterT<C, F>::setSort(int columnIndex, bool descending) {
         if (columnIndex < 0 || int64_t(columnIndex) > int64_t(c2) - c1) throw xlerror("columnIndex is out of range");
         // Both texts are made before anything changes: a range whose first row
         // is the sheet's last has no rows to sort and is refused here.
-        std::u16string stateRef = rangeRef(r1 + 1, c1, r2, c2);
-        std::u16string conditionRef = rangeRef(r1, c1 + columnIndex, r2, c1 + columnIndex);
+        std::u16string stateRef = CellArea{r1 + 1, c1, r2, c2}.text();
+        std::u16string conditionRef = CellArea{r1, c1 + columnIndex, r2, c1 + columnIndex}.text();
         auto& state = element().get_sortState();
         state.clear_sortCondition();
         state.append_sortCondition();
