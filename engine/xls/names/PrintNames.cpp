@@ -2,7 +2,7 @@
 #include "engine/xls/names/PrintNames.h"
 
 #include "engine/LittleEndian.h"
-#include "engine/NoCase.h"
+#include "engine/AsciiNoCase.h"
 #include "engine/formula/RgceRef.h"
 #include "engine/xls/names/AreaTokens.h"
 
@@ -92,7 +92,7 @@ bool PrintNames::isOf(const Lbl& name, char16_t code) const {
     if (name.builtin())
         return stored.size() == 1 && stored[0] == code;
     // Some writers store the name as text ("_xlnm.Print_Titles") instead.
-    return equalNoCase(stored, u"_xlnm." + std::u16string(Lbl::builtinName(code)));
+    return equalAsciiNoCase(stored, u"_xlnm." + std::u16string(Lbl::builtinName(code)));
 }
 
 Lbl* PrintNames::find(char16_t code) const {
