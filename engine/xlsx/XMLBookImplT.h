@@ -12,6 +12,7 @@
 #include "engine/ProcessLocale.h"
 #include "engine/SheetDirectory.h"
 #include "engine/StrConv.h"
+#include "engine/TableNames.h"
 #include "engine/xlsx/ContentTypes.h"
 #include "engine/xlsx/Flavour.h"
 #include "engine/xlsx/Relationships.h"
@@ -219,6 +220,9 @@ public:
     // Formulas of the defined names were rewritten in place: the index is
     // built again.
     void definedNamesRewritten() { _package.nameIndex.forget(); }
+    // Throws "a table has this name" when a table of the book has the name
+    // (see TableNames.h).
+    void checkNoTableNamed(std::u16string_view name);
 
 private:
     // Sheets (XMLBookSheets.cpp).
@@ -291,6 +295,11 @@ private:
         std::string rawSave;
         SheetDirectory sheetDirectory;
         DefinedNameIndex<std::u16string> nameIndex;
+        // The names of the table parts, gathered when the registry held
+        // partsAdded and parts.size() of tableNamesAt (a part that came or
+        // went changes one of them).
+        TableNames tableNames;
+        std::optional<std::pair<uint64_t, size_t>> tableNamesAt;
         // The part names of the sheets whose formula texts may name a sheet
         // (see XMLSheetImplT::namesSheets); a name whose part went is dropped
         // by the next rename.

@@ -197,7 +197,7 @@ std::vector<char> XMLBookImplT<C, F>::vmlWithFreshBlocks(const std::vector<char>
 template <class C, class F>
 std::pair<std::u16string, unsigned> XMLBookImplT<C, F>::freshTableName(const std::u16string& base) const {
     // Table names share one space with the defined names.
-    std::set<std::u16string, AsciiNoCaseLess> taken;
+    TableNames taken;
     uint64_t id = 0;
     for (const auto& [path, part] : _package.parts)
         if (auto* table = dynamic_cast<const typename F::TablePart*>(part.get())) {

@@ -231,9 +231,8 @@ void XMLSheetImplT<C, F>::filterDatabaseFollows() {
     // Corners given the wrong way round still name the range they span.
     int r1, c1, r2, c2;
     if (!element->isset_ref() || !parseRange(element->get_ref(), r1, c1, r2, c2)) return;
-    if (!setNamedRange(filterDatabaseName, std::min(r1, r2), std::max(r1, r2), std::min(c1, c2), std::max(c1, c2),
-                       index(), true))
-        throw xlerror(message());
+    defineName(filterDatabaseName, std::min(r1, r2), std::max(r1, r2), std::min(c1, c2), std::max(c1, c2), index(),
+               true);
 }
 
 template <class C, class F>
@@ -276,7 +275,7 @@ void XMLSheetImplT<C, F>::applyFilter() {
         if (!filter.getRef(&r1, &r2, &c1, &c2)) return;
         if (!onSheet(r1, c1, maxRow, maxCol) || !onSheet(r2, c2, maxRow, maxCol) || r2 < r1 || c2 < c1)
             throw xlerror("ref has unrecognized format");
-        if (index() >= 0) setNamedRange(filterDatabaseName, r1, r2, c1, c2, index(), true);
+        if (index() >= 0) defineName(filterDatabaseName, r1, r2, c1, c2, index(), true);
 
         // Rows r1 + 1 to r2; a row fails when any evaluated column hides it.
         const int rows = r2 - r1;
