@@ -8,6 +8,7 @@
 #include "engine/xlsx/BinaryFile.h"
 #include "engine/xlsx/ZipPackageWriter.h"
 #include "tests/links/FeatBytes.h"
+#include "tests/support/BookPtr.h"
 #include "tests/support/PackageWalker.h"
 #include "tests/support/XlsInternals.h"
 
@@ -21,12 +22,7 @@ using namespace tabulix;
 
 namespace {
 
-struct BookCloser {
-    void operator()(IBook* book) const {
-        if (book) book->release();
-    }
-};
-using Book = std::unique_ptr<IBook, BookCloser>;
+using Book = ledgerline::test::BookPtr;
 
 struct Engine {
     const char* label;
