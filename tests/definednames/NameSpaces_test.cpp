@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ struct Engine {
     const char* label;
     bool xlsx;
 };
+void PrintTo(const Engine& engine, std::ostream* out) { *out << engine.label; }
 
 std::string saved(IBook& book) {
     const char* data = nullptr;
