@@ -21,15 +21,16 @@
 
 using namespace tabulix;
 
-namespace {
-
-using Book = ledgerline::test::BookPtr;
-
-struct Engine {
+// An engine as the cases name and make it.
+struct NameEngine {
     const char* label;
     bool xlsx;
 };
-void PrintTo(const Engine& engine, std::ostream* out) { *out << engine.label; }
+inline void PrintTo(const NameEngine& engine, std::ostream* out) { *out << engine.label; }
+
+namespace {
+
+using Book = ledgerline::test::BookPtr;
 
 std::string saved(IBook& book) {
     const char* data = nullptr;
@@ -100,8 +101,14 @@ Book bookWithTable(bool xlsx, const std::string& name) {
         using namespace ledgerline::test;
         // The record holds the name's characters as single bytes (Latin-1).
         std::string latin1;
-        for (size_t i = 0; i < name.size(); ++i)
-            latin1 += uint8_t(name[i]) >= 0xC0 ? char(((name[i] & 0x1F) << 6) | (name[++i] & 0x3F)) : name[i];
+        for (size_t i = 0; i < name.size(); ++i) {
+            if (uint8_t(name[i]) < 0xC0) {
+                latin1 += name[i];
+            } else {
+                latin1 += char(((name[i] & 0x1F) << 6) | (name[i + 1] & 0x3F));
+                ++i;
+            }
+        }
         RecordStream s(featHdr11(2) + feature(0x0872, 5, latin1, ref8(0, 1, 0, 1), 1, 0) + sentinel);
         auto& impl = static_cast<SheetImpl&>(*sheet);
         impl.tables().emplace_back().read(s.xls, s.header(), static_cast<BookImpl&>(*book).memoryPool());
@@ -144,9 +151,12 @@ Area printAreaOf(ISheet& sheet) {
     return a;
 }
 
-class NameSpaces : public ::testing::TestWithParam<Engine> {
+}  // namespace
+
+class NameSpaces : public ::testing::TestWithParam<NameEngine> {
 protected:
     bool xlsx() const { return GetParam().xlsx; }
+    // A new book with the sheets Data and Other.
     Book newBook() {
         Book book(xlsx() ? createXlsxBook() : createXlsBook());
         EXPECT_TRUE(book->addSheet(u"Data", nullptr));
@@ -154,8 +164,6 @@ protected:
         return book;
     }
 };
-
-}  // namespace
 
 TEST_P(NameSpaces, BuiltInNamesByEitherSpelling) {
     struct Case {
@@ -293,5 +301,5 @@ TEST(NameSheets, ANamesSheetMatchesInAnyLetterCase) {
     EXPECT_EQ(other.namedRangeSize(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, NameSpaces, ::testing::Values(Engine{"xls", false}, Engine{"xlsx", true}),
+INSTANTIATE_TEST_SUITE_P(Engines, NameSpaces, ::testing::Values(NameEngine{"xls", false}, NameEngine{"xlsx", true}),
                          [](const auto& info) { return std::string(info.param.label); });
