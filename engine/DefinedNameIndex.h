@@ -1,5 +1,7 @@
 // DefinedNameIndex: the positions of a book's defined names by name (letter
-// case ignored in every script) and the named ranges of each sheet, so that
+// case ignored in every script, a built-in name in either spelling, see
+// BuiltinNames.h) and the named ranges of each sheet (a sheet's name, too,
+// in any letter case), so that
 // finding a name costs no walk of the list. Each engine keeps one beside its
 // list and files the names its own way (the Open XML book each name under
 // the sheet its formula names first, as it builds the index; the binary book
@@ -10,6 +12,7 @@
 // the list's stamp does not see, is told (forget, or the entry refiled).
 #pragma once
 
+#include "engine/BuiltinNames.h"
 #include "engine/CaseFold.h"
 #include "engine/ListStamp.h"
 
@@ -19,6 +22,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace tabulix {
@@ -42,14 +46,12 @@ public:
     // Stands for no list: built again at the next question.
     void forget() { _built.forget(); }
 
-    // The name at position is called name, and also alias when that is
-    // another name (a built-in name's code).
-    void append(uint32_t position, std::u16string_view name, std::u16string_view alias = {}) {
-        _byName[std::u16string(name)].push_back(position);
-        if (!alias.empty() && !equalFolded(alias, name)) _byName[std::u16string(alias)].push_back(position);
+    // The name at position is called name.
+    void append(uint32_t position, std::u16string_view name) {
+        _byName[std::u16string(definedNameKey(name))].push_back(position);
     }
-    // The names called this, letter case ignored.
-    const Positions& named(std::u16string_view name) const { return find(_byName, name); }
+    // The names called this (sameDefinedName).
+    const Positions& named(std::u16string_view name) const { return find(_byName, definedNameKey(name)); }
 
     // The sheet's named ranges; null when none are filed for it.
     const Positions* rangesOf(const Sheet& sheet) const {
@@ -81,9 +83,12 @@ private:
         return it == map.end() ? none : it->second;
     }
 
+    // Sheets named by text are one sheet whatever the letter case.
+    using SheetLess = std::conditional_t<std::is_same_v<Sheet, std::u16string>, FoldedLess, std::less<>>;
+
     IndexStamp _built;
     std::map<std::u16string, Positions, FoldedLess> _byName;
-    std::map<Sheet, Positions, std::less<>> _ranges;
+    std::map<Sheet, Positions, SheetLess> _ranges;
 };
 
 }  // namespace tabulix

@@ -1,7 +1,7 @@
 // Measuring digits, texts and columns.
 #include "engine/TextMetrics.h"
 
-#include "engine/NoCase.h"
+#include "engine/AsciiNoCase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,7 +55,7 @@ constexpr KnownDigitWidth kKnownDigitWidths[] = {
 // The digit width Excel uses for the face at the size, or 0 when it is to be measured.
 int knownDigitWidth(std::u16string_view face, int points) {
     for (const KnownDigitWidth& known : kKnownDigitWidths)
-        if (known.points == points && equalNoCase(known.face, face))
+        if (known.points == points && equalAsciiNoCase(known.face, face))
             return known.pixels;
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "engine/MemoryPool.h"
 #include "engine/SheetDirectory.h"
 #include "engine/StrConv.h"
+#include "engine/TableNames.h"
 #include "engine/formula/FunctionCatalogue.h"
 #include "engine/xls/BiffRecords.h"
 #include "engine/xls/BoundSheet8.h"
@@ -196,6 +197,9 @@ public:
         indexNames(_nameIndex, _names, _namesStamp);
         return _nameIndex;
     }
+    // Throws "a table has this name" when a table of the book has the name
+    // (see TableNames.h).
+    void checkNoTableNamed(std::u16string_view name) const;
     // The named ranges of the sheet at this position; their changes keep the index.
     NamedRanges namedRanges(int sheet) {
         return NamedRanges(_names, _namesStamp, _nameIndex, _supBooks, _memoryPool, sheet, nameEraser());
@@ -297,6 +301,10 @@ private:
     std::vector<Lbl> _names;
     ListStamp _namesStamp;
     mutable NameIndex _nameIndex;
+    // The names of the sheets' tables, which come and go with sheets: they
+    // follow the sheet entries' stamp.
+    mutable TableNames _tableNames;
+    mutable IndexStamp _tableNamesOf;
     std::vector<GlobalRecord> _singles;       // by save slot
     bool _countryLoaded = false;              // the file brought COUNTRY
     std::vector<RawRecord> _otherRecords;     // HFPICTURE

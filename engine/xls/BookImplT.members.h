@@ -247,6 +247,16 @@ SheetDirectory& BookImplT<C>::sheetNames() const {
 }
 
 template <class C>
+void BookImplT<C>::checkNoTableNamed(std::u16string_view name) const {
+    if (!_tableNamesOf.current(_boundSheetsStamp)) {
+        _tableNames.clear();
+        for (const auto& sheet : _sheets) sheet->addTableNames(_tableNames);
+        _tableNamesOf.follow(_boundSheetsStamp);
+    }
+    tabulix::checkNoTableNamed(_tableNames, name);
+}
+
+template <class C>
 void BookImplT<C>::renameSheet(const SheetImplT<C>* sheet, const std::u16string& name) {
     const int at = sheet->sheetPosition();
     if (at < 0 || size_t(at) >= _boundSheets.size())

@@ -58,7 +58,7 @@ void ContentTypes::removeOverride(const std::u16string& partName, bool ignoreCas
     bool removed = false;
     for (size_t i = _root.size_choice_entry(); i-- > 0;) {
         const auto* entry = std::as_const(_root).get_choice_entry(i).get_Override();
-        if (entry && (ignoreCase ? equalNoCase(entry->get_PartName(), partName) : entry->get_PartName() == partName)) {
+        if (entry && (ignoreCase ? equalAsciiNoCase(entry->get_PartName(), partName) : entry->get_PartName() == partName)) {
             _root.erase_choice_entry(i);
             removed = true;
         }

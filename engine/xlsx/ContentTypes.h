@@ -2,7 +2,7 @@
 // extension and an Override per part, looked up without regard to letter case.
 #pragma once
 
-#include "engine/NoCase.h"
+#include "engine/AsciiNoCase.h"
 #include "engine/xlsx/XFile.h"
 #include "ooxml/opc-contentTypes.h"
 
@@ -33,8 +33,8 @@ public:
     void rebuildIndex();
 
 private:
-    std::map<std::u16string, contentypes::c_CT_Default*, NoCaseLess> _byExtension;
-    std::map<std::u16string, contentypes::c_CT_Override*, NoCaseLess> _byPartName;
+    std::map<std::u16string, contentypes::c_CT_Default*, AsciiNoCaseLess> _byExtension;
+    std::map<std::u16string, contentypes::c_CT_Override*, AsciiNoCaseLess> _byPartName;
     // Two Overrides name the same part, letter case ignored (only packages
     // read bring that): the index then names the last of them.
     bool _sharedPartNames = false;

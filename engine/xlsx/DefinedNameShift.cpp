@@ -2,6 +2,7 @@
 #include "engine/xlsx/DefinedNameShift.h"
 
 #include "engine/AsciiClass.h"
+#include "engine/CaseFold.h"
 #include "engine/CellRef.h"
 #include "engine/GridLimits.h"
 #include "engine/SheetName.h"
@@ -105,7 +106,7 @@ std::u16string shiftReference(std::u16string_view piece, int first, int last, st
     size_t bang = findOutsideQuotes(piece, u'!');
     if (bang == std::u16string_view::npos) return unchanged;
     std::u16string_view sheetPart = piece.substr(0, bang), reference = piece.substr(bang + 1);
-    if (unquoteSheetName(sheetPart) != sheetName) return unchanged;
+    if (!equalFolded(unquoteSheetName(sheetPart), sheetName)) return unchanged;
     size_t colon = reference.find(u':');
     bool range = colon != std::u16string_view::npos;
     Corner a, b;

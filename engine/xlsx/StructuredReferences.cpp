@@ -3,7 +3,7 @@
 // compared and written anew.
 #include "engine/xlsx/StructuredReferences.h"
 
-#include "engine/NoCase.h"
+#include "engine/CaseFold.h"
 
 namespace tabulix {
 
@@ -79,7 +79,7 @@ struct ColumnRename {
                 break;
             }
             std::u16string_view inner = text.substr(i + 1, end - i - 2);
-            if (!inner.empty() && inner[0] != u'#' && equalNoCase(unescaped(inner), from)) {
+            if (!inner.empty() && inner[0] != u'#' && equalFolded(unescaped(inner), from)) {
                 out += u'[' + escaped(to) + u']';
                 changed = true;
             } else {
@@ -99,7 +99,7 @@ struct ColumnRename {
             text.remove_prefix(1);
         }
         if (!text.empty() && text[0] == u'[') return out + nested(text);
-        if (text.empty() || text[0] == u'#' || !equalNoCase(unescaped(text), from)) return out + std::u16string(text);
+        if (text.empty() || text[0] == u'#' || !equalFolded(unescaped(text), from)) return out + std::u16string(text);
         changed = true;
         return out + (plainSpecifier(to) ? escaped(to) : u'[' + escaped(to) + u']');
     }
@@ -133,7 +133,7 @@ bool renameTableColumn(std::u16string& formula, std::u16string_view table, std::
         size_t end = i;
         while (end < text.size() && nameChar(text[end])) ++end;
         out += text.substr(i, end - i);
-        const bool isTable = end < text.size() && text[end] == u'[' && equalNoCase(text.substr(i, end - i), table);
+        const bool isTable = end < text.size() && text[end] == u'[' && equalFolded(text.substr(i, end - i), table);
         i = end;
         if (!isTable) continue;
         const size_t close = closingBracket(text, i);

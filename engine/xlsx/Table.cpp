@@ -2,8 +2,8 @@
 // column names and its place on the sheet under edits of rows and columns.
 #include "engine/xlsx/Table.h"
 
+#include "engine/CaseFold.h"
 #include "engine/GridLimits.h"
-#include "engine/NoCase.h"
 #include "engine/NumberText.h"
 #include "engine/StrConv.h"
 #include "engine/xlerror.h"
@@ -66,7 +66,7 @@ std::u16string TableT<Root>::describe() const {
 
 template <class Root>
 std::u16string TableT<Root>::uniqueColumnName(size_t index, std::u16string_view wanted) const {
-    std::set<std::u16string, NoCaseLess> taken;
+    std::set<std::u16string, FoldedLess> taken;
     for (size_t i = 0, n = columnCount(); i < n; ++i)
         if (i != index) taken.insert(columnName(i));
     const std::u16string base = wanted.empty() ? std::u16string(u"Column") : cutName(wanted, maxColumnName);

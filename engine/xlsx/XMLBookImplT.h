@@ -8,10 +8,11 @@
 
 #include "engine/DefinedNameIndex.h"
 #include "engine/IBookT.h"
-#include "engine/NoCase.h"
+#include "engine/AsciiNoCase.h"
 #include "engine/ProcessLocale.h"
 #include "engine/SheetDirectory.h"
 #include "engine/StrConv.h"
+#include "engine/TableNames.h"
 #include "engine/xlsx/ContentTypes.h"
 #include "engine/xlsx/Flavour.h"
 #include "engine/xlsx/Relationships.h"
@@ -45,7 +46,7 @@ struct PartDeleter {
     }
 };
 using PartPtr = std::unique_ptr<XFile, PartDeleter>;
-using PartMap = std::map<std::u16string, PartPtr, NoCaseLess>;
+using PartMap = std::map<std::u16string, PartPtr, AsciiNoCaseLess>;
 
 // The sheet a defined name's formula names first (unquoted): the text before
 // the first "!" outside apostrophes; none without one.
@@ -219,6 +220,9 @@ public:
     // Formulas of the defined names were rewritten in place: the index is
     // built again.
     void definedNamesRewritten() { _package.nameIndex.forget(); }
+    // Throws "a table has this name" when a table of the book has the name
+    // (see TableNames.h).
+    void checkNoTableNamed(std::u16string_view name);
 
 private:
     // Sheets (XMLBookSheets.cpp).
@@ -270,10 +274,10 @@ private:
     // the book has; moves gets the blocks moved as well.
     std::vector<char> vmlWithFreshBlocks(const std::vector<char>& vml, VmlBlockMoves& moves);
     // The parts reached through relationships from the part (not itself).
-    std::set<std::u16string, NoCaseLess> partsReachedFrom(const std::u16string& part) const;
+    std::set<std::u16string, AsciiNoCaseLess> partsReachedFrom(const std::u16string& part) const;
     // Drops those of the parts that nothing reaches from the package root,
     // with their relationships and content types; the book's pictures stay.
-    void dropUnreachableParts(const std::set<std::u16string, NoCaseLess>& candidates);
+    void dropUnreachableParts(const std::set<std::u16string, AsciiNoCaseLess>& candidates);
 
     // The package: the workbook part's root, the other parts and what the book
     // keeps pointing into them. A read sets it aside while it builds a new one
@@ -291,10 +295,15 @@ private:
         std::string rawSave;
         SheetDirectory sheetDirectory;
         DefinedNameIndex<std::u16string> nameIndex;
+        // The names of the table parts, gathered when the registry held
+        // partsAdded and parts.size() of tableNamesAt (a part that came or
+        // went changes one of them).
+        TableNames tableNames;
+        std::optional<std::pair<uint64_t, size_t>> tableNamesAt;
         // The part names of the sheets whose formula texts may name a sheet
         // (see XMLSheetImplT::namesSheets); a name whose part went is dropped
         // by the next rename.
-        std::set<std::u16string, NoCaseLess> namingSheets;
+        std::set<std::u16string, AsciiNoCaseLess> namingSheets;
         // No sheet's view is selected since the last change of the active
         // sheet cleared them all.
         bool tabsCleared = false;
@@ -336,7 +345,7 @@ private:
                   const C* tempPath, bool infoOnly, int firstRow = -1, int lastRow = -1);
     void loadPackage(ZipPackageReader& zip, int sheetIndex, const std::string& tempPath, bool infoOnly,
                      int firstRow, int lastRow);
-    void keepOnlySheet(int sheetIndex, const std::set<std::u16string, NoCaseLess>& dropped);
+    void keepOnlySheet(int sheetIndex, const std::set<std::u16string, AsciiNoCaseLess>& dropped);
     void giveEverySheetAPart(const std::u16string& workbookPath);
 
     // Saving (XMLBookSave.cpp).

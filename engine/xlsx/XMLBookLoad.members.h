@@ -34,7 +34,7 @@ bool isWorkbookType(const std::u16string& ct) {
 // The index of the entry whose part name is name (letter case ignored), or -1.
 int findEntry(const ZipPackageReader& zip, std::u16string_view name) {
     for (int i = 0; i < zip.entryCount(); ++i)
-        if (equalNoCase(zip.entryName(i), name)) return i;
+        if (equalAsciiNoCase(zip.entryName(i), name)) return i;
     return -1;
 }
 
@@ -175,28 +175,28 @@ void XMLBookImplT<C, F>::loadPackage(ZipPackageReader& zip, int sheetIndex, cons
 
     // Relationship parts of every part, read up front: they say which parts
     // only the sheets a partial read leaves out refer to.
-    std::map<std::u16string, std::unique_ptr<XFile>, NoCaseLess> relsParts;
-    std::set<std::u16string, NoCaseLess> dropped;
+    std::map<std::u16string, std::unique_ptr<XFile>, AsciiNoCaseLess> relsParts;
+    std::set<std::u16string, AsciiNoCaseLess> dropped;
     if (sheetIndex >= 0) {
         std::u16string keptSheet = sheetPath(sheetIndex);
-        std::set<std::u16string, NoCaseLess> cut;
+        std::set<std::u16string, AsciiNoCaseLess> cut;
         for (int s = 0; s < sheetCount(); ++s)
             if (s != sheetIndex) {
                 std::u16string path = sheetPath(s);
-                if (!path.empty() && !equalNoCase(path, keptSheet)) cut.insert(path);
+                if (!path.empty() && !equalAsciiNoCase(path, keptSheet)) cut.insert(path);
             }
         for (int i = 0; i < zip.entryCount(); ++i)
             if (i != relsEntry && types[size_t(i)] == contentType::relationships)
                 relsParts.emplace(zip.entryName(i), build(i));
         auto reachable = [&](bool throughCut) {
-            std::set<std::u16string, NoCaseLess> seen;
+            std::set<std::u16string, AsciiNoCaseLess> seen;
             std::deque<std::u16string> queue{u"/", workbookPath};
             while (!queue.empty()) {
                 std::u16string part = queue.front();
                 queue.pop_front();
                 if (!seen.insert(part).second || (!throughCut && cut.count(part))) continue;
                 std::u16string rels = part == u"/" ? u"/_rels/.rels" : relsPartName(part);
-                Relationships* r = equalNoCase(rels, zip.entryName(relsEntry)) ? _package.workbookRels : nullptr;
+                Relationships* r = equalAsciiNoCase(rels, zip.entryName(relsEntry)) ? _package.workbookRels : nullptr;
                 if (!r)
                     if (auto it = relsParts.find(rels); it != relsParts.end())
                         r = dynamic_cast<Relationships*>(it->second.get());
@@ -209,7 +209,7 @@ void XMLBookImplT<C, F>::loadPackage(ZipPackageReader& zip, int sheetIndex, cons
             }
             return seen;
         };
-        std::set<std::u16string, NoCaseLess> all = reachable(true), kept = reachable(false);
+        std::set<std::u16string, AsciiNoCaseLess> all = reachable(true), kept = reachable(false);
         for (const auto& part : all)
             if (!kept.count(part) || cut.count(part)) {
                 dropped.insert(part);
@@ -297,10 +297,10 @@ void XMLBookImplT<C, F>::giveEverySheetAPart(const std::u16string& workbookPath)
 }
 
 template <class C, class F>
-void XMLBookImplT<C, F>::keepOnlySheet(int sheetIndex, const std::set<std::u16string, NoCaseLess>& dropped) {
+void XMLBookImplT<C, F>::keepOnlySheet(int sheetIndex, const std::set<std::u16string, AsciiNoCaseLess>& dropped) {
     auto& sheets = _package.root.get_sheets();
     // The cut sheets' workbook relationships go with them.
-    std::set<std::u16string, NoCaseLess> cutNames;
+    std::set<std::u16string, AsciiNoCaseLess> cutNames;
     for (size_t s = sheets.size_sheet(); s-- > 0;)
         if (s != size_t(sheetIndex)) {
             cutNames.insert(sheets.get_sheet(s).get_name());

@@ -1,11 +1,13 @@
 // XMLBookImplT defined names: a sheet's rename carried into the names and
 // the formulas that refer to it, the removal of a sheet's names by name and
-// scope, and the index of the names with the sheets their formulas name.
+// scope, the index of the names with the sheets their formulas name, and the
+// tables' names that defined names may not take.
 #include "engine/xlsx/XMLBookImplT.h"
 
 #include "engine/SheetName.h"
 #include "engine/SheetReferences.h"
 #include "engine/xlerror.h"
+#include "engine/xlsx/Table.h"
 #include "engine/xlsx/XMLSheetImplT.h"
 
 #include <iterator>
@@ -77,6 +79,21 @@ DefinedNameIndex<std::u16string>& XMLBookImplT<C, F>::definedNameIndex() {
     }
     index.follow(list);
     return index;
+}
+
+template <class C, class F>
+void XMLBookImplT<C, F>::checkNoTableNamed(std::u16string_view name) {
+    const std::pair<uint64_t, size_t> registry{_package.partsAdded, _package.parts.size()};
+    if (_package.tableNamesAt != registry) {
+        _package.tableNames.clear();
+        for (const auto& [path, part] : _package.parts)
+            if (auto* table = dynamic_cast<const typename F::TablePart*>(part.get())) {
+                _package.tableNames.insert(table->name());
+                _package.tableNames.insert(table->displayName());
+            }
+        _package.tableNamesAt = registry;
+    }
+    tabulix::checkNoTableNamed(_package.tableNames, name);
 }
 
 std::optional<std::u16string> sheetNamedBy(std::u16string_view formula) {

@@ -3,7 +3,7 @@
 // renamed over it when complete) or into memory.
 #include "engine/xlsx/XMLBookImplT.h"
 
-#include "engine/NoCase.h"
+#include "engine/AsciiNoCase.h"
 #include "engine/PartPath.h"
 #include "engine/StatusMessage.h"
 #include "engine/xlerror.h"
@@ -21,10 +21,10 @@ namespace {
 const char16_t* workbookTypeOfName(std::u16string_view name) {
     if (name.size() <= 5) return nullptr;
     std::u16string_view ending = name.substr(name.size() - 5);
-    if (equalNoCase(ending, u".xlsx")) return contentType::workbook;
-    if (equalNoCase(ending, u".xltx")) return contentType::workbookTemplate;
-    if (equalNoCase(ending, u".xlsm")) return contentType::workbookMacro;
-    if (equalNoCase(ending, u".xltm")) return contentType::workbookTemplateMacro;
+    if (equalAsciiNoCase(ending, u".xlsx")) return contentType::workbook;
+    if (equalAsciiNoCase(ending, u".xltx")) return contentType::workbookTemplate;
+    if (equalAsciiNoCase(ending, u".xlsm")) return contentType::workbookMacro;
+    if (equalAsciiNoCase(ending, u".xltm")) return contentType::workbookTemplateMacro;
     return nullptr;
 }
 

@@ -172,7 +172,7 @@ void XMLBookImplT<C, F>::copySheetParts(const std::u16string& newSheetPath, cons
 template <class C, class F>
 bool XMLBookImplT<C, F>::isVmlDrawing(const std::u16string& path) const {
     const std::u16string type = _package.contentTypes->contentType(path);
-    return type == contentType::vmlDrawing || (type.empty() && equalNoCase(fileExtension(path), u"vml"));
+    return type == contentType::vmlDrawing || (type.empty() && equalAsciiNoCase(fileExtension(path), u"vml"));
 }
 
 template <class C, class F>
@@ -197,7 +197,7 @@ std::vector<char> XMLBookImplT<C, F>::vmlWithFreshBlocks(const std::vector<char>
 template <class C, class F>
 std::pair<std::u16string, unsigned> XMLBookImplT<C, F>::freshTableName(const std::u16string& base) const {
     // Table names share one space with the defined names.
-    std::set<std::u16string, NoCaseLess> taken;
+    TableNames taken;
     uint64_t id = 0;
     for (const auto& [path, part] : _package.parts)
         if (auto* table = dynamic_cast<const typename F::TablePart*>(part.get())) {
@@ -217,8 +217,8 @@ std::pair<std::u16string, unsigned> XMLBookImplT<C, F>::freshTableName(const std
 }
 
 template <class C, class F>
-std::set<std::u16string, NoCaseLess> XMLBookImplT<C, F>::partsReachedFrom(const std::u16string& start) const {
-    std::set<std::u16string, NoCaseLess> seen;
+std::set<std::u16string, AsciiNoCaseLess> XMLBookImplT<C, F>::partsReachedFrom(const std::u16string& start) const {
+    std::set<std::u16string, AsciiNoCaseLess> seen;
     std::deque<std::u16string> queue{start};
     while (!queue.empty()) {
         std::u16string part = std::move(queue.front());
@@ -236,7 +236,7 @@ std::set<std::u16string, NoCaseLess> XMLBookImplT<C, F>::partsReachedFrom(const 
 }
 
 template <class C, class F>
-void XMLBookImplT<C, F>::dropUnreachableParts(const std::set<std::u16string, NoCaseLess>& candidates) {
+void XMLBookImplT<C, F>::dropUnreachableParts(const std::set<std::u16string, AsciiNoCaseLess>& candidates) {
     if (candidates.empty()) return;
     auto reachable = partsReachedFrom(u"/");
     for (const auto& path : candidates) {

@@ -1,7 +1,7 @@
 // XMLPicture: image headers walked for the picture's size.
 #include "engine/xlsx/XMLPicture.h"
 
-#include "engine/NoCase.h"
+#include "engine/AsciiNoCase.h"
 #include "engine/xlerror.h"
 
 #include <cstdlib>
@@ -61,7 +61,7 @@ XMLPicture::XMLPicture(const std::vector<char>* bytes, const std::u16string& ext
 void XMLPicture::readHeader(const std::vector<char>& raw, const std::u16string& ext) {
     Bytes b(raw);
     const size_t n = b.size();
-    if (equalNoCase(ext, u"bmp") && n >= 18) {
+    if (equalAsciiNoCase(ext, u"bmp") && n >= 18) {
         // With a file header ("BM") the information header starts at 14; a
         // bare bitmap starts with it. Its size says which kind it is: the old
         // 12-byte core header holds 16-bit dimensions.
@@ -79,13 +79,13 @@ void XMLPicture::readHeader(const std::vector<char>& raw, const std::u16string& 
             return;
         }
     }
-    if (equalNoCase(ext, u"png") && n >= 24) {
+    if (equalAsciiNoCase(ext, u"png") && n >= 24) {
         _type = PictureTypePng;
         _width = magnitude(b.be32(16));
         _height = magnitude(b.be32(20));
         return;
     }
-    if (equalNoCase(ext, u"gif") && n > 13) {
+    if (equalAsciiNoCase(ext, u"gif") && n > 13) {
         _type = PictureTypeGif;
         size_t p = 13;
         if (b.at(10) & 0x80) p += 3u << ((b.at(10) & 7) + 1);
@@ -104,7 +104,7 @@ void XMLPicture::readHeader(const std::vector<char>& raw, const std::u16string& 
         _height = int32_t(b.le16(p + 7));
         return;
     }
-    if ((equalNoCase(ext, u"jpg") || equalNoCase(ext, u"jpeg")) && n > 4) {
+    if ((equalAsciiNoCase(ext, u"jpg") || equalAsciiNoCase(ext, u"jpeg")) && n > 4) {
         if (b.at(0) != 0xFF || b.at(1) != 0xD8) throw xlerror("invalid jpg file");
         _type = PictureTypeJpeg;
         size_t i = 2;
@@ -123,12 +123,12 @@ void XMLPicture::readHeader(const std::vector<char>& raw, const std::u16string& 
             if (i >= n) return;  // no frame header: size unknown
         }
     }
-    if (equalNoCase(ext, u"wmf")) {
+    if (equalAsciiNoCase(ext, u"wmf")) {
         _type = PictureTypeWmf;
         _width = _height = 200;
         return;
     }
-    if (equalNoCase(ext, u"emf") && n >= 24) {
+    if (equalAsciiNoCase(ext, u"emf") && n >= 24) {
         _type = PictureTypeEmf;
         _width = magnitude(b.le32(16));
         _height = magnitude(b.le32(20));

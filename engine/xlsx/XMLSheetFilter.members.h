@@ -232,9 +232,8 @@ void XMLSheetImplT<C, F>::filterDatabaseFollows() {
     if (!element->isset_ref()) return;
     const CellArea a = CellArea::read(element->get_ref());
     if (!a.inside(openXmlGrid)) return;
-    if (!setNamedRange(filterDatabaseName, std::min(a.rowFirst, a.rowLast), std::max(a.rowFirst, a.rowLast),
-                       std::min(a.colFirst, a.colLast), std::max(a.colFirst, a.colLast), index(), true))
-        throw xlerror(message());
+    defineName(filterDatabaseName, std::min(a.rowFirst, a.rowLast), std::max(a.rowFirst, a.rowLast),
+               std::min(a.colFirst, a.colLast), std::max(a.colFirst, a.colLast), index(), true);
 }
 
 template <class C, class F>
@@ -277,7 +276,7 @@ void XMLSheetImplT<C, F>::applyFilter() {
         if (!filter.getRef(&r1, &r2, &c1, &c2)) return;
         if (!onSheet(r1, c1, maxRow, maxCol) || !onSheet(r2, c2, maxRow, maxCol) || r2 < r1 || c2 < c1)
             throw xlerror("ref has unrecognized format");
-        if (index() >= 0) setNamedRange(filterDatabaseName, r1, r2, c1, c2, index(), true);
+        if (index() >= 0) defineName(filterDatabaseName, r1, r2, c1, c2, index(), true);
 
         // Rows r1 + 1 to r2; a row fails when any evaluated column hides it.
         const int rows = r2 - r1;

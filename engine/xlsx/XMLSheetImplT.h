@@ -374,6 +374,13 @@ private:
     // Whether a name's scope fits the caller's: -2 this sheet's own scope (any
     // scope when anyScope), -1 the workbook, n the sheet at position n.
     bool scopeFits(bool hasLocal, unsigned local, int scopeId, bool anyScope) const;
+    // Points the name (checked by the caller, or one of the engine's own) at
+    // the area of this sheet in the scope (-2 this sheet's own): the name of
+    // that name and scope is rewritten, else one is appended. A built-in
+    // name's plain spelling gives the built-in name; a table's name is
+    // refused ("a table has this name"), as are rows and columns off the sheet.
+    void defineName(std::u16string_view name, int rowFirst, int rowLast, int colFirst, int colLast, int scopeId,
+                    bool hidden);
     // The corners of a formula's first area; true when later areas were skipped.
     static bool readFirstArea(std::u16string_view formula, int* rowFirst, int* rowLast, int* colFirst, int* colLast);
     // The sheet's print titles: the defined name's position (-1 for none), its

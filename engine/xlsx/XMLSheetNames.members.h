@@ -2,6 +2,7 @@
 // defined names of the workbook part whose formula names this sheet.
 #include "engine/xlsx/XMLSheetImplT.h"
 
+#include "engine/BuiltinNames.h"
 #include "engine/CaseFold.h"
 #include "engine/CellRef.h"
 #include "engine/SheetName.h"
@@ -107,8 +108,9 @@ bool XMLSheetImplT<C, F>::getNamedRange(const C* name, int* rowFirst, int* rowLa
         if (own && names) {
             for (uint32_t i : _book->definedNameIndex().named(wanted)) {
                 const auto& entry = names->get_definedName(i);
-                if (!scopeFits(entry.isset_localSheetId(), entry.get_localSheetId(), scopeId, true) ||
-                    sheetNamedBy(entry.get_value()) != *own)
+                const std::optional<std::u16string> sheet = sheetNamedBy(entry.get_value());
+                if (!scopeFits(entry.isset_localSheetId(), entry.get_localSheetId(), scopeId, true) || !sheet ||
+                    !equalFolded(*sheet, *own))
                     continue;
                 if (hidden) *hidden = entry.get_hidden();
                 if (readFirstArea(entry.get_value(), rowFirst, rowLast, colFirst, colLast))
@@ -125,47 +127,56 @@ template <class C, class F>
 bool XMLSheetImplT<C, F>::setNamedRange(const C* name, int rowFirst, int rowLast, int colFirst, int colLast,
                                         int scopeId, bool hidden) {
     return guarded(message(), [&] {
-        const std::u16string wanted = name ? name : u"";
+        const std::u16string_view wanted = name ? name : u"";
         if (wanted.empty()) throw xlerror("named range name can't be empty");
         checkDefinedName(wanted);
         // A scope names this sheet's book: the workbook or one of its sheets.
         if (scopeId < -2 || scopeId >= _book->sheetCount()) throw xlerror("scope is out of range");
-        checkPair(rowFirst, rowLast, maxRow, openXmlGrid.rowMessage);
-        checkPair(colFirst, colLast, maxCol, openXmlGrid.colMessage);
-        if (rowFirst == -1 && colFirst == -1) throw xlerror(openXmlGrid.rowMessage);
-        const std::u16string* own = ownName();
-        if (!own) throw xlerror("sheet doen't have relationship with book");
-        std::u16string formula = quoteSheetName(*own) + u"!" + makeCellRef(rowFirst, colFirst, false, false);
-        if (rowFirst != rowLast || colFirst != colLast) {
-            formula += u':';
-            formula += makeCellRef(rowLast, colLast, false, false);
-        }
-        // The name of this name and scope (letter case aside), wherever it
-        // referred, is rewritten, else one is appended.
-        auto& names = _book->root().get_definedNames();
-        DefinedNameIndex<std::u16string>& lookup = _book->definedNameIndex();
-        const int64_t scope = scopeId == -2 ? index() : scopeId;
-        const auto& same = lookup.named(wanted);
-        const auto found = std::find_if(same.begin(), same.end(), [&](uint32_t i) {
-            const auto& entry = std::as_const(names).get_definedName(i);
-            return (entry.isset_localSheetId() ? int64_t(entry.get_localSheetId()) : -1) == scope;
-        });
-        const bool append = found == same.end();
-        const uint32_t at = uint32_t(append ? names.size_definedName() : *found);
-        if (append) names.append_definedName();
-        auto& entry = names.get_definedName(at);
-        const std::u16string before = append ? std::u16string() : entry.get_value();
-        entry.set_name(wanted);
-        if (scopeId == -1) entry.unset_localSheetId();
-        else entry.set_localSheetId(unsigned(scope));
-        entry.set_value(formula);
-        if (hidden) entry.set_hidden(true);
-        else entry.unset_hidden();
-        if (append) lookup.append(at, wanted);
-        refileDefinedName(lookup, at, before, formula);
-        lookup.follow(names.stamp_definedName());
+        defineName(wanted, rowFirst, rowLast, colFirst, colLast, scopeId, hidden);
         return true;
     });
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::defineName(std::u16string_view name, int rowFirst, int rowLast, int colFirst, int colLast,
+                                     int scopeId, bool hidden) {
+    checkPair(rowFirst, rowLast, maxRow, openXmlGrid.rowMessage);
+    checkPair(colFirst, colLast, maxCol, openXmlGrid.colMessage);
+    if (rowFirst == -1 && colFirst == -1) throw xlerror(openXmlGrid.rowMessage);
+    const std::u16string* own = ownName();
+    if (!own) throw xlerror("sheet doen't have relationship with book");
+    // A built-in name given by its plain spelling is stored as the built-in.
+    const std::u16string wanted = openXmlDefinedName(name);
+    _book->checkNoTableNamed(wanted);
+    std::u16string formula = quoteSheetName(*own) + u"!" + makeCellRef(rowFirst, colFirst, false, false);
+    if (rowFirst != rowLast || colFirst != colLast) {
+        formula += u':';
+        formula += makeCellRef(rowLast, colLast, false, false);
+    }
+    // The name of this name and scope (letter case aside), wherever it
+    // referred, is rewritten, else one is appended.
+    auto& names = _book->root().get_definedNames();
+    DefinedNameIndex<std::u16string>& lookup = _book->definedNameIndex();
+    const int64_t scope = scopeId == -2 ? index() : scopeId;
+    const auto& same = lookup.named(wanted);
+    const auto found = std::find_if(same.begin(), same.end(), [&](uint32_t i) {
+        const auto& entry = std::as_const(names).get_definedName(i);
+        return (entry.isset_localSheetId() ? int64_t(entry.get_localSheetId()) : -1) == scope;
+    });
+    const bool append = found == same.end();
+    const uint32_t at = uint32_t(append ? names.size_definedName() : *found);
+    if (append) names.append_definedName();
+    auto& entry = names.get_definedName(at);
+    const std::u16string before = append ? std::u16string() : entry.get_value();
+    entry.set_name(wanted);
+    if (scopeId == -1) entry.unset_localSheetId();
+    else entry.set_localSheetId(unsigned(scope));
+    entry.set_value(formula);
+    if (hidden) entry.set_hidden(true);
+    else entry.unset_hidden();
+    if (append) lookup.append(at, wanted);
+    refileDefinedName(lookup, at, before, formula);
+    lookup.follow(names.stamp_definedName());
 }
 
 template <class C, class F>
@@ -215,11 +226,9 @@ typename XMLSheetImplT<C, F>::PrintTitles XMLSheetImplT<C, F>::findPrintTitles()
     PrintTitles found;
     const auto* names = std::as_const(_book->root()).get_definedNames();
     if (!names) return found;
-    for (size_t i = 0; i < names->size_definedName(); ++i) {
+    for (uint32_t i : _book->definedNameIndex().named(printTitlesName)) {
         const auto& entry = names->get_definedName(i);
-        if (!entry.isset_localSheetId() || int64_t(entry.get_localSheetId()) != index() ||
-            !equalFolded(entry.get_name(), printTitlesName))
-            continue;
+        if (!entry.isset_localSheetId() || int64_t(entry.get_localSheetId()) != index()) continue;
         // Each area is told by its references, whichever order it was written in.
         found.index = int(i);
         for (std::u16string_view area : splitAreas(entry.get_value())) {
@@ -302,8 +311,7 @@ bool XMLSheetImplT<C, F>::printArea(int* rowFirst, int* rowLast, int* colFirst, 
 
 template <class C, class F>
 void XMLSheetImplT<C, F>::setPrintArea(int rowFirst, int rowLast, int colFirst, int colLast) {
-    if (setNamedRange(printAreaName.data(), rowFirst, rowLast, colFirst, colLast, -2, false))
-        recordMessage(message(), "ok");
+    guarded(message(), [&] { defineName(printAreaName, rowFirst, rowLast, colFirst, colLast, -2, false); });
 }
 
 template <class C, class F>

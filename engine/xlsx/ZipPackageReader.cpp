@@ -1,7 +1,7 @@
 // ZipPackageReader over libzip.
 #include "engine/xlsx/ZipPackageReader.h"
 
-#include "engine/NoCase.h"
+#include "engine/AsciiNoCase.h"
 #include "engine/xlerror.h"
 #include "engine/xlsx/PartName.h"
 #include "engine/xlsx/ZipErrorText.h"
@@ -83,7 +83,7 @@ void ZipPackageReader::open(zip_t* archive, uint64_t packageSize) {
     _packageSize = packageSize;
     zip_int64_t count = zip_get_num_entries(archive, 0);
     _names.reserve(size_t(std::max<zip_int64_t>(count, 0)));
-    std::map<std::u16string, std::u16string, NoCaseLess> seen;
+    std::map<std::u16string, std::u16string, AsciiNoCaseLess> seen;
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* raw = zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         std::u16string name;

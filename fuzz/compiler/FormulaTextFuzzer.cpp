@@ -4,7 +4,7 @@
 // (bit 1) and the cell that shared-formula offsets add to (the rest); the
 // other bytes are the expression. Text that converts is compiled again; when
 // that succeeds, text and bytes must come to a fixed point.
-#include "engine/NoCase.h"
+#include "engine/CaseFold.h"
 #include "engine/SheetName.h"
 #include "engine/formula/FormulaBook.h"
 #include "engine/formula/FormulaCompiler.h"
@@ -51,7 +51,7 @@ public:
     }
     std::optional<uint32_t> findSheetName(std::u16string_view text, int scope) const override {
         for (size_t i = 0; i < std::size(kNames); ++i)
-            if (kNames[i].scope == scope && tabulix::equalNoCase(kNames[i].text, text)) return uint32_t(i);
+            if (kNames[i].scope == scope && tabulix::equalFolded(kNames[i].text, text)) return uint32_t(i);
         return std::nullopt;
     }
     std::optional<tabulix::DefinedNameText> nameAt(uint32_t index) const override {
@@ -71,7 +71,7 @@ private:
 
     int indexOf(std::u16string_view name) const {
         for (size_t i = 0; i < std::size(kSheets); ++i)
-            if (tabulix::equalNoCase(kSheets[i], name)) return int(i);
+            if (tabulix::equalFolded(kSheets[i], name)) return int(i);
         throw tabulix::xlerror("sheet is not found");
     }
 

@@ -2,7 +2,7 @@
 // conversion, _xHHHH_ escapes, number and boolean text, wildcard match,
 // splitting and the worksheet-root check. The bytes are read once as narrow
 // text and once as UTF-16 units; escaping must round-trip.
-#include "engine/NoCase.h"
+#include "engine/AsciiNoCase.h"
 #include "engine/NumberText.h"
 #include "engine/PartPath.h"
 #include "engine/StrConv.h"
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const std::u16string_view all(wide), text = all.substr(0, all.size() / 2), pattern = all.substr(all.size() / 2);
     wildcardMatch(text, pattern);
-    compareNoCase(text, pattern);
+    compareAsciiNoCase(text, pattern);
     std::u16string before, after, edited(text);
     splitAt(text, pattern, before, after);
     replaceAll(edited, pattern, u"''");

@@ -3,7 +3,7 @@
 // with their scopes.
 #pragma once
 
-#include "engine/NoCase.h"
+#include "engine/CaseFold.h"
 #include "engine/SheetName.h"
 #include "engine/formula/FormulaBook.h"
 #include "engine/formula/FunctionCatalogue.h"
@@ -61,7 +61,7 @@ public:
     }
     std::optional<uint32_t> findSheetName(std::u16string_view text, int scope) const override {
         for (size_t i = 0; i < names.size(); ++i)
-            if (names[i].scope == scope && tabulix::equalNoCase(names[i].text, text)) return uint32_t(i);
+            if (names[i].scope == scope && tabulix::equalFolded(names[i].text, text)) return uint32_t(i);
         return std::nullopt;
     }
     std::optional<tabulix::DefinedNameText> nameAt(uint32_t index) const override {
@@ -78,7 +78,7 @@ public:
 private:
     int indexOf(std::u16string_view name) const {
         for (size_t i = 0; i < sheets.size(); ++i)
-            if (tabulix::equalNoCase(sheets[i], name)) return int(i);
+            if (tabulix::equalFolded(sheets[i], name)) return int(i);
         throw tabulix::xlerror("sheet is not found");
     }
 };

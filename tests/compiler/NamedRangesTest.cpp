@@ -139,12 +139,14 @@ TEST_F(SheetNamedRanges, RemoveListAndBuiltinNames) {
     EXPECT_EQ(names[3].storedName(), std::u16string(1, char16_t(6)));
     EXPECT_EQ(rangeText(on(0).find(u"Print_Area", 0)), "1-6 0-3 scope 0 #3");
 
-    EXPECT_FALSE(on(0).remove(u"Print_Area", -2));
     EXPECT_TRUE(on(0).remove(u"DATA", -2));
     EXPECT_FALSE(on(0).remove(u"Data", -2));
     // the name of sheet 1 and the built-in name stay
     ASSERT_EQ(names.size(), 2u);
     EXPECT_EQ(rangeText(on(1).find(u"Data", 1)), "0-1 0-1 scope 1 #0");
+    // A built-in name is removed by its plain spelling, as it is found and set.
+    EXPECT_TRUE(on(0).remove(u"PRINT_AREA", -2));
+    ASSERT_EQ(names.size(), 1u);
 }
 
 TEST_F(SheetNamedRanges, RangesMoveWithInsertedAndRemovedRowsAndColumns) {

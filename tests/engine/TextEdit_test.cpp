@@ -1,4 +1,4 @@
-#include "engine/NoCase.h"
+#include "engine/AsciiNoCase.h"
 #include "engine/TextEdit.h"
 #include "engine/Wildcard.h"
 
@@ -33,18 +33,18 @@ TEST(Wildcard, MatchesStarRunsOnly) {
     }
 }
 
-TEST(NoCase, FoldsAsciiLettersOnly) {
-    EXPECT_EQ(compareNoCase(u"/XL/Workbook.xml", u"/xl/workbook.XML"), 0);
-    EXPECT_TRUE(equalNoCase(u"Sheet1", u"SHEET1"));
-    EXPECT_FALSE(equalNoCase(u"Sheet1", u"Sheet"));
-    EXPECT_FALSE(equalNoCase(u"Ärger", u"ärger")) << "no folding outside ASCII";
-    EXPECT_LT(compareNoCase(u"abc", u"ABD"), 0);
-    EXPECT_GT(compareNoCase(u"abcd", u"ABC"), 0);
+TEST(AsciiNoCase, FoldsAsciiLettersOnly) {
+    EXPECT_EQ(compareAsciiNoCase(u"/XL/Workbook.xml", u"/xl/workbook.XML"), 0);
+    EXPECT_TRUE(equalAsciiNoCase(u"Sheet1", u"SHEET1"));
+    EXPECT_FALSE(equalAsciiNoCase(u"Sheet1", u"Sheet"));
+    EXPECT_FALSE(equalAsciiNoCase(u"Ärger", u"ärger")) << "no folding outside ASCII";
+    EXPECT_LT(compareAsciiNoCase(u"abc", u"ABD"), 0);
+    EXPECT_GT(compareAsciiNoCase(u"abcd", u"ABC"), 0);
     // Lower-case folding: "_" (0x5F) sorts before letters.
-    EXPECT_LT(compareNoCase(u"_rels", u"Apps"), 0);
-    EXPECT_LT(compareNoCase(u"/[Content_Types].xml", u"/_rels/.rels"), 0);
+    EXPECT_LT(compareAsciiNoCase(u"_rels", u"Apps"), 0);
+    EXPECT_LT(compareAsciiNoCase(u"/[Content_Types].xml", u"/_rels/.rels"), 0);
 
-    std::map<std::u16string, int, NoCaseLess> parts;
+    std::map<std::u16string, int, AsciiNoCaseLess> parts;
     parts[u"/xl/Styles.xml"] = 1;
     parts[u"/XL/styles.xml"] = 2;
     EXPECT_EQ(parts.size(), 1u);

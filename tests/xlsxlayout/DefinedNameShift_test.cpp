@@ -36,7 +36,8 @@ TEST(DefinedNameShift, Pieces) {
         {"Sheet1", u"Sheet1!$A$1048576", 0, 0, true, true, u""},
         {"Sheet1", u"Sheet1!$A$6:$A$1048575", 5, 6, true, true, u"Sheet1!$A$8:$A$1048576"},
         {"Sheet1", u"Sheet1!A1", 0, 0, false, true, u"Sheet1!B1"},
-        {"sheet1", u"Sheet1!$A$1", 0, 0, true, true, u"Sheet1!$A$1"},
+        // A sheet is one whatever the letter case of its name.
+        {"sheet1", u"Sheet1!$A$1", 0, 0, true, true, u"Sheet1!$A$2"},
         {"Bob's", u"'Bob''s'!$C$3", 1, 1, false, false, u"'Bob''s'!$B$3"},
         // Pieces that carry more than a reference stay as they are.
         {"Sheet1", u"SUM(Sheet1!$A$1", 0, 0, true, true, u"SUM(Sheet1!$A$1"},

@@ -1,6 +1,7 @@
 // The NAME record.
 #include "engine/xls/names/Lbl.h"
 
+#include "engine/BuiltinNames.h"
 #include "engine/LittleEndian.h"
 #include "engine/xls/Xls.h"
 #include "engine/xls/records/RecordIo.h"
@@ -14,12 +15,6 @@ namespace tabulix {
 namespace {
 
 constexpr size_t kFixedSize = 14;
-
-constexpr std::u16string_view kBuiltinNames[] = {
-    u"Consolidate_Area", u"Auto_Open", u"Auto_Close", u"Extract", u"Database", u"Criteria", u"Print_Area",
-    u"Print_Titles", u"Recorder", u"Data_Form", u"Auto_Activate", u"Auto_Deactivate", u"Sheet_Title",
-    u"_FilterDatabase",
-};
 
 [[noreturn]] void sizeIncorrect() { throwSizeIncorrect("Lbl"); }
 
@@ -114,12 +109,9 @@ void Lbl::setFormula(std::span<const uint8_t> bytes, MemoryPool& pool) {
 
 std::u16string Lbl::displayName() const {
     std::u16string_view stored = storedName();
-    if (builtin() && stored.size() == 1 && stored[0] < std::size(kBuiltinNames)) return std::u16string(kBuiltinNames[stored[0]]);
+    if (builtin() && stored.size() == 1)
+        if (std::u16string_view shown = builtinName(stored[0]); !shown.empty()) return std::u16string(shown);
     return std::u16string(stored);
-}
-
-std::u16string_view Lbl::builtinName(char16_t code) {
-    return code < std::size(kBuiltinNames) ? kBuiltinNames[code] : std::u16string_view();
 }
 
 }  // namespace tabulix

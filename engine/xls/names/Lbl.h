@@ -39,9 +39,6 @@ struct Lbl {
     std::u16string_view storedName() const { return {name.characters, name.characters ? name.count : 0u}; }
     // The built-in name for the code of a built-in name, else the stored name.
     std::u16string displayName() const;
-    // The name of a built-in name's code ("Print_Area" for 6); empty for an
-    // unknown code.
-    static std::u16string_view builtinName(char16_t code);
     std::span<const uint8_t> formula() const { return {rgce, rgce ? cce : 0u}; }
     bool hidden() const { return grbit & fHidden; }
     bool builtin() const { return grbit & fBuiltin; }

@@ -1,7 +1,7 @@
 // Named ranges of a sheet over the book's NAME records.
 #include "engine/xls/names/NamedRanges.h"
 
-#include "engine/CaseFold.h"
+#include "engine/BuiltinNames.h"
 #include "engine/GridLimits.h"
 #include "engine/LittleEndian.h"
 #include "engine/formula/RgceRef.h"
@@ -13,7 +13,6 @@
 namespace tabulix {
 
 namespace {
-
 
 std::vector<uint8_t> rangeFormula(uint16_t ixti, uint16_t rowFirst, uint16_t rowLast, uint16_t colFirst,
                                   uint16_t colLast, bool area) {
@@ -38,7 +37,18 @@ bool isRangeFormula(std::span<const uint8_t> f) {
 }
 
 void indexName(NameIndex& index, size_t position, const Lbl& name) {
-    index.append(uint32_t(position), name.displayName(), name.storedName());
+    index.append(uint32_t(position), name.displayName());
+}
+
+// The record's name is the text; one spelled as a reserved built-in name
+// becomes that built-in name, stored as its code as Excel stores it.
+void nameRecord(Lbl& name, std::u16string_view text, MemoryPool& pool) {
+    if (std::optional<char16_t> code = reservedNameCode(text)) {
+        name.grbit |= Lbl::fBuiltin;
+        name.setName(std::u16string(1, *code), pool);
+    } else {
+        name.setName(text, pool);
+    }
 }
 
 }  // namespace
@@ -82,7 +92,7 @@ bool NamedRanges::inScope(const Lbl& name, int scope) const { return scope == -2
 
 std::optional<NamedRange> NamedRanges::find(std::u16string_view text, int scope) const {
     for (uint32_t i : _index.named(text)) {
-        if (!inScope(_names[i], scope) || !equalFolded(_names[i].displayName(), text)) continue;
+        if (!inScope(_names[i], scope) || !sameDefinedName(_names[i].displayName(), text)) continue;
         if (std::optional<NamedRange> r = rangeOf(i)) return r;
     }
     return std::nullopt;
@@ -105,7 +115,7 @@ void NamedRanges::set(std::u16string_view text, uint16_t rowFirst, uint16_t rowL
     const std::vector<uint32_t>& candidates = _index.named(text);
     auto first = [&](auto&& fits) {
         return std::find_if(candidates.begin(), candidates.end(),
-                            [&](uint32_t i) { return equalFolded(_names[i].displayName(), text) && fits(i); });
+                            [&](uint32_t i) { return sameDefinedName(_names[i].displayName(), text) && fits(i); });
     };
     auto found = scope == -2 ? first([&](uint32_t i) { return rangeOf(i).has_value(); }) : candidates.end();
     if (found == candidates.end()) found = first([&](uint32_t i) { return _names[i].scope() == own; });
@@ -120,13 +130,13 @@ void NamedRanges::set(std::u16string_view text, uint16_t rowFirst, uint16_t rowL
         const bool wasAlone = isRangeFormula(was) && _supBooks.referencedSheets(le::load16(was.data() + 1)) == alone;
         name.setFormula(rangeFormula(ixti, rowFirst, rowLast, colFirst, colLast, area), _pool);
         name.grbit = uint16_t(hidden ? name.grbit | Lbl::fHidden : name.grbit & ~Lbl::fHidden);
-        if (!name.builtin()) name.setName(text, _pool);
+        if (!name.builtin()) nameRecord(name, text, _pool);
         if (!wasAlone) _index.forgetRanges();
         return;
     }
     Lbl name;
-    name.setName(text, _pool);
     name.grbit = hidden ? Lbl::fHidden : 0;
+    nameRecord(name, text, _pool);
     name.itab = uint16_t(own + 1);
     name.setFormula(rangeFormula(ixti, rowFirst, rowLast, colFirst, colLast, !oneCell), _pool);
     appendName(_names, _stamp, _index, name);
@@ -137,7 +147,7 @@ bool NamedRanges::remove(std::u16string_view text, int scope) {
     std::vector<bool> gone(_names.size(), false);
     bool removed = false;
     for (uint32_t i : _index.named(text))
-        if (inScope(_names[i], scope) && equalFolded(_names[i].storedName(), text) && rangeOf(i))
+        if (inScope(_names[i], scope) && sameDefinedName(_names[i].displayName(), text) && rangeOf(i))
             gone[i] = removed = true;
     if (removed) {
         removeNames(_names, gone, _erase);

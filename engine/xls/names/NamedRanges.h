@@ -21,9 +21,9 @@
 
 namespace tabulix {
 
-// The index of a book's NAME list: names by display name and stored name
-// (a built-in name's code), and the named ranges of each sheet by its
-// position, filed when the sheet's are first asked for.
+// The index of a book's NAME list: names by display name (a built-in name by
+// its plain spelling), and the named ranges of each sheet by its position,
+// filed when the sheet's are first asked for.
 using NameIndex = DefinedNameIndex<int>;
 // Builds the index again when it does not stand for the list of that stamp.
 void indexNames(NameIndex& index, const std::vector<Lbl>& names, const ListStamp& stamp);
@@ -54,23 +54,24 @@ public:
         indexNames(_index, _names, _stamp);
     }
 
-    // The first named range of the sheet whose display name equals name
-    // (letter case aside, in every script) and that matches the scope.
+    // The first named range of the sheet whose display name is the name
+    // (sameDefinedName: letter case aside, in every script, a built-in name
+    // in either spelling) and that matches the scope.
     std::optional<NamedRange> find(std::u16string_view name, int scope) const;
 
     // Points a name at the area of this sheet: with scope -2 the first name
-    // of the name (letter case aside, a built-in name by its display name)
-    // that is a named range of the sheet, in any scope; else, and failing
-    // that, the book's one name of the name in the scope (this sheet's own
-    // for -2), wherever it referred; else a new name in that scope. Throws
+    // of the name (sameDefinedName) that is a named range of the sheet, in
+    // any scope; else, and failing that, the book's one name of the name in
+    // the scope (this sheet's own for -2), wherever it referred; else a new
+    // name in that scope, a built-in one for a reserved built-in name's
+    // spelling. Throws
     // xlerror "space symbol isn't allowed" for a name with a blank, "name is
     // too long" above 255 characters.
     void set(std::u16string_view name, uint16_t rowFirst, uint16_t rowLast, uint16_t colFirst, uint16_t colLast,
              int scope, bool hidden);
 
-    // Removes every named range of the sheet with this name (letter case
-    // aside, in every script; built-in names keep their codes) in the scope;
-    // false when none.
+    // Removes every named range of the sheet with this name (sameDefinedName)
+    // in the scope; false when none.
     bool remove(std::u16string_view name, int scope);
 
     // Rows (or columns) first to last were inserted or removed on the sheet:

@@ -59,7 +59,7 @@ private:
     // first such name spelled out as text, or null.
     Lbl* find(char16_t code) const;
     // A built-in name of the code scoped to the sheet, or such a name spelled
-    // out as text ("_xlnm.Print_Area").
+    // out as text ("_xlnm.Print_Area" or "Print_Area", see BuiltinNames.h).
     bool isOf(const Lbl& name, char16_t code) const;
     std::optional<PrintSpan> titles(bool rows) const;
     void setTitles(PrintSpan span, bool rows);

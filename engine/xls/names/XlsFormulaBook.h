@@ -4,7 +4,7 @@
 // EXTERNSHEET table of the SUPBOOK groups, names from the NAME records.
 #pragma once
 
-#include "engine/CaseFold.h"
+#include "engine/BuiltinNames.h"
 #include "engine/formula/FormulaBook.h"
 #include "engine/xls/BookImplT.h"
 #include "engine/xls/SheetLookup.h"
@@ -46,7 +46,7 @@ public:
     std::optional<uint32_t> findSheetName(std::u16string_view text, int scope) const override {
         const std::vector<Lbl>& names = std::as_const(_book).names();
         for (uint32_t i : _book.nameIndex().named(text))
-            if (names[i].scope() == scope && equalFolded(names[i].displayName(), text)) return i;
+            if (names[i].scope() == scope && sameDefinedName(names[i].displayName(), text)) return i;
         return std::nullopt;
     }
     std::optional<DefinedNameText> nameAt(uint32_t index) const override {

@@ -12,6 +12,7 @@
 #include "engine/ListStamp.h"
 #include "engine/MergeIndex.h"
 #include "engine/StrConv.h"
+#include "engine/TableNames.h"
 #include "engine/xls/BiffRecords.h"
 #include "engine/xls/RawRecord.h"
 #include "engine/xls/StampedList.h"
@@ -308,6 +309,8 @@ public:
     std::vector<HLink>& hyperlinks() { return _hyperlinks; }
     std::vector<FeatGroup>& feats() { return _feats; }
     std::vector<TableGroup>& tables() { return _tables; }
+    // Adds the names of the sheet's tables.
+    void addTableNames(TableNames& names) const;
 
     // A column's width in pixels (0 while hidden) and a row's height in
     // pixels, at the book's digit width.

@@ -181,6 +181,7 @@ bool SheetImplT<C>::setNamedRange(const C* name, int rowFirst, int rowLast, int 
         checkDefinedName(text);
         if (scopeId < -2 || scopeId >= int(_book->sheetList().size()))
             throw xlerror("invalid scope");
+        _book->checkNoTableNamed(text);
         // An area is kept with its corners in order, as spreadsheet programs expect.
         if (rowFirst > rowLast)
             std::swap(rowFirst, rowLast);

@@ -132,6 +132,13 @@ int SheetImplT<C>::tableSize() {
 }
 
 template <class C>
+void SheetImplT<C>::addTableNames(TableNames& names) const {
+    for (const TableGroup& g : _tables)
+        for (const TableEntry& t : g.tables)
+            if (t.feature.isf == isfList) names.insert(t.feature.name());
+}
+
+template <class C>
 const C* SheetImplT<C>::table(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast,
                               int* headerRowCount, int* totalsRowCount) {
     return guarded(message(), [&]() -> const C* {

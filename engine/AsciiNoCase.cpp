@@ -1,5 +1,5 @@
 // Comparison of wide texts with ASCII case folding.
-#include "engine/NoCase.h"
+#include "engine/AsciiNoCase.h"
 
 #include <algorithm>
 
@@ -11,7 +11,7 @@ int lower(char16_t c) { return c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c; }
 
 }  // namespace
 
-int compareNoCase(std::u16string_view a, std::u16string_view b) {
+int compareAsciiNoCase(std::u16string_view a, std::u16string_view b) {
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
         if (int d = lower(a[i]) - lower(b[i]))
