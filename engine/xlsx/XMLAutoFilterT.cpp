@@ -26,9 +26,16 @@ XMLAutoFilterT<C, F>::XMLAutoFilterT(Element* element, bool utf8, std::string* m
     : _element(element), _hooks(std::move(hooks)), _utf8(utf8), _message(message) {}
 
 template <class C, class F>
+typename XMLAutoFilterT<C, F>::Element* XMLAutoFilterT<C, F>::current() const {
+    if (_removed) throw xlerror("auto filter was removed");
+    return _element;
+}
+
+template <class C, class F>
 typename XMLAutoFilterT<C, F>::Element& XMLAutoFilterT<C, F>::element() const {
-    if (!_element) throw xlerror("auto filter was removed");
-    return *_element;
+    Element* found = current();
+    if (!found) throw xlerror("ref is not found");
+    return *found;
 }
 
 template <class C, class F>
@@ -40,13 +47,15 @@ void XMLAutoFilterT<C, F>::detach() {
     }
     _columns.clear();
     _element = nullptr;
+    _removed = true;
 }
 
 template <class C, class F>
 void XMLAutoFilterT<C, F>::readRef(int& rowFirst, int& rowLast, int& colFirst, int& colLast) const {
-    if (!element().isset_ref()) throw xlerror("ref is not found");
+    const Element* found = current();
+    if (!found || !found->isset_ref()) throw xlerror("ref is not found");
     std::u16string first, last;
-    if (!splitAt(element().get_ref(), u":", first, last)) throw xlerror("ref has unrecognized format");
+    if (!splitAt(found->get_ref(), u":", first, last)) throw xlerror("ref has unrecognized format");
     parseCellRef(first, &rowFirst, &colFirst);
     parseCellRef(last, &rowLast, &colLast);
 }
@@ -64,10 +73,14 @@ bool XMLAutoFilterT<C, F>::getRef(int* rowFirst, int* rowLast, int* colFirst, in
 template <class C, class F>
 void XMLAutoFilterT<C, F>::setRef(int rowFirst, int rowLast, int colFirst, int colLast) {
     guarded(*_message, [&] {
-        Element& filter = element();
+        Element* filter = current();
         std::u16string ref = rangeRef(rowFirst, colFirst, rowLast, colLast);
         if (_hooks.wanted) _hooks.wanted(rowFirst, rowLast, colFirst, colLast);
-        filter.set_ref(ref);
+        if (!filter) {
+            if (!_hooks.place) throw xlerror("ref is not found");
+            filter = _element = &_hooks.place();
+        }
+        filter->set_ref(ref);
         if (_hooks.set) _hooks.set();
     });
 }
@@ -95,7 +108,7 @@ IFilterColumnT<C>* XMLAutoFilterT<C, F>::column(int colId) {
 template <class C, class F>
 int XMLAutoFilterT<C, F>::columnSize() {
     return guarded(*_message, -1, [&] {
-        element();
+        current();
         return int(_columns.size());
     });
 }
@@ -103,7 +116,7 @@ int XMLAutoFilterT<C, F>::columnSize() {
 template <class C, class F>
 IFilterColumnT<C>* XMLAutoFilterT<C, F>::columnByIndex(int index) {
     return guarded(*_message, static_cast<IFilterColumnT<C>*>(nullptr), [&]() -> IFilterColumnT<C>* {
-        element();
+        current();
         if (index < 0 || size_t(index) >= _columns.size()) throw xlerror("index is out of range");
         return std::next(_columns.begin(), index)->second.get();
     });
@@ -131,7 +144,8 @@ void XMLAutoFilterT<C, F>::columnsRenumbered(const std::map<unsigned, int>& colI
 template <class C, class F>
 bool XMLAutoFilterT<C, F>::getSortRange(int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
     return quietly(*_message, false, [&] {
-        const auto* state = std::as_const(element()).get_sortState();
+        const Element* found = current();
+        const auto* state = found ? std::as_const(*found).get_sortState() : nullptr;
         if (!state) return false;
         const std::u16string& ref = state->get_ref();
         std::u16string first, last;
