@@ -141,6 +141,25 @@ TEST_F(NewSheet, BreakListsKeepOrderAndCounts) {
     EXPECT_TRUE(sheet->setHorzPageBreak(5, false)) << "no list: nothing to remove";
 }
 
+// Excel keeps 1,026 manual breaks a direction, as the binary engine does:
+// one more is refused, a break already there may still be set again.
+TEST_F(NewSheet, BreaksStopAtExcelsLimit) {
+    for (int i = 1; i <= 1026; ++i) {
+        ASSERT_TRUE(sheet->setHorzPageBreak(i * 2, true)) << book.errorMessage();
+        ASSERT_TRUE(sheet->setVertPageBreak(i, true)) << book.errorMessage();
+    }
+    EXPECT_FALSE(sheet->setHorzPageBreak(5000, true));
+    EXPECT_EQ(book.errorMessage(), std::string("number of pagebreaks is exceed limit"));
+    EXPECT_FALSE(sheet->setVertPageBreak(2000, true));
+    EXPECT_EQ(book.errorMessage(), std::string("number of pagebreaks is exceed limit"));
+    EXPECT_EQ(sheet->getHorzPageBreakSize(), 1026);
+    EXPECT_EQ(sheet->getVertPageBreakSize(), 1026);
+    EXPECT_TRUE(sheet->setHorzPageBreak(4, true));
+    EXPECT_TRUE(contains(saved(), "<rowBreaks count=\"1026\" manualBreakCount=\"1026\">"));
+    EXPECT_TRUE(sheet->setHorzPageBreak(4, false));
+    EXPECT_TRUE(sheet->setHorzPageBreak(5000, true)) << book.errorMessage();
+}
+
 TEST(PageBreaks, LoadedBreaksKeepTheirFlagsAndMissingIdsShow) {
     XMLBook book;
     auto sheet = sheetOf(book, "<sheetData/><rowBreaks count=\"2\" manualBreakCount=\"0\"><brk id=\"4\" min=\"2\" "
