@@ -41,23 +41,24 @@ ViewPane paneNamed(std::u16string_view name) {
 std::vector<std::optional<ViewPane>> selectionPanesAfterFreeze(const std::vector<ViewPane>& panes, ViewPane active,
                                                                int row, int col) {
     const ViewPane focus = activePaneOf(row, col);
-    size_t seen = panes.size();
-    for (size_t i = 0; i < panes.size() && seen == panes.size(); ++i)
-        if (panes[i] == active) seen = i;
-    // Whether the seen selection comes to the focused pane from another.
-    const bool moves = seen < panes.size() && panes[seen] != focus;
+    // The selection that holds the active cell shown (none: panes.size()),
+    // and whether it comes to the focused pane from another.
+    size_t shown = panes.size();
+    for (size_t i = 0; i < panes.size() && shown == panes.size(); ++i)
+        if (panes[i] == active) shown = i;
+    const bool moves = shown < panes.size() && panes[shown] != focus;
     std::array<bool, 4> taken{};
-    if (seen < panes.size()) taken[size_t(focus)] = true;
+    if (shown < panes.size()) taken[size_t(focus)] = true;
     for (size_t i = 0; i < panes.size(); ++i)
-        if (i != seen && hasPane(panes[i], row, col)) taken[size_t(panes[i])] = true;
+        if (i != shown && hasPane(panes[i], row, col)) taken[size_t(panes[i])] = true;
     std::vector<std::optional<ViewPane>> result;
     result.reserve(panes.size());
     for (size_t i = 0; i < panes.size(); ++i) {
         const ViewPane pane = panes[i];
-        if (i == seen) {
+        if (i == shown) {
             result.emplace_back(focus);
         } else if (hasPane(pane, row, col)) {
-            // The seen selection takes the focused pane from the one there.
+            // The shown selection takes the focused pane from the one there.
             if (moves && pane == focus)
                 result.emplace_back();
             else
