@@ -2,11 +2,9 @@
 // it, the same in the binary engine and both Open XML flavours: manual page
 // breaks a direction, the default font's size, data validations in a sheet
 // and number format codes Excel cannot parse. Codes a file brings are kept.
-#include "engine/tabulix.h"
 #include "engine/xlsx/Styles.h"
-#include "engine/xlsx/XMLBookImplT.h"
+#include "tests/limits/LimitsEngines.h"
 #include "tests/support/BookPtr.h"
-#include "tests/support/PackageWalker.h"
 
 #include <gtest/gtest.h>
 
@@ -14,35 +12,16 @@
 
 using namespace tabulix;
 using ledgerline::test::BookPtr;
+using ledgerline::test::kLimitsEngines;
+using ledgerline::test::LimitsEngine;
+using ledgerline::test::savedPart;
 
 namespace {
-
-struct CountsEngine {
-    const char* name;
-    IBook* (*make)();
-    bool openXml;
-};
-
-const CountsEngine kCountsEngines[] = {
-    {"binary", createXlsBook, false},
-    {"Open XML transitional", createXlsxBook, true},
-    {"Open XML strict", [] { return static_cast<IBook*>(new XMLBookImplT<char16_t, excelStrict_tag>()); }, true},
-};
-
-// The saved package's part of that name.
-std::string savedPart(IBook& book, const std::string& part) {
-    const char* data = nullptr;
-    unsigned size = 0;
-    EXPECT_TRUE(book.saveRaw(&data, &size)) << book.errorMessage();
-    for (const auto& [name, bytes] : ledgerline::test::zipEntries(std::string(data, size)))
-        if (name == part) return bytes;
-    return {};
-}
 
 // Rows show it (a binary sheet has 256 columns); the Open XML columns are
 // checked with the sheet's settings.
 TEST(ExcelCounts, PageBreaksOf1026ADirection) {
-    for (const CountsEngine& engine : kCountsEngines) {
+    for (const LimitsEngine& engine : kLimitsEngines) {
         SCOPED_TRACE(engine.name);
         BookPtr book(engine.make());
         ISheet* sheet = book->addSheet(u"Data", nullptr);
@@ -61,7 +40,7 @@ TEST(ExcelCounts, PageBreaksOf1026ADirection) {
 // Excel shows fonts of 1 to 409 points: the default font is cut to them as
 // every font setter cuts a size.
 TEST(ExcelCounts, DefaultFontSizeOf1To409Points) {
-    for (const CountsEngine& engine : kCountsEngines) {
+    for (const LimitsEngine& engine : kLimitsEngines) {
         SCOPED_TRACE(engine.name);
         for (auto [given, kept] : {std::pair{500, 409}, {409, 409}, {0, 1}, {-7, 1}, {1, 1}, {12, 12}}) {
             BookPtr book(engine.make());
@@ -82,7 +61,7 @@ TEST(ExcelCounts, DefaultFontSizeOf1To409Points) {
 
 // 65,534 validation rules in a sheet; the binary engine adds none.
 TEST(ExcelCounts, DataValidationsOf65534ASheet) {
-    for (const CountsEngine& engine : kCountsEngines) {
+    for (const LimitsEngine& engine : kLimitsEngines) {
         if (!engine.openXml) continue;
         SCOPED_TRACE(engine.name);
         BookPtr book(engine.make());
@@ -131,7 +110,7 @@ TEST(ExcelCodes, NumberFormatCodesExcelCannotParseAreRefused) {
         {longest + u"#", "string is too long"},
         {u"0" + std::u16string(300, u'#'), "string is too long"},
     };
-    for (const CountsEngine& engine : kCountsEngines) {
+    for (const LimitsEngine& engine : kLimitsEngines) {
         SCOPED_TRACE(engine.name);
         BookPtr book(engine.make());
         for (const auto& c : cases) {
@@ -164,7 +143,7 @@ TEST(ExcelCodes, CodesAFileBringsAreKept) {
     IFormat* source = loaded->addFormat(nullptr);
     ASSERT_NE(source, nullptr);
     source->setNumFormat(id);
-    for (const CountsEngine& engine : kCountsEngines) {
+    for (const LimitsEngine& engine : kLimitsEngines) {
         SCOPED_TRACE(engine.name);
         BookPtr book(engine.make());
         IFormat* copy = book->addFormat(source);
