@@ -80,8 +80,12 @@ endfunction()
 
 # ledgerline_fuzzer(NAME SOURCE file.cpp LIBS lib1 ...)
 # With LEDGERLINE_FUZZ a libFuzzer binary; otherwise a replayer that feeds every file of
-# corpus/NAME next to the source to the target, registered as a test.
+# corpus/NAME next to the source to the target, registered as a test. Every NAME ends in
+# "_fuzzer", so that one pattern finds every target.
 function(ledgerline_fuzzer name)
+  if(NOT name MATCHES "_fuzzer$")
+    message(FATAL_ERROR "fuzz target ${name}: its name must end in _fuzzer")
+  endif()
   cmake_parse_arguments(F "" "SOURCE" "LIBS" ${ARGN})
   add_executable(${name} ${F_SOURCE})
   target_link_libraries(${name} PRIVATE ${F_LIBS})

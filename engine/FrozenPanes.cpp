@@ -38,26 +38,41 @@ ViewPane paneNamed(std::u16string_view name) {
     return ViewPane::topLeft;
 }
 
-std::vector<std::optional<ViewPane>> selectionPanesAfterFreeze(const std::vector<ViewPane>& panes, int row,
-                                                               int col) {
+std::vector<std::optional<ViewPane>> selectionPanesAfterFreeze(const std::vector<ViewPane>& panes, ViewPane active,
+                                                               int row, int col) {
+    const ViewPane focus = activePaneOf(row, col);
+    // The selection that holds the active cell shown (none: panes.size()),
+    // and whether it comes to the focused pane from another.
+    size_t shown = panes.size();
+    for (size_t i = 0; i < panes.size() && shown == panes.size(); ++i)
+        if (panes[i] == active) shown = i;
+    const bool moves = shown < panes.size() && panes[shown] != focus;
     std::array<bool, 4> taken{};
-    for (ViewPane pane : panes)
-        if (hasPane(pane, row, col)) taken[size_t(pane)] = true;
+    if (shown < panes.size()) taken[size_t(focus)] = true;
+    for (size_t i = 0; i < panes.size(); ++i)
+        if (i != shown && hasPane(panes[i], row, col)) taken[size_t(panes[i])] = true;
     std::vector<std::optional<ViewPane>> result;
     result.reserve(panes.size());
-    for (ViewPane pane : panes) {
-        if (hasPane(pane, row, col)) {
-            result.emplace_back(pane);
-            continue;
-        }
-        // Without rows frozen the bottom panes join the top ones; without
-        // columns the right ones join the left.
-        const auto joined = ViewPane(uint8_t(pane) | (row > 0 ? 0 : topBit) | (col > 0 ? 0 : leftBit));
-        if (taken[size_t(joined)]) {
-            result.emplace_back();
+    for (size_t i = 0; i < panes.size(); ++i) {
+        const ViewPane pane = panes[i];
+        if (i == shown) {
+            result.emplace_back(focus);
+        } else if (hasPane(pane, row, col)) {
+            // The shown selection takes the focused pane from the one there.
+            if (moves && pane == focus)
+                result.emplace_back();
+            else
+                result.emplace_back(pane);
         } else {
-            taken[size_t(joined)] = true;
-            result.emplace_back(joined);
+            // Without rows frozen the bottom panes join the top ones; without
+            // columns the right ones join the left.
+            const auto joined = ViewPane(uint8_t(pane) | (row > 0 ? 0 : topBit) | (col > 0 ? 0 : leftBit));
+            if (taken[size_t(joined)]) {
+                result.emplace_back();
+            } else {
+                taken[size_t(joined)] = true;
+                result.emplace_back(joined);
+            }
         }
     }
     return result;

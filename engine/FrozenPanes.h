@@ -26,11 +26,14 @@ std::u16string_view paneName(ViewPane pane);
 ViewPane paneNamed(std::u16string_view name);
 
 // The panes a view's selections name, in order, once the view is frozen
-// above row and left of col: a selection whose pane stays keeps it; one
-// whose pane went moves to the pane its side joined, unless a selection
-// already stands there, and then it goes (nothing). Each pane ends with at
-// most one selection that moved to it.
-std::vector<std::optional<ViewPane>> selectionPanesAfterFreeze(const std::vector<ViewPane>& panes, int row,
-                                                               int col);
+// above row and left of col, given the pane that had the focus before. The
+// first selection of that pane holds the active cell the user sees: it moves
+// to the pane that has the focus after, and any other selection standing
+// there goes (nothing). Of the others, a selection whose pane stays keeps it;
+// one whose pane went moves to the pane its side joined, unless a selection
+// already stands there, and then it goes. Each pane ends with at most one
+// selection that moved to it.
+std::vector<std::optional<ViewPane>> selectionPanesAfterFreeze(const std::vector<ViewPane>& panes, ViewPane active,
+                                                               int row, int col);
 
 }  // namespace tabulix

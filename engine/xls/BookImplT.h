@@ -52,7 +52,6 @@ class BookImplT : public IBookT<C> {
 public:
     static constexpr int firstCustomNumFormat = 164;
     static constexpr int lastCustomNumFormat = 392;
-    static constexpr size_t maxNumFormatLength = 255;  // what Excel accepts in a format code
     static constexpr size_t maxSheetNameLength = 31;
 
     BookImplT();

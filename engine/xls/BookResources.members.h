@@ -5,6 +5,8 @@
 #include "engine/xls/BookImplT.h"
 
 #include "engine/DateSerial.h"
+#include "engine/ExcelLimits.h"
+#include "engine/NumFormatCode.h"
 #include "engine/StatusMessage.h"
 #include "engine/xlerror.h"
 
@@ -220,7 +222,7 @@ void BookImplT<C>::setDefaultFont(const C* fontName, int fontSize) {
 
 template <class C>
 int BookImplT<C>::customNumFormatId(std::u16string_view text) {
-    if (text.size() > maxNumFormatLength)
+    if (text.size() > limits::numFormatLength)
         throw xlerror("string is too long");
     std::vector<bool> used(lastCustomNumFormat + 1, false);
     for (const NumFormatEntry& entry : _numFormats) {
@@ -241,7 +243,9 @@ int BookImplT<C>::customNumFormatId(std::u16string_view text) {
 template <class C>
 int BookImplT<C>::addCustomNumFormat(const C* customNumFormat) {
     return guarded(_errorMessage, [&] {
-        return customNumFormatId(customNumFormat ? std::u16string_view(customNumFormat) : std::u16string_view());
+        const std::u16string_view code = customNumFormat ? std::u16string_view(customNumFormat) : std::u16string_view();
+        checkNumFormatCode(code);
+        return customNumFormatId(code);
     });
 }
 

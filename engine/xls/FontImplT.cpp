@@ -1,6 +1,7 @@
 // FontImplT: the FONT record image and the font interface on its fields.
 #include "engine/xls/FontImplT.h"
 
+#include "engine/ExcelLimits.h"
 #include "engine/StatusMessage.h"
 #include "engine/xls/BookImplT.h"
 #include "engine/xls/Xls.h"
@@ -95,10 +96,13 @@ void FontImplT<C>::copyImage(const FontImplT& other) {
     _name.flags = other._name.flags;
 }
 
+static_assert(FontImplT<char16_t>::maxHeight / 20 == limits::fontPointsMax);
+
 template <class C>
 void FontImplT<C>::setSize(int size) {
-    // Heights are kept to what the record's field and Excel accept: 1 to 409 points.
-    long long twips = std::clamp<long long>(20LL * size, 20, maxHeight);
+    // Heights are kept to what Excel accepts, 1 to 409 points, the top as the
+    // field's largest height, which reads as 409 points.
+    long long twips = std::clamp<long long>(20LL * size, 20LL * limits::fontPointsMin, maxHeight);
     dyHeight = uint16_t(twips);
     _face.touch();
 }

@@ -20,7 +20,7 @@ template <class C>
 class FontImplT : public IFontPrivateT<C> {
 public:
     static constexpr uint16_t id = 0x0031;
-    static constexpr uint16_t maxHeight = 8191;  // twips
+    static constexpr uint16_t maxHeight = 8191;  // twips, read as limits::fontPointsMax points
 
     explicit FontImplT(BookImplT<C>* book);
 

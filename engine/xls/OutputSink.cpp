@@ -5,6 +5,7 @@
 #include "engine/xlerror.h"
 #include "platform/files/FileError.h"
 #include "platform/files/SaveTarget.h"
+#include "platform/files/UniqueFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,7 +14,6 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace tabulix {
 
@@ -43,12 +43,8 @@ FileSink::FileSink(const std::string& target) {
     const files::SaveTarget resolved = files::resolveSaveTarget(target);
     if (resolved.error) throw xlerror(files::saveErrorText(resolved.error));
     _target = resolved.path;
-    std::string pattern = _target + ".XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    _fd = ::mkostemp(name.data(), O_CLOEXEC);
+    _fd = files::makeUniqueFile(_target + ".", _tempPath);
     if (_fd < 0) throw xlerror(files::failureText("can't open file for writing", errno));
-    _tempPath = name.data();
     // mkstemp creates the file for the owner only; give it the target's mode
     // (or the usual one for a new file) so the rename does not change access.
     ::fchmod(_fd, resolved.mode);

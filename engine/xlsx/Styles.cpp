@@ -2,6 +2,7 @@
 // custom number formats, the default font and colour conversions.
 #include "engine/xlsx/Styles.h"
 
+#include "engine/ExcelLimits.h"
 #include "engine/TextMetrics.h"
 #include "engine/XmlEscape.h"
 #include "engine/xlerror.h"
@@ -250,11 +251,12 @@ void Styles<F>::setDefaultFont(const char16_t* name, int size) {
     std::u16string text = name ? name : u"";
     checkXmlText(text);
     auto& font = fonts->get_font(0);
+    const double points = fontPoints(size);
     bool hadSize = false, hadName = false;
     for (size_t i = 0; i < font.size_choice_entry(); ++i) {
         auto& property = font.get_choice_entry(i);
         if (property.has_sz()) {
-            property.get_sz().set_val(double(size));
+            property.get_sz().set_val(points);
             hadSize = true;
         } else if (property.has_name()) {
             property.get_name().set_val(text);
@@ -263,7 +265,7 @@ void Styles<F>::setDefaultFont(const char16_t* name, int size) {
     }
     if (!hadSize) {
         font.append_choice_entry();
-        font.back_choice_entry().get_sz().set_val(double(size));
+        font.back_choice_entry().get_sz().set_val(points);
     }
     if (!hadName) {
         font.append_choice_entry();

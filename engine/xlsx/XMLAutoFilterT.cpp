@@ -17,9 +17,16 @@ XMLAutoFilterT<C, F>::XMLAutoFilterT(Element* element, bool utf8, std::string* m
     : _element(element), _hooks(std::move(hooks)), _utf8(utf8), _message(message) {}
 
 template <class C, class F>
+typename XMLAutoFilterT<C, F>::Element* XMLAutoFilterT<C, F>::current() const {
+    if (_removed) throw xlerror("auto filter was removed");
+    return _element;
+}
+
+template <class C, class F>
 typename XMLAutoFilterT<C, F>::Element& XMLAutoFilterT<C, F>::element() const {
-    if (!_element) throw xlerror("auto filter was removed");
-    return *_element;
+    Element* found = current();
+    if (!found) throw xlerror("ref is not found");
+    return *found;
 }
 
 template <class C, class F>
@@ -31,12 +38,14 @@ void XMLAutoFilterT<C, F>::detach() {
     }
     _columns.clear();
     _element = nullptr;
+    _removed = true;
 }
 
 template <class C, class F>
 void XMLAutoFilterT<C, F>::readRef(int& rowFirst, int& rowLast, int& colFirst, int& colLast) const {
-    if (!element().isset_ref()) throw xlerror("ref is not found");
-    const std::u16string& ref = element().get_ref();
+    const Element* found = current();
+    if (!found || !found->isset_ref()) throw xlerror("ref is not found");
+    const std::u16string& ref = found->get_ref();
     if (ref.find(u':') == std::u16string::npos) throw xlerror("ref has unrecognized format");
     CellArea::read(ref).put(&rowFirst, &rowLast, &colFirst, &colLast);
 }
@@ -54,10 +63,14 @@ bool XMLAutoFilterT<C, F>::getRef(int* rowFirst, int* rowLast, int* colFirst, in
 template <class C, class F>
 void XMLAutoFilterT<C, F>::setRef(int rowFirst, int rowLast, int colFirst, int colLast) {
     guarded(*_message, [&] {
-        Element& filter = element();
+        Element* filter = current();
         std::u16string ref = CellArea{rowFirst, colFirst, rowLast, colLast}.text();
         if (_hooks.wanted) _hooks.wanted(rowFirst, rowLast, colFirst, colLast);
-        filter.set_ref(ref);
+        if (!filter) {
+            if (!_hooks.place) throw xlerror("ref is not found");
+            filter = _element = &_hooks.place();
+        }
+        filter->set_ref(ref);
         if (_hooks.set) _hooks.set();
     });
 }
@@ -85,7 +98,7 @@ IFilterColumnT<C>* XMLAutoFilterT<C, F>::column(int colId) {
 template <class C, class F>
 int XMLAutoFilterT<C, F>::columnSize() {
     return guarded(*_message, -1, [&] {
-        element();
+        current();
         return int(_columns.size());
     });
 }
@@ -93,7 +106,7 @@ int XMLAutoFilterT<C, F>::columnSize() {
 template <class C, class F>
 IFilterColumnT<C>* XMLAutoFilterT<C, F>::columnByIndex(int index) {
     return guarded(*_message, static_cast<IFilterColumnT<C>*>(nullptr), [&]() -> IFilterColumnT<C>* {
-        element();
+        current();
         if (index < 0 || size_t(index) >= _columns.size()) throw xlerror("index is out of range");
         return std::next(_columns.begin(), index)->second.get();
     });
@@ -121,7 +134,8 @@ void XMLAutoFilterT<C, F>::columnsRenumbered(const std::map<unsigned, int>& colI
 template <class C, class F>
 bool XMLAutoFilterT<C, F>::getSortRange(int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
     return quietly(*_message, false, [&] {
-        const auto* state = std::as_const(element()).get_sortState();
+        const Element* found = current();
+        const auto* state = found ? std::as_const(*found).get_sortState() : nullptr;
         if (!state) return false;
         CellArea::read(state->get_ref()).put(rowFirst, rowLast, colFirst, colLast);
         return true;

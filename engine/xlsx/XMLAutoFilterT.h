@@ -2,6 +2,8 @@
 // IAutoFilterT: the filtered range, the filter-column objects handed out so
 // far (one per colId, kept until this object dies) and a one-column sort.
 // Nothing here hides rows or moves cells: the sheet's applyFilter does.
+// A filter without a range is not written: the sheet gets its element with
+// the first range set, until then the object answers as a filter without one.
 // An object whose filter left the sheet stays, detached, as do the column
 // objects of removed columns: they answer as empty and refuse changes.
 #pragma once
@@ -24,14 +26,18 @@ public:
     using Element = typename Column::AutoFilterElement;
 
     // The sheet's say on the range: wanted(rowFirst, rowLast, colFirst,
-    // colLast) throws to refuse a new range before it is written, and set
-    // hears of it once it is. Either may be empty.
+    // colLast) throws to refuse a new range before it is written, place gives
+    // the sheet's element when the first range is set on an object made
+    // without one, and set hears of the range once it is written. Each may be
+    // empty (an object without place keeps a range only over an element).
     struct RefHooks {
         std::function<void(int, int, int, int)> wanted;
+        std::function<Element&()> place;
         std::function<void()> set;
     };
 
-    // The element belongs to the worksheet; the message is the book's.
+    // The element belongs to the worksheet; null until the filter has a
+    // range. The message is the book's.
     XMLAutoFilterT(Element* element, bool utf8, std::string* message, RefHooks hooks = {});
     XMLAutoFilterT(const XMLAutoFilterT&) = delete;
     XMLAutoFilterT& operator=(const XMLAutoFilterT&) = delete;
@@ -56,8 +62,12 @@ public:
     void detach();
 
 private:
-    // The element; raises "auto filter was removed" once detached.
+    // The element; raises "auto filter was removed" once detached and "ref is
+    // not found" while the filter has no element yet.
     Element& element() const;
+    // The element or null while there is none yet; raises "auto filter was
+    // removed" once detached.
+    Element* current() const;
     // The range of ref; raises "ref is not found" or "ref has unrecognized format".
     void readRef(int& rowFirst, int& rowLast, int& colFirst, int& colLast) const;
 
@@ -65,6 +75,7 @@ private:
     std::vector<std::unique_ptr<Column>> _detached;  // objects of removed columns
     Element* _element;
     RefHooks _hooks;
+    bool _removed = false;  // detached from the sheet
     bool _utf8;
     std::string* _message;
 };

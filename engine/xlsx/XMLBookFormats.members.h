@@ -64,11 +64,16 @@ void XMLBookImplT<C, F>::copyFormat(IFormatT<C>& from, IFormatT<C>& to) {
             if (IFontT<C>* made = addFont(font)) to.setFont(made);
         int numFormat = from.numFormat();
         // A format the source defined travels as its text (a binary file may
-        // define one under an id of the built-in range too); a dangling
-        // custom id falls back to the general format.
+        // define one under an id of the built-in range too), unchecked as
+        // the source's file had it; a dangling custom id falls back to the
+        // general format.
         const C* text = source ? source->customNumFormatText() : nullptr;
         if (text)
-            numFormat = addCustomNumFormat(std::u16string(text).c_str());
+            numFormat = guarded(_message, 0, [&] {
+                Styles<F>* own = styles();
+                if (!own) throw xlerror("styles are not found");
+                return own->addCustomNumFormat(std::u16string(text).c_str());
+            });
         else if (numFormat >= 164)
             numFormat = 0;
         to.setNumFormat(numFormat);

@@ -15,6 +15,7 @@
 #include "engine/xlsx/XMLSheetImplT.h"
 #include "engine/xlsx/ZipPackageReader.h"
 #include "platform/files/FileError.h"
+#include "platform/files/UniqueFile.h"
 
 #include <cerrno>
 #include <deque>
@@ -50,16 +51,15 @@ public:
         int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
             _path = path;
-        } else if (errno == EEXIST) {
+        } else if (errno == EEXIST || errno == EISDIR) {
+            // EISDIR: a path ending in "/", which names a folder whether or
+            // not one is there; stat says which.
             struct stat info{};
-            bool directory = ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-            std::string pattern = (directory ? path + "/tabulix-load-" : path + "-") + "XXXXXX";
-            std::vector<char> name(pattern.begin(), pattern.end());
-            name.push_back('\0');
-            fd = ::mkostemp(name.data(), O_CLOEXEC);
-            if (fd >= 0) _path = name.data();
+            if (::stat(path.c_str(), &info) == 0)
+                fd = files::makeUniqueFile(S_ISDIR(info.st_mode) ? files::inFolder(path, "tabulix-load-") : path + "-",
+                                           _path);
         }
-        if (fd < 0) throw xlerror(files::failureText("can't open temporary file for writing: " + path, errno));
+        if (fd < 0) throw xlerror(files::pathFailureText("can't open temporary file for writing: " + path, errno));
         ::close(fd);
     }
     ~LoadTempFile() {

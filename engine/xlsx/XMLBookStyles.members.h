@@ -2,6 +2,7 @@
 // operations forwarded to its style sheet, failures recorded in its message.
 #include "engine/xlsx/XMLBookImplT.h"
 
+#include "engine/NumFormatCode.h"
 #include "engine/StatusMessage.h"
 #include "engine/xlerror.h"
 #include "engine/xlsx/XMLFontImplT.h"
@@ -41,6 +42,7 @@ template <class C, class F>
 int XMLBookImplT<C, F>::addCustomNumFormat(const C* customNumFormat) {
     return guarded(_message, 0, [&] {
         if (!customNumFormat) throw xlerror("custom number format can't be 0");
+        checkNumFormatCode(customNumFormat);
         int id = existing(styles()).addCustomNumFormat(customNumFormat);
         if (id == 0) throw xlerror("maximum number of custom formats is exceeded");
         return id;

@@ -1,6 +1,7 @@
 // XMLFontImplT: the font slots over the property list of a font element.
 #include "engine/xlsx/XMLFontImplT.h"
 
+#include "engine/ExcelLimits.h"
 #include "engine/StatusMessage.h"
 #include "engine/XmlEscape.h"
 #include "engine/xlerror.h"
@@ -96,8 +97,7 @@ void XMLFontImplT<F>::setSize(int size) {
     quietly(_styles->message(), 0, [&] {
         int i = find([](const Property& p) { return p.has_sz(); });
         Property& p = i < 0 ? append() : _font->get_choice_entry(size_t(i));
-        // Sizes are kept to what Excel accepts, 1 to 409 points, as the binary book keeps them.
-        p.get_sz().set_val(double(std::clamp(size, 1, 409)));
+        p.get_sz().set_val(double(fontPoints(size)));
         return 0;
     });
 }

@@ -199,15 +199,22 @@ using namespace filtering;
 template <class C, class F>
 IAutoFilterT<C>* XMLSheetImplT<C, F>::autoFilter() {
     return guarded(message(), static_cast<IAutoFilterT<C>*>(nullptr), [&]() -> IAutoFilterT<C>* {
-        auto& root = this->_root;
-        auto& element = root.get_autoFilter();
         if (!_autoFilter) {
-            typename XMLAutoFilterT<C, F>::RefHooks hooks;
+            // The element and filterMode are written with the filter's first
+            // range: asking for the filter changes nothing in the file.
+            using Filter = XMLAutoFilterT<C, F>;
+            typename Filter::RefHooks hooks;
             hooks.wanted = [this](int r1, int r2, int c1, int c2) { checkFilterRange(r1, r2, c1, c2); };
+            hooks.place = [this]() -> typename Filter::Element& {
+                Root& root = this->_root;
+                auto& element = root.get_autoFilter();
+                if (!root.has_sheetPr()) root.get_sheetPr().set_filterMode(true);
+                return element;
+            };
             hooks.set = [this] { filterDatabaseFollows(); };
-            _autoFilter = std::make_unique<XMLAutoFilterT<C, F>>(&element, _book->utf8(), &message(), std::move(hooks));
+            auto* element = this->_root.has_autoFilter() ? &this->_root.get_autoFilter() : nullptr;
+            _autoFilter = std::make_unique<Filter>(element, _book->utf8(), &message(), std::move(hooks));
         }
-        if (!root.has_sheetPr()) root.get_sheetPr().set_filterMode(true);
         return _autoFilter.get();
     });
 }
@@ -238,6 +245,9 @@ void XMLSheetImplT<C, F>::filterDatabaseFollows() {
 
 template <class C, class F>
 void XMLSheetImplT<C, F>::checkFilterRange(int rowFirst, int rowLast, int colFirst, int colLast) {
+    // Both corners lie on the sheet: -1 names no row or column here either.
+    checkCell(rowFirst, colFirst);
+    checkCell(rowLast, colLast);
     // A table filters its own cells: Excel refuses a sheet's filter over one.
     const TableSpot* table = tableMeeting(std::min(rowFirst, rowLast), std::max(rowFirst, rowLast),
                                           std::min(colFirst, colLast), std::max(colFirst, colLast));

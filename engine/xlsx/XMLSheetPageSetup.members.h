@@ -49,11 +49,15 @@ void countBreaks(List& list) {
     list.set_manualBreakCount(unsigned(list.size_brk()));
 }
 
-// The break with the id made or refreshed: its first twin, else a new one at the end.
+// The break with the id made or refreshed: its first twin, else a new one at
+// the end, within the breaks a direction holds.
 template <class List>
 void addPageBreak(PageBreakIndex<List>& index, List& list, unsigned id, unsigned maximum) {
     auto* brk = index.find(list, id);
-    if (!brk) brk = &index.append(list, id);
+    if (!brk) {
+        checkNewPageBreak(list.size_brk());
+        brk = &index.append(list, id);
+    }
     brk->set_max(maximum);
     brk->set_man(true);
     countBreaks(list);

@@ -3,6 +3,7 @@
 #include "engine/xlsx/XMLSheetImplT.h"
 
 #include "engine/CellRef.h"
+#include "engine/ExcelLimits.h"
 #include "engine/NumberText.h"
 #include "engine/StatusMessage.h"
 #include "engine/XmlEscape.h"
@@ -84,6 +85,8 @@ void XMLSheetImplT<C, F>::addDataValidation(ValidationType type, ValidationOpera
             throw xlerror("validation title must be at most 32 characters");
         if (longer(prompt, 255) || longer(error, 255))
             throw xlerror("validation message must be at most 255 characters");
+        const auto* held = std::as_const(this->_root).get_dataValidations();
+        checkNewValidation(held ? held->size_dataValidation() : 0);
         auto& rules = this->_root.get_dataValidations();
         rules.append_dataValidation();
         auto& rule = rules.back_dataValidation();

@@ -21,12 +21,12 @@ namespace {
 // view frozen above row and left of col no longer has: Excel takes a view
 // whose selection names a missing pane for damaged.
 template <class At, class Erase>
-void keepOnPanes(size_t count, At at, Erase erase, int row, int col) {
+void keepOnPanes(size_t count, At at, Erase erase, ViewPane active, int row, int col) {
     std::vector<ViewPane> panes;
     panes.reserve(count);
     for (size_t i = 0; i < count; ++i)
         panes.push_back(at(i).isset_pane() ? paneNamed(at(i).get_pane()) : ViewPane::topLeft);
-    const std::vector<std::optional<ViewPane>> kept = selectionPanesAfterFreeze(panes, row, col);
+    const std::vector<std::optional<ViewPane>> kept = selectionPanesAfterFreeze(panes, active, row, col);
     for (size_t i = count; i-- > 0;) {
         if (!kept[i])
             erase(i);
@@ -39,14 +39,23 @@ void keepOnPanes(size_t count, At at, Erase erase, int row, int col) {
     }
 }
 
+// The pane that had the focus before the freeze is active; the view's pane
+// element must still be the old one.
 template <class View>
-void keepSelectionsOnPanes(View& view, int row, int col) {
+void keepSelectionsOnPanes(View& view, ViewPane active, int row, int col) {
     keepOnPanes(
         view.size_selection(), [&](size_t i) -> auto& { return view.get_selection(i); },
-        [&](size_t i) { view.erase_selection(i); }, row, col);
+        [&](size_t i) { view.erase_selection(i); }, active, row, col);
     keepOnPanes(
         view.size_pivotSelection(), [&](size_t i) -> auto& { return view.get_pivotSelection(i); },
-        [&](size_t i) { view.erase_pivotSelection(i); }, row, col);
+        [&](size_t i) { view.erase_pivotSelection(i); }, active, row, col);
+}
+
+// The pane of a view that has the focus: top left without frozen panes.
+template <class View>
+ViewPane focusedPane(const View& view) {
+    const auto* pane = view.get_pane();
+    return pane && pane->isset_activePane() ? paneNamed(pane->get_activePane()) : ViewPane::topLeft;
 }
 
 }  // namespace
@@ -143,12 +152,14 @@ void XMLSheetImplT<C, F>::split(int row, int col) {
         if (row == 0 && col == 0) {
             if (firstView()) {
                 View& view = firstViewForWrite();
+                const ViewPane active = focusedPane(std::as_const(view));
                 view.unset_pane();
-                keepSelectionsOnPanes(view, 0, 0);
+                keepSelectionsOnPanes(view, active, 0, 0);
             }
             return;
         }
         View& view = firstViewForWrite();
+        const ViewPane active = focusedPane(std::as_const(view));
         view.set_workbookViewId(0);
         auto& pane = view.get_pane();
         pane.set_topLeftCell(makeCellRef(row, col));
@@ -163,7 +174,7 @@ void XMLSheetImplT<C, F>::split(int row, int col) {
         else
             pane.unset_ySplit();
         pane.set_state(u"frozenSplit");
-        keepSelectionsOnPanes(view, row, col);
+        keepSelectionsOnPanes(view, active, row, col);
     });
 }
 

@@ -9,6 +9,7 @@
 #include "engine/xlsx/ZipErrorText.h"
 #include "platform/files/FileError.h"
 #include "platform/files/SaveTarget.h"
+#include "platform/files/UniqueFile.h"
 
 #include <zip.h>
 
@@ -69,15 +70,10 @@ struct ZipPackageWriter::PartSource {
         ready = true;
         pos = 0;
         if (!tempDir.empty()) {
-            std::string pattern = tempDir + "tabulix-part-XXXXXX";
-            std::vector<char> name(pattern.begin(), pattern.end());
-            name.push_back('\0');
-            int made = ::mkostemp(name.data(), O_CLOEXEC);
-            if (made < 0)
-                throw xlerror(files::failureText("can't create temporary file in " + tempDir, errno));
+            int made = files::makeUniqueFile(files::inFolder(tempDir, "tabulix-part-"), tempPath);
+            if (made < 0) throw xlerror(files::pathFailureText("can't create temporary file in " + tempDir, errno));
             // The part writes the file by its name (and may replace it rather than write into it).
             ::close(made);
-            tempPath = name.data();
             std::string path = tempPath;
             part.save(path);
             struct stat info{};

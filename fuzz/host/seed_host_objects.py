@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the seed corpus of fuzz_host_objects: the call scripts of the host
-object tests in the fuzzer's byte language (see fuzz_host_objects.cpp)."""
+"""Writes the seed corpus of host_objects_fuzzer: the call scripts of the host
+object tests in the fuzzer's byte language (see host_objects_fuzzer.cpp)."""
 import os, struct, sys
 
 ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 .,-=:$()!"
@@ -60,7 +60,7 @@ SEEDS = {
         + put(1, 6, text("PaperLetter")) + put(1, 12, text("head")) + put(1, 13, number(0.5)) + get(1, 1),
 }
 
-out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "corpus", "fuzz_host_objects")
+out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "corpus", "host_objects_fuzzer")
 os.makedirs(out, exist_ok=True)
 for name, data in SEEDS.items():
     with open(os.path.join(out, name), "wb") as f:

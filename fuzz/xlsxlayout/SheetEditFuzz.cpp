@@ -7,7 +7,10 @@
 // range, and the saved part reads back. Each operation takes five bytes: what, then four numbers, of which
 // the high values reach the sheet's last rows and columns. The auto filter
 // and two of its column objects are handed out before the first operation
-// and used after every one, whatever the edits took away.
+// and used after every one, whatever the edits took away. The rows, cells and
+// saved part are checked while the sheet has few rows: a legal groupRows can
+// make a million, and walking and saving them after every operation would
+// time out with no fault in the engine.
 #include "engine/xlerror.h"
 #include "engine/xlsx/XMLBookImplT.h"
 #include "engine/xlsx/XMLSheetImplT.h"
@@ -50,9 +53,14 @@ void check(bool condition) {
     if (!condition) std::abort();
 }
 
+// Rows up to which the rows, cells and saved part are checked.
+constexpr size_t checkedRows = 4096;
+
 void checkSheet(XMLSheet& sheet) {
     const auto& root = std::as_const(sheet.root());
-    if (const auto* data = root.get_sheetData()) {
+    const auto* data = root.get_sheetData();
+    const bool small = !data || data->size_row() <= checkedRows;
+    if (data && small) {
         int64_t previous = -1;
         for (size_t i = 0; i < data->size_row(); ++i) {
             const auto& r = data->get_row(i);
@@ -89,6 +97,7 @@ void checkSheet(XMLSheet& sheet) {
             check(state->size_sortCondition() > 0);
         }
     }
+    if (!small) return;
     std::string saved;
     sheet.save(saved);
     XMLSheet again(saved.data(), saved.size(), -1, -1);

@@ -25,4 +25,24 @@ std::string failureText(std::string_view what, int error) {
     return text;
 }
 
+const char* pathReason(int error) {
+    switch (error) {
+        case ENOENT: return "No such file or directory";
+        case ENOTDIR: return "Not a directory";
+        case EISDIR: return "Is a directory";
+        case EACCES: return "Permission denied";
+        case EPERM: return "Operation not permitted";
+        case EEXIST: return "File exists";
+        case ENAMETOOLONG: return "File name too long";
+        case ELOOP: return "Too many levels of symbolic links";
+        default: return systemReason(error);
+    }
+}
+
+std::string pathFailureText(std::string_view what, int error) {
+    std::string text(what);
+    if (const char* reason = pathReason(error)) text.append(": ").append(reason);
+    return text;
+}
+
 }  // namespace files

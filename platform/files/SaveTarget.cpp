@@ -1,6 +1,8 @@
 // Save targets: links followed, read-only files found, modes for new files.
 #include "platform/files/SaveTarget.h"
 
+#include "platform/files/FileError.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -78,9 +80,8 @@ SaveTarget resolveSaveTarget(const std::string& path) {
 }
 
 const char* saveErrorText(int error) {
-    if (error == EACCES) return "Permission denied";
-    if (error == ELOOP) return "Too many levels of symbolic links";
-    return "";
+    const char* reason = error ? pathReason(error) : nullptr;
+    return reason ? reason : "";
 }
 
 }  // namespace files

@@ -2,10 +2,8 @@
 // refuse it with a message and leave the sheet as it was, in the binary
 // engine and in both Open XML flavours alike; formula text written in a
 // comma-decimal locale's notation is read in that notation.
-#include "engine/tabulix.h"
-#include "engine/xlsx/XMLBookImplT.h"
+#include "tests/limits/LimitsEngines.h"
 #include "tests/support/BookPtr.h"
-#include "tests/support/PackageWalker.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,20 +13,11 @@
 
 using namespace tabulix;
 using ledgerline::test::BookPtr;
+using ledgerline::test::kLimitsEngines;
+using ledgerline::test::LimitsEngine;
+using ledgerline::test::savedPart;
 
 namespace {
-
-struct LimitsEngine {
-    const char* name;
-    IBook* (*make)();
-    bool openXml;
-};
-
-const LimitsEngine kLimitsEngines[] = {
-    {"binary", createXlsBook, false},
-    {"Open XML transitional", createXlsxBook, true},
-    {"Open XML strict", [] { return static_cast<IBook*>(new XMLBookImplT<char16_t, excelStrict_tag>()); }, true},
-};
 
 std::u16string repeated(char16_t c, size_t n) { return std::u16string(n, c); }
 
@@ -40,12 +29,7 @@ std::u16string formulaAt(ISheet& sheet, int row, int col) {
 
 // The saved package's worksheet part.
 std::string savedWorksheet(IBook& book) {
-    const char* data = nullptr;
-    unsigned size = 0;
-    EXPECT_TRUE(book.saveRaw(&data, &size)) << book.errorMessage();
-    for (const auto& [name, bytes] : ledgerline::test::zipEntries(std::string(data, size)))
-        if (name == "xl/worksheets/sheet1.xml") return bytes;
-    return {};
+    return savedPart(book, "xl/worksheets/sheet1.xml");
 }
 
 TEST(ExcelLimits, HyperlinkAddressAndCount) {

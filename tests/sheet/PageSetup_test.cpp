@@ -430,8 +430,10 @@ TEST(PageSetup, SplitAtTheFirstCellRemovesThePanes) {
     EXPECT_TRUE(recordsWithId(f.impl(), Pane::id).empty());
 }
 
-// Every SELECTION left after a freeze names a pane the view has: one of a
-// pane that went moves to the pane its side joined, or goes when a
+// Every SELECTION left after a freeze names a pane the view has. The one of
+// the pane that had the focus holds the active cell the user sees: it moves
+// to the pane that has the focus after, taking it from the selection there.
+// One of a pane that went moves to the pane its side joined, or goes when a
 // selection already stands there (pnn 0 bottom right, 1 top right, 2 bottom
 // left, 3 top left).
 TEST(PageSetup, SelectionsFollowThePanesTheFreezeKeeps) {
@@ -440,14 +442,20 @@ TEST(PageSetup, SelectionsFollowThePanesTheFreezeKeeps) {
         int fromRow, fromCol;
         std::vector<uint8_t> before;
         int row, col;
-        std::vector<uint8_t> after;
+        std::vector<std::pair<uint8_t, uint8_t>> after;  // (pane, pane before)
     };
     const Case cases[] = {
-        {"rows to columns", 1, 0, {2}, 0, 2, {3}},
-        {"rows to none", 1, 0, {2}, 0, 0, {3}},
-        {"both to rows", 2, 1, {1, 2, 0, 3}, 2, 0, {2, 3}},
-        {"both to columns", 2, 1, {0}, 0, 1, {1}},
-        {"columns to both", 0, 1, {1, 3}, 2, 1, {1, 3}},
+        {"rows to columns", 1, 0, {2}, 0, 2, {{1, 2}}},
+        {"rows to none", 1, 0, {2}, 0, 0, {{3, 2}}},
+        {"both to rows", 2, 1, {1, 2, 0, 3}, 2, 0, {{2, 0}, {3, 3}}},
+        {"both to columns", 2, 1, {0}, 0, 1, {{1, 0}}},
+        {"columns to both", 0, 1, {1, 3}, 2, 1, {{0, 1}, {3, 3}}},
+        {"none to both", 0, 0, {3}, 2, 2, {{0, 3}}},
+        {"both to none, the focus last", 2, 2, {1, 2, 0}, 0, 0, {{3, 0}}},
+        {"both to rows, the focus last", 2, 2, {1, 2, 0}, 2, 0, {{3, 1}, {2, 0}}},
+        {"both to columns, the focus last", 2, 2, {1, 2, 0}, 0, 2, {{3, 2}, {1, 0}}},
+        {"without a selection of the focus", 2, 2, {1, 2}, 0, 0, {{3, 1}}},
+        {"the same freeze", 2, 2, {1, 2, 0}, 2, 2, {{1, 1}, {2, 2}, {0, 0}}},
     };
     for (const Case& c : cases) {
         SheetFixture f;
@@ -456,13 +464,13 @@ TEST(PageSetup, SelectionsFollowThePanesTheFreezeKeeps) {
             Selection selection;
             selection.pnn = pnn;
             selection.rwAct = pnn;  // tells the records apart
-            f.impl().selections().push_back(selection);
+            XlsInternals::selections(f.impl()).push_back(selection);
         }
         f.sheet->split(c.row, c.col);
         EXPECT_EQ(f.message(), "ok") << c.what;
-        std::vector<uint8_t> panes;
+        std::vector<std::pair<uint8_t, uint8_t>> panes;
         for (const std::string& record : recordsWithId(f.impl(), Selection::id))
-            panes.push_back(uint8_t(record.at(0)));
+            panes.emplace_back(uint8_t(record.at(0)), uint8_t(record.at(1)));
         EXPECT_EQ(panes, c.after) << c.what;
     }
 }

@@ -1,6 +1,6 @@
 // XlsInternals: what tests and fuzzers of the binary engine look at behind
-// the interface: a sheet's MERGECELLS groups, COLINFO entries and column
-// formats, and the first tab of a book's tab bar.
+// the interface: a sheet's MERGECELLS groups, COLINFO entries, column
+// formats and SELECTION records, and the first tab of a book's tab bar.
 #pragma once
 
 #include "engine/xls/BookImplT.h"
@@ -22,6 +22,8 @@ struct XlsInternals {
     }
     static std::vector<ColInfo>& colInfos(SheetImpl& sheet) { return sheet._colInfos; }
     static std::array<int32_t, 257>& colXf(SheetImpl& sheet) { return sheet._colXf; }
+    // The SELECTION records, one per pane at most, as read.
+    static std::vector<Selection>& selections(SheetImpl& sheet) { return sheet._selections; }
     static uint16_t firstTab(const BookImpl& book) { return book._window1.itabFirst; }
 };
 

@@ -3,6 +3,8 @@
 // sort states, the messages, and the sheet's autoFilter and removeFilter.
 #include "SheetTestSupport.h"
 
+#include <array>
+
 using namespace tabulix;
 using namespace ledgerline::test;
 
@@ -206,8 +208,8 @@ TEST(FilterSheet, AutoFilterAndRemoveFilter) {
     EXPECT_EQ(std::string(book.errorMessage()), "ok");
     std::string text = savedText(*sheet);
     EXPECT_TRUE(contains(text, "<sheetPr codeName=\"X\"/>")) << "an existing sheetPr is left alone: " << text;
-    EXPECT_TRUE(contains(text, "<autoFilter/>")) << text;
     filter->setRef(0, 3, 0, 1);
+    EXPECT_TRUE(contains(savedText(*sheet), "<sheetPr codeName=\"X\"/>")) << savedText(*sheet);
     filter->column(1)->addFilter(u"a");
     sheet->removeFilter();
     EXPECT_EQ(std::string(book.errorMessage()), "ok");
@@ -217,8 +219,71 @@ TEST(FilterSheet, AutoFilterAndRemoveFilter) {
     EXPECT_FALSE(filter->getRef(nullptr, nullptr, nullptr, nullptr));
 
     auto bare = sheetOf(book, "<sheetData/>");
-    bare->autoFilter();
+    bare->autoFilter()->setRef(0, 1, 0, 0);
     EXPECT_TRUE(contains(savedText(*bare), "<sheetPr filterMode=\"true\"/>")) << savedText(*bare);
+}
+
+// Asking for the filter, reading it, or a refused range leave the sheet as it
+// was: the element and filterMode come with the first range.
+TEST(FilterSheet, AFilterIsWrittenOnlyWithARange) {
+    XMLBook book;
+    auto sheet = sheetOf(book, "<sheetData/>");
+    const std::string before = savedText(*sheet);
+    IAutoFilter* filter = sheet->autoFilter();
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(std::string(book.errorMessage()), "ok");
+    EXPECT_EQ(filter->columnSize(), 0);
+    EXPECT_EQ(filter->columnByIndex(0), nullptr);
+    EXPECT_EQ(filter->column(0), nullptr);
+    EXPECT_EQ(std::string(book.errorMessage()), "ref is not found");
+    EXPECT_FALSE(filter->getSortRange(nullptr, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(filter->getSort(nullptr, nullptr));
+    EXPECT_FALSE(filter->setSort(0, false));
+    filter->setRef(0, 1048576, 0, 0);
+    EXPECT_EQ(std::string(book.errorMessage()), "row must be in range 0-1048575");
+    sheet->applyFilter();
+    EXPECT_EQ(savedText(*sheet), before);
+    filter->setRef(2, 4, 1, 1);
+    EXPECT_TRUE(contains(savedText(*sheet), "<autoFilter ref=\"B3:B5\"/>")) << savedText(*sheet);
+    EXPECT_EQ(sheet->autoFilter(), filter);
+
+    // A file's filter without a range is its own: kept as it was read.
+    auto loaded = sheetOf(book, "<sheetData/><autoFilter/>");
+    const std::string read = savedText(*loaded);
+    loaded->autoFilter()->setRef(-1, 0, 0, 0);
+    EXPECT_EQ(savedText(*loaded), read);
+    loaded->autoFilter()->setRef(0, 1, 0, 0);
+    EXPECT_TRUE(contains(savedText(*loaded), "<autoFilter ref=\"A1:A2\"/>")) << savedText(*loaded);
+}
+
+// Each corner lies on the sheet: -1, which reads as a whole row or column in
+// a reference, is refused as every other area call refuses it.
+TEST(FilterSheet, CornersOffTheSheetAreRefused) {
+    struct Case {
+        int r1, r2, c1, c2;
+        const char* message;
+    };
+    const Case cases[] = {
+        {-1, 5, 0, 2, "row must be in range 0-1048575"},
+        {0, -1, 0, 2, "row must be in range 0-1048575"},
+        {0, 5, -1, 2, "col must be in range 0-16383"},
+        {0, 5, 0, -1, "col must be in range 0-16383"},
+        {0, 5, 0, 16384, "col must be in range 0-16383"},
+        {1048576, 5, 0, 2, "row must be in range 0-1048575"},
+    };
+    for (const Case& c : cases) {
+        XMLBook book;
+        ISheet* sheet = book.addSheet(u"Data", nullptr);
+        IAutoFilter* filter = sheet->autoFilter();
+        filter->setRef(0, 0, 0, 0);
+        filter->setRef(c.r1, c.r2, c.c1, c.c2);
+        EXPECT_EQ(std::string(book.errorMessage()), c.message) << c.r1 << " " << c.r2 << " " << c.c1 << " " << c.c2;
+        int r1 = -9, r2 = -9, c1 = -9, c2 = -9;
+        EXPECT_TRUE(filter->getRef(&r1, &r2, &c1, &c2));
+        EXPECT_EQ((std::array{r1, r2, c1, c2}), (std::array{0, 0, 0, 0})) << "the range is kept";
+        EXPECT_TRUE(sheet->getNamedRange(u"_xlnm._FilterDatabase", &r1, &r2, &c1, &c2, -2, nullptr));
+        EXPECT_EQ((std::array{r1, r2, c1, c2}), (std::array{0, 0, 0, 0}));
+    }
 }
 
 }  // namespace

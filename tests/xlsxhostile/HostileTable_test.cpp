@@ -179,8 +179,9 @@ INSTANTIATE_TEST_SUITE_P(Packages, HostileTable, ::testing::ValuesIn(cases), [](
     return name;
 });
 
-// A temporary path that names a directory, a file of the caller's or a
-// place that cannot be had: the directory and the file stay as they were.
+// A temporary path that names a directory (with or without a final "/"), a
+// file of the caller's or a place that cannot be had: the directory and the
+// file stay as they were, and a failure names the path and the system's reason.
 TEST(HostileTempPaths, CallersPathsAreNeverRemoved) {
     if (hostileDir().empty()) GTEST_SKIP() << "the build made no hostile packages";
     const fs::path folder = scratchDir() / "temp-paths";
@@ -190,19 +191,23 @@ TEST(HostileTempPaths, CallersPathsAreNeverRemoved) {
     const std::u16string package = (hostileDir() / "plain.xlsx").u16string();
     struct Path {
         fs::path path;
-        const char* message;  // null: loads
+        const char* reason;  // null: loads
     } paths[] = {
         {folder / "empty", nullptr},
+        {folder / "empty/", nullptr},
         {folder / "mine.txt", nullptr},
         {folder / "fresh.tmp", nullptr},
-        {folder / "missing" / "x.tmp", "can't open temporary file for writing"},
+        {folder / "missing" / "x.tmp", "No such file or directory"},
+        {folder / "missing/", "No such file or directory"},
+        {folder / "mine.txt/", "Not a directory"},
     };
     for (const Path& p : paths) {
         tabulix::IBook* book = tabulix::createXlsxBook();
         bool ok = book->load(package.c_str(), p.path.u16string().c_str());
-        if (p.message) {
+        if (p.reason) {
             EXPECT_FALSE(ok) << p.path;
-            EXPECT_EQ(std::string(book->errorMessage()).rfind(p.message, 0), 0u) << book->errorMessage();
+            EXPECT_EQ(std::string(book->errorMessage()),
+                      "can't open temporary file for writing: " + p.path.string() + ": " + p.reason);
         } else {
             EXPECT_TRUE(ok) << p.path << ": " << book->errorMessage();
         }

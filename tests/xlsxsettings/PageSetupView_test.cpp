@@ -141,6 +141,25 @@ TEST_F(NewSheet, BreakListsKeepOrderAndCounts) {
     EXPECT_TRUE(sheet->setHorzPageBreak(5, false)) << "no list: nothing to remove";
 }
 
+// Excel keeps 1,026 manual breaks a direction, as the binary engine does:
+// one more is refused, a break already there may still be set again.
+TEST_F(NewSheet, BreaksStopAtExcelsLimit) {
+    for (int i = 1; i <= 1026; ++i) {
+        ASSERT_TRUE(sheet->setHorzPageBreak(i * 2, true)) << book.errorMessage();
+        ASSERT_TRUE(sheet->setVertPageBreak(i, true)) << book.errorMessage();
+    }
+    EXPECT_FALSE(sheet->setHorzPageBreak(5000, true));
+    EXPECT_EQ(book.errorMessage(), std::string("number of pagebreaks is exceed limit"));
+    EXPECT_FALSE(sheet->setVertPageBreak(2000, true));
+    EXPECT_EQ(book.errorMessage(), std::string("number of pagebreaks is exceed limit"));
+    EXPECT_EQ(sheet->getHorzPageBreakSize(), 1026);
+    EXPECT_EQ(sheet->getVertPageBreakSize(), 1026);
+    EXPECT_TRUE(sheet->setHorzPageBreak(4, true));
+    EXPECT_TRUE(contains(saved(), "<rowBreaks count=\"1026\" manualBreakCount=\"1026\">"));
+    EXPECT_TRUE(sheet->setHorzPageBreak(4, false));
+    EXPECT_TRUE(sheet->setHorzPageBreak(5000, true)) << book.errorMessage();
+}
+
 TEST(PageBreaks, LoadedBreaksKeepTheirFlagsAndMissingIdsShow) {
     XMLBook book;
     auto sheet = sheetOf(book, "<sheetData/><rowBreaks count=\"2\" manualBreakCount=\"0\"><brk id=\"4\" min=\"2\" "
@@ -278,8 +297,10 @@ TEST(SheetView, FrozenPaneActivatesThePaneThatScrolls) {
     checkFrozenPaneForms<excelStrict_tag>();
 }
 
-// Every selection left after a freeze names a pane the view has: one of a
-// pane that went moves to the pane its side joined, or goes when a
+// Every selection left after a freeze names a pane the view has. The one of
+// the pane that had the focus holds the active cell the user sees: it moves
+// to the pane that has the focus after, taking it from the selection there.
+// One of a pane that went moves to the pane its side joined, or goes when a
 // selection already stands there; pivot-table selections alike.
 template <class F>
 void checkSelectionsFollowThePanes() {
@@ -295,7 +316,7 @@ void checkSelectionsFollowThePanes() {
          "<selection pane=\"bottomLeft\" activeCell=\"A5\" sqref=\"A5\"/>",
          0, 2,
          "<pane xSplit=\"2\" topLeftCell=\"C1\" activePane=\"topRight\" state=\"frozenSplit\"/>"
-         "<selection activeCell=\"A5\" sqref=\"A5\"/>"},
+         "<selection pane=\"topRight\" activeCell=\"A5\" sqref=\"A5\"/>"},
         {"rows to none",
          "<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" state=\"frozen\"/>"
          "<selection pane=\"bottomLeft\" activeCell=\"A5\" sqref=\"A5\"/>",
@@ -308,7 +329,17 @@ void checkSelectionsFollowThePanes() {
          2, 0,
          "<pane ySplit=\"2\" topLeftCell=\"A3\" activePane=\"bottomLeft\" state=\"frozenSplit\"/>"
          "<selection activeCell=\"B1\" sqref=\"B1\"/>"
-         "<selection pane=\"bottomLeft\" activeCell=\"A3\" sqref=\"A3\"/>"},
+         "<selection pane=\"bottomLeft\" activeCell=\"C5\" sqref=\"C5\"/>"},
+        {"both to none",
+         "<pane xSplit=\"2\" ySplit=\"2\" topLeftCell=\"C3\" activePane=\"bottomRight\" state=\"frozen\"/>"
+         "<selection pane=\"topRight\" activeCell=\"C1\" sqref=\"C1\"/>"
+         "<selection pane=\"bottomLeft\" activeCell=\"A3\" sqref=\"A3\"/>"
+         "<selection pane=\"bottomRight\" activeCell=\"D10\" sqref=\"D10\"/>",
+         0, 0, "<selection activeCell=\"D10\" sqref=\"D10\"/>"},
+        {"none to both",
+         "<selection activeCell=\"D10\" sqref=\"D10\"/>", 2, 2,
+         "<pane xSplit=\"2\" ySplit=\"2\" topLeftCell=\"C3\" activePane=\"bottomRight\" state=\"frozenSplit\"/>"
+         "<selection pane=\"bottomRight\" activeCell=\"D10\" sqref=\"D10\"/>"},
         {"both to columns",
          "<pane xSplit=\"1\" ySplit=\"2\" topLeftCell=\"B3\" activePane=\"bottomRight\" state=\"frozen\"/>"
          "<selection pane=\"bottomRight\" activeCell=\"C5\" sqref=\"C5\"/>",
@@ -320,7 +351,7 @@ void checkSelectionsFollowThePanes() {
          "<selection pane=\"topRight\" activeCell=\"C5\" sqref=\"C5\"/>",
          2, 1,
          "<pane xSplit=\"1\" ySplit=\"2\" topLeftCell=\"B3\" activePane=\"bottomRight\" state=\"frozenSplit\"/>"
-         "<selection pane=\"topRight\" activeCell=\"C5\" sqref=\"C5\"/>"},
+         "<selection pane=\"bottomRight\" activeCell=\"C5\" sqref=\"C5\"/>"},
         {"pivot selections",
          "<pane xSplit=\"1\" ySplit=\"2\" topLeftCell=\"B3\" activePane=\"bottomRight\" state=\"frozen\"/>"
          "<pivotSelection pane=\"bottomRight\" r:id=\"rId1\"><pivotArea/></pivotSelection>",

@@ -263,8 +263,6 @@ public:
     Bof& bof() { return _bof; }
     Window2& window2() { return _window2; }
     const Pane& pane() const { return _pane; }
-    // The SELECTION records, one per pane at most, as read.
-    std::vector<Selection>& selections() { return _selections; }
     const SheetDrawingList& drawingList() const { return _drawing; }
     const std::vector<Note>& notes() const { return _notes.items(); }
     // A copy of a sheet of the same book gives its drawing its own drawing

@@ -3,6 +3,7 @@
 // and headings, print titles and the print area.
 #include "engine/xls/sheet/SheetImplT.h"
 
+#include "engine/ExcelLimits.h"
 #include "engine/FiniteNumber.h"
 #include "engine/OutParam.h"
 #include "engine/StatusMessage.h"
@@ -17,8 +18,6 @@ namespace tabulix {
 
 namespace {
 
-// Spreadsheet programs read at most this many breaks of one direction.
-constexpr size_t maxPageBreaks = 1026;
 constexpr int minPrintZoom = 10;
 constexpr int maxPrintZoom = 400;
 // WSBOOL: fit the print to pages.
@@ -42,8 +41,7 @@ bool setBreak(PageBreaks& list, uint16_t at, bool on, uint16_t last) {
     }
     if (!on)
         throw xlerror("pagebreak not found");
-    if (list.breaks.size() >= maxPageBreaks)
-        throw xlerror("number of pagebreaks is exceed limit");
+    checkNewPageBreak(list.breaks.size());
     list.breaks.emplace_back(at, 0, last);
     return true;
 }

@@ -46,7 +46,8 @@ void SheetImplT<C>::keepSelectionsOnPanes(int row, int col) {
     panes.reserve(_selections.size());
     for (const Selection& selection : _selections)
         panes.push_back(ViewPane(selection.pnn & 3));
-    const std::vector<std::optional<ViewPane>> kept = selectionPanesAfterFreeze(panes, row, col);
+    const ViewPane active = _pane.absent ? ViewPane::topLeft : ViewPane(_pane.pnnAcct & 3);
+    const std::vector<std::optional<ViewPane>> kept = selectionPanesAfterFreeze(panes, active, row, col);
     for (size_t i = kept.size(); i-- > 0;) {
         if (kept[i])
             _selections[i].pnn = uint8_t(*kept[i]);
