@@ -274,7 +274,8 @@ public:
     static void replaceOutsideQuotes(std::u16string& text, char16_t from, char16_t to);
     // Formula text as a caller writes it (a leading "=" allowed, ";" or ","
     // between arguments, decimal commas in a text that uses ";" in a book of
-    // a comma-decimal locale) in the file's form, checked as a formula.
+    // a comma-decimal locale) in the file's form, checked as a formula, the
+    // functions Excel added after 2007 with their prefixes.
     std::u16string formulaFromCaller(std::u16string_view expr) const;
     // "A1:B3" (or one cell) into its corners; false for anything off the sheet.
     static bool parseRange(const std::u16string& ref, int& rowFirst, int& colFirst, int& rowLast, int& colLast);
