@@ -427,26 +427,37 @@ constexpr bool inNameOrder(const Rows& rows) {
 static_assert(inNameOrder(kBiff8Entries), "the BIFF8 table must stay in name order");
 static_assert(inNameOrder(kExcelEntries), "ExcelFunctions.tsv must stay in name order");
 
+// Walks the two lists together in name order: visit(biff8, excel) for each
+// name, either row null where its list does not hold the name.
+template <class Visit>
+constexpr void walkBothLists(Visit visit) {
+    constexpr std::size_t biff8Count = std::size(kBiff8Entries), excelCount = std::size(kExcelEntries);
+    for (std::size_t b = 0, x = 0; b < biff8Count || x < excelCount;) {
+        const bool inBiff8 = x == excelCount || (b < biff8Count && kBiff8Entries[b].name <= kExcelEntries[x].name);
+        const bool inExcel = b == biff8Count || (x < excelCount && kExcelEntries[x].name <= kBiff8Entries[b].name);
+        visit(inBiff8 ? &kBiff8Entries[b] : nullptr, inExcel ? &kExcelEntries[x] : nullptr);
+        b += inBiff8;
+        x += inExcel;
+    }
+}
+
 // Both lists must tell the same of a function they both hold.
 constexpr bool listsAgree() {
-    for (const ExcelEntry& excel : kExcelEntries) {
-        const Biff8Entry* biff8 = std::find_if(std::begin(kBiff8Entries), std::end(kBiff8Entries),
-                                               [&](const Biff8Entry& e) { return e.name == excel.name; });
-        const bool held = biff8 != std::end(kBiff8Entries);
-        if (held != (excel.number != noNumber)) return false;
-        if (held && (biff8->info.index != excel.number || biff8->info.minArgs != excel.minArgs ||
-                     biff8->info.maxArgs != std::min(excel.maxArgs, kBiff8ListEnd)))
-            return false;
-    }
-    return true;
+    bool agree = true;
+    walkBothLists([&](const Biff8Entry* biff8, const ExcelEntry* excel) {
+        if (!excel) return;
+        if (bool(biff8) != (excel->number != noNumber)) agree = false;
+        else if (biff8 && (biff8->info.index != excel->number || biff8->info.minArgs != excel->minArgs ||
+                           biff8->info.maxArgs != std::min(excel->maxArgs, kBiff8ListEnd)))
+            agree = false;
+    });
+    return agree;
 }
 static_assert(listsAgree(), "the BIFF8 table and ExcelFunctions.tsv disagree");
 
 constexpr std::size_t mergedCount() {
-    std::size_t count = std::size(kExcelEntries);
-    for (const Biff8Entry& biff8 : kBiff8Entries)
-        count += std::none_of(std::begin(kExcelEntries), std::end(kExcelEntries),
-                              [&](const ExcelEntry& e) { return e.name == biff8.name; });
+    std::size_t count = 0;
+    walkBothLists([&](const Biff8Entry*, const ExcelEntry*) { ++count; });
     return count;
 }
 
@@ -461,28 +472,23 @@ constexpr std::size_t kEntryCount = mergedCount();
 // The two lists merged in name order.
 constexpr std::array<Entry, kEntryCount> kEntries = [] {
     std::array<Entry, kEntryCount> entries{};
-    std::size_t b = 0, x = 0;
-    for (Entry& entry : entries) {
-        const bool takeBiff8 = x == std::size(kExcelEntries) ||
-                               (b < std::size(kBiff8Entries) && kBiff8Entries[b].name <= kExcelEntries[x].name);
-        const bool takeExcel = b == std::size(kBiff8Entries) ||
-                               (x < std::size(kExcelEntries) && kExcelEntries[x].name <= kBiff8Entries[b].name);
-        if (takeBiff8) {
-            const auto& row = kBiff8Entries[b++];
+    std::size_t i = 0;
+    walkBothLists([&](const Biff8Entry* biff8, const ExcelEntry* excel) {
+        Entry& entry = entries[i++];
+        if (biff8) {
             // A macro-sheet function's open list takes what an Open XML call can carry.
-            const uint8_t most = row.info.maxArgs == kBiff8ListEnd ? kOpenXmlListEnd : row.info.maxArgs;
-            entry = {row.name, {row.info.index, row.info.refArgs, row.info.argCount, row.info.minArgs, most,
-                                FunctionPrefix::none}, true};
+            const uint8_t most = biff8->info.maxArgs == kBiff8ListEnd ? kOpenXmlListEnd : biff8->info.maxArgs;
+            entry = {biff8->name, {biff8->info.index, biff8->info.refArgs, biff8->info.argCount, biff8->info.minArgs,
+                                   most, FunctionPrefix::none}, true};
+        } else {
+            entry = {excel->name, {FunctionCatalogue::userDefinedIndex, 0, 0, 0, 0, FunctionPrefix::none}, false};
         }
-        if (takeExcel) {
-            const ExcelEntry& row = kExcelEntries[x++];
-            if (!takeBiff8)
-                entry = {row.name, {FunctionCatalogue::userDefinedIndex, 0, 0, 0, 0, row.prefix}, false};
-            entry.info.minArgs = row.minArgs;
-            entry.info.maxArgs = row.maxArgs;
-            entry.info.prefix = row.prefix;
+        if (excel) {
+            entry.info.minArgs = excel->minArgs;
+            entry.info.maxArgs = excel->maxArgs;
+            entry.info.prefix = excel->prefix;
         }
-    }
+    });
     return entries;
 }();
 

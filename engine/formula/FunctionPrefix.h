@@ -16,12 +16,13 @@ std::u16string_view withoutFunctionPrefix(std::u16string_view name);
 
 // Formula text with each call of a catalogued function whose name needs a
 // prefix written with it, the name in upper case (xlookup( gives
-// _xlfn.XLOOKUP(). A name given with its prefix, and every other word, stays
-// as it is.
+// _xlfn.XLOOKUP(), and each name LET or LAMBDA binds written _xlpm.name. A
+// name given with its prefix, and every other word, stays as it is.
 std::u16string addFunctionPrefixes(std::u16string_view text, const FunctionCatalogue& catalogue);
 
 // Formula text as Excel shows it: the prefix of each call of a catalogued
-// function is dropped where it is the one the function takes. A prefix on
+// function is dropped where it is the one the function takes, and the
+// _xlpm. of each bound name. A prefix on
 // any other name stays, so that the text reads back as it was.
 std::u16string dropFunctionPrefixes(std::u16string_view text, const FunctionCatalogue& catalogue);
 

@@ -5,7 +5,7 @@
 // function with its prefix.
 #include "engine/formula/FunctionCatalogue.h"
 #include "engine/tabulix.h"
-#include "engine/xlsx/XMLBookImplT.h"
+#include "tests/functions/FunctionEngines.h"
 #include "tests/support/BookPtr.h"
 #include "tests/support/PackageWalker.h"
 #include "tests/support/TestSupport.h"
@@ -18,6 +18,8 @@
 
 using namespace tabulix;
 using ledgerline::test::BookPtr;
+using ledgerline::test::FunctionEngine;
+using ledgerline::test::kFunctionEngines;
 
 namespace {
 
@@ -51,18 +53,6 @@ std::u16string call(const std::string& name, int count) {
     return text + u")";
 }
 
-struct CatalogueEngine {
-    const char* name;
-    IBook* (*make)();
-    bool openXml;
-};
-
-const CatalogueEngine kCatalogueEngines[] = {
-    {"binary", createXlsBook, false},
-    {"Open XML transitional", createXlsxBook, true},
-    {"Open XML strict", [] { return static_cast<IBook*>(new XMLBookImplT<char16_t, excelStrict_tag>()); }, true},
-};
-
 constexpr const char* kCount = "incorrect number of function parameters";
 
 }  // namespace
@@ -71,7 +61,7 @@ TEST(WholeCatalogue, EveryFunctionAtEachEndOfItsCounts) {
     const std::vector<ListedFunction> functions = listedFunctions();
     ASSERT_EQ(functions.size(), 507u);
     FunctionCatalogue catalogue;
-    for (const CatalogueEngine& engine : kCatalogueEngines) {
+    for (const FunctionEngine& engine : kFunctionEngines) {
         SCOPED_TRACE(engine.name);
         BookPtr book(engine.make());
         ISheet* sheet = book->addSheet(u"Data", nullptr);
