@@ -17,7 +17,8 @@ namespace tabulix {
 // A letter or digit of a script other than ASCII's, for one UTF-16 unit
 // outside the surrogates.
 constexpr bool isWordUnitAboveAscii(char16_t c) {
-    if (c < 0x00C0 || c == 0x00D7 || c == 0x00F7) return false;  // Latin-1 spaces, signs, × ÷
+    if (c == 0x00AA || c == 0x00B5 || c == 0x00B7 || c == 0x00BA) return true;  // ª µ · º
+    if (c < 0x00C0 || c == 0x00D7 || c == 0x00F7) return false;                  // Latin-1 spaces, signs, × ÷
     if (c >= 0x2000 && c <= 0x2BFF) return false;                // punctuation, symbols, arrows
     if (c >= 0x3000 && c <= 0x303F) return false;                // CJK spaces and punctuation
     if (c >= 0xD800 && c <= 0xDFFF) return false;                // surrogates: see wordCharacterSize

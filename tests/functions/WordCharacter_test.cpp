@@ -1,7 +1,9 @@
 // One definition of a word character serves the quoting of sheet names, the
 // cutting of formula text into words and the reading of decimal commas: a
 // character a sheet name may hold unquoted is one the formula text keeps
-// inside its word, and one that needs quotes ends a word.
+// inside its word, and one that needs quotes ends a word. Letters and digits
+// of every script count, as LibreOffice writes them unquoted (Données!A1,
+// 汇总!A1, A·B!A1, 𠀀x!A1); spaces, signs and emoji do not ('A×B'!A1).
 #include "engine/SheetName.h"
 #include "engine/formula/DecimalComma.h"
 #include "engine/formula/ReferenceToken.h"
@@ -19,7 +21,7 @@ TEST(WordCharacter, SheetQuotesFormulaWordsAndDecimalCommasAgree) {
     } cases[] = {
         {u"x", true},       {u"_", true},        {u"é", true},       {u"汇", true},      {u"σ", true},
         {u"١", true},       {u"Ａ", true},       {u"\U00020000", true},  // a CJK ideograph beyond U+FFFF
-        {u"\u00A0", false}, {u"×", false},       {u"·", false},      {u"、", false},     {u"“", false},
+        {u"\u00A0", false}, {u"×", false},       {u"·", true},      {u"、", false},     {u"“", false},
         {u"\U0001F600", false},  // an emoji
         {u"-", false},      {u" ", false},
     };
