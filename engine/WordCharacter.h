@@ -54,6 +54,15 @@ constexpr bool startsNameAt(std::u16string_view text, std::size_t i) {
     return i < text.size() && (startsNameUnit(text[i]) || wordCharacterSize(text, i) == 2);
 }
 
+// A name of word characters alone that begins as a name begins (no number,
+// no reference to another sheet, no call).
+constexpr bool isWordName(std::u16string_view text) {
+    if (!startsNameAt(text, 0)) return false;
+    for (std::size_t i = 0, size; i < text.size(); i += size)
+        if ((size = wordCharacterSize(text, i)) == 0) return false;
+    return true;
+}
+
 // Whether a word character ends text[0, end): the one or two units before end.
 constexpr bool wordCharacterEndsAt(std::u16string_view text, std::size_t end) {
     if (end == 0 || end > text.size()) return false;

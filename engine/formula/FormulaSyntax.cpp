@@ -32,14 +32,6 @@ bool isOperandChar(char16_t c) {
     return true;
 }
 
-// A name of word characters alone (no reference to another sheet, no call).
-bool isPlainName(std::u16string_view word) {
-    if (!startsNameAt(word, 0)) return false;
-    for (std::size_t i = 0, size; i < word.size(); i += size)
-        if ((size = wordCharacterSize(word, i)) == 0) return false;
-    return true;
-}
-
 class SyntaxCheck {
 public:
     explicit SyntaxCheck(std::u16string_view text) : _text(text) {}
@@ -239,7 +231,7 @@ void checkSheetNameQuotes(std::u16string_view text) {
     for (std::u16string_view rest = text; !rest.empty();) {
         std::move(tokens + 1, tokens + 4, tokens);
         tokens[3] = nextFormulaToken(rest);
-        if (tokens[3].starts_with(u'!') && isPlainName(tokens[2]) && isPlainName(tokens[0]) &&
+        if (tokens[3].starts_with(u'!') && isWordName(tokens[2]) && isWordName(tokens[0]) &&
             tokens[1].find_first_not_of(u' ') == std::u16string_view::npos) {
             const std::u16string_view before = text.substr(0, std::size_t(tokens[0].data() - text.data()));
             if (!before.ends_with(u':')) throw xlerror(kSheetSpace);

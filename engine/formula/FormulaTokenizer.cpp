@@ -55,13 +55,11 @@ bool isCalledFunction(std::u16string_view token, uint32_t& refArgs, const Functi
 }
 
 // A token that names a function when "(" follows it: a name of word
-// characters that begins with a letter, "_" or "\\" (no reference to another
-// sheet, no number, string or error).
+// characters, perhaps after a backslash (no reference to another sheet, no number,
+// string or error).
 bool isNameToken(std::u16string_view token) {
-    if (token.empty() || !(startsNameAt(token, 0) || token[0] == u'\\')) return false;
-    for (std::size_t i = 0, size; i < token.size(); i += size)
-        if ((size = token[i] == u'\\' ? 1 : wordCharacterSize(token, i)) == 0) return false;
-    return true;
+    if (token.starts_with(u'\\')) token.remove_prefix(1);
+    return isWordName(token);
 }
 
 // A name before "(" is a call, never a reference; a call binary books cannot

@@ -49,12 +49,7 @@ bool startsWithNoCase(std::u16string_view text, std::u16string_view lowerPrefix)
 
 // A name of word characters alone that can be bound: no reference to
 // another sheet, no number, no cell.
-bool isParameterName(std::u16string_view word) {
-    if (!startsNameAt(word, 0) || isSingleCellReference(word)) return false;
-    for (std::size_t i = 0, size; i < word.size(); i += size)
-        if ((size = wordCharacterSize(word, i)) == 0) return false;
-    return true;
-}
+bool isParameterName(std::u16string_view word) { return isWordName(word) && !isSingleCellReference(word); }
 
 // A separator is the next character of text but blanks.
 bool separatorFollows(std::u16string_view text) {
