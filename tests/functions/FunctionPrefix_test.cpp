@@ -46,6 +46,15 @@ TEST(FunctionPrefix, AddedAndDroppedByTheCatalogue) {
         {u"'IFS(x'!A1+T.DIST.2T(1,2)", u"'IFS(x'!A1+_xlfn.T.DIST.2T(1,2)"},
         {u"IFERROR(A1,0)+EOMONTH(A1,1)", u"IFERROR(A1,0)+EOMONTH(A1,1)"},  // Excel 2007 knew them
         {u"MYADDIN(A1)+Table1[IFS]", u"MYADDIN(A1)+Table1[IFS]"},
+        // The names LET and LAMBDA bind stand as _xlpm.name inside their call,
+        // where declared and where used; the same names outside do not.
+        {u"LET(x,1,x+1)", u"_xlfn.LET(_xlpm.x,1,_xlpm.x+1)"},
+        {u"LET(x,1,y,x*2,Total+y)", u"_xlfn.LET(_xlpm.x,1,_xlpm.y,_xlpm.x*2,Total+_xlpm.y)"},
+        {u"LET(x,1,x)", u"_xlfn.LET(_xlpm.x,1,_xlpm.x)"},
+        {u"LET(x,1,Total)", u"_xlfn.LET(_xlpm.x,1,Total)"},
+        {u"LAMBDA(a, b, a*b)(2,3)", u"_xlfn.LAMBDA(_xlpm.a, _xlpm.b, _xlpm.a*_xlpm.b)(2,3)"},
+        {u"SUM(x,1)+LET(x,{1,2},SUM(x,\"x\"))+x", u"SUM(x,1)+_xlfn.LET(_xlpm.x,{1,2},SUM(_xlpm.x,\"x\"))+x"},
+        {u"LET(total,A1,Sheet2!total+total)", u"_xlfn.LET(_xlpm.total,A1,Sheet2!total+_xlpm.total)"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(addFunctionPrefixes(c.shown, catalogue), c.stored);
@@ -61,27 +70,6 @@ TEST(FunctionPrefix, AddedAndDroppedByTheCatalogue) {
     for (std::u16string_view kept : {u"_xlfn.GROUPBYX(A1)", u"_xlfn.SUM(A1)", u"_xlfn.FILTER(A1,A1)", u"_xlws.SORT(A1)"})
         EXPECT_EQ(dropFunctionPrefixes(kept, catalogue), kept);
     EXPECT_EQ(withoutFunctionPrefix(u"_xlfn._xlws.FILTER"), u"FILTER");
-}
-
-// The names LET and LAMBDA bind stand as _xlpm.name inside their call, where
-// declared and where used; the same names outside, and other names, do not.
-TEST(FunctionPrefix, NamesBoundByLetAndLambda) {
-    FunctionCatalogue catalogue;
-    const struct {
-        std::u16string_view shown, stored;
-    } cases[] = {
-        {u"LET(x,1,x+1)", u"_xlfn.LET(_xlpm.x,1,_xlpm.x+1)"},
-        {u"LET(x,1,y,x*2,Total+y)", u"_xlfn.LET(_xlpm.x,1,_xlpm.y,_xlpm.x*2,Total+_xlpm.y)"},
-        {u"LET(x,1,x)", u"_xlfn.LET(_xlpm.x,1,_xlpm.x)"},
-        {u"LET(x,1,Total)", u"_xlfn.LET(_xlpm.x,1,Total)"},
-        {u"LAMBDA(a, b, a*b)(2,3)", u"_xlfn.LAMBDA(_xlpm.a, _xlpm.b, _xlpm.a*_xlpm.b)(2,3)"},
-        {u"SUM(x,1)+LET(x,{1,2},SUM(x,\"x\"))+x", u"SUM(x,1)+_xlfn.LET(_xlpm.x,{1,2},SUM(_xlpm.x,\"x\"))+x"},
-        {u"LET(total,A1,Sheet2!total+total)", u"_xlfn.LET(_xlpm.total,A1,Sheet2!total+_xlpm.total)"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(addFunctionPrefixes(c.shown, catalogue), c.stored);
-        EXPECT_EQ(dropFunctionPrefixes(c.stored, catalogue), c.shown);
-    }
     EXPECT_EQ(addFunctionPrefixes(u"_xlfn.LET(_xlpm.x,1,_xlpm.x+1)", catalogue), u"_xlfn.LET(_xlpm.x,1,_xlpm.x+1)");
     EXPECT_EQ(withoutFunctionPrefix(u"_xlws.FILTER"), u"_xlws.FILTER");
 }
