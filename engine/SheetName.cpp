@@ -4,6 +4,7 @@
 
 #include "engine/AsciiClass.h"
 #include "engine/GridLimits.h"
+#include "engine/WordCharacter.h"
 #include "engine/XmlEscape.h"
 #include "engine/xlerror.h"
 
@@ -12,26 +13,6 @@
 namespace tabulix {
 
 namespace {
-
-// Code units above ASCII that may stand unquoted: the letters of the other
-// scripts. Spaces, punctuation, symbols and surrogate pairs are left out;
-// quoting a name that would not need it is always read back correctly, so
-// anything doubtful is quoted.
-bool isWordCharAboveAscii(char16_t c) {
-    if (c < 0x00C0 || c == 0x00D7 || c == 0x00F7) return false;              // Latin-1 spaces, signs, × ÷
-    if (c >= 0x2000 && c <= 0x2BFF) return false;                            // punctuation, symbols, arrows
-    if (c >= 0x3000 && c <= 0x303F) return false;                            // CJK spaces and punctuation
-    if (c >= 0xD800 && c <= 0xDFFF) return false;                            // surrogates
-    if (c >= 0xFE30 && c <= 0xFE6F) return false;                            // compatibility and small forms
-    if (c >= 0xFF00 && c <= 0xFF0F) return false;                            // fullwidth punctuation
-    if ((c >= 0xFF1A && c <= 0xFF20) || (c >= 0xFF3B && c <= 0xFF40) || (c >= 0xFF5B && c <= 0xFF65))
-        return false;
-    if (c == 0xFEFF || c >= 0xFFF0) return false;
-    return true;
-}
-
-bool isWordStart(char16_t c) { return isLetter(c) || c == u'_' || isWordCharAboveAscii(c); }
-bool isWordChar(char16_t c) { return isWordStart(c) || isDigit(c) || c == u'.'; }
 
 char16_t upper(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c; }
 
@@ -70,9 +51,9 @@ bool looksLikeR1C1(std::u16string_view name) {
 }
 
 bool needsQuotes(std::u16string_view name) {
-    if (!isWordStart(name.front())) return true;
-    for (char16_t c : name)
-        if (!isWordChar(c)) return true;
+    if (!startsNameAt(name, 0)) return true;
+    for (std::size_t i = 0, size; i < name.size(); i += size)
+        if ((size = wordCharacterSize(name, i)) == 0) return true;
     return looksLikeA1(name) || looksLikeR1C1(name);
 }
 
@@ -90,9 +71,9 @@ void checkDefinedName(std::u16string_view name) {
     if (name.find(u' ') != name.npos) throw xlerror("space symbol isn't allowed");
     if (name.size() > maxNameLength) throw xlerror("name is too long");
     const char16_t first = name.empty() ? u'_' : name.front();
-    if (!isWordStart(first) && first != u'\\')
+    if (!startsNameUnit(first) && first != u'\\')
         throw xlerror("name must begin with a letter, an underscore or a backslash");
-    if (!std::all_of(name.begin(), name.end(), [](char16_t c) { return isWordChar(c) || c == u'\\'; }))
+    if (!std::all_of(name.begin(), name.end(), [](char16_t c) { return isWordUnit(c) || c == u'\\'; }))
         throw xlerror("name has an invalid character");
     unsigned row = 0;
     if ((looksLikeA1(name, &row) && row >= 1 && row <= unsigned(openXmlGrid.rows())) || looksLikeR1C1(name))

@@ -1,6 +1,8 @@
 // Decimal commas of formula text written with ";" between arguments.
 #include "engine/formula/DecimalComma.h"
 
+#include "engine/WordCharacter.h"
+
 #include <cstddef>
 
 namespace tabulix {
@@ -9,11 +11,12 @@ namespace {
 
 bool isCommaNumberDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-// A character that makes the digits after it part of a word (A1, Sheet2,
-// LOG10, 1.5) or of a row range (1:2, Sheet1!3:4) rather than a number.
-bool joinsCommaNumberDigits(char16_t c) {
-    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || isCommaNumberDigit(c) || c == u'_' || c == u'.' ||
-           c == u'$' || c == u'\\' || c == u'?' || c == u':' || c == u'!' || c >= 0x80;
+// Whether what ends text[0, end) makes the digits after it part of a word
+// (A1, Sheet2, LOG10, 1.5, Données2) or of a row range (1:2, Sheet1!3:4)
+// rather than a number.
+bool joinsCommaNumberDigits(std::u16string_view text, std::size_t end) {
+    const char16_t c = text[end - 1];
+    return wordCharacterEndsAt(text, end) || c == u'$' || c == u'\\' || c == u'?' || c == u':' || c == u'!';
 }
 
 // Calls visit(position) for each character outside strings, quoted names,
@@ -58,7 +61,7 @@ std::u16string readDecimalCommas(std::u16string_view text) {
             return;
         std::size_t start = i;
         while (start > 0 && isCommaNumberDigit(text[start - 1])) --start;
-        if (start == 0 || !joinsCommaNumberDigits(text[start - 1])) out[i] = u'.';
+        if (start == 0 || !joinsCommaNumberDigits(text, start)) out[i] = u'.';
     });
     return out;
 }

@@ -2,9 +2,13 @@
 #include "engine/formula/FormulaSyntax.h"
 
 #include "engine/ExcelLimits.h"
+#include "engine/WordCharacter.h"
 #include "engine/formula/FunctionCatalogue.h"
+#include "engine/formula/FunctionPrefix.h"
+#include "engine/formula/ReferenceToken.h"
 #include "engine/xlerror.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -17,6 +21,7 @@ constexpr const char* kError = "error in formula";
 constexpr const char* kToken = "incorrect token in formula";
 constexpr const char* kOpenCall = "error: function parentheses not found";
 constexpr const char* kLongString = "ShortXLUnicodeString: string is too long";
+constexpr const char* kSheetSpace = "sheet name with a space must be quoted";
 
 bool isSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
@@ -25,10 +30,6 @@ bool isOperandChar(char16_t c) {
     for (char16_t special : std::u16string_view(u"+-*/^&=<>%,;(){}[]\"':@"))
         if (c == special) return false;
     return true;
-}
-
-bool startsName(char16_t c) {
-    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_' || c == u'\\' || c >= 0x80;
 }
 
 class SyntaxCheck {
@@ -108,7 +109,7 @@ private:
         }
         _expectOperand = false;
         _afterOperator = false;
-        if (_pos < _text.size() && _text[_pos] == u'(' && startsName(_text[start])) {
+        if (_pos < _text.size() && _text[_pos] == u'(' && (startsNameAt(_text, start) || _text[start] == u'\\')) {
             const std::u16string_view name = _text.substr(start, _pos - start);
             ++_pos;
             open(true, name);
@@ -198,7 +199,7 @@ private:
     void checkArguments(const Frame& call) const {
         bool empty = true;
         for (std::size_t i = call.start; i < _pos && empty; ++i) empty = isSpace(_text[i]);
-        std::u16string name(call.name);
+        std::u16string name(withoutFunctionPrefix(call.name));
         for (char16_t& c : name)
             if (c >= u'a' && c <= u'z') c = char16_t(c - u'a' + u'A');
         FunctionCatalogue().checkArgumentCount(name, empty ? 0 : call.separators + 1, true);
@@ -223,8 +224,24 @@ private:
 
 }  // namespace
 
+void checkSheetNameQuotes(std::u16string_view text) {
+    // Four tokens in a row: a name, blanks, a name, "!"; the first name is no
+    // range's last end (A1:B2 Sheet2!B1 is an intersection).
+    std::u16string_view tokens[4];
+    for (std::u16string_view rest = text; !rest.empty();) {
+        std::move(tokens + 1, tokens + 4, tokens);
+        tokens[3] = nextFormulaToken(rest);
+        if (tokens[3].starts_with(u'!') && isWordName(tokens[2]) && isWordName(tokens[0]) &&
+            tokens[1].find_first_not_of(u' ') == std::u16string_view::npos) {
+            const std::u16string_view before = text.substr(0, std::size_t(tokens[0].data() - text.data()));
+            if (!before.ends_with(u':')) throw xlerror(kSheetSpace);
+        }
+    }
+}
+
 void checkFormulaSyntax(std::u16string_view text) {
     checkFormulaLength(text);
+    checkSheetNameQuotes(text);
     SyntaxCheck(text).run();
 }
 

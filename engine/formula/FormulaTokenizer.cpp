@@ -3,13 +3,16 @@
 #include "engine/formula/FormulaTokenizer.h"
 
 #include "engine/AsciiClass.h"
+#include "engine/WordCharacter.h"
 
 #include <algorithm>
 #include <array>
 #include <string>
 
 #include "engine/formula/ErrorLiterals.h"
+#include "engine/formula/FormulaSyntax.h"
 #include "engine/formula/FunctionCatalogue.h"
+#include "engine/formula/FunctionPrefix.h"
 #include "engine/formula/QuoteState.h"
 #include "engine/formula/RpnToken.h"
 #include "engine/xlerror.h"
@@ -51,6 +54,27 @@ bool isCalledFunction(std::u16string_view token, uint32_t& refArgs, const Functi
     return index != FunctionCatalogue::userDefinedIndex;
 }
 
+// A token that names a function when "(" follows it: a name of word
+// characters, perhaps after a backslash (no reference to another sheet, no number,
+// string or error).
+bool isNameToken(std::u16string_view token) {
+    if (token.starts_with(u'\\')) token.remove_prefix(1);
+    return isWordName(token);
+}
+
+// A name before "(" is a call, never a reference; a call binary books cannot
+// carry is refused: one of Excel's functions that BIFF8 has no number for
+// (stored as an add-in call, which this engine does not write) after its
+// argument count is checked, any other name as an unknown token.
+[[noreturn]] void refuseCall(std::u16string_view token, int32_t count, const FunctionCatalogue& catalogue) {
+    std::u16string name(withoutFunctionPrefix(token));
+    if (catalogue.find(name)) {
+        if (count >= 0) catalogue.checkArgumentCount(name, std::size_t(count), false);
+        throw xlerror("function isn't supported in xls format");
+    }
+    throw xlerror("incorrect token in formula");
+}
+
 // One open function call while references are marked.
 struct ReferenceArgumentRecord {
     bool awaitingParenthesis = true;
@@ -80,16 +104,15 @@ void foldCallsAndLogicals(std::u16string& text) {
     // Spreadsheets take sum(a1:a3) and true as SUM(a1:a3) and TRUE; the
     // catalogue and the operand tests know the upper-case spelling only.
     // References, names and quoted parts keep their spelling.
-    auto isWordChar = [](char16_t c) { return isLetter(c) || isDigit(c) || c == u'.' || c == u'_'; };
     auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c; };
     QuoteState quotes;
     for (std::size_t i = 0; i < text.size();) {
-        if (quotes.step(text[i]) || !quotes.outside() || !isWordChar(text[i])) {
+        if (quotes.step(text[i]) || !quotes.outside() || !wordCharacterSize(text, i)) {
             ++i;
             continue;
         }
         std::size_t end = i;
-        while (end < text.size() && isWordChar(text[end])) ++end;
+        while (std::size_t size = wordCharacterSize(text, end)) end += size;
         std::u16string word = text.substr(i, end - i);
         std::transform(word.begin(), word.end(), word.begin(), upper);
         const bool call = end < text.size() && text[end] == u'(';
@@ -224,7 +247,7 @@ void markReferenceArguments(std::u16string& text, const FunctionCatalogue& catal
             else --calls.back().nestedParentheses;
         } else if (isSeparator(token)) {
             if (calls.back().nestedParentheses == 0) ++calls.back().argumentIndex;
-        } else if (isSingleCellReference(token) && calls.back().wantsReference()) {
+        } else if (isSingleCellReference(token) && calls.back().wantsReference() && !rest.starts_with(u'(')) {
             token += u'R';
         }
         marked += token;
@@ -236,6 +259,7 @@ std::u16string infixToRpn(std::u16string_view text, const FunctionCatalogue& cat
     if (findErrorLiteral(text))
         return std::u16string(text);
 
+    checkSheetNameQuotes(text);
     std::u16string formula(text);
     prepareFormulaText(formula);
     markReferenceArguments(formula, catalogue);
@@ -277,6 +301,8 @@ std::u16string infixToRpn(std::u16string_view text, const FunctionCatalogue& cat
             functionPending = true;
             operandCount = 0;
             previous = Previous::Other;
+        } else if (rest.starts_with(u'(') && isNameToken(token)) {
+            refuseCall(token, parenthesesSeen < argumentCounts.size() ? argumentCounts[parenthesesSeen] : -1, catalogue);
         } else if (token == u"%") {
             write(u"uPercent");
             previous = Previous::Other;

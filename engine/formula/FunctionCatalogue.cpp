@@ -1,6 +1,11 @@
-// The catalogue's constant table, in name order (code-unit order of the
-// upper-case names), and the lookups over it. Each row: name, number,
-// reference-argument mask, fixed-form count, fewest and most arguments.
+// The catalogue's constant table, made at compile time from two lists in
+// name order (code-unit order of the upper-case names): the functions BIFF8
+// calls by number (each row: name, number, reference-argument mask,
+// fixed-form count, fewest and most arguments; macro-sheet functions among
+// them) and Excel's worksheet functions of ExcelFunctions.tsv (name, fewest
+// and most arguments, Open XML prefix, BIFF8 number). Where both hold a name
+// they must agree on its number and counts; Excel's list gives the most
+// arguments of an open-ended call, which BIFF8 ends at 30.
 #include "engine/formula/FunctionCatalogue.h"
 
 #include "engine/xlerror.h"
@@ -11,12 +16,29 @@
 namespace tabulix {
 namespace {
 
-struct Entry {
+// Most arguments of a BIFF8 call; the BIFF8 list's open-ended functions end there.
+constexpr uint8_t kBiff8ListEnd = 30;
+// Most arguments of an Open XML call.
+constexpr uint8_t kOpenXmlListEnd = 255;
+constexpr uint16_t noNumber = 0xFFFF;
+
+struct Biff8Entry {
     std::u16string_view name;
-    FuncInfo info;
+    struct {
+        uint16_t index;
+        uint32_t refArgs;
+        uint8_t argCount, minArgs, maxArgs;
+    } info;
 };
 
-constexpr Entry kEntries[] = {
+struct ExcelEntry {
+    std::u16string_view name;
+    uint8_t minArgs, maxArgs;
+    FunctionPrefix prefix;
+    uint16_t number;  // BIFF8 number, noNumber when it has none
+};
+
+constexpr Biff8Entry kBiff8Entries[] = {
     {u"ABS",                 {24, 0x0,       1,  1,  1}},
     {u"ABSREF",              {79, 0x2,       2,  2,  2}},
     {u"ACOS",                {99, 0x0,       1,  1,  1}},
@@ -132,7 +154,7 @@ constexpr Entry kEntries[] = {
     {u"FINV",               {282, 0x0,       3,  3,  3}},
     {u"FISHER",             {283, 0x0,       1,  1,  1}},
     {u"FISHERINV",          {284, 0x0,       1,  1,  1}},
-    {u"FIXED",               {14, 0x0,       0,  2,  3}},
+    {u"FIXED",               {14, 0x0,       0,  1,  3}},
     {u"FLOOR",              {285, 0x0,       2,  2,  2}},
     {u"FOPEN",              {132, 0x0,       0,  0, 30}},
     {u"FOR",                {171, 0x0,       0,  0, 30}},
@@ -392,43 +414,116 @@ constexpr Entry kEntries[] = {
     {u"ZTEST",              {324, 0x1,       0,  2,  3}},
 };
 
-constexpr std::size_t kEntryCount = std::size(kEntries);
+constexpr ExcelEntry kExcelEntries[] = {
+#include "ExcelFunctions.inc"
+};
 
-// Highest function number in the table plus one.
+template <class Rows>
+constexpr bool inNameOrder(const Rows& rows) {
+    for (std::size_t i = 1; i < std::size(rows); ++i)
+        if (!(rows[i - 1].name < rows[i].name)) return false;
+    return true;
+}
+static_assert(inNameOrder(kBiff8Entries), "the BIFF8 table must stay in name order");
+static_assert(inNameOrder(kExcelEntries), "ExcelFunctions.tsv must stay in name order");
+
+// Walks the two lists together in name order: visit(biff8, excel) for each
+// name, either row null where its list does not hold the name.
+template <class Visit>
+constexpr void walkBothLists(Visit visit) {
+    constexpr std::size_t biff8Count = std::size(kBiff8Entries), excelCount = std::size(kExcelEntries);
+    for (std::size_t b = 0, x = 0; b < biff8Count || x < excelCount;) {
+        const bool inBiff8 = x == excelCount || (b < biff8Count && kBiff8Entries[b].name <= kExcelEntries[x].name);
+        const bool inExcel = b == biff8Count || (x < excelCount && kExcelEntries[x].name <= kBiff8Entries[b].name);
+        visit(inBiff8 ? &kBiff8Entries[b] : nullptr, inExcel ? &kExcelEntries[x] : nullptr);
+        b += inBiff8;
+        x += inExcel;
+    }
+}
+
+// Both lists must tell the same of a function they both hold.
+constexpr bool listsAgree() {
+    bool agree = true;
+    walkBothLists([&](const Biff8Entry* biff8, const ExcelEntry* excel) {
+        if (!excel) return;
+        if (bool(biff8) != (excel->number != noNumber)) agree = false;
+        else if (biff8 && (biff8->info.index != excel->number || biff8->info.minArgs != excel->minArgs ||
+                           biff8->info.maxArgs != std::min(excel->maxArgs, kBiff8ListEnd)))
+            agree = false;
+    });
+    return agree;
+}
+static_assert(listsAgree(), "the BIFF8 table and ExcelFunctions.tsv disagree");
+
+constexpr std::size_t mergedCount() {
+    std::size_t count = 0;
+    walkBothLists([&](const Biff8Entry*, const ExcelEntry*) { ++count; });
+    return count;
+}
+
+struct Entry {
+    std::u16string_view name;
+    FuncInfo info;
+    bool biff8;  // BIFF8 calls it by number
+};
+
+constexpr std::size_t kEntryCount = mergedCount();
+
+// The two lists merged in name order.
+constexpr std::array<Entry, kEntryCount> kEntries = [] {
+    std::array<Entry, kEntryCount> entries{};
+    std::size_t i = 0;
+    walkBothLists([&](const Biff8Entry* biff8, const ExcelEntry* excel) {
+        Entry& entry = entries[i++];
+        if (biff8) {
+            // A macro-sheet function's open list takes what an Open XML call can carry.
+            const uint8_t most = biff8->info.maxArgs == kBiff8ListEnd ? kOpenXmlListEnd : biff8->info.maxArgs;
+            entry = {biff8->name, {biff8->info.index, biff8->info.refArgs, biff8->info.argCount, biff8->info.minArgs,
+                                   most, FunctionPrefix::none}, true};
+        } else {
+            entry = {excel->name, {FunctionCatalogue::userDefinedIndex, 0, 0, 0, 0, FunctionPrefix::none}, false};
+        }
+        if (excel) {
+            entry.info.minArgs = excel->minArgs;
+            entry.info.maxArgs = excel->maxArgs;
+            entry.info.prefix = excel->prefix;
+        }
+    });
+    return entries;
+}();
+
+// Highest BIFF8 function number in the table plus one.
 constexpr std::size_t kNumberRange = 380;
 
-// Position in kEntries of each function number, -1 where none.
+// Position in kEntries of each BIFF8 function number, -1 where none.
 constexpr std::array<int16_t, kNumberRange> kByNumber = [] {
     std::array<int16_t, kNumberRange> positions{};
     positions.fill(-1);
-    for (std::size_t i = 0; i < kEntryCount; ++i) positions[kEntries[i].info.index] = static_cast<int16_t>(i);
+    for (std::size_t i = 0; i < kEntryCount; ++i)
+        if (kEntries[i].biff8) positions[kEntries[i].info.index] = static_cast<int16_t>(i);
     return positions;
 }();
 
-constexpr bool namesAreOrdered() {
-    for (std::size_t i = 1; i < kEntryCount; ++i)
-        if (!(kEntries[i - 1].name < kEntries[i].name)) return false;
-    return true;
-}
-static_assert(namesAreOrdered(), "the catalogue table must stay in name order");
-
-const Entry* find(std::u16string_view name) {
-    const Entry* end = kEntries + kEntryCount;
-    const Entry* it = std::lower_bound(kEntries, end, name,
+const Entry* findEntry(std::u16string_view name) {
+    const Entry* end = kEntries.data() + kEntryCount;
+    const Entry* it = std::lower_bound(kEntries.data(), end, name,
                                        [](const Entry& e, std::u16string_view n) { return e.name < n; });
     return it != end && it->name == name ? it : nullptr;
 }
 
 }  // namespace
 
-uint16_t FunctionCatalogue::idByName(std::u16string_view name) const {
-    const Entry* e = find(name);
-    return e ? e->info.index : userDefinedIndex;
+const FuncInfo* FunctionCatalogue::find(std::u16string_view name) const {
+    const Entry* e = findEntry(name);
+    return e ? &e->info : nullptr;
 }
 
+uint16_t FunctionCatalogue::idByName(std::u16string_view name) const { return infoByName(name).first; }
+
 std::pair<uint16_t, uint32_t> FunctionCatalogue::infoByName(std::u16string_view name) const {
-    const Entry* e = find(name);
-    return e ? std::pair<uint16_t, uint32_t>(e->info.index, e->info.refArgs) : std::pair<uint16_t, uint32_t>(userDefinedIndex, 0);
+    const Entry* e = findEntry(name);
+    return e && e->biff8 ? std::pair<uint16_t, uint32_t>(e->info.index, e->info.refArgs)
+                         : std::pair<uint16_t, uint32_t>(userDefinedIndex, 0);
 }
 
 std::u16string_view FunctionCatalogue::nameById(uint32_t index, uint32_t* argCount) const {
@@ -440,13 +535,20 @@ std::u16string_view FunctionCatalogue::nameById(uint32_t index, uint32_t* argCou
 }
 
 void FunctionCatalogue::checkArgumentCount(std::u16string_view name, std::size_t count, bool openXml) const {
-    const Entry* e = find(name);
+    const FuncInfo* e = find(name);
     if (!e) return;
-    constexpr uint8_t biff8ListEnd = 30;
-    const std::size_t most = openXml && e->info.maxArgs == biff8ListEnd ? 255 : e->info.maxArgs;
-    if (count < e->info.minArgs || count > most) throw xlerror("incorrect number of function parameters");
+    const std::size_t most = openXml ? e->maxArgs : std::min(e->maxArgs, kBiff8ListEnd);
+    if (count < e->minArgs || count > most) throw xlerror("incorrect number of function parameters");
 }
 
 std::size_t FunctionCatalogue::size() const { return kEntryCount; }
+
+std::u16string_view functionPrefixText(FunctionPrefix prefix) {
+    switch (prefix) {
+    case FunctionPrefix::future: return u"_xlfn.";
+    case FunctionPrefix::worksheet: return u"_xlfn._xlws.";
+    default: return {};
+    }
+}
 
 }  // namespace tabulix

@@ -1,21 +1,18 @@
 // Cutting formula text into words, string constants and symbol runs.
 #include "engine/formula/ReferenceToken.h"
 
+#include "engine/WordCharacter.h"
+
 namespace tabulix {
 
 namespace {
 
-bool isAsciiAlnum(char16_t c) {
-    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+// A word starts at text[i]: a word character, or a "$", "[" or "'" that
+// begins a reference, a bracketed part or a quoted sheet name.
+bool startsWord(std::u16string_view text, size_t i) {
+    const char16_t c = text[i];
+    return c == u'$' || c == u'[' || c == u'\'' || wordCharacterSize(text, i) > 0;
 }
-
-// Characters of names, numbers and references. Characters above 127 count,
-// so names in any script stay whole; the test never asks the process locale.
-bool isWordChar(char16_t c) {
-    return isAsciiAlnum(c) || c == u'_' || c == u'.' || c == u'\'' || c >= 0x80;
-}
-
-bool startsWord(char16_t c) { return isWordChar(c) || c == u'$' || c == u'['; }
 
 // The index after the quoted part that starts at i (text[i] is the quote);
 // a doubled quote inside stands for one and does not close the part.
@@ -57,8 +54,10 @@ size_t wordEnd(std::u16string_view text) {
             i = skipQuoted(text, i, u'\'');
         else if (c == u'[')
             i = skipBrackets(text, i);
-        else if (isWordChar(c) || c == u'$')
+        else if (c == u'$')
             ++i;
+        else if (const size_t size = wordCharacterSize(text, i))
+            i += size;
         else
             break;
     }
@@ -67,7 +66,7 @@ size_t wordEnd(std::u16string_view text) {
 
 size_t symbolEnd(std::u16string_view text) {
     size_t i = 1;
-    while (i < text.size() && !startsWord(text[i]) && text[i] != u'"') ++i;
+    while (i < text.size() && !startsWord(text, i) && text[i] != u'"') ++i;
     return i;
 }
 
@@ -89,7 +88,7 @@ std::u16string_view nextFormulaToken(std::u16string_view& text) {
 ReferenceTokenKind referenceTokenKind(std::u16string_view token) {
     if (token.empty()) return ReferenceTokenKind::Symbol;
     if (token[0] == u'"') return ReferenceTokenKind::String;
-    return startsWord(token[0]) ? ReferenceTokenKind::Word : ReferenceTokenKind::Symbol;
+    return startsWord(token, 0) ? ReferenceTokenKind::Word : ReferenceTokenKind::Symbol;
 }
 
 }  // namespace tabulix

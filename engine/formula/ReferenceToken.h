@@ -8,7 +8,7 @@ namespace tabulix {
 
 // What a token of nextFormulaToken is.
 enum class ReferenceTokenKind {
-    Word,    // letters, digits, "_", ".", "$", characters above 127, '...' and [...] parts
+    Word,    // word characters (WordCharacter.h), "$", '...' and [...] parts
     String,  // a "..." string constant, its doubled quotes included
     Symbol,  // a run of anything else: operators, parentheses, separators, blanks
 };

@@ -10,9 +10,12 @@
 #include "engine/NumberText.h"
 #include "engine/SheetReferences.h"
 #include "engine/StatusMessage.h"
+#include "engine/WordCharacter.h"
 #include "engine/XmlEscape.h"
 #include "engine/formula/DecimalComma.h"
 #include "engine/formula/FormulaSyntax.h"
+#include "engine/formula/FunctionCatalogue.h"
+#include "engine/formula/FunctionPrefix.h"
 #include "engine/formula/ReferenceStyle.h"
 #include "engine/xlerror.h"
 #include "engine/xlsx/XMLBookImplT.h"
@@ -29,11 +32,12 @@ bool isShared(const auto& f) {
     return f.isset_t() && f.get_t() == u"shared";
 }
 
-// The characters of a word of formula text: references, names, functions,
-// numbers and sheet names written without quotes.
-bool isNameCharacter(char16_t ch) {
-    return (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z') || (ch >= u'0' && ch <= u'9') || ch == u'$' ||
-           ch == u'_' || ch == u'.' || ch == u'\\' || ch == u'?' || ch >= 0x80;
+// The units of the character of a word of formula text at text[i]:
+// references, names, functions, numbers and sheet names written without
+// quotes; 0 when none stands there.
+size_t nameCharacterSize(std::u16string_view text, size_t i) {
+    const char16_t ch = i < text.size() ? text[i] : 0;
+    return ch == u'$' || ch == u'\\' || ch == u'?' ? 1 : wordCharacterSize(text, i);
 }
 
 // A whole word that is one cell of the sheet in A1 form: an optional "$",
@@ -107,9 +111,9 @@ std::u16string XMLSheetImplT<C, F>::shiftFormula(const std::u16string& text, int
             j = std::min(j, n);
             out.append(text, i, j - i);
             i = j;
-        } else if (isNameCharacter(ch)) {
+        } else if (nameCharacterSize(text, i)) {
             size_t j = i;
-            while (j < n && isNameCharacter(text[j])) ++j;
+            while (size_t size = nameCharacterSize(text, j)) j += size;
             std::u16string_view word(text.data() + i, j - i);
             // A word before "(" names a function, before "!" a sheet.
             const bool named = j < n && (text[j] == u'(' || text[j] == u'!');
@@ -218,6 +222,7 @@ const C* XMLSheetImplT<C, F>::readFormula(int row, int col, IFormatT<C>** format
         std::u16string text = f.isset_t() && f.get_value().empty() && isShared(f)
                                   ? sharedFormulaText(row, col, f.get_si())
                                   : f.get_value();
+        text = dropFunctionPrefixes(text, FunctionCatalogue());
         if (_book->refR1C1()) formulaA1ToR1C1(text, row, col);
         if (_book->separator() == u';') replaceOutsideQuotes(text, u',', u';');
         return returnText(text);
@@ -266,7 +271,7 @@ std::u16string XMLSheetImplT<C, F>::formulaFromCaller(std::u16string_view expr) 
     std::u16string text = _book->separator() == u';' ? readDecimalCommas(expr) : std::u16string(expr);
     replaceOutsideQuotes(text, u';', u',');
     checkFormulaSyntax(text);
-    return text;
+    return addFunctionPrefixes(text, FunctionCatalogue());
 }
 
 template <class C, class F>

@@ -275,7 +275,8 @@ public:
     static void replaceOutsideQuotes(std::u16string& text, char16_t from, char16_t to);
     // Formula text as a caller writes it (a leading "=" allowed, ";" or ","
     // between arguments, decimal commas in a text that uses ";" in a book of
-    // a comma-decimal locale) in the file's form, checked as a formula.
+    // a comma-decimal locale) in the file's form, checked as a formula, the
+    // functions Excel added after 2007 with their prefixes.
     std::u16string formulaFromCaller(std::u16string_view expr) const;
 
     // ---- layout of rows and columns

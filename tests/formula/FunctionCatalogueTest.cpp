@@ -50,7 +50,8 @@ TEST(FunctionCatalogue, NamesEveryNumberItCoversOnce) {
     EXPECT_EQ(withReferenceArguments, 91);
     EXPECT_EQ(withFixedCount, 193);
     EXPECT_EQ(names.size(), 373u);
-    EXPECT_EQ(catalogue.size(), 373u);
+    // Beside the BIFF8 functions, those of Excel that BIFF8 has no number for.
+    EXPECT_EQ(catalogue.size(), 634u);
     EXPECT_EQ(catalogue.nameById(0xFFFFFFFF, nullptr), u"?");
 }
 

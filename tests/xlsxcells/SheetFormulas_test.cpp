@@ -148,7 +148,10 @@ TEST(SheetFormulas, MalformedTextIsRefusedAsTheBinaryBookRefusesIt) {
     for (const char16_t* text : kept) {
         EXPECT_TRUE(sheet->writeFormula(2, 2, text, nullptr))
             << std::string(text, text + std::char_traits<char16_t>::length(text)) << ": " << book.errorMessage();
-        EXPECT_EQ(std::u16string(sheet->readFormula(2, 2, nullptr)), text);
+        // A function's Open XML prefix is read as Excel shows it, without.
+        std::u16string shown(text);
+        if (shown.starts_with(u"_xlfn.")) shown.erase(0, 6);
+        EXPECT_EQ(std::u16string(sheet->readFormula(2, 2, nullptr)), shown);
     }
 }
 

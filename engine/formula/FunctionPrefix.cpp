@@ -1,0 +1,178 @@
+// Adding and dropping the Open XML prefixes of function names in formula text.
+#include "engine/formula/FunctionPrefix.h"
+
+#include "engine/WordCharacter.h"
+#include "engine/formula/FormulaTokenizer.h"
+#include "engine/formula/FunctionCatalogue.h"
+#include "engine/formula/ReferenceToken.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace tabulix {
+
+namespace {
+
+std::u16string upperAscii(std::u16string_view text) {
+    std::u16string upper(text);
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c; });
+    return upper;
+}
+
+// Calls edit(name) for every word of text that a "(" follows (a function's
+// name) and appends what it answers, the rest of text as it is.
+template <class Edit>
+std::u16string editCalledNames(std::u16string_view text, Edit edit) {
+    std::u16string out;
+    out.reserve(text.size() + 16);
+    std::u16string_view rest = text;
+    while (!rest.empty()) {
+        const std::u16string_view token = nextFormulaToken(rest);
+        if (referenceTokenKind(token) == ReferenceTokenKind::Word && rest.starts_with(u'(')) out += edit(token);
+        else out += token;
+    }
+    return out;
+}
+
+constexpr std::u16string_view kParameterPrefix = u"_xlpm.";
+
+bool startsWithNoCase(std::u16string_view text, std::u16string_view lowerPrefix) {
+    if (text.size() < lowerPrefix.size()) return false;
+    for (std::size_t i = 0; i < lowerPrefix.size(); ++i) {
+        const char16_t c = text[i];
+        if ((c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c) != lowerPrefix[i]) return false;
+    }
+    return true;
+}
+
+// A name of word characters alone that can be bound: no reference to
+// another sheet, no number, no cell.
+bool isParameterName(std::u16string_view word) { return isWordName(word) && !isSingleCellReference(word); }
+
+// A separator is the next character of text but blanks.
+bool separatorFollows(std::u16string_view text) {
+    const std::size_t next = text.find_first_not_of(u' ');
+    return next != std::u16string_view::npos && (text[next] == u',' || text[next] == u';');
+}
+
+// The names that LET and LAMBDA bind stand in Open XML formulas as
+// _xlpm.name, where they are declared and wherever they are used inside the
+// call. A declaration is a name that is a whole argument followed by a
+// separator: each argument of LAMBDA but its last, each odd one of LET but
+// its last.
+std::u16string prefixParameters(std::u16string_view text) {
+    struct Frame {
+        bool let = false, lambda = false;
+        int argument = 0;
+        std::size_t names = 0;  // the bound names declared before this frame
+    };
+    std::vector<Frame> frames;
+    std::vector<std::u16string> bound;  // upper case, innermost last
+    std::u16string out;
+    out.reserve(text.size() + 16);
+    Frame pending;
+    bool argumentStart = false;  // the last symbol ended with "(" or a separator
+    bool sheetBefore = false;    // the last symbol ended with "!": the word is a name of that sheet
+    std::u16string_view rest = text;
+    while (!rest.empty()) {
+        const std::u16string_view token = nextFormulaToken(rest);
+        if (referenceTokenKind(token) != ReferenceTokenKind::Word) {
+            out += token;
+            sheetBefore = token.back() == u'!';
+            if (referenceTokenKind(token) == ReferenceTokenKind::String) {
+                argumentStart = false;
+                continue;
+            }
+            for (char16_t c : token) {
+                if (c == u'(' || c == u'{') {
+                    frames.push_back(c == u'(' ? pending : Frame());
+                    frames.back().names = bound.size();
+                    pending = Frame();
+                } else if ((c == u')' || c == u'}') && !frames.empty()) {
+                    bound.resize(frames.back().names);
+                    frames.pop_back();
+                } else if ((c == u',' || c == u';') && !frames.empty()) {
+                    ++frames.back().argument;
+                }
+                if (c != u' ') argumentStart = c == u'(' || c == u',' || c == u';';
+            }
+            continue;
+        }
+        const bool declarationPlace = argumentStart && !frames.empty() &&
+                                      (frames.back().lambda || (frames.back().let && frames.back().argument % 2 == 0)) &&
+                                      separatorFollows(rest);
+        argumentStart = false;
+        if (std::exchange(sheetBefore, false)) {
+            out += token;
+            continue;
+        }
+        if (rest.starts_with(u'(')) {
+            const std::u16string name = upperAscii(withoutFunctionPrefix(token));
+            pending.let = name == u"LET";
+            pending.lambda = name == u"LAMBDA";
+            out += token;
+            continue;
+        }
+        const bool prefixed = startsWithNoCase(token, kParameterPrefix);
+        const std::u16string_view name = prefixed ? token.substr(kParameterPrefix.size()) : token;
+        if (!isParameterName(name)) {
+            out += token;
+            continue;
+        }
+        const std::u16string upper = upperAscii(name);
+        if (declarationPlace) bound.push_back(upper);
+        const bool isBound = std::find(bound.begin(), bound.end(), upper) != bound.end();
+        if (isBound && !prefixed) out += kParameterPrefix;
+        out += token;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::u16string_view withoutFunctionPrefix(std::u16string_view name) {
+    for (std::u16string_view part : {std::u16string_view(u"_xlfn."), std::u16string_view(u"_xlws.")}) {
+        if (!startsWithNoCase(name, part)) break;
+        name.remove_prefix(part.size());
+    }
+    return name;
+}
+
+std::u16string addFunctionPrefixes(std::u16string_view text, const FunctionCatalogue& catalogue) {
+    if (text.find(u'(') == std::u16string_view::npos) return std::u16string(text);
+    bool binds = false;
+    std::u16string prefixed = editCalledNames(text, [&](std::u16string_view name) {
+        std::u16string upper = upperAscii(name);
+        const std::u16string_view bare = withoutFunctionPrefix(upper);
+        binds = binds || bare == u"LET" || bare == u"LAMBDA";
+        const FuncInfo* info = bare.size() < upper.size() ? nullptr : catalogue.find(upper);
+        if (!info || info->prefix == FunctionPrefix::none) return std::u16string(name);
+        return std::u16string(functionPrefixText(info->prefix)) + upper;
+    });
+    return binds ? prefixParameters(prefixed) : prefixed;
+}
+
+std::u16string dropFunctionPrefixes(std::u16string_view text, const FunctionCatalogue& catalogue) {
+    if (text.find(u'_') == std::u16string_view::npos) return std::u16string(text);
+    std::u16string shown;
+    shown.reserve(text.size());
+    for (std::u16string_view rest = text; !rest.empty();) {
+        const std::u16string_view token = nextFormulaToken(rest);
+        const bool parameter = referenceTokenKind(token) == ReferenceTokenKind::Word && !rest.starts_with(u'(') &&
+                               startsWithNoCase(token, kParameterPrefix);
+        shown += parameter ? token.substr(kParameterPrefix.size()) : token;
+    }
+    return editCalledNames(shown, [&](std::u16string_view name) {
+        const std::u16string upper = upperAscii(name);
+        const std::u16string_view bare = withoutFunctionPrefix(upper);
+        if (bare.size() == upper.size()) return std::u16string(name);
+        const FuncInfo* info = catalogue.find(bare);
+        const std::size_t prefixLength = upper.size() - bare.size();
+        if (!info || functionPrefixText(info->prefix).size() != prefixLength) return std::u16string(name);
+        return std::u16string(name.substr(prefixLength));
+    });
+}
+
+}  // namespace tabulix

@@ -1,0 +1,29 @@
+// FunctionPrefix text: the names of the functions Excel added after 2007
+// stand in Open XML formulas with a prefix ("_xlfn.XLOOKUP",
+// "_xlfn._xlws.FILTER"), which Excel shows without.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tabulix {
+
+class FunctionCatalogue;
+
+// The name without the prefixes it begins with, in any case: "_xlfn." and
+// then "_xlws.".
+std::u16string_view withoutFunctionPrefix(std::u16string_view name);
+
+// Formula text with each call of a catalogued function whose name needs a
+// prefix written with it, the name in upper case (xlookup( gives
+// _xlfn.XLOOKUP(), and each name LET or LAMBDA binds written _xlpm.name. A
+// name given with its prefix, and every other word, stays as it is.
+std::u16string addFunctionPrefixes(std::u16string_view text, const FunctionCatalogue& catalogue);
+
+// Formula text as Excel shows it: the prefix of each call of a catalogued
+// function is dropped where it is the one the function takes, and the
+// _xlpm. of each bound name. A prefix on
+// any other name stays, so that the text reads back as it was.
+std::u16string dropFunctionPrefixes(std::u16string_view text, const FunctionCatalogue& catalogue);
+
+}  // namespace tabulix

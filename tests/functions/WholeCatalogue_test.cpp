@@ -1,0 +1,119 @@
+// Every function of Excel's list (ExcelFunctions.tsv) called at its fewest
+// and most arguments and one outside each end, in both engines: the counts
+// Excel takes are taken, the others refused; what was taken reads back the
+// same after a save and a load, and the Open XML part holds each newer
+// function with its prefix.
+#include "engine/formula/FunctionCatalogue.h"
+#include "engine/tabulix.h"
+#include "tests/functions/FunctionEngines.h"
+#include "tests/support/BookPtr.h"
+#include "tests/support/PackageWalker.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace tabulix;
+using ledgerline::test::BookPtr;
+using ledgerline::test::FunctionEngine;
+using ledgerline::test::kFunctionEngines;
+
+namespace {
+
+struct ListedFunction {
+    std::string name;
+    int fewest, most;
+    std::string prefix;
+    bool biff8;
+};
+
+std::vector<ListedFunction> listedFunctions() {
+    std::istringstream lines(ledgerline::test::readFile(ledgerline::test::sourceDir() / "engine/formula/ExcelFunctions.tsv"));
+    std::vector<ListedFunction> functions;
+    std::string line;
+    std::getline(lines, line);  // the header
+    while (std::getline(lines, line)) {
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string field; std::getline(cells, field, '\t');) fields.push_back(field);
+        fields.resize(6);
+        functions.push_back({fields[0], std::stoi(fields[1]), std::stoi(fields[2]), fields[3], !fields[5].empty()});
+    }
+    return functions;
+}
+
+std::u16string wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+std::u16string call(const std::string& name, int count) {
+    std::u16string text = wide(name) + u"(";
+    for (int i = 0; i < count; ++i) text += i ? u",A1" : u"A1";
+    return text + u")";
+}
+
+constexpr const char* kCount = "incorrect number of function parameters";
+
+}  // namespace
+
+TEST(WholeCatalogue, EveryFunctionAtEachEndOfItsCounts) {
+    const std::vector<ListedFunction> functions = listedFunctions();
+    ASSERT_EQ(functions.size(), 507u);
+    FunctionCatalogue catalogue;
+    for (const FunctionEngine& engine : kFunctionEngines) {
+        SCOPED_TRACE(engine.name);
+        BookPtr book(engine.make());
+        ISheet* sheet = book->addSheet(u"Data", nullptr);
+        struct Written {
+            int row, col;
+            std::u16string text, stored;
+        };
+        std::vector<Written> written;
+        int row = 0;
+        for (const ListedFunction& f : functions) {
+            ASSERT_NE(catalogue.find(wide(f.name)), nullptr) << f.name;
+            // A binary book calls only BIFF8's functions, with at most 30 arguments.
+            const int most = engine.openXml ? f.most : std::min(f.most, 30);
+            const bool callable = engine.openXml || f.biff8;
+            int col = 0;
+            for (int count : {f.fewest - 1, f.fewest, most, most + 1}) {
+                if (count < 0 || (count == most && most == f.fewest && col == 2)) {
+                    ++col;
+                    continue;
+                }
+                const std::u16string text = call(f.name, count);
+                const bool inRange = count >= f.fewest && count <= most;
+                const char* expected = !inRange ? kCount : callable ? "ok" : "function isn't supported in xls format";
+                const bool ok = sheet->writeFormula(row, col, text.c_str(), nullptr);
+                EXPECT_STREQ(book->errorMessage(), expected) << f.name << " with " << count;
+                EXPECT_EQ(ok, std::string(expected) == "ok") << f.name << " with " << count;
+                if (ok) written.push_back({row, col, text, wide(f.prefix) + text});
+                ++col;
+            }
+            ++row;
+        }
+
+        const char* data = nullptr;
+        unsigned size = 0;
+        ASSERT_TRUE(book->saveRaw(&data, &size)) << book->errorMessage();
+        const std::string saved(data, size);
+        if (engine.openXml) {
+            std::string part;
+            for (const auto& [name, bytes] : ledgerline::test::zipEntries(saved))
+                if (name == "xl/worksheets/sheet1.xml") part = bytes;
+            for (const Written& w : written) {
+                const std::string stored(w.stored.begin(), w.stored.end());
+                EXPECT_NE(part.find("<f>" + stored + "</f>"), std::string::npos) << stored;
+            }
+        }
+        BookPtr loaded(engine.make());
+        ASSERT_TRUE(loaded->loadRaw(saved.data(), unsigned(saved.size()), -1, -1, -1)) << loaded->errorMessage();
+        ISheet* back = loaded->getSheet(0);
+        ASSERT_NE(back, nullptr);
+        for (const Written& w : written) {
+            const char16_t* text = back->readFormula(w.row, w.col, nullptr);
+            EXPECT_EQ(std::u16string(text ? text : u"<none>"), w.text);
+        }
+    }
+}
