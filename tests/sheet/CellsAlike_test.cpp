@@ -6,23 +6,16 @@
 // format; a blank cell written without a format is a blank; readers take a
 // null format pointer.
 #include "engine/tabulix.h"
+#include "tests/sheet/SheetTestUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <string>
 
 using namespace tabulix;
 
 namespace {
-
-struct CellsBookDeleter {
-    void operator()(IBook* book) const {
-        if (book) book->release();
-    }
-};
-using CellsBook = std::unique_ptr<IBook, CellsBookDeleter>;
 
 class CellsAlike : public ::testing::TestWithParam<bool> {
 protected:
@@ -58,7 +51,7 @@ protected:
                std::to_string(sheet->firstCol()) + "-" + std::to_string(sheet->lastCol());
     }
 
-    CellsBook book;
+    ledgerline::test::BookPtr book;
     ISheet* sheet = nullptr;
     IFormat* percent = nullptr;
     IFormat* wrap = nullptr;

@@ -6,13 +6,13 @@
 // same again after each book is saved and read back. A difference is
 // reported with the program that led to it, written as the calls to repeat.
 #include "engine/tabulix.h"
+#include "tests/sheet/SheetTestUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <functional>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,13 +20,6 @@
 using namespace tabulix;
 
 namespace {
-
-struct AlikeBookDeleter {
-    void operator()(IBook* book) const {
-        if (book) book->release();
-    }
-};
-using AlikeBook = std::unique_ptr<IBook, AlikeBookDeleter>;
 
 // Format 0 stands for none (the sheet's own rule); 1-3 are the program's.
 constexpr int alikeFormats = 4;
@@ -83,7 +76,7 @@ struct AlikeSide {
     }
 
     bool xlsx;
-    AlikeBook book;
+    ledgerline::test::BookPtr book;
     ISheet* sheet = nullptr;
     std::array<int, alikeFormats> formatIndex{};
 };
@@ -176,7 +169,8 @@ AlikeEdit randomEdit(std::mt19937& random) {
     const std::string f = formatArg(k), yes = flag ? "true" : "false";
     static const char16_t* const nameTexts[] = {u"Alpha", u"Beta", u"Gamma"};
     static const CellError errors[] = {TypeErrorDivByZero, TypeErrorNA, TypeErrorRef};
-    switch (pick(31)) {
+    const int op = pick(31);
+    switch (op) {
     case 0: case 1: case 2: {
         const double value = pick(400) / 8.0;
         return {"writeNumber(" + at + ", " + std::to_string(value) + ", " + f + ")",
@@ -218,25 +212,18 @@ AlikeEdit randomEdit(std::mt19937& random) {
         return {"setMerge(" + area + ")", [=](AlikeSide& s) { return s.sheet->setMerge(r, r2, c, c2); }};
     case 15:
         return {"delMerge(" + at + ")", [=](AlikeSide& s) { return s.sheet->delMerge(r, c); }};
-    case 16: {
-        const int last = r + pick(2);
-        return {"insertRow(" + std::to_string(r) + ", " + std::to_string(last) + ", " + yes + ")",
-                [=](AlikeSide& s) { return s.sheet->insertRow(r, last, flag); }};
-    }
-    case 17: {
-        const int last = r + pick(2);
-        return {"removeRow(" + std::to_string(r) + ", " + std::to_string(last) + ", " + yes + ")",
-                [=](AlikeSide& s) { return s.sheet->removeRow(r, last, flag); }};
-    }
-    case 18: {
-        const int last = c + pick(2);
-        return {"insertCol(" + std::to_string(c) + ", " + std::to_string(last) + ", " + yes + ")",
-                [=](AlikeSide& s) { return s.sheet->insertCol(c, last, flag); }};
-    }
-    case 19: {
-        const int last = c + pick(2);
-        return {"removeCol(" + std::to_string(c) + ", " + std::to_string(last) + ", " + yes + ")",
-                [=](AlikeSide& s) { return s.sheet->removeCol(c, last, flag); }};
+    case 16: case 17: case 18: case 19: {
+        static const char* const bands[] = {"insertRow", "removeRow", "insertCol", "removeCol"};
+        const int band = op - 16, first = band < 2 ? r : c, last = first + pick(2);
+        return {std::string(bands[band]) + "(" + std::to_string(first) + ", " + std::to_string(last) + ", " + yes + ")",
+                [=](AlikeSide& s) {
+                    switch (band) {
+                    case 0: return s.sheet->insertRow(first, last, flag);
+                    case 1: return s.sheet->removeRow(first, last, flag);
+                    case 2: return s.sheet->insertCol(first, last, flag);
+                    default: return s.sheet->removeCol(first, last, flag);
+                    }
+                }};
     }
     case 20: {
         const double height = flag ? 20 : 30.75;
