@@ -100,8 +100,9 @@ bool SheetImplT<C>::setMerge(int rowFirst, int rowLast, int colFirst, int colLas
             if (const std::optional<uint32_t> own = rowXf(uint16_t(r)))
                 rows.push_back({int(r), *own});
         const MergeFormat format(indexArea(area), xf, std::move(rows), columnXf);
-        // The cells of the area take it.
-        for (uint32_t r = _cells.nextRow(area.rwFirst); r <= area.rwLast; r = _cells.nextRow(r + 1)) {
+        // The cells of the area take it. Its rows are looked at one by one:
+        // the search for the next row with cells may walk the whole sheet.
+        for (uint32_t r = area.rwFirst; r <= area.rwLast; ++r) {
             const std::span<const uint32_t> words = _cells.rowWords(uint16_t(r));
             for (uint32_t c = area.colFirst; c <= area.colLast && c < words.size(); ++c)
                 if (cellword::kind(words[c]) != CellKind::None)
