@@ -155,9 +155,12 @@ template <class C, class F>
 typename XMLSheetImplT<C, F>::Cell& XMLSheetImplT<C, F>::cellForWrite(int row, int col, int xf, bool clearValue) {
     checkCell(row, col);
     Cell* cell = nullptr;
+    // A new cell without a format takes its column's; one there keeps its own.
+    bool made = true;
     if (Row* r = findRow(row)) {
         cell = findCellInRow(*r, col);
         if (cell) {
+            made = false;
             handOverSharedFormula(*cell, row, col);
             if (clearValue) clearCellValue(*cell);
         } else {
@@ -168,7 +171,7 @@ typename XMLSheetImplT<C, F>::Cell& XMLSheetImplT<C, F>::cellForWrite(int row, i
     }
     if (xf >= 0)
         cell->set_s(uint32_t(xf));
-    else if (!cell->isset_s() && columnFormat(col) != 0)
+    else if (made && columnFormat(col) != 0)
         cell->set_s(columnFormat(col));
     return *cell;
 }
@@ -242,7 +245,7 @@ CellType XMLSheetImplT<C, F>::cellType(int row, int col) {
         if (!cell) return TypeEmpty;
         bool value = cell->isset_v() && !cell->get_v_utf8().empty();
         bool content = value || cell->has_is() || cell->has_f();
-        if (!content) return cell->isset_s() ? TypeBlank : TypeEmpty;
+        if (!content) return TypeBlank;
         switch (cell->type_code()) {
         case ooxml_cells::T_NONE:
         case ooxml_cells::T_N:

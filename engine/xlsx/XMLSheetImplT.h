@@ -353,11 +353,6 @@ private:
     void forCellsIn(int rowFirst, int rowLast, int colFirst, int colLast, Visit visit);
     // Gives each cell of the area the style xf.
     void restyleCellsIn(int rowFirst, int rowLast, int colFirst, int colLast, uint32_t xf);
-    // Cells a merged area may make to carry its top-left cell's style: each
-    // costs up to about a hundred bytes and a microsecond (a whole column of
-    // a million rows: 2.3 s, 186 MB), so the most stays well under 1 GB and
-    // 30 s on a slow machine.
-    static constexpr int64_t maxMergeBlanks = 4'000'000;
     // Shifts every defined name's references to this sheet.
     void shiftNames(int first, int last, bool rows, bool insert);
     void raiseOutlineLevel(bool rows, unsigned char level);

@@ -5,6 +5,7 @@
 // they came.
 #include "engine/xlsx/XMLSheetImplT.h"
 
+#include "engine/MergeFormat.h"
 #include "engine/StatusMessage.h"
 #include "engine/xlerror.h"
 #include "engine/xlsx/DefinedNameShift.h"
@@ -12,6 +13,8 @@
 #include "engine/xlsx/XMLBookImplT.h"
 
 #include <algorithm>
+#include <bit>
+#include <optional>
 #include <string>
 
 namespace tabulix {
@@ -91,16 +94,25 @@ bool XMLSheetImplT<C, F>::setMerge(int rowFirst, int rowLast, int colFirst, int 
                 if (first->area == area) return true;
                 throw xlerror("merged area overlaps an existing one");
             }
-        // The area takes the style of its top-left cell: its other cells
-        // carry it, existing ones and, for a style other than the default,
-        // blank cells where there are none. Those cost memory and time in
-        // proportion to the area, so an area too large for them is refused.
-        IFormatT<C>* format = cellFormat(rowFirst, colFirst);
-        const int xf = std::max(formatIndex(format), 0);
-        const int64_t cells = (int64_t(rowLast) - rowFirst + 1) * (int64_t(colLast) - colFirst + 1);
-        if (xf != 0 && cells > maxMergeBlanks)
-            throw xlerror("merged area of more than " + std::to_string(maxMergeBlanks) +
-                          " cells can't carry its top-left cell's format");
+        // The area's style, and the blank cells that carry it where its rows
+        // and columns show another, are settled before anything changes.
+        std::vector<MergeFormat::FormattedRow> rows;
+        const auto& elements = root.get_sheetData().m_row;
+        auto number = [&](size_t i) { return int64_t(elements[i].get_r()) - 1; };
+        size_t i = 0;
+        for (size_t step = std::bit_ceil(elements.size()); step > 0; step /= 2)
+            if (i + step <= elements.size() && number(i + step - 1) < rowFirst) i += step;
+        // Of a row's repeated elements the last counts, as findRow takes it.
+        for (; i < elements.size() && number(i) <= rowLast; ++i)
+            if ((i + 1 == elements.size() || number(i + 1) != number(i)) && elements[i].isset_s())
+                rows.push_back({int(number(i)), elements[i].get_s()});
+        const Cell* corner = findCell(rowFirst, colFirst);
+        const bool cornerRow = !rows.empty() && rows.front().row == rowFirst;
+        const uint32_t xf = MergeFormat::cornerXf(corner ? std::optional<uint32_t>(corner->get_s()) : std::nullopt,
+                                                  cornerRow ? std::optional<uint32_t>(rows.front().xf) : std::nullopt,
+                                                  columnFormat(colFirst));
+        formatAt(xf);
+        const MergeFormat format(area, xf, std::move(rows), [&](int col) { return columnFormat(col); });
         auto& merges = root.get_mergeCells();
         MergeIndex& index = mergeIndex(merges);
         merges.append_mergeCell();
@@ -109,13 +121,11 @@ bool XMLSheetImplT<C, F>::setMerge(int rowFirst, int rowLast, int colFirst, int 
         index.follow(merges.stamp_mergeCell());
         mergeCellsChanged();
         recordMessage(message(), "ok");
-        if (xf == 0) {
-            restyleCellsIn(rowFirst, rowLast, colFirst, colLast, 0);
-        } else {
-            for (int r = rowFirst; r <= rowLast; ++r)
-                for (int c = colFirst; c <= colLast; ++c)
-                    if (r != rowFirst || c != colFirst) cellForWrite(r, c, xf, false);
-        }
+        // The cells of the area take it.
+        restyleCellsIn(rowFirst, rowLast, colFirst, colLast, xf);
+        format.forEachPlace([&](int r, int c) {
+            if (!findCell(r, c)) cellForWrite(r, c, int(xf), false);
+        });
         return true;
     });
 }

@@ -83,8 +83,8 @@ TEST_P(CellTest, ValuesByTypeWithAndWithoutAGivenType) {
         {[&](CellTest& c) { return Values{c.t("x"), c.obj(format), c.k(6)}; }, "kXLTypeBlank", ""},
         {[&](CellTest& c) { return Values{c.t("x"), c.obj(format), c.k(7)}; }, "kXLTypeEmpty", ""},
         {[&](CellTest& c) { return Values{c.t("x"), c.obj(format), c.k(9)}; }, "kXLTypeEmpty", ""},
-        // The engine's format: an Open XML cell with neither value nor style of its own is empty.
-        {[](CellTest& c) { return Values{c.sim.makeList()}; }, GetParam() == 11 ? "kXLTypeEmpty" : "kXLTypeBlank", ""},
+        // A cell with neither value nor style of its own is a blank in both engines.
+        {[](CellTest& c) { return Values{c.sim.makeList()}; }, "kXLTypeBlank", ""},
     };
     std::int32_t row = 1;
     for (const auto& c : cases) {

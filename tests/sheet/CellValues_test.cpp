@@ -193,9 +193,11 @@ TEST(CellValues, BooleansErrorsAndBlanks) {
     IFormatT<char16_t>* format = nullptr;
     EXPECT_TRUE(s.readBlank(0, 3, &format));
     EXPECT_EQ(format, f.book->format(15));
-    // The format out-parameter is required, even for a blank cell.
-    EXPECT_FALSE(s.readBlank(0, 3, nullptr));
-    EXPECT_EQ(f.message(), "format mustn't be NULL");
+    // The format out-parameter may be left out, as with every reader.
+    EXPECT_TRUE(s.readBlank(0, 3, nullptr));
+    EXPECT_EQ(f.message(), "ok");
+    EXPECT_FALSE(s.readBlank(0, 2, nullptr));
+    EXPECT_EQ(f.message(), "this cell doesn't contain a blank");
 }
 
 TEST(CellValues, ReadersOfTheWrongKind) {

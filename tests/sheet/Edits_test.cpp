@@ -94,14 +94,17 @@ TEST(Edits, ClearRemovesTheCommentsOfItsCells) {
     EXPECT_EQ(f.impl().notes()[0].col, 3);
 }
 
-TEST(Edits, ClearingPartOfAMergeRemovesTheAreaAndItsBlanks) {
+TEST(Edits, ClearingPartOfAMergeRemovesTheAreaButNotItsOtherCells) {
     SheetFixture f;
-    f.sheet->writeNumber(3, 3, 4, nullptr);
+    IFormat* format = f.book->addFormat(nullptr);
+    f.sheet->writeNumber(1, 1, 4, format);
     ASSERT_TRUE(f.sheet->setMerge(1, 3, 1, 3));
     ASSERT_TRUE(f.sheet->clear(2, 2, 2, 2));
     EXPECT_EQ(f.sheet->mergeSize(), 0);
-    EXPECT_EQ(f.sheet->cellType(1, 1), TypeEmpty);
-    EXPECT_EQ(f.sheet->cellType(3, 3), TypeNumber);
+    EXPECT_EQ(f.sheet->cellType(2, 2), TypeEmpty);
+    EXPECT_EQ(f.sheet->cellType(1, 1), TypeNumber);
+    EXPECT_EQ(f.sheet->cellType(3, 3), TypeBlank);
+    EXPECT_EQ(f.sheet->cellFormat(3, 3), format);
 }
 
 TEST(Edits, ClearTakesTheMergedAreasItMeetsAndLookupsFollow) {

@@ -48,13 +48,17 @@ TEST(Merges, NewCellsAreBlanksWithTheTopLeftFormat) {
     EXPECT_EQ(f.sheet->cellFormat(2, 2), format);
     EXPECT_DOUBLE_EQ(f.sheet->readNumber(1, 1, nullptr), 5);
     EXPECT_EQ(std::u16string(f.sheet->readString(3, 3, nullptr)), u"kept");
-    // A formula in the corner gives its area the default cell format, which
-    // needs no blank cells.
-    const size_t blanks = f.impl().blanks().size();
+    // A formula in the corner gives its area its format as well.
     ASSERT_TRUE(f.sheet->writeFormula(10, 0, u"1+1", format));
     ASSERT_TRUE(f.sheet->setMerge(10, 11, 0, 0));
+    EXPECT_EQ(f.sheet->cellType(11, 0), TypeBlank);
+    EXPECT_EQ(f.sheet->cellFormat(11, 0), format);
+    // A corner of the default format needs none.
+    const size_t blanks = f.impl().blanks().size();
+    ASSERT_TRUE(f.sheet->writeNumber(20, 0, 1, nullptr));
+    ASSERT_TRUE(f.sheet->setMerge(20, 21, 0, 3));
     EXPECT_EQ(f.impl().blanks().size(), blanks);
-    EXPECT_EQ(f.sheet->cellType(11, 0), TypeEmpty);
+    EXPECT_EQ(f.sheet->cellType(21, 3), TypeEmpty);
 }
 
 TEST(Merges, OverlapIsRefusedAndTheSameAreaIsKeptOnce) {

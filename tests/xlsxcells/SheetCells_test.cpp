@@ -175,7 +175,10 @@ TEST(SheetCells, ReadsOfTheWrongKind) {
         {"no shared strings", [&] { return sheet->readString(0, 4, nullptr) == nullptr; }, "sharedStrings not found"},
         {"formula cell is a number", [&] { return sheet->cellType(0, 3) == TypeNumber; }, "ok"},
         {"styled only is blank", [&] { return sheet->cellType(0, 5) == TypeBlank; }, "ok"},
-        {"bare cell is empty", [&] { return sheet->cellType(0, 6) == TypeEmpty; }, "ok"},
+        // A cell without a value or a style is a blank too, as readBlank and
+        // the used area take it.
+        {"bare cell is blank", [&] { return sheet->cellType(0, 6) == TypeBlank; }, "ok"},
+        {"bare cell reads as blank", [&] { return sheet->readBlank(0, 6, nullptr); }, "ok"},
         {"number cell is no string", [&] { return std::u16string(sheet->readString(0, 0, nullptr)) == u"3.5"; },
          "ok"},
     };

@@ -350,11 +350,8 @@ bool SheetImplT<C>::readBool(int row, int col, IFormatT<C>** format) {
 
 template <class C>
 bool SheetImplT<C>::readBlank(int row, int col, IFormatT<C>** format) {
-    if (format == nullptr) {
-        recordMessage(message(), "format mustn't be NULL");
-        return false;
-    }
-    *format = nullptr;
+    if (format)
+        *format = nullptr;
     return guarded(message(), [&] {
         checkRowCol(row, col);
         uint32_t word = _cells.cell(uint16_t(row), uint16_t(col));
@@ -362,7 +359,8 @@ bool SheetImplT<C>::readBlank(int row, int col, IFormatT<C>** format) {
                      (cellword::kind(word) == CellKind::Formula && formulaOf(word)->resultType() == TypeBlank);
         if (!blank)
             throw xlerror("this cell doesn't contain a blank");
-        *format = formatAt(recordXf(word));
+        if (format)
+            *format = formatAt(recordXf(word));
         return true;
     });
 }

@@ -432,26 +432,12 @@ bool SheetImplT<C>::clear(int rowFirst, int rowLast, int colFirst, int colLast) 
         for (uint32_t c = c1; c <= c2; ++c)
             _colCells.add(c, -goneInCol[c]);
         removeComments([&](uint16_t row, uint16_t col) { return inside(row, col); });
-        const std::vector<Ref8> gone = takeMerges(Ref8(r1, c1, r2, c2));
+        // The merged areas the rectangle meets go; their cells outside it stay.
+        takeMerges(Ref8(r1, c1, r2, c2));
         // Rows left without cells give up their blocks, and their entries
         // when these say nothing more.
-        auto tidy = [&](uint16_t first, uint16_t last) {
-            _cells.compact(first, last);
-            dropPlainRows(first, last);
-        };
-        // The blanks a merge made go with it; other cells of the area stay.
-        for (const Ref8& area : gone) {
-            for (uint32_t r = _cells.nextRow(area.rwFirst); r <= area.rwLast; r = _cells.nextRow(r + 1)) {
-                const uint32_t width = uint32_t(_cells.rowWords(uint16_t(r)).size());
-                for (uint32_t c = area.colFirst; c <= area.colLast && c < width; ++c)
-                    if (cellword::kind(_cells.cell(uint16_t(r), uint16_t(c))) == CellKind::Blank) {
-                        _cells.cellRef(uint16_t(r), uint16_t(c)) = 0;
-                        countCell(uint16_t(r), uint16_t(c), -1);
-                    }
-            }
-            tidy(area.rwFirst, area.rwLast);
-        }
-        tidy(r1, r2);
+        _cells.compact(r1, r2);
+        dropPlainRows(r1, r2);
         return true;
     });
 }

@@ -361,9 +361,9 @@ private:
 
     // ---- merged areas
     // Takes out the areas that share a cell with the area, but for the band
-    // of the first row across the grid, and returns them in numbering order;
-    // groups left empty stay. Only the groups holding such areas are walked.
-    std::vector<Ref8> takeMerges(const Ref8& area);
+    // of the first row across the grid; groups left empty stay. Only the
+    // groups holding such areas are walked.
+    void takeMerges(const Ref8& area);
     // Takes the area at the position out of its group and the index.
     void takeMerge(size_t position);
     // Adds an area to the last group (a new one when that is full); no checks

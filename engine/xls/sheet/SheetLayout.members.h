@@ -163,9 +163,11 @@ bool SheetImplT<C>::updateColumns(int colFirst, int colLast, double width, IForm
         throw xlerror("width is too big");
     const std::optional<uint16_t> formatXf =
         format ? std::optional<uint16_t>(formatIndex(format)) : std::nullopt;
-    const uint16_t xf = formatXf ? *formatXf : _colXf[colFirst] >= 0 ? uint16_t(_colXf[colFirst]) : 0;
+    // Without a format each column keeps its own, and one without an entry
+    // takes the default cell format.
     for (int col = colFirst; col <= colLast; ++col)
-        _colXf[col] = xf;
+        if (formatXf || _colXf[col] < 0)
+            _colXf[col] = formatXf.value_or(defaultXf);
     auto apply = [&](ColInfo& info) {
         info.coldx = uint16_t(coldx);
         if (formatXf)
@@ -176,7 +178,7 @@ bool SheetImplT<C>::updateColumns(int colFirst, int colLast, double width, IForm
     walkColumns(unsigned(colFirst), unsigned(colLast),
                 [&] {
                     ColInfo info;
-                    info.ixfe = xf;
+                    info.ixfe = formatXf.value_or(defaultXf);
                     apply(info);
                     return info;
                 },
@@ -212,16 +214,17 @@ bool SheetImplT<C>::setColHidden(int col, bool hidden) {
         checkRowCol(0, col);
         // Only the hidden bit changes: the stored width stays as it was, so
         // showing the column again restores it exactly.
-        const uint16_t xf = _colXf[col] >= 0 ? uint16_t(_colXf[col]) : 0;
         const uint16_t coldx = defaultColdx();
         walkColumns(unsigned(col), unsigned(col),
                     [&] {
                         ColInfo info;
-                        info.coldx = coldx, info.ixfe = xf;
+                        info.coldx = coldx, info.ixfe = defaultXf;
                         info.setHidden(hidden);
                         return info;
                     },
                     [&](ColInfo& info) { info.setHidden(hidden); });
+        if (_colXf[col] < 0)
+            _colXf[col] = defaultXf;
         return true;
     });
 }
@@ -253,10 +256,13 @@ bool SheetImplT<C>::setRow(int row, double height, IFormatT<C>* format, bool hid
         }
         entry->colMic = entry->colMac = 0;
         entry->miyRw = uint16_t(twips);
-        // The outline level and collapsed bit belong to the row's group and stay.
-        entry->grbit = uint16_t((entry->grbit & (rowLevelMask | Row::fCollapsed)) | fRowAlways | fRowCustomHeight |
-                                (hidden ? Row::fDyZero : 0) | (xf ? Row::fGhostDirty : 0));
-        entry->flags2 = xf ? *xf : 0;
+        // The outline level and collapsed bit belong to the row's group and
+        // stay; so does the row's format when no other is given.
+        const uint16_t kept = rowLevelMask | Row::fCollapsed | Row::fGhostDirty;
+        entry->grbit = uint16_t((entry->grbit & kept) | fRowAlways | fRowCustomHeight | (hidden ? Row::fDyZero : 0) |
+                                (xf ? Row::fGhostDirty : 0));
+        if (xf)
+            entry->flags2 = *xf;
         return true;
     });
 }
@@ -376,7 +382,7 @@ bool SheetImplT<C>::groupCols(int colFirst, int colLast, bool collapsed) {
         walkColumns(unsigned(colFirst), unsigned(colLast),
                     [&] {
                         ColInfo info;
-                        info.coldx = coldx;
+                        info.coldx = coldx, info.ixfe = defaultXf;
                         info.setOutlineLevel(1);
                         info.setHidden(collapsed);
                         top = std::max(top, 1u);
@@ -387,6 +393,9 @@ bool SheetImplT<C>::groupCols(int colFirst, int colLast, bool collapsed) {
                         info.setHidden(collapsed);
                         top = std::max<unsigned>(top, info.outlineLevel());
                     });
+        for (int col = colFirst; col <= colLast; ++col)
+            if (_colXf[col] < 0)
+                _colXf[col] = defaultXf;
         _guts.iLevelColMac = std::max<uint16_t>(_guts.iLevelColMac, uint16_t(top + 1));
         return true;
     });

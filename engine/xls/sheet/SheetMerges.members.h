@@ -4,11 +4,14 @@
 // loaded from a file are kept as they came.
 #include "engine/xls/sheet/SheetImplT.h"
 
+#include "engine/MergeFormat.h"
 #include "engine/StatusMessage.h"
 #include "engine/xls/BookImplT.h"
 #include "engine/xlerror.h"
 
 #include <algorithm>
+#include <optional>
+#include <span>
 
 namespace tabulix {
 
@@ -77,20 +80,38 @@ bool SheetImplT<C>::setMerge(int rowFirst, int rowLast, int colFirst, int colLas
                 return true;
             throw xlerror("merged area overlaps an existing one");
         }
+        // The area's format, and the blank cells that carry it where its rows
+        // and columns show another, are settled before anything changes.
+        auto rowXf = [&](uint16_t row) -> std::optional<uint32_t> {
+            const Row* entry = _rows.findIf(row, [](const Row& e) { return e.hasFormat(); });
+            return entry ? std::optional<uint32_t>(entry->xf()) : std::nullopt;
+        };
+        auto columnXf = [&](int col) -> uint32_t {
+            return _colXf[size_t(col)] >= 0 ? uint32_t(_colXf[size_t(col)]) : defaultXf;
+        };
         const uint32_t corner = _cells.cell(area.rwFirst, area.colFirst);
-        uint16_t xf = defaultXf;
-        switch (cellword::kind(corner)) {
-        case CellKind::Rk: case CellKind::Number: case CellKind::LabelSst: case CellKind::Blank:
-            xf = recordXf(corner);
-            break;
-        default: break;
+        const bool cornerCell = cellword::kind(corner) != CellKind::None;
+        const uint32_t xf = MergeFormat::cornerXf(cornerCell ? std::optional<uint32_t>(recordXf(corner)) : std::nullopt,
+                                                  rowXf(area.rwFirst), columnXf(area.colFirst));
+        if (xf >= _book->formatList().size())
+            throw xlerror("format not found");
+        std::vector<MergeFormat::FormattedRow> rows;
+        for (uint32_t r = area.rwFirst; r <= area.rwLast && !_rows.empty(); ++r)
+            if (const std::optional<uint32_t> own = rowXf(uint16_t(r)))
+                rows.push_back({int(r), *own});
+        const MergeFormat format(indexArea(area), xf, std::move(rows), columnXf);
+        // The cells of the area take it. Its rows are looked at one by one:
+        // the search for the next row with cells may walk the whole sheet.
+        for (uint32_t r = area.rwFirst; r <= area.rwLast; ++r) {
+            const std::span<const uint32_t> words = _cells.rowWords(uint16_t(r));
+            for (uint32_t c = area.colFirst; c <= area.colLast && c < words.size(); ++c)
+                if (cellword::kind(words[c]) != CellKind::None)
+                    recordXf(words[c]) = uint16_t(xf);
         }
-        // Blank cells carry a format of the top-left cell's own into the
-        // area; the default one needs none.
-        for (uint32_t r = area.rwFirst; r <= area.rwLast && xf != defaultXf; ++r)
-            for (uint32_t c = area.colFirst; c <= area.colLast; ++c)
-                if (!cellword::present(_cells.cell(uint16_t(r), uint16_t(c))))
-                    placeBlank(uint16_t(r), uint16_t(c), xf);
+        format.forEachPlace([&](int r, int c) {
+            if (!cellword::present(_cells.cell(uint16_t(r), uint16_t(c))))
+                placeBlank(uint16_t(r), uint16_t(c), uint16_t(xf));
+        });
         appendMerge(area);
         _mergeIndex.append(indexArea(area), uint32_t(_mergeCells.size() - 1));
         _mergeIndex.follow(_mergeStamp);
@@ -145,19 +166,14 @@ bool SheetImplT<C>::delMergeByIndex(int index) {
 }
 
 template <class C>
-std::vector<Ref8> SheetImplT<C>::takeMerges(const Ref8& area) {
-    std::vector<Ref8> gone;
+void SheetImplT<C>::takeMerges(const Ref8& area) {
     const std::vector<size_t> met = mergeIndex().meeting(indexArea(area));
     for (size_t i = met.size(); i-- > 0;) {
         const Ref8 a = recordArea(_mergeIndex.at(met[i]).area);
         const bool firstRowBand = a.rwFirst == 0 && a.rwLast == 0 && a.colFirst == 0 && a.colLast == maxCol;
-        if (!firstRowBand) {
-            gone.push_back(a);
+        if (!firstRowBand)
             takeMerge(met[i]);
-        }
     }
-    std::reverse(gone.begin(), gone.end());
-    return gone;
 }
 
 }  // namespace tabulix
