@@ -89,12 +89,17 @@ std::u16string TableT<Root>::nameColumn(size_t index, std::u16string_view wanted
 
 template <class Root>
 void TableT<Root>::columnRenamedInFormulas(std::u16string_view from, std::u16string_view to) {
-    if (!this->_root.has_tableColumns()) return;
     const std::u16string table = displayName();
+    editFormulas([&](std::u16string& text) { return renameTableColumn(text, table, from, to); });
+}
+
+template <class Root>
+void TableT<Root>::editFormulas(const std::function<bool(std::u16string&)>& edit) {
+    if (!this->_root.has_tableColumns()) return;
     auto& columns = this->_root.get_tableColumns();
     auto follow = [&](auto& formula) {
         std::u16string text = formula.get_value();
-        if (renameTableColumn(text, table, from, to)) formula.set_value(text);
+        if (edit(text)) formula.set_value(text);
     };
     for (size_t i = 0; i < columns.size_tableColumn(); ++i) {
         auto& column = columns.get_tableColumn(i);

@@ -9,6 +9,7 @@
 #include "ooxml/sml-strict-table.h"
 #include "ooxml/sml-table.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,9 @@ public:
     // The table's own column formulas (calculated columns, totals) after its
     // column `from` was renamed `to`.
     void columnRenamedInFormulas(std::u16string_view from, std::u16string_view to);
+    // Hands edit each of the table's own column formulas (calculated columns,
+    // totals), which rewrites it and answers true, or answers false.
+    void editFormulas(const std::function<bool(std::u16string&)>& edit);
 
     // Throws when a band of rows (rows true) or columns, first to last,
     // inserted (insert true) or removed, would push the table past the

@@ -15,6 +15,7 @@
 #include "engine/formula/FormulaSyntax.h"
 #include "engine/formula/ReferenceStyle.h"
 #include "engine/xlerror.h"
+#include "engine/xlsx/Table.h"
 #include "engine/xlsx/XMLBookImplT.h"
 
 #include <algorithm>
@@ -341,14 +342,14 @@ bool XMLSheetImplT<C, F>::writeFormulaBool(int row, int col, const C* expr, bool
 
 template <class C, class F>
 bool XMLSheetImplT<C, F>::editSheetReferences(const std::function<bool(std::u16string&)>& edit) {
-    // Only a text with a "!" can name a sheet: the others are passed by
-    // without a copy.
+    // Only a text with a "!" or a "[" can name a sheet or a table: the
+    // others are passed by without a copy.
     bool named = false;
     auto renamed = [&](const std::u16string& formula, std::u16string& out) {
-        if (formula.find(u'!') == std::u16string::npos) return false;
+        if (!mayNameSheetOrTable(formula)) return false;
         out = formula;
         const bool changed = edit(out);
-        named = named || (changed ? out : formula).find(u'!') != std::u16string::npos;
+        named = named || mayNameSheetOrTable(changed ? out : formula);
         return changed;
     };
     std::u16string text;
@@ -397,6 +398,8 @@ bool XMLSheetImplT<C, F>::editSheetReferences(const std::function<bool(std::u16s
             if (rule.has_iconSet()) values(rule.get_iconSet());
         }
     }
+    for (auto* table : tableParts())
+        table->editFormulas([&](std::u16string& formula) { return renamed(std::u16string(formula), formula); });
     _namesSheets = named;
     return named;
 }

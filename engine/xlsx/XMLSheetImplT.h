@@ -255,17 +255,23 @@ public:
     // Formula text of a shared group's member at (row, col).
     std::u16string sharedFormulaText(int row, int col, unsigned si);
     static std::u16string shiftFormula(const std::u16string& text, int dRow, int dCol);
-    // Hands each formula text of the sheet that holds a "!" (may name a
-    // sheet) to edit, which rewrites it and answers true, or answers false:
-    // cell formulas (shared masters and arrays among them), data validations
-    // and conditional formats. Answers whether a text with a "!" is left.
+    // Whether a formula text may name a sheet (it holds a "!") or a table (a "[").
+    static bool mayNameSheetOrTable(std::u16string_view text) {
+        return text.find_first_of(u"![") != std::u16string_view::npos;
+    }
+    // Hands each formula text of the sheet that may name a sheet or a table
+    // to edit, which rewrites it and answers true, or answers false: cell
+    // formulas (shared masters and arrays among them), data validations,
+    // conditional formats and the column formulas of the sheet's tables.
+    // Answers whether such a text is left.
     bool editSheetReferences(const std::function<bool(std::u16string&)>& edit);
-    // Whether a formula text of the sheet may name a sheet: when it does,
-    // the book lists the sheet among those a rename visits.
+    // Whether a formula text of the sheet may name a sheet or a table: when
+    // it does, the book lists the sheet among those a rename or a removal
+    // of a sheet visits.
     bool namesSheets() const { return _namesSheets; }
-    // A formula text entered the sheet: one with a "!" may name a sheet.
+    // A formula text entered the sheet.
     void formulaEntered(std::u16string_view text) {
-        if (!_namesSheets && text.find(u'!') != std::u16string_view::npos) {
+        if (!_namesSheets && mayNameSheetOrTable(text)) {
             _namesSheets = true;
             if (_book) _book->sheetNamesSheets(*this);
         }
@@ -435,6 +441,8 @@ private:
         CellArea area;
         int headerRow = -1;
     };
+    // The table parts the sheet's tableParts list names, in its order.
+    std::vector<typename Flavour::TablePart*> tableParts();
     // The sheet's tables with readable ranges, listed on first need and again
     // after the tableParts list changed or an edit moved them.
     const std::vector<TableSpot>& tableSpots();

@@ -64,26 +64,34 @@ const C* XMLSheetImplT<C, F>::table(int index, int* rowFirst, int* rowLast, int*
 }
 
 template <class C, class F>
+std::vector<typename F::TablePart*> XMLSheetImplT<C, F>::tableParts() {
+    std::vector<typename F::TablePart*> found;
+    const auto* parts = std::as_const(this->_root).get_tableParts();
+    if (!parts || parts->size_tablePart() == 0) return found;
+    const std::u16string path = _book->partPath(this);
+    Relationships* rels = path.empty() ? nullptr : _book->relationshipsOf(this);
+    for (size_t i = 0; rels && i < parts->size_tablePart(); ++i) {
+        const std::u16string target = rels->target(parts->get_tablePart(i).get_id());
+        if (auto* part = target.empty() ? nullptr
+                                        : _book->template findPart<typename F::TablePart>(
+                                              resolveRelationshipTarget(path, target)))
+            found.push_back(part);
+    }
+    return found;
+}
+
+template <class C, class F>
 const std::vector<typename XMLSheetImplT<C, F>::TableSpot>& XMLSheetImplT<C, F>::tableSpots() {
     const auto* parts = std::as_const(this->_root).get_tableParts();
     const ListStamp& list = parts ? parts->stamp_tablePart() : absentList();
     if (_tableSpotsOf.current(list)) return _tableSpots;
-    const size_t count = parts ? parts->size_tablePart() : 0;
     std::vector<TableSpot> spots;
-    if (count > 0) {
-        const std::u16string path = _book->partPath(this);
-        Relationships* rels = path.empty() ? nullptr : _book->relationshipsOf(this);
-        for (size_t i = 0; rels && i < count; ++i) {
-            const std::u16string target = rels->target(parts->get_tablePart(i).get_id());
-            auto* part = target.empty() ? nullptr
-                                        : _book->template findPart<typename F::TablePart>(
-                                              resolveRelationshipTarget(path, target));
-            TableSpot spot;
-            if (!part || !part->area(spot.area)) continue;
-            spot.part = part;
-            if (part->headerRowCount() > 0) spot.headerRow = spot.area.rowFirst;
-            spots.push_back(spot);
-        }
+    for (auto* part : tableParts()) {
+        TableSpot spot;
+        if (!part->area(spot.area)) continue;
+        spot.part = part;
+        if (part->headerRowCount() > 0) spot.headerRow = spot.area.rowFirst;
+        spots.push_back(spot);
     }
     _tableSpots.swap(spots);
     _tableSpotsOf.follow(list);
