@@ -274,27 +274,27 @@ std::u16string XMLSheetImplT<C, F>::formulaFromCaller(std::u16string_view expr) 
 template <class C, class F>
 typename XMLSheetImplT<C, F>::Cell& XMLSheetImplT<C, F>::writeFormulaCell(int row, int col, const C* expr,
                                                                           IFormatT<C>* format) {
-    checkCell(row, col);
-    refuseHeaderFormula(row, col);
-    int xf = formatIndex(format);
-    // Text that is no formula is refused before the cell changes, as the
-    // binary book refuses it.
-    std::u16string text = formulaFromCaller(expr ? expr : u"");
-    checkXmlText(text);
-    if (_book->refR1C1()) {
-        formulaR1C1ToA1(text, row, col, false);
-        checkFormulaLength(text);  // the A1 form is what the file holds
-    }
-    if (Cell* existing = findCell(row, col); existing && existing->has_f()) {
-        const auto& f = *existing->formula();
-        if (f.isset_t() && !f.get_value().empty() && isShared(f)) moveSharedFormula(row, col);
-    }
-    Cell& cell = cellForWrite(row, col, xf, true);
-    typename Cell::formula_type formula;
-    formulaEntered(text);
-    formula.set_value(text);
-    cell.get_f() = std::move(formula);
-    return cell;
+    return writeCell(row, col, CellContent::Formula, [&]() -> Cell& {
+        int xf = formatIndex(format);
+        // Text that is no formula is refused before the cell changes, as the
+        // binary book refuses it.
+        std::u16string text = formulaFromCaller(expr ? expr : u"");
+        checkXmlText(text);
+        if (_book->refR1C1()) {
+            formulaR1C1ToA1(text, row, col, false);
+            checkFormulaLength(text);  // the A1 form is what the file holds
+        }
+        if (Cell* existing = findCell(row, col); existing && existing->has_f()) {
+            const auto& f = *existing->formula();
+            if (f.isset_t() && !f.get_value().empty() && isShared(f)) moveSharedFormula(row, col);
+        }
+        Cell& cell = cellForWrite(row, col, xf, true);
+        typename Cell::formula_type formula;
+        formulaEntered(text);
+        formula.set_value(text);
+        cell.get_f() = std::move(formula);
+        return cell;
+    });
 }
 
 template <class C, class F>

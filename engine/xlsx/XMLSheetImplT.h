@@ -238,8 +238,18 @@ public:
     Cell& insertCellInRow(Row& row, int rowNumber, int col);
     // Prepares the cell for a new value. Limits and the format are checked
     // before anything changes; xf -1 keeps the cell's style (or takes the
-    // column's default for a cell without one).
+    // column's default for a cell without one). A write of the cell's
+    // content calls it inside writeCell.
     Cell& cellForWrite(int row, int col, int xf, bool clearValue);
+    // What a write puts in a cell: a value (or none), or a formula.
+    enum class CellContent { Value, Formula };
+    // Every write of a cell's content passes here, so that a table's header
+    // cell keeps holding its column's name: a formula there is refused before
+    // anything changes; write() does the writer's work (its checks, then
+    // cellForWrite and the content) and answers the cell; a header cell
+    // written over then names its column (see headerCellWritten).
+    template <class Write>
+    Cell& writeCell(int row, int col, CellContent content, Write&& write);
     static void clearCellValue(Cell& cell);
     // The used area's counts of a cell that came (n 1) or went (n -1).
     void countCell(int row, int col, int n) {

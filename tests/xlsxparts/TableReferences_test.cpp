@@ -3,7 +3,8 @@
 // shared and array formulas, validations, other tables' column formulas,
 // defined names); a table's own column formulas follow a renamed or removed
 // sheet as its cells do; a copied sheet's formulas name the copy's own
-// tables. LibreOffice reads the saved books as they were meant.
+// tables. LibreOffice reads the saved books as they were meant. And every
+// writer of a cell keeps a table's header cells holding their columns' names.
 #include "engine/xlsx/StructuredReferences.h"
 #include "engine/xlsx/Table.h"
 #include "engine/xlsx/XMLBookImplT.h"
@@ -302,6 +303,54 @@ TYPED_TEST(TableReferences, ACopiedSheetsFormulasNameItsOwnTables) {
     EXPECT_EQ(values.at("Data!D5"), "24.2");
     EXPECT_EQ(values.at("Data copy!D2"), "16.5");
     EXPECT_EQ(values.at("Data copy!D5"), "37.4");
+}
+
+// Every writer of a cell meets a table's header cell the same way: a formula
+// is refused, anything else names the column and leaves its name as text.
+TYPED_TEST(TableReferences, EveryWriterKeepsAHeaderCellInStep) {
+    using SheetEdit = std::function<bool(ISheetT<char16_t>&)>;
+    struct Case {
+        const char* what;
+        SheetEdit edit;
+        const char16_t* name;  // Sales' second column after the edit; null: refused
+    };
+    const Case cases[] = {
+        {"writeString", [](auto& s) { return s.writeString(0, 1, u"Units", nullptr, TypeString); }, u"Units"},
+        {"writeString of a blank", [](auto& s) { return s.writeString(0, 1, u"x", nullptr, TypeBlank); },
+         u"Column1"},
+        {"writeNumber", [](auto& s) { return s.writeNumber(0, 1, 7, nullptr); }, u"7"},
+        {"writeBool", [](auto& s) { return s.writeBool(0, 1, false, nullptr, TypeErrorNone); }, u"FALSE"},
+        {"writeError", [](auto& s) { return s.writeError(0, 1, TypeErrorDivByZero, nullptr); }, u"#DIV/0!"},
+        {"writeBlank", [](auto& s) { return s.writeBlank(0, 1, nullptr); }, u"Column1"},
+        {"setCellFormat", [](auto& s) {
+             s.setCellFormat(0, 1, s.cellFormat(1, 1));
+             return true;
+         }, u"Qty"},
+        {"a single-cell merge", [](auto& s) { return s.setMerge(0, 0, 1, 1); }, u"Qty"},
+        {"copyCell of a text", [](auto& s) { return s.copyCell(1, 0, 0, 1); }, u"pen"},
+        {"copyCell of another header cell", [](auto& s) { return s.copyCell(0, 2, 0, 1); }, u"Price2"},
+        {"copyCell of nothing", [](auto& s) { return s.copyCell(9, 9, 0, 1); }, u"Column1"},
+        {"clear", [](auto& s) { return s.clear(0, 0, 1, 1); }, u"Column1"},
+        {"writeFormula", [](auto& s) { return s.writeFormula(0, 1, u"1", nullptr); }, nullptr},
+        {"writeFormulaNumber", [](auto& s) { return s.writeFormulaNumber(0, 1, u"1", 1, nullptr); }, nullptr},
+        {"writeFormulaString", [](auto& s) { return s.writeFormulaString(0, 1, u"\"a\"", u"a", nullptr); }, nullptr},
+        {"writeFormulaBool", [](auto& s) { return s.writeFormulaBool(0, 1, u"TRUE", true, nullptr); }, nullptr},
+        {"copyCell of a formula", [](auto& s) { return s.copyCell(1, 3, 0, 1); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto book = this->load();
+        ISheetT<char16_t>* sheet = book->getSheet(data);
+        EXPECT_EQ(c.edit(*sheet), c.name != nullptr);
+        if (!c.name) {
+            EXPECT_STREQ(book->errorMessage(), "a table's header cell can't hold a formula");
+        }
+        const std::u16string name = c.name ? c.name : u"Qty";
+        EXPECT_EQ(narrow(this->table(*book, u"Sales")->columnName(1)), narrow(name));
+        EXPECT_FALSE(sheet->isFormula(0, 1));
+        const char16_t* text = sheet->readString(0, 1, nullptr);
+        EXPECT_EQ(narrow(text ? text : u"(none)"), narrow(name));
+    }
 }
 
 }  // namespace
