@@ -6,7 +6,6 @@
 #include "engine/NumberText.h"
 #include "engine/StrConv.h"
 #include "engine/xlerror.h"
-#include "engine/xlsx/StructuredReferences.h"
 
 #include <algorithm>
 #include <climits>
@@ -85,12 +84,6 @@ std::u16string TableT<Root>::nameColumn(size_t index, std::u16string_view wanted
     std::u16string name = uniqueColumnName(index, wanted);
     this->_root.get_tableColumns().get_tableColumn(index).set_name(name);
     return name;
-}
-
-template <class Root>
-void TableT<Root>::columnRenamedInFormulas(std::u16string_view from, std::u16string_view to) {
-    const std::u16string table = displayName();
-    editFormulas([&](std::u16string& text) { return renameTableColumn(text, table, from, to); });
 }
 
 template <class Root>

@@ -467,7 +467,8 @@ private:
     // that name as text.
     void headerCellWritten(int row, int col);
     // After a column of the table was renamed: the structured references to
-    // it in the table's formulas and in the formulas of its cells.
+    // it wherever the book holds them, as in Excel (the defined names, the
+    // formulas of the sheets that may name a table, the tables' own).
     void columnRenamed(const TableSpot& spot, std::u16string_view from, std::u16string_view to);
     // headerCellWritten for every header cell in the area.
     void headerCellsWritten(int rowFirst, int rowLast, int colFirst, int colLast);

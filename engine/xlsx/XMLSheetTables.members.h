@@ -166,22 +166,10 @@ void XMLSheetImplT<C, F>::headerCellWritten(int row, int col) {
 
 template <class C, class F>
 void XMLSheetImplT<C, F>::columnRenamed(const TableSpot& spot, std::u16string_view from, std::u16string_view to) {
-    spot.part->columnRenamedInFormulas(from, to);
-    // The formulas of the table's own cells (calculated columns, the totals
-    // row); those elsewhere in the book are not visited.
     const std::u16string table = spot.part->displayName();
-    const CellArea& a = spot.area;
-    auto byColumn = [](const Cell& c, int col) { return c.column < col; };
-    for (int r = a.rowFirst + (spot.headerRow >= 0 ? 1 : 0); r <= a.rowLast; ++r) {
-        Row* row = findRow(r);
-        if (!row) continue;
-        for (auto at = std::lower_bound(row->m_c.begin(), row->m_c.end(), a.colFirst, byColumn);
-             at != row->m_c.end() && at->column <= a.colLast; ++at) {
-            if (!at->has_f() || at->formula()->get_value().empty()) continue;
-            std::u16string text = at->formula()->get_value();
-            if (renameTableColumn(text, table, from, to)) at->get_f().set_value(text);
-        }
-    }
+    const auto rename = [&](std::u16string& formula) { return renameTableColumn(formula, table, from, to); };
+    _book->editNameFormulas(rename);
+    _book->editSheetReferences(rename);
 }
 
 template <class C, class F>

@@ -305,6 +305,36 @@ TYPED_TEST(TableReferences, ACopiedSheetsFormulasNameItsOwnTables) {
     EXPECT_EQ(values.at("Data copy!D5"), "37.4");
 }
 
+// Excel renames a column wherever a formula names it, as a removed sheet's
+// tables read "#REF!" wherever they were named.
+TYPED_TEST(TableReferences, ARenamedColumnIsRenamedWhereverAFormulaNamesIt) {
+    auto book = this->load();
+    ASSERT_TRUE(book->getSheet(data)->writeString(0, 1, u"Units", nullptr, TypeString)) << book->errorMessage();
+    const std::u16string sold = u"SUMIFS(Sales[Units],Sales[Item],Lookup[[#This Row],[Item]])";
+    auto check = [&](typename TestFixture::Book& b) {
+        const struct {
+            int sheet, row, col;
+            const char16_t* formula;
+        } cells[] = {
+            {data, 1, 3, u"Sales[[#This Row],[Units]]*Sales[[#This Row],[Price]]*Rates!$A$1"},
+            {report, 0, 0, u"SUM(Sales[Units])"},
+            {report, 0, 1, u"SUM(Sales[Units]*Sales[Price])+COUNTA(Lookup[Item])"},
+            {report, 1, 0, u"COUNTA(Sales[Item])+Rates!A1"},
+            {report, 1, 5, sold.c_str()},
+        };
+        for (const auto& c : cells)
+            EXPECT_EQ(narrow(this->formula(b, c.sheet, c.row, c.col)), narrow(c.formula))
+                << c.sheet << ":" << c.row << "," << c.col;
+        EXPECT_EQ(this->columnFormulas(b, u"Sales")[1],
+                  u"Sales[[#This Row],[Units]]*Sales[[#This Row],[Price]]*Rates!$A$1");
+        EXPECT_EQ(this->columnFormulas(b, u"Lookup"), std::vector<std::u16string>{sold});
+        EXPECT_EQ(this->names(b)[0], u"Quantities@-1=Sales[Units]");
+    };
+    check(*book);
+    SCOPED_TRACE("saved and read back");
+    check(*this->reloaded(*book));
+}
+
 // Every writer of a cell meets a table's header cell the same way: a formula
 // is refused, anything else names the column and leaves its name as text.
 TYPED_TEST(TableReferences, EveryWriterKeepsAHeaderCellInStep) {
