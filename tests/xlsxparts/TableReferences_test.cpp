@@ -99,6 +99,15 @@ protected:
         const char16_t* text = book.getSheet(sheet)->readFormula(row, col, nullptr);
         return text ? text : u"(none)";
     }
+    struct CellFormula {
+        int sheet, row, col;
+        std::u16string formula;
+    };
+    static void expectFormulas(Book& book, const std::vector<CellFormula>& cells) {
+        for (const CellFormula& c : cells)
+            EXPECT_EQ(narrow(formula(book, c.sheet, c.row, c.col)), narrow(c.formula))
+                << c.sheet << ":" << c.row << "," << c.col;
+    }
     static std::string sheetText(Book& book, int sheet) {
         std::string text;
         dynamic_cast<typename Edition::Sheet*>(book.getSheet(sheet))->save(text);
@@ -153,8 +162,8 @@ TEST(StructuredReferenceText, TablesRenamedOrRemoved) {
     } cases[] = {
         {u"SUM(Sales[Qty])", u"SUM(Sales_2[Qty])", u"SUM(#REF!)"},
         {u"sales[@Qty]*2", u"Sales_2[@Qty]*2", u"#REF!*2"},
-        {u"Sales[[#This Row],[Qty]]*Sales[[#This Row],[Price]]", u"Sales_2[[#This Row],[Qty]]*Sales_2[[#This Row],[Price]]",
-         u"#REF!*#REF!"},
+        {u"Sales[[#This Row],[Qty]]*Sales[[#This Row],[Price]]",
+         u"Sales_2[[#This Row],[Qty]]*Sales_2[[#This Row],[Price]]", u"#REF!*#REF!"},
         {u"SUM(Sales[[#Headers],[Item]:[Qty]])", u"SUM(Sales_2[[#Headers],[Item]:[Qty]])", u"SUM(#REF!)"},
         {u"Sales[]+Sales[#All]", u"Sales_2[]+Sales_2[#All]", u"#REF!+#REF!"},
         {u"ÄPFEL[x]", u"Äpfel_2[x]", u"#REF!"},
@@ -181,20 +190,15 @@ TYPED_TEST(TableReferences, ARemovedSheetsTablesReadREF) {
     ASSERT_TRUE(book->delSheet(data)) << book->errorMessage();
     const int at = report - 1;
     const std::u16string sold = u"SUMIFS(#REF!,#REF!,Lookup[[#This Row],[Item]])";
-    const struct {
-        int row, col;
-        const char16_t* formula;
-    } cells[] = {
-        {0, 0, u"SUM(#REF!)"},
-        {1, 0, u"COUNTA(#REF!)+Rates!A1"},
-        {0, 1, u"SUM(#REF!*#REF!)+COUNTA(Lookup[Item])"},
-        {0, 2, u"#REF!+ROWS(Lookup[Item])+ROW()"},
-        {2, 2, u"#REF!+ROWS(Lookup[Item])+ROW()"},  // a member of the shared group
-        {1, 5, sold.c_str()},
-    };
     auto check = [&](typename TestFixture::Book& b) {
-        for (const auto& c : cells)
-            EXPECT_EQ(narrow(this->formula(b, at, c.row, c.col)), narrow(c.formula)) << c.row << "," << c.col;
+        this->expectFormulas(b, {
+            {at, 0, 0, u"SUM(#REF!)"},
+            {at, 1, 0, u"COUNTA(#REF!)+Rates!A1"},
+            {at, 0, 1, u"SUM(#REF!*#REF!)+COUNTA(Lookup[Item])"},
+            {at, 0, 2, u"#REF!+ROWS(Lookup[Item])+ROW()"},
+            {at, 2, 2, u"#REF!+ROWS(Lookup[Item])+ROW()"},  // a shared member
+            {at, 1, 5, sold},
+        });
         const char16_t* text = b.getSheet(at)->readString(2, 0, nullptr);
         EXPECT_EQ(narrow(text ? text : u""), "Sales[Qty] in a text");
         EXPECT_EQ(this->columnFormulas(b, u"Lookup"), std::vector<std::u16string>{sold});
@@ -255,10 +259,7 @@ TYPED_TEST(TableReferences, ACopiedSheetsFormulasNameItsOwnTables) {
     ASSERT_NE(this->table(*book, u"Lookup_2"), nullptr);
 
     auto check = [&](typename TestFixture::Book& b) {
-        const struct {
-            int sheet, row, col;
-            const char16_t* formula;
-        } cells[] = {
+        this->expectFormulas(b, {
             {copy, 1, 5, u"SUMIFS(Sales[Qty],Sales[Item],Lookup_2[[#This Row],[Item]])"},
             {copy, 0, 1, u"SUM(Sales[Qty]*Sales[Price])+COUNTA(Lookup_2[Item])"},
             {copy, 0, 2, u"Sales[[#Totals],[Total]]+ROWS(Lookup_2[Item])+ROW()"},
@@ -270,10 +271,7 @@ TYPED_TEST(TableReferences, ACopiedSheetsFormulasNameItsOwnTables) {
             {dataCopy, 4, 0, u"COUNTA(Sales_2[Item])&\" at \"&Rates!$A$1"},
             {dataCopy, 4, 3, u"SUBTOTAL(109,Sales_2[Total])"},
             {data, 4, 3, u"SUBTOTAL(109,Sales[Total])"},
-        };
-        for (const auto& c : cells)
-            EXPECT_EQ(narrow(this->formula(b, c.sheet, c.row, c.col)), narrow(c.formula))
-                << c.sheet << ":" << c.row << "," << c.col;
+        });
         EXPECT_EQ(this->columnFormulas(b, u"Lookup_2"),
                   std::vector<std::u16string>{u"SUMIFS(Sales[Qty],Sales[Item],Lookup_2[[#This Row],[Item]])"});
         EXPECT_EQ(this->columnFormulas(b, u"Lookup"),
@@ -312,19 +310,13 @@ TYPED_TEST(TableReferences, ARenamedColumnIsRenamedWhereverAFormulaNamesIt) {
     ASSERT_TRUE(book->getSheet(data)->writeString(0, 1, u"Units", nullptr, TypeString)) << book->errorMessage();
     const std::u16string sold = u"SUMIFS(Sales[Units],Sales[Item],Lookup[[#This Row],[Item]])";
     auto check = [&](typename TestFixture::Book& b) {
-        const struct {
-            int sheet, row, col;
-            const char16_t* formula;
-        } cells[] = {
+        this->expectFormulas(b, {
             {data, 1, 3, u"Sales[[#This Row],[Units]]*Sales[[#This Row],[Price]]*Rates!$A$1"},
             {report, 0, 0, u"SUM(Sales[Units])"},
             {report, 0, 1, u"SUM(Sales[Units]*Sales[Price])+COUNTA(Lookup[Item])"},
             {report, 1, 0, u"COUNTA(Sales[Item])+Rates!A1"},
-            {report, 1, 5, sold.c_str()},
-        };
-        for (const auto& c : cells)
-            EXPECT_EQ(narrow(this->formula(b, c.sheet, c.row, c.col)), narrow(c.formula))
-                << c.sheet << ":" << c.row << "," << c.col;
+            {report, 1, 5, sold},
+        });
         EXPECT_EQ(this->columnFormulas(b, u"Sales")[1],
                   u"Sales[[#This Row],[Units]]*Sales[[#This Row],[Price]]*Rates!$A$1");
         EXPECT_EQ(this->columnFormulas(b, u"Lookup"), std::vector<std::u16string>{sold});
