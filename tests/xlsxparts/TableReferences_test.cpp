@@ -28,7 +28,8 @@ namespace table_references {
 namespace {
 
 // table-references.xlsx and its strict twin (see make_table_reference_books.py),
-// made once for the whole executable.
+// made once for the whole executable; the books a case saves go beside them
+// (asking for a scratch folder again would empty this one).
 const fs::path& referenceBooksDir() {
     static const fs::path dir = [] {
         fs::path made = scratchDir() / "table-reference-books";
@@ -213,7 +214,7 @@ TYPED_TEST(TableReferences, ARemovedSheetsTablesReadREF) {
     check(*this->reloaded(*book));
 
     if (std::is_same_v<TypeParam, Strict>) return;  // LibreOffice reads strict books as transitional ones
-    const fs::path saved = scratchDir() / "removed.xlsx";
+    const fs::path saved = referenceBooksDir() / "removed.xlsx";
     ASSERT_TRUE(book->save(saved.u16string().c_str(), false)) << book->errorMessage();
     const auto values = librevalues(saved, {"Report!A1", "Report!A2", "Report!F2", "Report!E2"});
     EXPECT_EQ(values.at("Report!A1"), "#REF!");
@@ -294,7 +295,7 @@ TYPED_TEST(TableReferences, ACopiedSheetsFormulasNameItsOwnTables) {
     if (std::is_same_v<TypeParam, Strict>) return;
     // The copy's quantities count in the copy's totals only.
     ASSERT_TRUE(book->getSheet(dataCopy)->writeNumber(1, 1, 10, nullptr));
-    const fs::path saved = scratchDir() / "copied.xlsx";
+    const fs::path saved = referenceBooksDir() / "copied.xlsx";
     ASSERT_TRUE(book->save(saved.u16string().c_str(), false)) << book->errorMessage();
     const auto values = librevalues(saved, {"Data!D2", "Data!D5", "Data copy!D2", "Data copy!D5"});
     EXPECT_EQ(values.at("Data!D2"), "3.3");
