@@ -1,6 +1,7 @@
 // Adding and dropping the Open XML prefixes of function names in formula text.
 #include "engine/formula/FunctionPrefix.h"
 
+#include "engine/AsciiNoCase.h"
 #include "engine/WordCharacter.h"
 #include "engine/formula/FormulaTokenizer.h"
 #include "engine/formula/FunctionCatalogue.h"
@@ -38,13 +39,8 @@ std::u16string editCalledNames(std::u16string_view text, Edit edit) {
 
 constexpr std::u16string_view kParameterPrefix = u"_xlpm.";
 
-bool startsWithNoCase(std::u16string_view text, std::u16string_view lowerPrefix) {
-    if (text.size() < lowerPrefix.size()) return false;
-    for (std::size_t i = 0; i < lowerPrefix.size(); ++i) {
-        const char16_t c = text[i];
-        if ((c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c) != lowerPrefix[i]) return false;
-    }
-    return true;
+bool startsWithAsciiNoCase(std::u16string_view text, std::u16string_view prefix) {
+    return text.size() >= prefix.size() && equalAsciiNoCase(text.substr(0, prefix.size()), prefix);
 }
 
 // A name of word characters alone that can be bound: no reference to
@@ -115,7 +111,7 @@ std::u16string prefixParameters(std::u16string_view text) {
             out += token;
             continue;
         }
-        const bool prefixed = startsWithNoCase(token, kParameterPrefix);
+        const bool prefixed = startsWithAsciiNoCase(token, kParameterPrefix);
         const std::u16string_view name = prefixed ? token.substr(kParameterPrefix.size()) : token;
         if (!isParameterName(name)) {
             out += token;
@@ -134,7 +130,7 @@ std::u16string prefixParameters(std::u16string_view text) {
 
 std::u16string_view withoutFunctionPrefix(std::u16string_view name) {
     for (std::u16string_view part : {std::u16string_view(u"_xlfn."), std::u16string_view(u"_xlws.")}) {
-        if (!startsWithNoCase(name, part)) break;
+        if (!startsWithAsciiNoCase(name, part)) break;
         name.remove_prefix(part.size());
     }
     return name;
@@ -161,7 +157,7 @@ std::u16string dropFunctionPrefixes(std::u16string_view text, const FunctionCata
     for (std::u16string_view rest = text; !rest.empty();) {
         const std::u16string_view token = nextFormulaToken(rest);
         const bool parameter = referenceTokenKind(token) == ReferenceTokenKind::Word && !rest.starts_with(u'(') &&
-                               startsWithNoCase(token, kParameterPrefix);
+                               startsWithAsciiNoCase(token, kParameterPrefix);
         shown += parameter ? token.substr(kParameterPrefix.size()) : token;
     }
     return editCalledNames(shown, [&](std::u16string_view name) {

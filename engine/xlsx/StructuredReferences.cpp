@@ -5,6 +5,8 @@
 
 #include "engine/CaseFold.h"
 
+#include <algorithm>
+
 namespace tabulix {
 
 namespace {
@@ -105,13 +107,17 @@ struct ColumnRename {
     }
 };
 
-}  // namespace
-
-bool renameTableColumn(std::u16string& formula, std::u16string_view table, std::u16string_view from,
-                       std::u16string_view to) {
+// Hands each structured reference of the formula, "Name[...]" outside texts
+// and quoted names, to rewrite(name, specifier, out) (the specifier is the
+// text between the outer brackets), which appends the reference's new text
+// to out and answers true, or answers false to keep it. A table name after a
+// "!" is another book's ("[1]!Sales[Qty]") and is passed by. True when any
+// reference was rewritten.
+template <class Rewrite>
+bool rewriteTableReferences(std::u16string& formula, Rewrite&& rewrite) {
     const std::u16string_view text = formula;
-    ColumnRename rename{from, to};
     std::u16string out;
+    bool changed = false;
     size_t i = 0;
     while (i < text.size()) {
         const char16_t c = text[i];
@@ -125,6 +131,15 @@ bool renameTableColumn(std::u16string& formula, std::u16string_view table, std::
             i = end;
             continue;
         }
+        if (c == u'[') {
+            // A reference without a table name ("[@Qty]" inside a table) or
+            // another book's number ("[1]"): passed by whole.
+            const size_t close = closingBracket(text, i);
+            const size_t end = close == std::u16string_view::npos ? i + 1 : close;
+            out += text.substr(i, end - i);
+            i = end;
+            continue;
+        }
         if (!nameChar(c)) {
             out += c;
             ++i;
@@ -132,17 +147,62 @@ bool renameTableColumn(std::u16string& formula, std::u16string_view table, std::
         }
         size_t end = i;
         while (end < text.size() && nameChar(text[end])) ++end;
-        out += text.substr(i, end - i);
-        const bool isTable = end < text.size() && text[end] == u'[' && equalFolded(text.substr(i, end - i), table);
-        i = end;
-        if (!isTable) continue;
-        const size_t close = closingBracket(text, i);
-        if (close == std::u16string_view::npos) continue;
-        out += u'[' + rename.specifier(text.substr(i + 1, close - i - 2)) + u']';
+        const std::u16string_view name = text.substr(i, end - i);
+        const size_t close =
+            end < text.size() && text[end] == u'[' ? closingBracket(text, end) : std::u16string_view::npos;
+        if (close == std::u16string_view::npos) {
+            out += name;
+            i = end;
+            continue;
+        }
+        const bool qualified = i > 0 && text[i - 1] == u'!';
+        if (!qualified && rewrite(name, text.substr(end + 1, close - end - 2), out))
+            changed = true;
+        else
+            out += text.substr(i, close - i);
         i = close;
     }
-    if (rename.changed) formula = std::move(out);
-    return rename.changed;
+    if (changed) formula = std::move(out);
+    return changed;
+}
+
+}  // namespace
+
+bool renameTableColumn(std::u16string& formula, std::u16string_view table, std::u16string_view from,
+                       std::u16string_view to) {
+    return rewriteTableReferences(formula, [&](std::u16string_view name, std::u16string_view specifier,
+                                               std::u16string& out) {
+        if (!equalFolded(name, table)) return false;
+        ColumnRename rename{from, to};
+        std::u16string renamed = rename.specifier(specifier);
+        if (!rename.changed) return false;
+        out += name;
+        out += u'[' + renamed + u']';
+        return true;
+    });
+}
+
+bool renameTables(std::u16string& formula, const TableRenames& renamed) {
+    if (renamed.empty()) return false;
+    return rewriteTableReferences(formula, [&](std::u16string_view name, std::u16string_view specifier,
+                                               std::u16string& out) {
+        auto it = renamed.find(name);
+        if (it == renamed.end()) return false;
+        out += it->second;
+        out += u'[';
+        out += specifier;
+        out += u']';
+        return true;
+    });
+}
+
+bool removeTableReferences(std::u16string& formula, const TableNames& removed) {
+    if (removed.empty()) return false;
+    return rewriteTableReferences(formula, [&](std::u16string_view name, std::u16string_view, std::u16string& out) {
+        if (!removed.count(name)) return false;
+        out += u"#REF!";
+        return true;
+    });
 }
 
 }  // namespace tabulix

@@ -7,7 +7,6 @@
 #include "engine/NumberText.h"
 #include "engine/StrConv.h"
 #include "engine/xlerror.h"
-#include "engine/xlsx/StructuredReferences.h"
 
 #include <algorithm>
 #include <climits>
@@ -89,13 +88,12 @@ std::u16string TableT<Root>::nameColumn(size_t index, std::u16string_view wanted
 }
 
 template <class Root>
-void TableT<Root>::columnRenamedInFormulas(std::u16string_view from, std::u16string_view to) {
+void TableT<Root>::editFormulas(const std::function<bool(std::u16string&)>& edit) {
     if (!this->_root.has_tableColumns()) return;
-    const std::u16string table = displayName();
     auto& columns = this->_root.get_tableColumns();
     auto follow = [&](auto& formula) {
         std::u16string text = formula.get_value();
-        if (renameTableColumn(text, table, from, to)) formula.set_value(text);
+        if (edit(text)) formula.set_value(text);
     };
     for (size_t i = 0; i < columns.size_tableColumn(); ++i) {
         auto& column = columns.get_tableColumn(i);

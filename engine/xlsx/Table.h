@@ -1,7 +1,7 @@
 // Table: a table part (list object) of a sheet, kept as read; answers the
 // table's name, range and header and totals rows, keeps its column names in
-// step with its header cells and its formulas, and follows bands of rows and columns inserted
-// into or removed from its sheet.
+// step with its header cells, hands out its column formulas for edits, and
+// follows bands of rows and columns inserted into or removed from its sheet.
 #pragma once
 
 #include "engine/xlsx/AreaShift.h"
@@ -9,6 +9,7 @@
 #include "ooxml/sml-strict-table.h"
 #include "ooxml/sml-table.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,9 +54,9 @@ public:
     std::u16string nameColumn(size_t index, std::u16string_view wanted);
     size_t columnCount() const;
     std::u16string columnName(size_t index) const;
-    // The table's own column formulas (calculated columns, totals) after its
-    // column `from` was renamed `to`.
-    void columnRenamedInFormulas(std::u16string_view from, std::u16string_view to);
+    // Hands edit each of the table's own column formulas (calculated columns,
+    // totals), which rewrites it and answers true, or answers false.
+    void editFormulas(const std::function<bool(std::u16string&)>& edit);
 
     // Throws when a band of rows (rows true) or columns, first to last,
     // inserted (insert true) or removed, would push the table past the

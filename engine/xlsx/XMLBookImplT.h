@@ -17,6 +17,7 @@
 #include "engine/xlsx/Flavour.h"
 #include "engine/xlsx/Relationships.h"
 #include "engine/xlsx/SharedStrings.h"
+#include "engine/xlsx/StructuredReferences.h"
 #include "engine/xlsx/Styles.h"
 #include "engine/xlsx/VmlShapeIds.h"
 #include "engine/xlsx/XFile.h"
@@ -180,12 +181,15 @@ public:
     // the sheet references of the defined names and of the formulas of the
     // sheets that may name it.
     void renameSheet(int index, const std::u16string& name);
-    // The sheet part holds a formula text that may name a sheet.
+    // The sheet part holds a formula text that may name a sheet or a table.
     void sheetNamesSheets(const XFile& sheet) { _package.namingSheets.insert(sheet.nameHint()); }
-    // Hands edit every formula text of the sheets that may name a sheet (see
+    // Hands edit every formula text of the sheets that may name a sheet or a table (see
     // XMLSheetImplT::editSheetReferences); a sheet found to name none leaves
     // the list.
     void editSheetReferences(const std::function<bool(std::u16string&)>& edit);
+    // Hands edit the formula of every defined name, which rewrites it and
+    // answers true, or answers false; the names' index follows.
+    void editNameFormulas(const std::function<bool(std::u16string&)>& edit);
     // Whether an entry other than the one at index has the name, letter
     // case ignored.
     bool sheetNameTaken(const std::u16string& name, int index);
@@ -261,9 +265,10 @@ private:
     // this flavour, as palette indexes from any other.
     void copyFormat(IFormatT<C>& from, IFormatT<C>& to);
     void copyFont(IFontT<C>& from, IFontT<C>& to);
-    // Copies of the source sheet's relationships, its drawings and what they
-    // hold, for the sheet at newSheetPath (XMLPartCopy.cpp).
-    void copySheetParts(const std::u16string& newSheetPath, const std::u16string& sourcePath);
+    // Copies of the source sheet's relationships, its tables, its drawings
+    // and what they hold, for the sheet at newSheetPath (XMLPartCopy.cpp);
+    // answers the source's table names with the names of their copies.
+    TableRenames copySheetParts(const std::u16string& newSheetPath, const std::u16string& sourcePath);
     // A name and an id for a copy of the table named base that no table or
     // defined name of the book has.
     std::pair<std::u16string, unsigned> freshTableName(const std::u16string& base) const;
@@ -300,9 +305,9 @@ private:
         // went changes one of them).
         TableNames tableNames;
         std::optional<std::pair<uint64_t, size_t>> tableNamesAt;
-        // The part names of the sheets whose formula texts may name a sheet
-        // (see XMLSheetImplT::namesSheets); a name whose part went is dropped
-        // by the next rename.
+        // The part names of the sheets whose formula texts may name a sheet or
+        // a table (see XMLSheetImplT::namesSheets); a name whose part went is
+        // dropped by the next rename or removal of a sheet.
         std::set<std::u16string, AsciiNoCaseLess> namingSheets;
         // No sheet's view is selected since the last change of the active
         // sheet cleared them all.

@@ -22,21 +22,25 @@ void XMLBookImplT<C, F>::renameSheet(int index, const std::u16string& name) {
     std::u16string old = entry.get_name();
     SheetDirectory& directory = _package.sheetDirectory;
     if (directory.current(sheetOrder(), relationshipsOrder())) directory.rename(old, name);
-    // The names' formulas are rewritten in place: the index, when it stands
-    // for the list, refiles each.
-    if (_package.root.has_definedNames()) {
-        auto& names = _package.root.get_definedNames();
-        const bool refile = _package.nameIndex.current(names.stamp_definedName());
-        for (size_t i = 0; i < names.size_definedName(); ++i) {
-            auto& n = names.get_definedName(i);
-            std::u16string formula = n.get_value();
-            if (!renameSheetReferences(formula, old, name)) continue;
-            if (refile) refileDefinedName(_package.nameIndex, uint32_t(i), n.get_value(), formula);
-            n.set_value(formula);
-        }
-    }
+    editNameFormulas([&](std::u16string& formula) { return renameSheetReferences(formula, old, name); });
     editSheetReferences([&](std::u16string& formula) { return renameSheetReferences(formula, old, name); });
     entry.set_name(name);
+}
+
+template <class C, class F>
+void XMLBookImplT<C, F>::editNameFormulas(const std::function<bool(std::u16string&)>& edit) {
+    if (!_package.root.has_definedNames()) return;
+    // The formulas are rewritten in place: the index, when it stands for the
+    // list, refiles each.
+    auto& names = _package.root.get_definedNames();
+    const bool refile = _package.nameIndex.current(names.stamp_definedName());
+    for (size_t i = 0; i < names.size_definedName(); ++i) {
+        auto& n = names.get_definedName(i);
+        std::u16string formula = n.get_value();
+        if (!edit(formula)) continue;
+        if (refile) refileDefinedName(_package.nameIndex, uint32_t(i), n.get_value(), formula);
+        n.set_value(formula);
+    }
 }
 
 template <class C, class F>
@@ -45,6 +49,7 @@ void XMLBookImplT<C, F>::editSheetReferences(const std::function<bool(std::u16st
     auto& naming = _package.namingSheets;
     for (auto at = naming.begin(); at != naming.end();) {
         auto* sheet = findPart<XMLSheetImplT<C, F>>(*at);
+        if (sheet) sheet->setBook(this);  // its tables are found through the book
         at = sheet && sheet->editSheetReferences(edit) ? std::next(at) : naming.erase(at);
     }
 }

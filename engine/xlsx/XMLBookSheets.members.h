@@ -11,6 +11,7 @@
 #include "engine/xlsx/BinaryFile.h"
 #include "engine/xlsx/PartName.h"
 #include "engine/xlsx/RelationshipTypes.h"
+#include "engine/xlsx/Table.h"
 #include "engine/xlsx/XMLSheetImplT.h"
 
 #include <algorithm>
@@ -183,7 +184,10 @@ ISheetT<C>* XMLBookImplT<C, F>::insertSheet(int index, const C* name, ISheetT<C>
             directory.addTarget(target);
             directory.followRelationships(relationshipsOrder());
         }
-        if (source) copySheetParts(path, sourcePath);
+        // The copy's formulas name its own tables, not the source's.
+        const TableRenames copiedTables = source ? copySheetParts(path, sourcePath) : TableRenames();
+        if (!copiedTables.empty())
+            made->editSheetReferences([&](std::u16string& formula) { return renameTables(formula, copiedTables); });
 
         // The defined names the copy gets, made before the book changes.
         using DefinedName = std::remove_cvref_t<decltype(_package.root.get_definedNames().get_definedName(0))>;
@@ -197,7 +201,8 @@ ISheetT<C>* XMLBookImplT<C, F>::insertSheet(int index, const C* name, ISheetT<C>
                 auto copy = std::make_unique<DefinedName>(n);
                 copy->set_localSheetId(unsigned(index));
                 std::u16string formula = copy->get_value();
-                if (renameSheetReferences(formula, sourceName, text)) copy->set_value(formula);
+                const bool sheetRenamed = renameSheetReferences(formula, sourceName, text);
+                if (renameTables(formula, copiedTables) || sheetRenamed) copy->set_value(formula);
                 copiedNames.push_back(std::move(copy));
             }
         }
@@ -294,6 +299,12 @@ bool XMLBookImplT<C, F>::delSheet(int index) {
         std::u16string sheetName = sheets.get_sheet(size_t(index)).get_name();
         int active = activeSheet();
         auto reached = partsReachedFrom(registered);
+        // The tables among them, which go with the sheet unless another part
+        // still reaches them.
+        std::vector<std::pair<std::u16string, std::u16string>> tables;
+        for (const auto& reachedPath : reached)
+            if (const auto* table = findPart<typename F::TablePart>(reachedPath))
+                tables.emplace_back(reachedPath, table->displayName());
         // The directory follows the removal when it stands for the book as it
         // is now and the entry's relationship is a worksheet's of its own id.
         Relationships& rels = *_package.workbookRels;
@@ -338,10 +349,17 @@ bool XMLBookImplT<C, F>::delSheet(int index) {
         }
         _package.parts.erase(part);
         dropUnreachableParts(reached);
-        // The other sheets' formulas read "#REF!" where they named the sheet,
-        // once it is gone: a failure before leaves them as they were.
-        editSheetReferences(
-            [&](std::u16string& formula) { return removeSheetReferences(formula, sheetName, before, after); });
+        // The other sheets' formulas, and the names', read "#REF!" where they
+        // named the sheet or one of its tables, once it is gone: a failure
+        // before leaves them as they were.
+        TableNames removedTables;
+        for (const auto& [tablePath, tableName] : tables)
+            if (!_package.parts.count(tablePath)) removedTables.insert(tableName);
+        editNameFormulas([&](std::u16string& formula) { return removeTableReferences(formula, removedTables); });
+        editSheetReferences([&](std::u16string& formula) {
+            const bool tableGone = removeTableReferences(formula, removedTables);
+            return removeSheetReferences(formula, sheetName, before, after) || tableGone;
+        });
 
         // The active sheet stays the same sheet; when it was the removed one,
         // the visible sheet that takes its place (or the one before) does.

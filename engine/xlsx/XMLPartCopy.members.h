@@ -34,10 +34,11 @@ std::u16string partStem(const std::u16string& path) {
 }  // namespace
 
 template <class C, class F>
-void XMLBookImplT<C, F>::copySheetParts(const std::u16string& newSheetPath, const std::u16string& sourcePath) {
+TableRenames XMLBookImplT<C, F>::copySheetParts(const std::u16string& newSheetPath, const std::u16string& sourcePath) {
     const std::u16string drawingType = F::rel.drawing, userShapesType = F::rel.chartUserShapes;
+    TableRenames copiedTables;
     auto* sourceRels = findPart<Relationships>(relsPartName(sourcePath));
-    if (!sourceRels) return;
+    if (!sourceRels) return copiedTables;
     auto rels = std::make_unique<Relationships>(*sourceRels);
     // Parts the copy shares keep their targets, read from the copy's place.
     if (dirOfPartPath(sourcePath) != dirOfPartPath(newSheetPath))
@@ -80,6 +81,7 @@ void XMLBookImplT<C, F>::copySheetParts(const std::u16string& newSheetPath, cons
         auto copy = std::make_unique<typename F::TablePart>(*table);
         auto [name, id] = freshTableName(table->name());
         copy->rename(name, id);
+        copiedTables.emplace(table->displayName(), name);
         std::u16string made = addPart(std::move(copy), besideWorkbook(u"tables/table"), u"xml");
         _package.contentTypes->setOverride(made, _package.contentTypes->contentType(path));
         rels->setTargetAt(i, relativeTarget(newSheetPath, made));
@@ -167,6 +169,7 @@ void XMLBookImplT<C, F>::copySheetParts(const std::u16string& newSheetPath, cons
         setPart(std::move(newDrawingRels), relsPartName(newDrawing));
     }
     setPart(std::move(rels), relsPartName(newSheetPath));
+    return copiedTables;
 }
 
 template <class C, class F>

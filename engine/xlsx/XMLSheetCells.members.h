@@ -177,6 +177,17 @@ typename XMLSheetImplT<C, F>::Cell& XMLSheetImplT<C, F>::cellForWrite(int row, i
 }
 
 template <class C, class F>
+template <class Write>
+typename XMLSheetImplT<C, F>::Cell& XMLSheetImplT<C, F>::writeCell(int row, int col, CellContent content,
+                                                                   Write&& write) {
+    checkCell(row, col);
+    if (content == CellContent::Formula) refuseHeaderFormula(row, col);
+    Cell& cell = write();
+    headerCellWritten(row, col);
+    return cell;
+}
+
+template <class C, class F>
 void XMLSheetImplT<C, F>::clearCellValue(Cell& cell) {
     bool hasStyle = cell.isset_s();
     uint32_t style = cell.get_s();
@@ -344,26 +355,28 @@ const C* XMLSheetImplT<C, F>::readString(int row, int col, IFormatT<C>** format)
 template <class C, class F>
 bool XMLSheetImplT<C, F>::writeString(int row, int col, const C* value, IFormatT<C>* format, CellType type) {
     return guarded(message(), [&] {
-        checkCell(row, col);
-        int xf = formatIndex(format);
-        std::u16string text = value ? value : u"";
-        if (type == TypeString) {
-            auto* strings = _book->sharedStrings();
-            if (!strings) throw xlerror("sharedStrings not found");
-            std::u16string index = intToWstr(int(strings->addSharedString(text)));
-            Cell& cell = cellForWrite(row, col, xf, true);
-            cell.set_t(u"s");
-            cell.set_v(index);
-        } else if (type == TypeNumber) {
-            if (!isNumber(text) || text.empty()) throw xlerror("value is not a number");
-            checkFinite(wstrToDouble(text));
-            Cell& cell = cellForWrite(row, col, xf, true);
-            cell.clear_t();
-            cell.set_v(text);
-        } else {
-            cellForWrite(row, col, xf, true);
-        }
-        headerCellWritten(row, col);
+        writeCell(row, col, CellContent::Value, [&]() -> Cell& {
+            int xf = formatIndex(format);
+            std::u16string text = value ? value : u"";
+            if (type == TypeString) {
+                auto* strings = _book->sharedStrings();
+                if (!strings) throw xlerror("sharedStrings not found");
+                std::u16string index = intToWstr(int(strings->addSharedString(text)));
+                Cell& cell = cellForWrite(row, col, xf, true);
+                cell.set_t(u"s");
+                cell.set_v(index);
+                return cell;
+            }
+            if (type == TypeNumber) {
+                if (!isNumber(text) || text.empty()) throw xlerror("value is not a number");
+                checkFinite(wstrToDouble(text));
+                Cell& cell = cellForWrite(row, col, xf, true);
+                cell.clear_t();
+                cell.set_v(text);
+                return cell;
+            }
+            return cellForWrite(row, col, xf, true);
+        });
         return true;
     });
 }
@@ -403,13 +416,14 @@ double XMLSheetImplT<C, F>::readNumber(int row, int col, IFormatT<C>** format) {
 template <class C, class F>
 bool XMLSheetImplT<C, F>::writeNumber(int row, int col, double value, IFormatT<C>* format) {
     return guarded(message(), [&] {
-        checkCell(row, col);
-        checkFinite(value);
-        int xf = formatIndex(format);
-        Cell& cell = cellForWrite(row, col, xf, true);
-        cell.clear_t();
-        cell.set_v(doubleToWstr(value));
-        headerCellWritten(row, col);
+        writeCell(row, col, CellContent::Value, [&]() -> Cell& {
+            checkFinite(value);
+            int xf = formatIndex(format);
+            Cell& cell = cellForWrite(row, col, xf, true);
+            cell.clear_t();
+            cell.set_v(doubleToWstr(value));
+            return cell;
+        });
         return true;
     });
 }
@@ -432,17 +446,18 @@ bool XMLSheetImplT<C, F>::readBool(int row, int col, IFormatT<C>** format) {
 template <class C, class F>
 bool XMLSheetImplT<C, F>::writeBool(int row, int col, bool value, IFormatT<C>* format, CellError error) {
     return guarded(message(), [&] {
-        checkCell(row, col);
-        int xf = formatIndex(format);
-        Cell& cell = cellForWrite(row, col, xf, true);
-        if (error == TypeErrorNone) {
-            cell.set_t(u"b");
-            cell.set_v(value ? u"1" : u"0");
-        } else {
-            cell.set_t(u"e");
-            if (const char16_t* text = errorText(error)) cell.set_v(text);
-        }
-        headerCellWritten(row, col);
+        writeCell(row, col, CellContent::Value, [&]() -> Cell& {
+            int xf = formatIndex(format);
+            Cell& cell = cellForWrite(row, col, xf, true);
+            if (error == TypeErrorNone) {
+                cell.set_t(u"b");
+                cell.set_v(value ? u"1" : u"0");
+            } else {
+                cell.set_t(u"e");
+                if (const char16_t* text = errorText(error)) cell.set_v(text);
+            }
+            return cell;
+        });
         return true;
     });
 }
@@ -493,9 +508,8 @@ bool XMLSheetImplT<C, F>::readBlank(int row, int col, IFormatT<C>** format) {
 template <class C, class F>
 bool XMLSheetImplT<C, F>::writeBlank(int row, int col, IFormatT<C>* format) {
     return guarded(message(), [&] {
-        checkCell(row, col);
-        cellForWrite(row, col, formatIndex(format), true);
-        headerCellWritten(row, col);
+        writeCell(row, col, CellContent::Value,
+                  [&]() -> Cell& { return cellForWrite(row, col, formatIndex(format), true); });
         return true;
     });
 }

@@ -260,39 +260,41 @@ bool XMLSheetImplT<C, F>::copyCell(int rowSrc, int colSrc, int rowDst, int colDs
         checkCell(rowSrc, colSrc);
         checkCell(rowDst, colDst);
         if (rowSrc == rowDst && colSrc == colDst) return true;
-        std::unique_ptr<Cell> copy;
         const Cell* source = findCell(rowSrc, colSrc);
         // Nothing copied onto nothing leaves no cell behind.
         if (!source && !findCell(rowDst, colDst)) return true;
-        if (source) {
-            if (source->has_f()) refuseHeaderFormula(rowDst, colDst);
-            copy = std::make_unique<Cell>(*source);
-            // A member of a shared group lands outside its group: it keeps the
-            // text it reads there as a formula of its own.
-            if (copy->has_f() && isSharedFormula(*copy->formula())) {
-                const auto& f = *copy->formula();
-                std::u16string text =
-                    f.get_value().empty() ? sharedFormulaText(rowDst, colDst, f.get_si()) : f.get_value();
-                typename Cell::formula_type formula;
-                formula.set_value(text);
-                copy->get_f() = std::move(formula);
-            }
-        }
-        Cell& destination = cellForWrite(rowDst, colDst, -1, true);
-        if (copy) {
-            destination = std::move(*copy);
-            destination.set_position(uint32_t(rowDst), uint16_t(colDst));
-            // A formula that names a group without being shared still counts as its member.
-            if (destination.has_f() && destination.formula()->isset_si()) {
-                const bool follow = _sharedGroups.current(_groupPlaces);
-                _groupPlaces.touch();
-                if (follow) {
-                    _sharedGroups.add(destination.formula()->get_si(), rowDst, colDst);
-                    _sharedGroups.follow(_groupPlaces);
+        const CellContent content = source && source->has_f() ? CellContent::Formula : CellContent::Value;
+        writeCell(rowDst, colDst, content, [&]() -> Cell& {
+            std::unique_ptr<Cell> copy;
+            if (source) {
+                copy = std::make_unique<Cell>(*source);
+                // A member of a shared group lands outside its group: it keeps the
+                // text it reads there as a formula of its own.
+                if (copy->has_f() && isSharedFormula(*copy->formula())) {
+                    const auto& f = *copy->formula();
+                    std::u16string text =
+                        f.get_value().empty() ? sharedFormulaText(rowDst, colDst, f.get_si()) : f.get_value();
+                    typename Cell::formula_type formula;
+                    formula.set_value(text);
+                    copy->get_f() = std::move(formula);
                 }
             }
-        }
-        headerCellWritten(rowDst, colDst);
+            Cell& destination = cellForWrite(rowDst, colDst, -1, true);
+            if (copy) {
+                destination = std::move(*copy);
+                destination.set_position(uint32_t(rowDst), uint16_t(colDst));
+                // A formula that names a group without being shared still counts as its member.
+                if (destination.has_f() && destination.formula()->isset_si()) {
+                    const bool follow = _sharedGroups.current(_groupPlaces);
+                    _groupPlaces.touch();
+                    if (follow) {
+                        _sharedGroups.add(destination.formula()->get_si(), rowDst, colDst);
+                        _sharedGroups.follow(_groupPlaces);
+                    }
+                }
+            }
+            return destination;
+        });
         return true;
     });
 }

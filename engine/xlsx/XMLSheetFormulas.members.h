@@ -18,6 +18,7 @@
 #include "engine/formula/FunctionPrefix.h"
 #include "engine/formula/ReferenceStyle.h"
 #include "engine/xlerror.h"
+#include "engine/xlsx/Table.h"
 #include "engine/xlsx/XMLBookImplT.h"
 
 #include <algorithm>
@@ -277,27 +278,27 @@ std::u16string XMLSheetImplT<C, F>::formulaFromCaller(std::u16string_view expr) 
 template <class C, class F>
 typename XMLSheetImplT<C, F>::Cell& XMLSheetImplT<C, F>::writeFormulaCell(int row, int col, const C* expr,
                                                                           IFormatT<C>* format) {
-    checkCell(row, col);
-    refuseHeaderFormula(row, col);
-    int xf = formatIndex(format);
-    // Text that is no formula is refused before the cell changes, as the
-    // binary book refuses it.
-    std::u16string text = formulaFromCaller(expr ? expr : u"");
-    checkXmlText(text);
-    if (_book->refR1C1()) {
-        formulaR1C1ToA1(text, row, col, false);
-        checkFormulaLength(text);  // the A1 form is what the file holds
-    }
-    if (Cell* existing = findCell(row, col); existing && existing->has_f()) {
-        const auto& f = *existing->formula();
-        if (f.isset_t() && !f.get_value().empty() && isShared(f)) moveSharedFormula(row, col);
-    }
-    Cell& cell = cellForWrite(row, col, xf, true);
-    typename Cell::formula_type formula;
-    formulaEntered(text);
-    formula.set_value(text);
-    cell.get_f() = std::move(formula);
-    return cell;
+    return writeCell(row, col, CellContent::Formula, [&]() -> Cell& {
+        int xf = formatIndex(format);
+        // Text that is no formula is refused before the cell changes, as the
+        // binary book refuses it.
+        std::u16string text = formulaFromCaller(expr ? expr : u"");
+        checkXmlText(text);
+        if (_book->refR1C1()) {
+            formulaR1C1ToA1(text, row, col, false);
+            checkFormulaLength(text);  // the A1 form is what the file holds
+        }
+        if (Cell* existing = findCell(row, col); existing && existing->has_f()) {
+            const auto& f = *existing->formula();
+            if (f.isset_t() && !f.get_value().empty() && isShared(f)) moveSharedFormula(row, col);
+        }
+        Cell& cell = cellForWrite(row, col, xf, true);
+        typename Cell::formula_type formula;
+        formulaEntered(text);
+        formula.set_value(text);
+        cell.get_f() = std::move(formula);
+        return cell;
+    });
 }
 
 template <class C, class F>
@@ -345,14 +346,14 @@ bool XMLSheetImplT<C, F>::writeFormulaBool(int row, int col, const C* expr, bool
 
 template <class C, class F>
 bool XMLSheetImplT<C, F>::editSheetReferences(const std::function<bool(std::u16string&)>& edit) {
-    // Only a text with a "!" can name a sheet: the others are passed by
-    // without a copy.
+    // Only a text with a "!" or a "[" can name a sheet or a table: the
+    // others are passed by without a copy.
     bool named = false;
     auto renamed = [&](const std::u16string& formula, std::u16string& out) {
-        if (formula.find(u'!') == std::u16string::npos) return false;
+        if (!mayNameSheetOrTable(formula)) return false;
         out = formula;
         const bool changed = edit(out);
-        named = named || (changed ? out : formula).find(u'!') != std::u16string::npos;
+        named = named || mayNameSheetOrTable(changed ? out : formula);
         return changed;
     };
     std::u16string text;
@@ -401,6 +402,8 @@ bool XMLSheetImplT<C, F>::editSheetReferences(const std::function<bool(std::u16s
             if (rule.has_iconSet()) values(rule.get_iconSet());
         }
     }
+    for (auto* table : tableParts())
+        table->editFormulas([&](std::u16string& formula) { return renamed(std::u16string(formula), formula); });
     _namesSheets = named;
     return named;
 }

@@ -239,8 +239,18 @@ public:
     Cell& insertCellInRow(Row& row, int rowNumber, int col);
     // Prepares the cell for a new value. Limits and the format are checked
     // before anything changes; xf -1 keeps the cell's style (or takes the
-    // column's default for a cell without one).
+    // column's default for a cell without one). A write of the cell's
+    // content calls it inside writeCell.
     Cell& cellForWrite(int row, int col, int xf, bool clearValue);
+    // What a write puts in a cell: a value (or none), or a formula.
+    enum class CellContent { Value, Formula };
+    // Every write of a cell's content passes here, so that a table's header
+    // cell keeps holding its column's name: a formula there is refused before
+    // anything changes; write() does the writer's work (its checks, then
+    // cellForWrite and the content) and answers the cell; a header cell
+    // written over then names its column (see headerCellWritten).
+    template <class Write>
+    Cell& writeCell(int row, int col, CellContent content, Write&& write);
     static void clearCellValue(Cell& cell);
     // The used area's counts of a cell that came (n 1) or went (n -1).
     void countCell(int row, int col, int n) {
@@ -256,17 +266,23 @@ public:
     // Formula text of a shared group's member at (row, col).
     std::u16string sharedFormulaText(int row, int col, unsigned si);
     static std::u16string shiftFormula(const std::u16string& text, int dRow, int dCol);
-    // Hands each formula text of the sheet that holds a "!" (may name a
-    // sheet) to edit, which rewrites it and answers true, or answers false:
-    // cell formulas (shared masters and arrays among them), data validations
-    // and conditional formats. Answers whether a text with a "!" is left.
+    // Whether a formula text may name a sheet (it holds a "!") or a table (a "[").
+    static bool mayNameSheetOrTable(std::u16string_view text) {
+        return text.find_first_of(u"![") != std::u16string_view::npos;
+    }
+    // Hands each formula text of the sheet that may name a sheet or a table
+    // to edit, which rewrites it and answers true, or answers false: cell
+    // formulas (shared masters and arrays among them), data validations,
+    // conditional formats and the column formulas of the sheet's tables.
+    // Answers whether such a text is left.
     bool editSheetReferences(const std::function<bool(std::u16string&)>& edit);
-    // Whether a formula text of the sheet may name a sheet: when it does,
-    // the book lists the sheet among those a rename visits.
+    // Whether a formula text of the sheet may name a sheet or a table: when
+    // it does, the book lists the sheet among those a rename or a removal
+    // of a sheet visits.
     bool namesSheets() const { return _namesSheets; }
-    // A formula text entered the sheet: one with a "!" may name a sheet.
+    // A formula text entered the sheet.
     void formulaEntered(std::u16string_view text) {
-        if (!_namesSheets && text.find(u'!') != std::u16string_view::npos) {
+        if (!_namesSheets && mayNameSheetOrTable(text)) {
             _namesSheets = true;
             if (_book) _book->sheetNamesSheets(*this);
         }
@@ -434,6 +450,8 @@ private:
         CellArea area;
         int headerRow = -1;
     };
+    // The table parts the sheet's tableParts list names, in its order.
+    std::vector<typename Flavour::TablePart*> tableParts();
     // The sheet's tables with readable ranges, listed on first need and again
     // after the tableParts list changed or an edit moved them.
     const std::vector<TableSpot>& tableSpots();
@@ -448,7 +466,8 @@ private:
     // that name as text.
     void headerCellWritten(int row, int col);
     // After a column of the table was renamed: the structured references to
-    // it in the table's formulas and in the formulas of its cells.
+    // it wherever the book holds them, as in Excel (the defined names, the
+    // formulas of the sheets that may name a table, the tables' own).
     void columnRenamed(const TableSpot& spot, std::u16string_view from, std::u16string_view to);
     // headerCellWritten for every header cell in the area.
     void headerCellsWritten(int rowFirst, int rowLast, int colFirst, int colLast);

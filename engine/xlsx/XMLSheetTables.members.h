@@ -64,26 +64,34 @@ const C* XMLSheetImplT<C, F>::table(int index, int* rowFirst, int* rowLast, int*
 }
 
 template <class C, class F>
+std::vector<typename F::TablePart*> XMLSheetImplT<C, F>::tableParts() {
+    std::vector<typename F::TablePart*> found;
+    const auto* parts = std::as_const(this->_root).get_tableParts();
+    if (!parts || parts->size_tablePart() == 0) return found;
+    const std::u16string path = _book->partPath(this);
+    Relationships* rels = path.empty() ? nullptr : _book->relationshipsOf(this);
+    for (size_t i = 0; rels && i < parts->size_tablePart(); ++i) {
+        const std::u16string target = rels->target(parts->get_tablePart(i).get_id());
+        if (auto* part = target.empty() ? nullptr
+                                        : _book->template findPart<typename F::TablePart>(
+                                              resolveRelationshipTarget(path, target)))
+            found.push_back(part);
+    }
+    return found;
+}
+
+template <class C, class F>
 const std::vector<typename XMLSheetImplT<C, F>::TableSpot>& XMLSheetImplT<C, F>::tableSpots() {
     const auto* parts = std::as_const(this->_root).get_tableParts();
     const ListStamp& list = parts ? parts->stamp_tablePart() : absentList();
     if (_tableSpotsOf.current(list)) return _tableSpots;
-    const size_t count = parts ? parts->size_tablePart() : 0;
     std::vector<TableSpot> spots;
-    if (count > 0) {
-        const std::u16string path = _book->partPath(this);
-        Relationships* rels = path.empty() ? nullptr : _book->relationshipsOf(this);
-        for (size_t i = 0; rels && i < count; ++i) {
-            const std::u16string target = rels->target(parts->get_tablePart(i).get_id());
-            auto* part = target.empty() ? nullptr
-                                        : _book->template findPart<typename F::TablePart>(
-                                              resolveRelationshipTarget(path, target));
-            TableSpot spot;
-            if (!part || !part->area(spot.area)) continue;
-            spot.part = part;
-            if (part->headerRowCount() > 0) spot.headerRow = spot.area.rowFirst;
-            spots.push_back(spot);
-        }
+    for (auto* part : tableParts()) {
+        TableSpot spot;
+        if (!part->area(spot.area)) continue;
+        spot.part = part;
+        if (part->headerRowCount() > 0) spot.headerRow = spot.area.rowFirst;
+        spots.push_back(spot);
     }
     _tableSpots.swap(spots);
     _tableSpotsOf.follow(list);
@@ -158,22 +166,10 @@ void XMLSheetImplT<C, F>::headerCellWritten(int row, int col) {
 
 template <class C, class F>
 void XMLSheetImplT<C, F>::columnRenamed(const TableSpot& spot, std::u16string_view from, std::u16string_view to) {
-    spot.part->columnRenamedInFormulas(from, to);
-    // The formulas of the table's own cells (calculated columns, the totals
-    // row); those elsewhere in the book are not visited.
     const std::u16string table = spot.part->displayName();
-    const CellArea& a = spot.area;
-    auto byColumn = [](const Cell& c, int col) { return c.column < col; };
-    for (int r = a.rowFirst + (spot.headerRow >= 0 ? 1 : 0); r <= a.rowLast; ++r) {
-        Row* row = findRow(r);
-        if (!row) continue;
-        for (auto at = std::lower_bound(row->m_c.begin(), row->m_c.end(), a.colFirst, byColumn);
-             at != row->m_c.end() && at->column <= a.colLast; ++at) {
-            if (!at->has_f() || at->formula()->get_value().empty()) continue;
-            std::u16string text = at->formula()->get_value();
-            if (renameTableColumn(text, table, from, to)) at->get_f().set_value(text);
-        }
-    }
+    const auto rename = [&](std::u16string& formula) { return renameTableColumn(formula, table, from, to); };
+    _book->editNameFormulas(rename);
+    _book->editSheetReferences(rename);
 }
 
 template <class C, class F>
