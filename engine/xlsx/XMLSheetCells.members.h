@@ -131,6 +131,38 @@ typename XMLSheetImplT<C, F>::Row& XMLSheetImplT<C, F>::rowForWrite(int row) {
 }
 
 template <class C, class F>
+template <class Visit>
+void XMLSheetImplT<C, F>::forRowsToWrite(int rowFirst, int rowLast, Visit visit) {
+    auto& data = this->_root.get_sheetData();
+    const size_t n = data.size_row();
+    auto number = [&](size_t i) { return int64_t(std::as_const(data).get_row(i).get_r()) - 1; };
+    int before, begin;
+    searchLast(int(n), int64_t(rowFirst) - 1, [&](int i) { return number(size_t(i)); }, before, begin);
+    // The rows of the area there are (a number may repeat), and those missing.
+    size_t end = size_t(begin), there = 0;
+    for (; end < n && number(end) <= rowLast; ++end)
+        if (end == size_t(begin) || number(end) != number(end - 1)) ++there;
+    const size_t missing = size_t(rowLast - rowFirst + 1) - there;
+    if (missing > 0) {
+        // New rows go at the end and the rows after the area's place swap
+        // with them, back to front, so that each moves once.
+        for (size_t k = 0; k < missing; ++k) data.append_row(new Row());
+        size_t from = n, to = n + missing;
+        while (from > end) data.get_row(--to).swap(data.get_row(--from));
+        // The fresh rows are now at [from, to): the area's rows fill in from
+        // its last row back, each number there keeping its rows.
+        for (int64_t row = rowLast; from < to; --row) {
+            const size_t held = from;
+            while (from > size_t(begin) && number(from - 1) == row) data.get_row(--to).swap(data.get_row(--from));
+            if (from == held) data.get_row(--to).set_r(unsigned(row) + 1);
+        }
+    }
+    const size_t last = end + missing;
+    for (size_t i = size_t(begin); i < last; ++i)
+        if (i + 1 == last || number(i + 1) != number(i)) visit(data.get_row(i));
+}
+
+template <class C, class F>
 typename XMLSheetImplT<C, F>::Cell& XMLSheetImplT<C, F>::insertCellInRow(Row& row, int rowNumber, int col) {
     auto& cells = row.m_c;
     int lo, hi;

@@ -132,6 +132,10 @@ bool XMLSheetImplT<C, F>::setMerge(int rowFirst, int rowLast, int colFirst, int 
         if (xf == 0) {
             restyleCellsIn(rowFirst, rowLast, colFirst, colLast, 0);
         } else {
+            // The rows the blanks need are made at once, not one by one in
+            // front of the rows after them.
+            const int firstBlankRow = colFirst == colLast ? rowFirst + 1 : rowFirst;
+            if (firstBlankRow <= rowLast) forRowsToWrite(firstBlankRow, rowLast, [](Row&) {});
             for (int r = rowFirst; r <= rowLast; ++r)
                 for (int c = colFirst; c <= colLast; ++c)
                     if (r != rowFirst || c != colFirst) cellForWrite(r, c, xf, false);
