@@ -110,12 +110,13 @@ void XMLSheetImplT<C, F>::makeGroupsPlain(const std::set<unsigned>& groups, Skip
             plain.emplace_back(cell, std::move(text));
         }
     }
+    // A master known of these groups stays as a hint, which its next use
+    // checks: a group made plain has no master left to find.
     for (auto& [cell, text] : plain) {
         typename Cell::formula_type formula;
         formula.set_value(text);
         cell->get_f() = std::move(formula);
     }
-    for (unsigned si : groups) _sharedFormulaMasters.erase(si);
 }
 
 template <class C, class F>
@@ -149,7 +150,6 @@ void XMLSheetImplT<C, F>::unshareGroupsReordered(int rowFirst, int rowLast, int 
     if (touched.empty()) return;
     makeGroupsPlain(cut, [](int, int) { return false; });
     // The area's cells move: the groups are listed again when next needed.
-    _sharedFormulaMasters.clear();
     _groupPlaces.touch();
 }
 
@@ -201,11 +201,10 @@ void XMLSheetImplT<C, F>::unshareGroupsAcrossBand(bool rows, int first, int last
     // The cells move with the band; the groups' places follow them.
     const bool follow = _sharedGroups.current(_groupPlaces);
     _groupPlaces.touch();
-    for (unsigned si : touched) {
-        _sharedFormulaMasters.erase(si);
-        if (follow) _sharedGroups.followBand(si, rows, first, last, insert);
+    if (follow) {
+        for (unsigned si : touched) _sharedGroups.followBand(si, rows, first, last, insert);
+        _sharedGroups.follow(_groupPlaces);
     }
-    if (follow) _sharedGroups.follow(_groupPlaces);
 }
 
 template <class C, class F>
