@@ -551,6 +551,18 @@ std::deque<Operation> operations() {
         if (!s->writeBlank(0, 0, f)) return false;
         return r.time([&] { return s->setMerge(0, r.n - 1, 0, 1); });
     });
+    // The binary engine keeps no filter.
+    add("applyFilter hiding N empty rows in front of N rows", 0, 32768, nullptr, [rowsBelow](Run& r) {
+        ISheet* s = rowsBelow(r);
+        if (!s) return false;
+        IAutoFilter* filter = s->autoFilter();
+        filter->setRef(0, 2 * r.n - 1, 0, 0);
+        filter->column(0)->addFilter(u"0");
+        return r.time([&] {
+            s->applyFilter();
+            return ok(r.book.book);
+        });
+    });
     add("setHorzPageBreak N distinct rows", 250, 16000, nullptr, [](Run& r) {
         ISheet* s = r.sheet();
         return r.time([&] { return each(r.n, [&](int i) { return s->setHorzPageBreak(2 * i + 1, true); }); });

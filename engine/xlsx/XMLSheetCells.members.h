@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <ranges>
 
 namespace tabulix {
 
@@ -131,35 +133,59 @@ typename XMLSheetImplT<C, F>::Row& XMLSheetImplT<C, F>::rowForWrite(int row) {
 }
 
 template <class C, class F>
-template <class Visit>
-void XMLSheetImplT<C, F>::forRowsToWrite(int rowFirst, int rowLast, Visit visit) {
+template <class Rows, class Visit>
+void XMLSheetImplT<C, F>::forRowsToWrite(const Rows& rows, Visit visit) {
+    if (std::ranges::empty(rows)) return;
     auto& data = this->_root.get_sheetData();
     const size_t n = data.size_row();
     auto number = [&](size_t i) { return int64_t(std::as_const(data).get_row(i).get_r()) - 1; };
     int before, begin;
-    searchLast(int(n), int64_t(rowFirst) - 1, [&](int i) { return number(size_t(i)); }, before, begin);
-    // The rows of the area there are (a number may repeat), and those missing.
+    searchLast(int(n), int64_t(*std::ranges::begin(rows)) - 1, [&](int i) { return number(size_t(i)); }, before, begin);
+    const int64_t lastWanted = *std::ranges::prev(std::ranges::end(rows));
+    // The rows of the span there are (a number may repeat) beside the rows
+    // wanted: those wanted that are not there are missing.
     size_t end = size_t(begin), there = 0;
-    for (; end < n && number(end) <= rowLast; ++end)
-        if (end == size_t(begin) || number(end) != number(end - 1)) ++there;
-    const size_t missing = size_t(rowLast - rowFirst + 1) - there;
+    auto wanted = std::ranges::begin(rows);
+    for (; end < n && number(end) <= lastWanted; ++end) {
+        if (end > size_t(begin) && number(end) == number(end - 1)) continue;
+        while (wanted != std::ranges::end(rows) && *wanted < number(end)) ++wanted;
+        if (wanted != std::ranges::end(rows) && *wanted == number(end)) ++there;
+    }
+    const size_t missing = size_t(std::ranges::size(rows)) - there;
     if (missing > 0) {
-        // New rows go at the end and the rows after the area's place swap
-        // with them, back to front, so that each moves once.
+        // New rows go at the end and the rows after the span swap with them,
+        // back to front, so that each moves once.
         for (size_t k = 0; k < missing; ++k) data.append_row(new Row());
         size_t from = n, to = n + missing;
         while (from > end) data.get_row(--to).swap(data.get_row(--from));
-        // The fresh rows are now at [from, to): the area's rows fill in from
-        // its last row back, each number there keeping its rows.
-        for (int64_t row = rowLast; from < to; --row) {
-            const size_t held = from;
-            while (from > size_t(begin) && number(from - 1) == row) data.get_row(--to).swap(data.get_row(--from));
-            if (from == held) data.get_row(--to).set_r(unsigned(row) + 1);
+        // The fresh rows are now at [from, to): the span fills in from its
+        // last row back, the rows there moving with all their repeats and
+        // each missing row wanted taking a fresh one.
+        auto next = std::ranges::end(rows);
+        while (from < to) {
+            const int64_t want = *std::ranges::prev(next);
+            if (from > size_t(begin) && number(from - 1) >= want) {
+                // A row there moves; once the one wanted is met, its repeats
+                // before it are above the next one wanted and move too.
+                const int64_t moved = number(from - 1);
+                data.get_row(--to).swap(data.get_row(--from));
+                if (moved == want) --next;
+            } else {
+                data.get_row(--to).set_r(unsigned(want) + 1);
+                --next;
+            }
         }
     }
-    const size_t last = end + missing;
-    for (size_t i = size_t(begin); i < last; ++i)
-        if (i + 1 == last || number(i + 1) != number(i)) visit(data.get_row(i));
+    // Each row wanted, as rowForWrite answers it: the last of its repeats.
+    const size_t stop = end + missing;
+    wanted = std::ranges::begin(rows);
+    for (size_t i = size_t(begin); i < stop && wanted != std::ranges::end(rows); ++i) {
+        if (i + 1 < stop && number(i + 1) == number(i)) continue;
+        if (*wanted == number(i)) {
+            visit(data.get_row(i));
+            ++wanted;
+        }
+    }
 }
 
 template <class C, class F>

@@ -13,6 +13,7 @@
 #include "engine/xlsx/XMLBookImplT.h"
 
 #include <algorithm>
+#include <ranges>
 #include <string>
 
 namespace tabulix {
@@ -135,7 +136,7 @@ bool XMLSheetImplT<C, F>::setMerge(int rowFirst, int rowLast, int colFirst, int 
             // The rows the blanks need are made at once, not one by one in
             // front of the rows after them.
             const int firstBlankRow = colFirst == colLast ? rowFirst + 1 : rowFirst;
-            if (firstBlankRow <= rowLast) forRowsToWrite(firstBlankRow, rowLast, [](Row&) {});
+            forRowsToWrite(std::views::iota(firstBlankRow, std::max(firstBlankRow, rowLast + 1)), [](Row&) {});
             for (int r = rowFirst; r <= rowLast; ++r)
                 for (int c = colFirst; c <= colLast; ++c)
                     if (r != rowFirst || c != colFirst) cellForWrite(r, c, xf, false);

@@ -2,6 +2,7 @@
 // the file can only carry escaped, read back as written: from memory, from
 // our saved file, and from LibreOffice's file made from ours. Cell texts and
 // a formula's cached text go through one escape.
+#include "engine/StrConv.h"
 #include "engine/tabulix.h"
 #include "tests/support/BookPtr.h"
 #include "tests/support/TestSupport.h"
@@ -55,24 +56,6 @@ void expectTexts(ISheet& sheet, const char* where, int columns) {
         }
 }
 
-// The text in UTF-8 (texts of the basic plane only).
-std::string utf8Of(const std::u16string& text) {
-    std::string out;
-    for (char16_t c : text) {
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 IBook* reloaded(IBook& book) {
     const char* data = nullptr;
     unsigned size = 0;
@@ -111,7 +94,7 @@ TEST(TextEscapes, LibreOfficeReadsOurTextsAsWritten) {
     for (size_t i = 0; i < texts.size(); ++i) {
         // UTF-8 has no form for an unpaired surrogate: LibreOffice shows "?".
         if (texts[i].find(char16_t(0xDC00)) != std::u16string::npos) continue;
-        const std::string quoted = "\"" + utf8Of(texts[i]) + "\"";
+        const std::string quoted = "\"" + std::string(StrConv(texts[i].c_str()).str(true)) + "\"";
         EXPECT_EQ(lines[i], quoted + "," + quoted) << "row " << i;
     }
 }

@@ -1,8 +1,9 @@
 // Open XML edits that take or make many rows' entries at once answer as the
 // same edit made piece by piece: a clear over areas of any width leaves the
-// used area its cells give, groupRows over rows in front of others and a
-// merge's blanks make their missing rows in one pass with the sheet saved as
-// when each row is made on its own (rows whose number repeats in a file too).
+// used area its cells give; groupRows over rows in front of others, a
+// merge's blanks and the rows a filter hides make their missing rows in one
+// pass, the sheet saved as when each row is made on its own (rows whose
+// number repeats in a file too).
 #include "tests/xlsxcells/SheetTestSupport.h"
 
 #include "engine/tabulix.h"
@@ -147,4 +148,28 @@ TEST(RowListEdits, MergeBlanksSaveAsCellByCell) {
         EXPECT_EQ(savedText(*once), savedText(*byCell)) << c.rows.first << "-" << c.rows.last << ", "
                                                           << c.colFirst << "-" << c.colLast;
     }
+}
+
+TEST(RowListEdits, FilterHidesFailingRowsAsRowByRow) {
+    XMLBook book;
+    auto once = sheetOf(book, loadedRows);
+    auto byRow = sheetOf(book, loadedRows);
+    for (XMLSheet* sheet : {once.get(), byRow.get()}) {
+        IAutoFilter* filter = sheet->autoFilter();
+        filter->setRef(0, 40, 0, 2);
+        filter->column(0)->addFilter(u"3");
+        ASSERT_TRUE(sheet->setRowHidden(2, true)) << "a row that passes is shown again";
+    }
+    once->applyFilter();
+    ASSERT_EQ(std::string(book.errorMessage()), "ok");
+    // Every row of the range but A3's fails, those without cells too.
+    for (int row = 1; row <= 40; ++row) {
+        EXPECT_EQ(once->rowHidden(row), row != 2) << row;
+        if (row != 2) {
+            ASSERT_TRUE(byRow->setRow(row, -1, nullptr, true));
+        }
+    }
+    ASSERT_TRUE(byRow->setRowHidden(2, false));
+    EXPECT_EQ(savedText(*once), savedText(*byRow));
+    EXPECT_EQ(once->readNumber(29, 1, nullptr), 30);
 }
