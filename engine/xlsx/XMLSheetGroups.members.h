@@ -9,7 +9,6 @@
 #include "engine/xlsx/XMLBookImplT.h"
 
 #include <bit>
-#include <ranges>
 #include <set>
 
 namespace tabulix {
@@ -63,7 +62,7 @@ bool XMLSheetImplT<C, F>::groupRows(int rowFirst, int rowLast, bool collapsed) {
         }
         if (present < int64_t(rowLast) - rowFirst + 1) levels.insert(0);
         const unsigned char level = static_cast<unsigned char>(commonLevel(levels) + 1);
-        forRowsToWrite(std::views::iota(rowFirst, rowLast + 1), [&](Row& r) {
+        forRowsToWrite(rowFirst, rowLast, [&](Row& r) {
             r.set_outlineLevel(level);
             if (collapsed) r.set_hidden(true);
         });

@@ -235,12 +235,13 @@ public:
     // findCell for a reader: "cell is not found" when there is none.
     Cell* cellToRead(int row, int col);
     Row& rowForWrite(int row);
-    // rowForWrite for each of rows (ascending numbers, each once, e.g.
-    // std::views::iota): the missing ones are made in one pass, which moves
-    // the rows after them once, and visit sees each row as rowForWrite
-    // would answer it.
-    template <class Rows, class Visit>
-    void forRowsToWrite(const Rows& rows, Visit visit);
+    // rowForWrite for each of rows (ascending, each once), or each row of a
+    // span: the missing ones are made in one pass, which moves the rows
+    // after them once, and visit sees each row as rowForWrite would answer it.
+    template <class Visit>
+    void forRowsToWrite(const std::vector<int>& rows, Visit visit);
+    template <class Visit>
+    void forRowsToWrite(int rowFirst, int rowLast, Visit visit);
     Cell& insertCellInRow(Row& row, int rowNumber, int col);
     // Prepares the cell for a new value. Limits and the format are checked
     // before anything changes; xf -1 keeps the cell's style (or takes the

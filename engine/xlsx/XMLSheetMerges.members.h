@@ -13,7 +13,6 @@
 #include "engine/xlsx/XMLBookImplT.h"
 
 #include <algorithm>
-#include <ranges>
 #include <string>
 
 namespace tabulix {
@@ -136,7 +135,7 @@ bool XMLSheetImplT<C, F>::setMerge(int rowFirst, int rowLast, int colFirst, int 
             // The rows the blanks need are made at once, not one by one in
             // front of the rows after them.
             const int firstBlankRow = colFirst == colLast ? rowFirst + 1 : rowFirst;
-            forRowsToWrite(std::views::iota(firstBlankRow, std::max(firstBlankRow, rowLast + 1)), [](Row&) {});
+            forRowsToWrite(firstBlankRow, rowLast, [](Row&) {});
             for (int r = rowFirst; r <= rowLast; ++r)
                 for (int c = colFirst; c <= colLast; ++c)
                     if (r != rowFirst || c != colFirst) cellForWrite(r, c, xf, false);
