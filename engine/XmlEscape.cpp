@@ -14,12 +14,17 @@ bool isHexDigit(char16_t c) {
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
-// True when text holds "_xHHHH_" at pos.
-bool escapeAt(std::u16string_view text, size_t pos) {
-    if (text.size() - pos < escapeLength)
+// True when text holds "_xHHHH" at pos: the start of an escape, whatever follows.
+bool escapeOpensAt(std::u16string_view text, size_t pos) {
+    if (text.size() - pos < escapeLength - 1)
         return false;
     return text[pos] == u'_' && text[pos + 1] == u'x' && isHexDigit(text[pos + 2]) && isHexDigit(text[pos + 3]) &&
-           isHexDigit(text[pos + 4]) && isHexDigit(text[pos + 5]) && text[pos + 6] == u'_';
+           isHexDigit(text[pos + 4]) && isHexDigit(text[pos + 5]);
+}
+
+// True when text holds "_xHHHH_" at pos.
+bool escapeAt(std::u16string_view text, size_t pos) {
+    return escapeOpensAt(text, pos) && text.size() - pos >= escapeLength && text[pos + 6] == u'_';
 }
 
 bool passesUnescaped(char16_t c) {
@@ -59,7 +64,7 @@ void escapeXString(std::u16string& text) {
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
             out += c;
             out += text[++i];
-        } else if (passesUnescaped(c) && !escapeAt(text, i)) {
+        } else if (passesUnescaped(c) && !escapeOpensAt(text, i)) {
             out += c;
         } else {
             appendEscape(out, c);

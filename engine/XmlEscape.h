@@ -10,7 +10,9 @@ namespace tabulix {
 
 // Escapes text in place. Paired surrogates are kept; unpaired ones, control
 // characters other than tab, line feed and carriage return, U+FFFE and U+FFFF
-// are escaped, as is the "_" that opens an escape-like sequence ("_x005f").
+// are escaped, as is every "_" followed by "x" and four hexadecimal digits
+// ("_x005f"), whatever comes after them: the unit after them may itself be
+// written as an escape, which starts with "_".
 void escapeXString(std::u16string& text);
 
 // True when XML 1.0 can carry every character of text as it is: no control

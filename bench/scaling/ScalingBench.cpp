@@ -405,6 +405,11 @@ std::deque<Operation> operations() {
         ISheet* s = r.sheet();
         return r.time([&] { return each(r.n, [&](int row) { return s->clear(row, row, 0, 9); }); });
     });
+    add("clear N whole-width rows one at a time", 12500, 12500, grid(10), [](Run& r) {
+        ISheet* s = r.sheet();
+        const int lastCol = r.engine == Xls ? 255 : 16383;
+        return r.time([&] { return each(r.n, [&](int row) { return s->clear(row, row, 0, lastCol); }); });
+    });
     // The Open XML engine reads comments but writes none.
     add("writeComment N times", 2000, 0, nullptr, [](Run& r) {
         ISheet* s = r.sheet();
@@ -528,6 +533,35 @@ std::deque<Operation> operations() {
     add("groupRows every third of 3N loaded rows", 4000, 4000, grid(2, 3), [](Run& r) {
         ISheet* s = r.sheet();
         return r.time([&] { return each(r.n, [&](int i) { return s->groupRows(3 * i, 3 * i, false); }); });
+    });
+    // Rows a call makes in front of N rows that hold cells.
+    auto rowsBelow = [](Run& r) {
+        ISheet* s = r.sheet();
+        return each(r.n, [&](int i) { return s->writeNumber(r.n + i, 0, i, nullptr); }) ? s : nullptr;
+    };
+    add("groupRows(0, N-1) in front of N rows", 8000, 32768, nullptr, [rowsBelow](Run& r) {
+        ISheet* s = rowsBelow(r);
+        return s && r.time([&] { return s->groupRows(0, r.n - 1, false); });
+    });
+    add("setMerge of N rows x 2 in front of N rows", 8000, 32768, nullptr, [rowsBelow](Run& r) {
+        ISheet* s = rowsBelow(r);
+        IFormat* f = r.book->addFormat(nullptr);
+        if (!s || !f) return false;
+        f->setWrap(true);
+        if (!s->writeBlank(0, 0, f)) return false;
+        return r.time([&] { return s->setMerge(0, r.n - 1, 0, 1); });
+    });
+    // The binary engine keeps no filter.
+    add("applyFilter hiding N empty rows in front of N rows", 0, 32768, nullptr, [rowsBelow](Run& r) {
+        ISheet* s = rowsBelow(r);
+        if (!s) return false;
+        IAutoFilter* filter = s->autoFilter();
+        filter->setRef(0, 2 * r.n - 1, 0, 0);
+        filter->column(0)->addFilter(u"0");
+        return r.time([&] {
+            s->applyFilter();
+            return ok(r.book.book);
+        });
     });
     add("setHorzPageBreak N distinct rows", 250, 16000, nullptr, [](Run& r) {
         ISheet* s = r.sheet();

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace tabulix {
 
@@ -128,6 +129,68 @@ typename XMLSheetImplT<C, F>::Row& XMLSheetImplT<C, F>::rowForWrite(int row) {
     else
         data.insert_row(size_t(hi), fresh.release());
     return *made;
+}
+
+template <class C, class F>
+template <class Visit>
+void XMLSheetImplT<C, F>::forRowsToWrite(const std::vector<int>& rows, Visit visit) {
+    if (rows.empty()) return;
+    auto& data = this->_root.get_sheetData();
+    const size_t n = data.size_row();
+    auto number = [&](size_t i) { return int64_t(std::as_const(data).get_row(i).get_r()) - 1; };
+    int before, begin;
+    searchLast(int(n), int64_t(rows.front()) - 1, [&](int i) { return number(size_t(i)); }, before, begin);
+    // The rows of the span there are (a number may repeat) beside the rows
+    // wanted: those wanted that are not there are missing.
+    size_t end = size_t(begin), there = 0, wanted = 0;
+    for (; end < n && number(end) <= rows.back(); ++end) {
+        if (end > size_t(begin) && number(end) == number(end - 1)) continue;
+        while (wanted < rows.size() && rows[wanted] < number(end)) ++wanted;
+        if (wanted < rows.size() && rows[wanted] == number(end)) ++there;
+    }
+    const size_t missing = rows.size() - there;
+    if (missing > 0) {
+        // New rows go at the end and the rows after the span swap with them,
+        // back to front, so that each moves once.
+        for (size_t k = 0; k < missing; ++k) data.append_row(new Row());
+        size_t from = n, to = n + missing;
+        while (from > end) data.get_row(--to).swap(data.get_row(--from));
+        // The fresh rows are now at [from, to): the span fills in from its
+        // last row back, the rows there moving and each missing row wanted
+        // taking a fresh one.
+        size_t next = rows.size();
+        while (from < to) {
+            const int64_t want = rows[next - 1];
+            if (from > size_t(begin) && number(from - 1) >= want) {
+                // A row there moves; once the one wanted is met, its repeats
+                // before it are above the next one wanted and move too.
+                const int64_t moved = number(from - 1);
+                data.get_row(--to).swap(data.get_row(--from));
+                if (moved == want) --next;
+            } else {
+                data.get_row(--to).set_r(unsigned(want) + 1);
+                --next;
+            }
+        }
+    }
+    // Each row wanted, as rowForWrite answers it: the last of its repeats.
+    const size_t stop = end + missing;
+    wanted = 0;
+    for (size_t i = size_t(begin); i < stop && wanted < rows.size(); ++i) {
+        if (i + 1 < stop && number(i + 1) == number(i)) continue;
+        if (rows[wanted] == number(i)) {
+            visit(data.get_row(i));
+            ++wanted;
+        }
+    }
+}
+
+template <class C, class F>
+template <class Visit>
+void XMLSheetImplT<C, F>::forRowsToWrite(int rowFirst, int rowLast, Visit visit) {
+    std::vector<int> rows(rowLast < rowFirst ? 0 : size_t(rowLast - rowFirst + 1));
+    std::iota(rows.begin(), rows.end(), rowFirst);
+    forRowsToWrite(rows, visit);
 }
 
 template <class C, class F>

@@ -44,6 +44,36 @@ bool rowSaysNothing(const Row& row) {
            !row.get_thickBot() && !row.get_ph() && !row.has_extLst();
 }
 
+// The columns of the cells a clear takes: listed one by one while they are
+// fewer than the area's columns, tallied over those columns from then on, so
+// that counting them off costs the cells and never more than the area's width.
+class ClearedColumns {
+public:
+    ClearedColumns(int colFrom, int colTo) : _from(colFrom), _width(colTo < colFrom ? 0 : size_t(colTo - colFrom + 1)) {}
+    void add(int col) {
+        if (!_tally.empty()) {
+            ++_tally[size_t(col - _from)];
+            return;
+        }
+        _listed.push_back(col);
+        if (_listed.size() < _width) return;
+        _tally.assign(_width, 0);
+        for (int listed : _listed) ++_tally[size_t(listed - _from)];
+        _listed.clear();
+    }
+    template <class Counts>
+    void countOff(Counts& counts) const {
+        for (int col : _listed) counts.add(uint32_t(col), -1);
+        for (size_t k = 0; k < _tally.size(); ++k)
+            if (_tally[k]) counts.add(uint32_t(_from) + uint32_t(k), -_tally[k]);
+    }
+
+private:
+    int _from;
+    size_t _width;
+    std::vector<int> _listed, _tally;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------- shared groups
@@ -80,12 +110,13 @@ void XMLSheetImplT<C, F>::makeGroupsPlain(const std::set<unsigned>& groups, Skip
             plain.emplace_back(cell, std::move(text));
         }
     }
+    // A master known of these groups stays as a hint, which its next use
+    // checks: a group made plain has no master left to find.
     for (auto& [cell, text] : plain) {
         typename Cell::formula_type formula;
         formula.set_value(text);
         cell->get_f() = std::move(formula);
     }
-    for (unsigned si : groups) _sharedFormulaMasters.erase(si);
 }
 
 template <class C, class F>
@@ -119,7 +150,6 @@ void XMLSheetImplT<C, F>::unshareGroupsReordered(int rowFirst, int rowLast, int 
     if (touched.empty()) return;
     makeGroupsPlain(cut, [](int, int) { return false; });
     // The area's cells move: the groups are listed again when next needed.
-    _sharedFormulaMasters.clear();
     _groupPlaces.touch();
 }
 
@@ -172,11 +202,10 @@ void XMLSheetImplT<C, F>::unshareGroupsAcrossBand(bool rows, int first, int last
     // The cells move with the band; the groups' places follow them.
     const bool follow = _sharedGroups.current(_groupPlaces);
     _groupPlaces.touch();
-    for (unsigned si : touched) {
-        _sharedFormulaMasters.erase(si);
-        if (follow) _sharedGroups.followBand(si, rows, first, last, insert);
+    if (follow) {
+        for (unsigned si : touched) _sharedGroups.followBand(si, rows, first, last, insert);
+        _sharedGroups.follow(_groupPlaces);
     }
-    if (follow) _sharedGroups.follow(_groupPlaces);
 }
 
 template <class C, class F>
@@ -206,9 +235,8 @@ bool XMLSheetImplT<C, F>::clear(int rowFirst, int rowLast, int colFirst, int col
         else
             unshareGroupsCleared(rowFirst, rowLast, colFirst, colLast);
         // Only the row elements of the area and their cells inside it are
-        // visited; the cells that go are counted by column over the area.
-        const int colFrom = std::max(colFirst, 0), colTo = std::min(colLast, int(maxCol));
-        std::vector<int> goneInCol(wholeSheet || colTo < colFrom ? 0 : size_t(colTo - colFrom + 1));
+        // visited; the columns of the cells that go are counted off at the end.
+        ClearedColumns gone(std::max(colFirst, 0), std::min(colLast, int(maxCol)));
         size_t i = firstRowFrom(std::as_const(data), rowFirst);
         const size_t begin = i;
         for (; i < data.size_row() && rowNumber(std::as_const(data).get_row(i)) <= rowLast; ++i) {
@@ -221,7 +249,7 @@ bool XMLSheetImplT<C, F>::clear(int rowFirst, int rowLast, int colFirst, int col
                                          [](const Cell& c, int col) { return c.column < col; });
             auto to = std::upper_bound(from, cells.end(), colLast,
                                        [](int col, const Cell& c) { return col < c.column; });
-            for (auto gone = from; gone != to; ++gone) ++goneInCol[size_t(gone->column - colFrom)];
+            for (auto cell = from; cell != to; ++cell) gone.add(cell->column);
             _rowCells.add(uint32_t(rowNumber(std::as_const(data).get_row(i))), -int(to - from));
             cells.erase(from, to);
         }
@@ -229,7 +257,7 @@ bool XMLSheetImplT<C, F>::clear(int rowFirst, int rowLast, int colFirst, int col
             _rowCells.clear();
             _colCells.clear();
         }
-        for (size_t k = 0; k < goneInCol.size(); ++k) _colCells.add(uint32_t(colFrom) + uint32_t(k), -goneInCol[k]);
+        gone.countOff(_colCells);
         // Row elements left without cells go unless they carry the row's own
         // height, format, hidden flag or outline level: the kept ones close
         // up in order and the rest go at once.

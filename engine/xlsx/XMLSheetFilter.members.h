@@ -301,12 +301,16 @@ void XMLSheetImplT<C, F>::applyFilter() {
             failingRows(*column, int(col), r1 + 1, r2, hidden);
             for (int r : hidden) fails[size_t(r - r1 - 1)] = 1;
         }
+        // The rows that fail are hidden at once: those missing are made in
+        // one pass, not one by one in front of the rows after them.
+        hidden.clear();
         for (int r = r1 + 1; r <= r2; ++r) {
             if (fails[size_t(r - r1 - 1)])
-                setRow(r, -1, nullptr, true);
-            else if (rowHidden(r))
-                setRowHidden(r, false);
+                hidden.push_back(r);
+            else if (Row* row = findRow(r); row && row->isset_hidden() && row->get_hidden())
+                row->unset_hidden();
         }
+        forRowsToWrite(hidden, [](Row& row) { row.set_hidden(true); });
         recordMessage(message(), "ok");
     });
 }

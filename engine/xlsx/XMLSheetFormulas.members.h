@@ -163,6 +163,15 @@ SharedFormulaIndex& XMLSheetImplT<C, F>::sharedGroups() {
 }
 
 template <class C, class F>
+std::map<unsigned, std::pair<int, int>>& XMLSheetImplT<C, F>::sharedFormulaMasters() {
+    if (!_sharedFormulaMastersAt.current(_groupPlaces)) {
+        _sharedFormulaMasters.clear();
+        _sharedFormulaMastersAt.follow(_groupPlaces);
+    }
+    return _sharedFormulaMasters;
+}
+
+template <class C, class F>
 template <class Take>
 typename XMLSheetImplT<C, F>::Cell* XMLSheetImplT<C, F>::findGroupMember(unsigned si, Take take) {
     SharedFormulaIndex::Members* members = sharedGroups().members(si);
@@ -192,7 +201,8 @@ std::vector<typename XMLSheetImplT<C, F>::Cell*> XMLSheetImplT<C, F>::groupMembe
 template <class C, class F>
 std::u16string XMLSheetImplT<C, F>::sharedFormulaText(int row, int col, unsigned si) {
     const Cell* master = nullptr;
-    if (auto it = _sharedFormulaMasters.find(si); it != _sharedFormulaMasters.end()) {
+    auto& masters = sharedFormulaMasters();
+    if (auto it = masters.find(si); it != masters.end()) {
         if (it->second == noMaster) return {};
         const Cell* known = findCell(it->second.first, it->second.second);
         if (isMasterOf(known, si)) master = known;
@@ -200,10 +210,10 @@ std::u16string XMLSheetImplT<C, F>::sharedFormulaText(int row, int col, unsigned
     if (!master) {
         master = findGroupMember(si, [&](const Cell& cell) { return cell.formula()->isset_t() && isMasterOf(&cell, si); });
         if (!master) {
-            _sharedFormulaMasters[si] = noMaster;
+            masters[si] = noMaster;
             return {};
         }
-        _sharedFormulaMasters[si] = {int(master->row()), int(master->column)};
+        masters[si] = {int(master->row()), int(master->column)};
     }
     return shiftFormula(master->formula()->get_value(), row - int(master->row()), col - int(master->column));
 }
@@ -241,7 +251,7 @@ void XMLSheetImplT<C, F>::moveSharedFormula(int row, int col) {
     auto copy = mf;
     copy.set_value(shiftFormula(mf.get_value(), int(next->row()) - row, int(next->column) - col));
     next->get_f() = std::move(copy);
-    _sharedFormulaMasters[si] = {int(next->row()), int(next->column)};
+    sharedFormulaMasters()[si] = {int(next->row()), int(next->column)};
 }
 
 template <class C, class F>
@@ -263,7 +273,7 @@ void XMLSheetImplT<C, F>::handOverSharedFormula(Cell& cell, int row, int col) {
     auto& f = next->get_f();
     f.set_ref(cf.get_ref());
     f.set_value(shiftFormula(cf.get_value(), int(next->row()) - row, int(next->column) - col));
-    _sharedFormulaMasters[si] = {int(next->row()), int(next->column)};
+    sharedFormulaMasters()[si] = {int(next->row()), int(next->column)};
 }
 
 template <class C, class F>

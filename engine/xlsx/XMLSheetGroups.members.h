@@ -62,11 +62,10 @@ bool XMLSheetImplT<C, F>::groupRows(int rowFirst, int rowLast, bool collapsed) {
         }
         if (present < int64_t(rowLast) - rowFirst + 1) levels.insert(0);
         const unsigned char level = static_cast<unsigned char>(commonLevel(levels) + 1);
-        for (int row = rowFirst; row <= rowLast; ++row) {
-            Row& r = rowForWrite(row);
+        forRowsToWrite(rowFirst, rowLast, [&](Row& r) {
             r.set_outlineLevel(level);
             if (collapsed) r.set_hidden(true);
-        }
+        });
         // The flag goes on the row after the group, when the sheet has one.
         if (collapsed && rowLast < maxRow) rowForWrite(rowLast + 1).set_collapsed(true);
         raiseOutlineLevel(true, level);

@@ -236,6 +236,13 @@ public:
     // findCell for a reader: "cell is not found" when there is none.
     Cell* cellToRead(int row, int col);
     Row& rowForWrite(int row);
+    // rowForWrite for each of rows (ascending, each once), or each row of a
+    // span: the missing ones are made in one pass, which moves the rows
+    // after them once, and visit sees each row as rowForWrite would answer it.
+    template <class Visit>
+    void forRowsToWrite(const std::vector<int>& rows, Visit visit);
+    template <class Visit>
+    void forRowsToWrite(int rowFirst, int rowLast, Visit visit);
     Cell& insertCellInRow(Row& row, int rowNumber, int col);
     // Prepares the cell for a new value. Limits and the format are checked
     // before anything changes; xf -1 keeps the cell's style (or takes the
@@ -498,6 +505,8 @@ private:
     bool isMasterOf(const Cell* cell, unsigned si) const;
     // The members of the sheet's shared groups, listed from every cell on first need.
     SharedFormulaIndex& sharedGroups();
+    // The masters found so far, of the groups' places as they are now.
+    std::map<unsigned, std::pair<int, int>>& sharedFormulaMasters();
     // The first cell of group si, in row order, for which take(cell) is true;
     // null for none. Places whose cells left the group are forgotten on the way.
     template <class Take>
@@ -522,8 +531,11 @@ private:
     // empty sheet costs little.
     std::unique_ptr<std::array<uint32_t, maxCol + 2>> _columnFormats;
     // si -> position of the master last found for the group, checked before
-    // use; noMaster for a group found without one.
+    // use; noMaster for a group found without one. Read through
+    // sharedFormulaMasters: it stands for the groups' places of the stamp it
+    // follows, and starts empty again once they changed.
     std::map<unsigned, std::pair<int, int>> _sharedFormulaMasters;
+    IndexStamp _sharedFormulaMastersAt;
     static constexpr std::pair<int, int> noMaster{-1, -1};
     // The stamp of the places of the cells that name a shared group: every
     // edit that moves such cells, empties the sheet or puts such a cell in a

@@ -16,6 +16,7 @@
 #include <bit>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tabulix {
 
@@ -123,6 +124,13 @@ bool XMLSheetImplT<C, F>::setMerge(int rowFirst, int rowLast, int colFirst, int 
         recordMessage(message(), "ok");
         // The cells of the area take it.
         restyleCellsIn(rowFirst, rowLast, colFirst, colLast, xf);
+        // The rows the blanks need are made at once, not one by one in front
+        // of the rows after them.
+        std::vector<int> blankRows;
+        format.forEachPlace([&](int r, int) {
+            if (blankRows.empty() || blankRows.back() != r) blankRows.push_back(r);
+        });
+        if (!blankRows.empty()) forRowsToWrite(blankRows, [](Row&) {});
         format.forEachPlace([&](int r, int c) {
             if (!findCell(r, c)) cellForWrite(r, c, int(xf), false);
         });

@@ -25,6 +25,14 @@ TEST(XmlEscape, EscapesWhatXmlCannotCarry) {
         {u"_X0041_", u"_X0041_"},  // only a lower-case x opens an escape
         {u"_x00G1_", u"_x00G1_"},
         {u"_x004", u"_x004"},
+        // A "_" before "x" and four digits is escaped whatever follows: the
+        // next unit may be an escape, which would close the sequence.
+        {u"_x0041", u"_x005f_x0041"},
+        {units({u'_', u'x', u'0', u'0', u'4', u'1', 0x01}), u"_x005f_x0041_x0001_"},
+        {units({u'_', u'x', u'0', u'0', u'4', u'1', 0x0B}), u"_x005f_x0041_x000b_"},
+        {units({u'_', u'x', u'0', u'0', u'4', u'1', 0xFFFF}), u"_x005f_x0041_xffff_"},
+        {units({u'_', u'x', u'0', u'0', u'4', u'1', 0xDE00}), u"_x005f_x0041_xde00_"},
+        {u"_x0041a", u"_x005f_x0041a"},
         {u"_x00aF_", u"_x005f_x00aF_"},
         {u"a_b", u"a_b"},
         {u"__x0041__", u"__x005f_x0041__"},
