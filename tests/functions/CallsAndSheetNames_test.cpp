@@ -3,7 +3,7 @@
 // a call a binary book cannot carry is refused with a clear message. A sheet
 // name with a space must stand in apostrophes.
 #include "engine/tabulix.h"
-#include "tests/functions/FunctionEngines.h"
+#include "tests/support/BookEngines.h"
 #include "tests/support/BookPtr.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +12,8 @@
 
 using namespace tabulix;
 using ledgerline::test::BookPtr;
-using ledgerline::test::FunctionEngine;
-using ledgerline::test::kFunctionEngines;
+using ledgerline::test::BookEngine;
+using ledgerline::test::kBookEngines;
 
 namespace {
 
@@ -48,7 +48,7 @@ TEST(FunctionCalls, NamesShapedLikeCellsAreCalls) {
         {u"AB12(A1)", "incorrect token in formula"},  // a cell before "(" is no call
         {u"NOSUCHFUNC(A1)", "incorrect token in formula"},
     };
-    for (const FunctionEngine& engine : kFunctionEngines) {
+    for (const BookEngine& engine : kBookEngines) {
         SCOPED_TRACE(engine.name);
         for (bool r1c1 : {false, true}) {
             SCOPED_TRACE(r1c1 ? "R1C1" : "A1");
@@ -85,7 +85,7 @@ TEST(FunctionCalls, NamesShapedLikeCellsAreCalls) {
 // LibreOffice refuse it. In apostrophes it names the sheet.
 TEST(FunctionCalls, SheetNameWithASpaceMustBeQuoted) {
     const char* unquoted = "sheet name with a space must be quoted";
-    for (const FunctionEngine& engine : kFunctionEngines) {
+    for (const BookEngine& engine : kBookEngines) {
         SCOPED_TRACE(engine.name);
         BookPtr book(engine.make());
         ISheet* sheet = book->addSheet(u"Data", nullptr);

@@ -5,7 +5,7 @@
 // function with its prefix.
 #include "engine/formula/FunctionCatalogue.h"
 #include "engine/tabulix.h"
-#include "tests/functions/FunctionEngines.h"
+#include "tests/support/BookEngines.h"
 #include "tests/support/BookPtr.h"
 #include "tests/support/PackageWalker.h"
 #include "tests/support/TestSupport.h"
@@ -18,8 +18,8 @@
 
 using namespace tabulix;
 using ledgerline::test::BookPtr;
-using ledgerline::test::FunctionEngine;
-using ledgerline::test::kFunctionEngines;
+using ledgerline::test::BookEngine;
+using ledgerline::test::kBookEngines;
 
 namespace {
 
@@ -61,7 +61,7 @@ TEST(WholeCatalogue, EveryFunctionAtEachEndOfItsCounts) {
     const std::vector<ListedFunction> functions = listedFunctions();
     ASSERT_EQ(functions.size(), 507u);
     FunctionCatalogue catalogue;
-    for (const FunctionEngine& engine : kFunctionEngines) {
+    for (const BookEngine& engine : kBookEngines) {
         SCOPED_TRACE(engine.name);
         BookPtr book(engine.make());
         ISheet* sheet = book->addSheet(u"Data", nullptr);

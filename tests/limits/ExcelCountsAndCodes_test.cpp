@@ -12,8 +12,8 @@
 
 using namespace tabulix;
 using ledgerline::test::BookPtr;
-using ledgerline::test::kLimitsEngines;
-using ledgerline::test::LimitsEngine;
+using ledgerline::test::kBookEngines;
+using ledgerline::test::BookEngine;
 using ledgerline::test::savedPart;
 
 namespace {
@@ -21,7 +21,7 @@ namespace {
 // Rows show it (a binary sheet has 256 columns); the Open XML columns are
 // checked with the sheet's settings.
 TEST(ExcelCounts, PageBreaksOf1026ADirection) {
-    for (const LimitsEngine& engine : kLimitsEngines) {
+    for (const BookEngine& engine : kBookEngines) {
         SCOPED_TRACE(engine.name);
         BookPtr book(engine.make());
         ISheet* sheet = book->addSheet(u"Data", nullptr);
@@ -40,7 +40,7 @@ TEST(ExcelCounts, PageBreaksOf1026ADirection) {
 // Excel shows fonts of 1 to 409 points: the default font is cut to them as
 // every font setter cuts a size.
 TEST(ExcelCounts, DefaultFontSizeOf1To409Points) {
-    for (const LimitsEngine& engine : kLimitsEngines) {
+    for (const BookEngine& engine : kBookEngines) {
         SCOPED_TRACE(engine.name);
         for (auto [given, kept] : {std::pair{500, 409}, {409, 409}, {0, 1}, {-7, 1}, {1, 1}, {12, 12}}) {
             BookPtr book(engine.make());
@@ -61,7 +61,7 @@ TEST(ExcelCounts, DefaultFontSizeOf1To409Points) {
 
 // 65,534 validation rules in a sheet; the binary engine adds none.
 TEST(ExcelCounts, DataValidationsOf65534ASheet) {
-    for (const LimitsEngine& engine : kLimitsEngines) {
+    for (const BookEngine& engine : kBookEngines) {
         if (!engine.openXml) continue;
         SCOPED_TRACE(engine.name);
         BookPtr book(engine.make());
@@ -110,7 +110,7 @@ TEST(ExcelCodes, NumberFormatCodesExcelCannotParseAreRefused) {
         {longest + u"#", "string is too long"},
         {u"0" + std::u16string(300, u'#'), "string is too long"},
     };
-    for (const LimitsEngine& engine : kLimitsEngines) {
+    for (const BookEngine& engine : kBookEngines) {
         SCOPED_TRACE(engine.name);
         BookPtr book(engine.make());
         for (const auto& c : cases) {
@@ -143,7 +143,7 @@ TEST(ExcelCodes, CodesAFileBringsAreKept) {
     IFormat* source = loaded->addFormat(nullptr);
     ASSERT_NE(source, nullptr);
     source->setNumFormat(id);
-    for (const LimitsEngine& engine : kLimitsEngines) {
+    for (const BookEngine& engine : kBookEngines) {
         SCOPED_TRACE(engine.name);
         BookPtr book(engine.make());
         IFormat* copy = book->addFormat(source);

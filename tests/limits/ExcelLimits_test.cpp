@@ -13,8 +13,8 @@
 
 using namespace tabulix;
 using ledgerline::test::BookPtr;
-using ledgerline::test::kLimitsEngines;
-using ledgerline::test::LimitsEngine;
+using ledgerline::test::kBookEngines;
+using ledgerline::test::BookEngine;
 using ledgerline::test::savedPart;
 
 namespace {
@@ -33,7 +33,7 @@ std::string savedWorksheet(IBook& book) {
 }
 
 TEST(ExcelLimits, HyperlinkAddressAndCount) {
-    for (const LimitsEngine& engine : kLimitsEngines) {
+    for (const BookEngine& engine : kBookEngines) {
         SCOPED_TRACE(engine.name);
         BookPtr book(engine.make());
         ISheet* sheet = book->addSheet(u"Data", nullptr);
@@ -59,7 +59,7 @@ TEST(ExcelLimits, HyperlinkAddressAndCount) {
 }
 
 TEST(ExcelLimits, HeaderAndFooterOf255Characters) {
-    for (const LimitsEngine& engine : kLimitsEngines) {
+    for (const BookEngine& engine : kBookEngines) {
         SCOPED_TRACE(engine.name);
         BookPtr book(engine.make());
         ISheet* sheet = book->addSheet(u"Data", nullptr);
@@ -81,7 +81,7 @@ TEST(ExcelLimits, HeaderAndFooterOf255Characters) {
 TEST(ExcelLimits, CellTextOf32767Characters) {
     const std::u16string longest = repeated(u'x', 32767);
     const std::u16string longer = longest + u"x";
-    for (const LimitsEngine& engine : kLimitsEngines) {
+    for (const BookEngine& engine : kBookEngines) {
         SCOPED_TRACE(engine.name);
         BookPtr book(engine.make());
         ISheet* sheet = book->addSheet(u"Data", nullptr);
@@ -131,7 +131,7 @@ TEST(ExcelLimits, FormulaTextExcelRefuses) {
         {u"SUM(ROUND(1,2),LEN(\"a\"))", "ok"},
         {u"SUM(ROUND(1),2)", arguments},
     };
-    for (const LimitsEngine& engine : kLimitsEngines) {
+    for (const BookEngine& engine : kBookEngines) {
         SCOPED_TRACE(engine.name);
         BookPtr book(engine.make());
         ISheet* sheet = book->addSheet(u"Data", nullptr);
@@ -163,7 +163,7 @@ TEST(ExcelLimits, ValidationFormulas) {
         {ValidationTypeCustom, u"ROUND(A1)=A1", "incorrect number of function parameters"},
         {ValidationTypeCustom, u"A1+" + repeated(u'1', 8190), "formula is too long"},
     };
-    for (const LimitsEngine& engine : kLimitsEngines) {
+    for (const BookEngine& engine : kBookEngines) {
         if (!engine.openXml) continue;
         SCOPED_TRACE(engine.name);
         for (const auto& c : cases) {
@@ -206,7 +206,7 @@ TEST_F(ExcelLimitsLocale, DecimalCommaGoesWithTheSemicolon) {
         {u"ROUND(1,5)", u"ROUND(1;5)", u"ROUND(1,5)"},
         {u"ROUND(1.5;0)", u"ROUND(1.5;0)", u"ROUND(1.5,0)"},
     };
-    for (const LimitsEngine& engine : kLimitsEngines) {
+    for (const BookEngine& engine : kBookEngines) {
         SCOPED_TRACE(engine.name);
         BookPtr german(engine.make());
         ISheet* sheet = german->addSheet(u"Data", nullptr);

@@ -10,6 +10,7 @@
 #include "engine/xlsx/XMLBookImplT.h"
 #include "engine/xlsx/XMLSheetImplT.h"
 #include "tests/support/TestSupport.h"
+#include "tests/xlsxparts/TableBookTest.h"
 
 #include <gtest/gtest.h>
 
@@ -44,40 +45,24 @@ struct TransitionalTables {
     using Book = XMLBookImplT<char16_t, excelNormal_tag>;
     using Part = Table;
     static constexpr const char* file = "tables.xlsx";
+    static const fs::path& dir() { return tableBooksDir(); }
 };
 struct StrictTables {
     using Book = XMLBookImplT<char16_t, excelStrict_tag>;
     using Part = StrictTable;
     static constexpr const char* file = "tables-strict.xlsx";
+    static const fs::path& dir() { return tableBooksDir(); }
 };
 
 template <class Edition>
-class TableEdits : public ::testing::Test {
+class TableEdits : public TableBookTest<Edition> {
 protected:
     using Book = typename Edition::Book;
     using Part = typename Edition::Part;
+    using TableBookTest<Edition>::load;
+    using TableBookTest<Edition>::reloaded;
+    using TableBookTest<Edition>::table;
 
-    // A fresh copy of the book for each case.
-    std::unique_ptr<Book> load() {
-        auto book = std::make_unique<Book>();
-        fs::path file = tableBooksDir() / Edition::file;
-        EXPECT_TRUE(book->load(file.u16string().c_str(), nullptr)) << book->errorMessage();
-        return book;
-    }
-    // The book saved into memory and read back.
-    static std::unique_ptr<Book> reloaded(Book& book) {
-        const char* data = nullptr;
-        unsigned size = 0;
-        EXPECT_TRUE(book.saveRaw(&data, &size)) << book.errorMessage();
-        auto again = std::make_unique<Book>();
-        EXPECT_TRUE(again->loadRaw(data, size, -1, -1, -1)) << again->errorMessage();
-        return again;
-    }
-    static Part* table(Book& book, const std::u16string& name) {
-        for (const auto& [path, part] : book.parts())
-            if (auto* t = dynamic_cast<Part*>(part.get()); t && t->displayName() == name) return t;
-        return nullptr;
-    }
     static std::vector<std::u16string> columns(Book& book, const std::u16string& name) {
         std::vector<std::u16string> names;
         if (Part* t = table(book, name))

@@ -10,6 +10,7 @@
 #include "engine/xlsx/XMLBookImplT.h"
 #include "engine/xlsx/XMLSheetImplT.h"
 #include "tests/support/TestSupport.h"
+#include "tests/xlsxparts/TableBookTest.h"
 
 #include <gtest/gtest.h>
 
@@ -48,12 +49,14 @@ struct Transitional {
     using Sheet = XMLSheetImplT<char16_t, excelNormal_tag>;
     using Part = Table;
     static constexpr const char* file = "table-references.xlsx";
+    static const fs::path& dir() { return referenceBooksDir(); }
 };
 struct Strict {
     using Book = XMLBookImplT<char16_t, excelStrict_tag>;
     using Sheet = XMLSheetImplT<char16_t, excelStrict_tag>;
     using Part = StrictTable;
     static constexpr const char* file = "table-references-strict.xlsx";
+    static const fs::path& dir() { return referenceBooksDir(); }
 };
 
 std::string narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
@@ -62,30 +65,14 @@ std::string narrow(const std::u16string& text) { return std::string(text.begin()
 constexpr int data = 0, rates = 1, report = 2;
 
 template <class Edition>
-class TableReferences : public ::testing::Test {
+class TableReferences : public TableBookTest<Edition> {
 protected:
     using Book = typename Edition::Book;
     using Part = typename Edition::Part;
+    using TableBookTest<Edition>::load;
+    using TableBookTest<Edition>::reloaded;
+    using TableBookTest<Edition>::table;
 
-    std::unique_ptr<Book> load() {
-        auto book = std::make_unique<Book>();
-        fs::path file = referenceBooksDir() / Edition::file;
-        EXPECT_TRUE(book->load(file.u16string().c_str(), nullptr)) << book->errorMessage();
-        return book;
-    }
-    static std::unique_ptr<Book> reloaded(Book& book) {
-        const char* bytes = nullptr;
-        unsigned size = 0;
-        EXPECT_TRUE(book.saveRaw(&bytes, &size)) << book.errorMessage();
-        auto again = std::make_unique<Book>();
-        EXPECT_TRUE(again->loadRaw(bytes, size, -1, -1, -1)) << again->errorMessage();
-        return again;
-    }
-    static Part* table(Book& book, const std::u16string& name) {
-        for (const auto& [path, part] : book.parts())
-            if (auto* t = dynamic_cast<Part*>(part.get()); t && t->displayName() == name) return t;
-        return nullptr;
-    }
     // The table's column formulas, calculated ones and totals, in column order.
     static std::vector<std::u16string> columnFormulas(Book& book, const std::u16string& name) {
         std::vector<std::u16string> formulas;

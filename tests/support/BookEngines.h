@@ -1,5 +1,5 @@
-// The books the function tests run in: the binary engine and both Open XML
-// flavours.
+// BookEngines: the books a test runs alike, the binary engine and both Open
+// XML flavours, each with a name for failure messages.
 #pragma once
 
 #include "engine/tabulix.h"
@@ -7,13 +7,13 @@
 
 namespace ledgerline::test {
 
-struct FunctionEngine {
+struct BookEngine {
     const char* name;
     tabulix::IBook* (*make)();
     bool openXml;
 };
 
-inline const FunctionEngine kFunctionEngines[] = {
+inline const BookEngine kBookEngines[] = {
     {"binary", tabulix::createXlsBook, false},
     {"Open XML transitional", tabulix::createXlsxBook, true},
     {"Open XML strict",

@@ -1,0 +1,42 @@
+// TableBookTest: the fixture of the table tests over a loaded book in both
+// editions: a fresh copy of the edition's book for each case, the book saved
+// into memory and read back, and a table found by its name. An edition names
+// its book and table classes, its file and the folder that holds it (dir()).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace ledgerline::test {
+
+template <class Edition>
+class TableBookTest : public ::testing::Test {
+protected:
+    using Book = typename Edition::Book;
+    using Part = typename Edition::Part;
+
+    std::unique_ptr<Book> load() {
+        auto book = std::make_unique<Book>();
+        const std::filesystem::path file = Edition::dir() / Edition::file;
+        EXPECT_TRUE(book->load(file.u16string().c_str(), nullptr)) << book->errorMessage();
+        return book;
+    }
+    static std::unique_ptr<Book> reloaded(Book& book) {
+        const char* data = nullptr;
+        unsigned size = 0;
+        EXPECT_TRUE(book.saveRaw(&data, &size)) << book.errorMessage();
+        auto again = std::make_unique<Book>();
+        EXPECT_TRUE(again->loadRaw(data, size, -1, -1, -1)) << again->errorMessage();
+        return again;
+    }
+    static Part* table(Book& book, const std::u16string& name) {
+        for (const auto& [path, part] : book.parts())
+            if (auto* t = dynamic_cast<Part*>(part.get()); t && t->displayName() == name) return t;
+        return nullptr;
+    }
+};
+
+}  // namespace ledgerline::test
