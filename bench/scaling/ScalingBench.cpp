@@ -563,7 +563,8 @@ std::deque<Operation> operations() {
             return ok(r.book.book);
         });
     });
-    add("setHorzPageBreak N distinct rows", 250, 16000, nullptr, [](Run& r) {
+    // Excel keeps at most 1,026 breaks a direction: 4N stays within them.
+    add("setHorzPageBreak N distinct rows", 250, 250, nullptr, [](Run& r) {
         ISheet* s = r.sheet();
         return r.time([&] { return each(r.n, [&](int i) { return s->setHorzPageBreak(2 * i + 1, true); }); });
     });
