@@ -240,10 +240,8 @@ AlikeEdit randomEdit(std::mt19937& random) {
     }
     case 22: {
         const int rd = pick(12), cd = pick(8);
-        // A copy from an empty cell is left out: the binary engine refuses
-        // it, the Open XML one clears the destination's value.
         return {"copyCell(" + at + ", " + std::to_string(rd) + ", " + std::to_string(cd) + ")",
-                [=](AlikeSide& s) { return s.sheet->cellType(r, c) == TypeEmpty || s.sheet->copyCell(r, c, rd, cd); }};
+                [=](AlikeSide& s) { return s.sheet->copyCell(r, c, rd, cd); }};
     }
     case 23: {
         const char16_t* name = nameTexts[pick(3)];

@@ -1,0 +1,106 @@
+// Small edits whose answers the two engines once gave differently, each run
+// on both engines in memory and after a save: what every case answers is
+// the same text in both.
+#include "engine/tabulix.h"
+#include "tests/sheet/SheetTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+using namespace tabulix;
+
+namespace {
+
+// An edit, what it answers, and what the sheet then shows: in memory and
+// again after a save.
+struct EditCase;
+
+class EditsAlike : public ::testing::TestWithParam<bool> {
+public:
+    void SetUp() override { fresh(); }
+    void fresh() {
+        book.reset(GetParam() ? createXlsxBook() : createXlsBook());
+        sheet = book->addSheet(u"Sheet1", nullptr);
+        ASSERT_NE(sheet, nullptr);
+        wrap = book->addFormat(nullptr);
+        wrap->setWrap(true);
+    }
+    // The book saved and read again in its place.
+    void reload() {
+        const char* data = nullptr;
+        unsigned size = 0;
+        ASSERT_TRUE(book->saveRaw(&data, &size)) << book->errorMessage();
+        const std::string bytes(data, size);
+        book.reset(GetParam() ? createXlsxBook() : createXlsBook());
+        ASSERT_TRUE(book->loadRaw(bytes.data(), unsigned(bytes.size()), -1, -1, -1)) << book->errorMessage();
+        sheet = book->getSheet(0);
+    }
+    // A call's answer with the book's message.
+    std::string answer(bool ok) { return std::string(ok ? "true " : "false ") + book->errorMessage(); }
+    // A cell's type, number with the reader's message, and whether its format wraps.
+    std::string cell(int row, int col) {
+        IFormat* f = sheet->cellFormat(row, col);
+        static const char* const types[] = {"empty", "number", "text", "boolean", "blank", "error"};
+        std::string out = types[sheet->cellType(row, col)];
+        if (sheet->cellType(row, col) == TypeNumber) {
+            const double value = sheet->readNumber(row, col, nullptr);
+            out += " " + std::to_string(value) + " (" + book->errorMessage() + ")";
+        }
+        return out + (f && f->wrap() ? " wrap" : "");
+    }
+    void check(const EditCase& c);
+
+    ledgerline::test::BookPtr book;
+    ISheet* sheet = nullptr;
+    IFormat* wrap = nullptr;
+};
+
+struct EditCase {
+    const char* what;
+    std::function<std::string(EditsAlike&, ISheet&)> edit;
+    std::function<std::string(EditsAlike&, ISheet&)> shown;
+    const char* expected;
+};
+
+void EditsAlike::check(const EditCase& c) {
+    SCOPED_TRACE(c.what);
+    fresh();
+    const std::string answered = c.edit(*this, *sheet);
+    EXPECT_EQ(answered + " | " + c.shown(*this, *sheet), c.expected);
+    reload();
+    EXPECT_EQ(answered + " | " + c.shown(*this, *sheet), c.expected) << "after a save";
+}
+
+TEST_P(EditsAlike, CopyOfAnEmptyCellEmptiesTheDestination) {
+    const EditCase cases[] = {
+        {"onto a number with a format",
+         [](EditsAlike& t, ISheet& s) {
+             s.writeNumber(7, 3, 1, t.wrap);
+             return t.answer(s.copyCell(0, 0, 7, 3));
+         },
+         [](EditsAlike& t, ISheet&) { return t.cell(7, 3); }, "true ok | blank wrap"},
+        {"onto a number without one",
+         [](EditsAlike& t, ISheet& s) {
+             s.writeNumber(7, 3, 1, nullptr);
+             return t.answer(s.copyCell(0, 0, 7, 3));
+         },
+         [](EditsAlike& t, ISheet&) { return t.cell(7, 3); }, "true ok | blank"},
+        {"onto nothing",
+         [](EditsAlike& t, ISheet& s) {
+             s.writeNumber(1, 1, 1, nullptr);
+             return t.answer(s.copyCell(0, 0, 7, 3));
+         },
+         [](EditsAlike& t, ISheet& s) {
+             return t.cell(7, 3) + ", last row " + std::to_string(s.lastRow());
+         },
+         "true ok | empty, last row 2"},
+    };
+    for (const EditCase& c : cases) check(c);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, EditsAlike, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "xlsx" : "xls"; });
+
+}  // namespace
