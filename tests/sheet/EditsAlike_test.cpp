@@ -100,6 +100,23 @@ TEST_P(EditsAlike, CopyOfAnEmptyCellEmptiesTheDestination) {
     for (const EditCase& c : cases) check(c);
 }
 
+TEST_P(EditsAlike, FormulaWithoutACachedNumberReadsZero) {
+    const EditCase cases[] = {
+        {"without a format",
+         [](EditsAlike& t, ISheet& s) { return t.answer(s.writeFormula(0, 0, u"1+1", nullptr)); },
+         [](EditsAlike& t, ISheet&) { return t.cell(0, 0); }, "true ok | number 0.000000 (ok)"},
+        {"with a format",
+         [](EditsAlike& t, ISheet& s) { return t.answer(s.writeFormula(2, 1, u"SUM(A1:A2)", t.wrap)); },
+         [](EditsAlike& t, ISheet& s) {
+             IFormat* read = nullptr;
+             s.readNumber(2, 1, &read);
+             return t.cell(2, 1) + (read && read->wrap() ? ", read with wrap" : ", read without a format");
+         },
+         "true ok | number 0.000000 (ok) wrap, read with wrap"},
+    };
+    for (const EditCase& c : cases) check(c);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, EditsAlike, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "xlsx" : "xls"; });
 

@@ -193,6 +193,10 @@ AlikeEdit randomEdit(std::mt19937& random) {
         return {"writeBlank(" + at + ", " + f + ")",
                 [=](AlikeSide& s) { return s.sheet->writeBlank(r, c, s.format(k)); }};
     case 8:
+        // A formula with its result, or without one to read.
+        if (flag)
+            return {"writeFormula(" + at + ", u\"1+2\", " + f + ")",
+                    [=](AlikeSide& s) { return s.sheet->writeFormula(r, c, u"1+2", s.format(k)); }};
         return {"writeFormulaNumber(" + at + ", u\"1+2\", 3, " + f + ")",
                 [=](AlikeSide& s) { return s.sheet->writeFormulaNumber(r, c, u"1+2", 3, s.format(k)); }};
     case 9: {
