@@ -117,6 +117,50 @@ TEST_P(EditsAlike, FormulaWithoutACachedNumberReadsZero) {
     for (const EditCase& c : cases) check(c);
 }
 
+TEST_P(EditsAlike, PageBreakSetTwiceStaysOneAndAMissingOneIsNotFound) {
+    auto breaks = [](EditsAlike&, ISheet& s) {
+        std::string out = "rows";
+        for (int i = 0; i < s.getHorzPageBreakSize(); ++i) out += " " + std::to_string(s.getHorzPageBreak(i));
+        out += ", cols";
+        for (int i = 0; i < s.getVertPageBreakSize(); ++i) out += " " + std::to_string(s.getVertPageBreak(i));
+        return out;
+    };
+    const EditCase cases[] = {
+        {"a row break set twice",
+         [](EditsAlike& t, ISheet& s) {
+             s.setHorzPageBreak(4, true);
+             return t.answer(s.setHorzPageBreak(4, true));
+         },
+         breaks, "true ok | rows 4, cols"},
+        {"a column break set twice",
+         [](EditsAlike& t, ISheet& s) {
+             s.setVertPageBreak(2, true);
+             return t.answer(s.setVertPageBreak(2, true));
+         },
+         breaks, "true ok | rows, cols 2"},
+        {"a row break removed from a sheet without breaks",
+         [](EditsAlike& t, ISheet& s) { return t.answer(s.setHorzPageBreak(4, false)); }, breaks,
+         "false pagebreak not found | rows, cols"},
+        {"a column break removed from a sheet without breaks",
+         [](EditsAlike& t, ISheet& s) { return t.answer(s.setVertPageBreak(2, false)); }, breaks,
+         "false pagebreak not found | rows, cols"},
+        {"a row break removed twice",
+         [](EditsAlike& t, ISheet& s) {
+             s.setHorzPageBreak(4, true);
+             s.setHorzPageBreak(4, false);
+             return t.answer(s.setHorzPageBreak(4, false));
+         },
+         breaks, "false pagebreak not found | rows, cols"},
+        {"a row break the sheet lacks among others",
+         [](EditsAlike& t, ISheet& s) {
+             s.setHorzPageBreak(6, true);
+             return t.answer(s.setHorzPageBreak(4, false));
+         },
+         breaks, "false pagebreak not found | rows 6, cols"},
+    };
+    for (const EditCase& c : cases) check(c);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, EditsAlike, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "xlsx" : "xls"; });
 

@@ -134,6 +134,18 @@ std::vector<std::string> describeSheet(AlikeSide& side, int rows, int cols) {
                         (height == 20 || height == 30.75 ? " height " + std::to_string(height) : ""));
     }
     for (int c = 0; c < cols; ++c) lines.push_back("col " + std::to_string(c) + (s.colHidden(c) ? " hidden" : ""));
+    // Page breaks in place order: the binary engine saves its lists sorted.
+    auto breaks = [](int size, const std::function<int(int)>& at) {
+        std::vector<int> places;
+        for (int i = 0; i < size; ++i) places.push_back(at(i));
+        std::sort(places.begin(), places.end());
+        std::string out;
+        for (int place : places) out += " " + std::to_string(place);
+        return out;
+    };
+    lines.push_back("page breaks: rows" +
+                    breaks(s.getHorzPageBreakSize(), [&](int i) { return s.getHorzPageBreak(i); }) + ", cols" +
+                    breaks(s.getVertPageBreakSize(), [&](int i) { return s.getVertPageBreak(i); }));
     return lines;
 }
 
@@ -169,7 +181,7 @@ AlikeEdit randomEdit(std::mt19937& random) {
     const std::string f = formatArg(k), yes = flag ? "true" : "false";
     static const char16_t* const nameTexts[] = {u"Alpha", u"Beta", u"Gamma"};
     static const CellError errors[] = {TypeErrorDivByZero, TypeErrorNA, TypeErrorRef};
-    const int op = pick(31);
+    const int op = pick(33);
     switch (op) {
     case 0: case 1: case 2: {
         const double value = pick(400) / 8.0;
@@ -276,6 +288,15 @@ AlikeEdit randomEdit(std::mt19937& random) {
         const int index = pick(3);
         return {"delMergeByIndex(" + std::to_string(index) + ")",
                 [=](AlikeSide& s) { return s.sheet->delMergeByIndex(index); }};
+    }
+    case 30: case 31: {
+        const bool rows = op == 30;
+        const int place = rows ? r : c;
+        return {std::string(rows ? "setHorzPageBreak(" : "setVertPageBreak(") + std::to_string(place) + ", " + yes +
+                    ")",
+                [=](AlikeSide& s) {
+                    return rows ? s.sheet->setHorzPageBreak(place, flag) : s.sheet->setVertPageBreak(place, flag);
+                }};
     }
     default:
         return {"writeFormulaString(" + at + ", u\"A1&\\\"a\\\"\", u\"a\", " + f + ")",
