@@ -161,6 +161,39 @@ TEST_P(EditsAlike, PageBreakSetTwiceStaysOneAndAMissingOneIsNotFound) {
     for (const EditCase& c : cases) check(c);
 }
 
+TEST_P(EditsAlike, OpenGroupLeavesHiddenRowsAndColumnsHidden) {
+    auto hidden = [](EditsAlike&, ISheet& s) {
+        std::string out = "hidden rows";
+        for (int r = 8; r <= 11; ++r)
+            if (s.rowHidden(r)) out += " " + std::to_string(r);
+        out += ", cols";
+        for (int c = 1; c <= 4; ++c)
+            if (s.colHidden(c)) out += " " + std::to_string(c);
+        return out;
+    };
+    const EditCase cases[] = {
+        {"rows grouped open",
+         [](EditsAlike& t, ISheet& s) {
+             s.setRowHidden(10, true);
+             return t.answer(s.groupRows(9, 10, false));
+         },
+         hidden, "true ok | hidden rows 10, cols"},
+        {"rows grouped folded",
+         [](EditsAlike& t, ISheet& s) {
+             s.setRowHidden(10, true);
+             return t.answer(s.groupRows(8, 9, true));
+         },
+         hidden, "true ok | hidden rows 8 9 10, cols"},
+        {"columns grouped open",
+         [](EditsAlike& t, ISheet& s) {
+             s.setColHidden(3, true);
+             return t.answer(s.groupCols(2, 3, false));
+         },
+         hidden, "true ok | hidden rows, cols 3"},
+    };
+    for (const EditCase& c : cases) check(c);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, EditsAlike, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "xlsx" : "xls"; });
 

@@ -277,13 +277,11 @@ AlikeEdit randomEdit(std::mt19937& random) {
     case 26:
         return {"setColHidden(" + std::to_string(c) + ", " + yes + ")",
                 [=](AlikeSide& s) { return s.sheet->setColHidden(c, flag); }};
-    // Row groups are folded: the binary engine shows the hidden rows of a
-    // group left open, the Open XML one leaves them hidden. Column groups are
-    // left out: the binary engine groups columns of different levels, the
-    // Open XML one refuses them.
+    // Column groups are left out: the binary engine groups columns of
+    // different levels, the Open XML one refuses them.
     case 27: case 28:
-        return {"groupRows(" + std::to_string(r) + ", " + std::to_string(r2) + ", true)",
-                [=](AlikeSide& s) { return s.sheet->groupRows(r, r2, true); }};
+        return {"groupRows(" + std::to_string(r) + ", " + std::to_string(r2) + ", " + yes + ")",
+                [=](AlikeSide& s) { return s.sheet->groupRows(r, r2, flag); }};
     case 29: {
         const int index = pick(3);
         return {"delMergeByIndex(" + std::to_string(index) + ")",
