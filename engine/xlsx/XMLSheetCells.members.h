@@ -453,6 +453,13 @@ double XMLSheetImplT<C, F>::readNumber(int row, int col, IFormatT<C>** format) {
         Cell* cell = cellToRead(row, col);
         if (!cell) return 0.0;
         uint32_t type = cell->type_code();
+        const bool numeric = type == ooxml_cells::T_NONE || type == ooxml_cells::T_N || type == ooxml_cells::T_D;
+        // A formula of number type without a cached result reads 0, as the
+        // binary engine's formula cell does before it is calculated.
+        if (numeric && cell->has_f() && (!cell->isset_v() || cell->get_v_utf8().empty())) {
+            setFormatOut(format, *cell);
+            return 0.0;
+        }
         if ((type == ooxml_cells::T_NONE || type == ooxml_cells::T_N) && cell->isset_v()) {
             setFormatOut(format, *cell);
             return strToDouble(cell->get_v_utf8());

@@ -313,8 +313,10 @@ bool XMLSheetImplT<C, F>::setHorzPageBreak(int row, bool pageBreak) {
         Root& root = this->_root;
         if (pageBreak) {
             addPageBreak(_rowBreaks, root.get_rowBreaks(), unsigned(row), unsigned(maxCol));
-        } else if (root.has_rowBreaks()) {
-            if (!removePageBreak(_rowBreaks, root.get_rowBreaks(), unsigned(row))) throw xlerror("pagebreak not found");
+        } else {
+            // A break that is not there is not found, whether or not the sheet has others.
+            if (!root.has_rowBreaks() || !removePageBreak(_rowBreaks, root.get_rowBreaks(), unsigned(row)))
+                throw xlerror("pagebreak not found");
             if (root.get_rowBreaks().size_brk() == 0) root.unset_rowBreaks();
         }
         return true;
@@ -328,8 +330,10 @@ bool XMLSheetImplT<C, F>::setVertPageBreak(int col, bool pageBreak) {
         Root& root = this->_root;
         if (pageBreak) {
             addPageBreak(_colBreaks, root.get_colBreaks(), unsigned(col), unsigned(maxRow));
-        } else if (root.has_colBreaks()) {
-            if (!removePageBreak(_colBreaks, root.get_colBreaks(), unsigned(col))) throw xlerror("pagebreak not found");
+        } else {
+            // A break that is not there is not found, whether or not the sheet has others.
+            if (!root.has_colBreaks() || !removePageBreak(_colBreaks, root.get_colBreaks(), unsigned(col)))
+                throw xlerror("pagebreak not found");
             if (root.get_colBreaks().size_brk() == 0) root.unset_colBreaks();
         }
         return true;

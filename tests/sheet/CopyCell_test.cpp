@@ -94,8 +94,10 @@ TEST(CopyCell, SharedStringsAreSharedNotCounted) {
 
 TEST(CopyCell, EmptySourceAndSameCell) {
     SheetFixture f;
-    EXPECT_FALSE(f.sheet->copyCell(4, 4, 5, 5));
-    EXPECT_EQ(f.message(), "empty cell");
+    // Nothing copied onto nothing leaves no cell.
+    EXPECT_TRUE(f.sheet->copyCell(4, 4, 5, 5));
+    EXPECT_EQ(f.message(), "ok");
+    EXPECT_EQ(f.sheet->cellType(5, 5), TypeEmpty);
     f.sheet->writeNumber(4, 4, 1.0, nullptr);
     EXPECT_TRUE(f.sheet->copyCell(4, 4, 4, 4));
     EXPECT_EQ(f.sheet->readNumber(4, 4, nullptr), 1.0);

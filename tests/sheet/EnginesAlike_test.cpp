@@ -134,6 +134,18 @@ std::vector<std::string> describeSheet(AlikeSide& side, int rows, int cols) {
                         (height == 20 || height == 30.75 ? " height " + std::to_string(height) : ""));
     }
     for (int c = 0; c < cols; ++c) lines.push_back("col " + std::to_string(c) + (s.colHidden(c) ? " hidden" : ""));
+    // Page breaks in place order: the binary engine saves its lists sorted.
+    auto breaks = [](int size, const std::function<int(int)>& at) {
+        std::vector<int> places;
+        for (int i = 0; i < size; ++i) places.push_back(at(i));
+        std::sort(places.begin(), places.end());
+        std::string out;
+        for (int place : places) out += " " + std::to_string(place);
+        return out;
+    };
+    lines.push_back("page breaks: rows" +
+                    breaks(s.getHorzPageBreakSize(), [&](int i) { return s.getHorzPageBreak(i); }) + ", cols" +
+                    breaks(s.getVertPageBreakSize(), [&](int i) { return s.getVertPageBreak(i); }));
     return lines;
 }
 
@@ -169,7 +181,7 @@ AlikeEdit randomEdit(std::mt19937& random) {
     const std::string f = formatArg(k), yes = flag ? "true" : "false";
     static const char16_t* const nameTexts[] = {u"Alpha", u"Beta", u"Gamma"};
     static const CellError errors[] = {TypeErrorDivByZero, TypeErrorNA, TypeErrorRef};
-    const int op = pick(31);
+    const int op = pick(33);
     switch (op) {
     case 0: case 1: case 2: {
         const double value = pick(400) / 8.0;
@@ -193,6 +205,10 @@ AlikeEdit randomEdit(std::mt19937& random) {
         return {"writeBlank(" + at + ", " + f + ")",
                 [=](AlikeSide& s) { return s.sheet->writeBlank(r, c, s.format(k)); }};
     case 8:
+        // A formula with its result, or without one to read.
+        if (flag)
+            return {"writeFormula(" + at + ", u\"1+2\", " + f + ")",
+                    [=](AlikeSide& s) { return s.sheet->writeFormula(r, c, u"1+2", s.format(k)); }};
         return {"writeFormulaNumber(" + at + ", u\"1+2\", 3, " + f + ")",
                 [=](AlikeSide& s) { return s.sheet->writeFormulaNumber(r, c, u"1+2", 3, s.format(k)); }};
     case 9: {
@@ -240,10 +256,8 @@ AlikeEdit randomEdit(std::mt19937& random) {
     }
     case 22: {
         const int rd = pick(12), cd = pick(8);
-        // A copy from an empty cell is left out: the binary engine refuses
-        // it, the Open XML one clears the destination's value.
         return {"copyCell(" + at + ", " + std::to_string(rd) + ", " + std::to_string(cd) + ")",
-                [=](AlikeSide& s) { return s.sheet->cellType(r, c) == TypeEmpty || s.sheet->copyCell(r, c, rd, cd); }};
+                [=](AlikeSide& s) { return s.sheet->copyCell(r, c, rd, cd); }};
     }
     case 23: {
         const char16_t* name = nameTexts[pick(3)];
@@ -263,17 +277,24 @@ AlikeEdit randomEdit(std::mt19937& random) {
     case 26:
         return {"setColHidden(" + std::to_string(c) + ", " + yes + ")",
                 [=](AlikeSide& s) { return s.sheet->setColHidden(c, flag); }};
-    // Row groups are folded: the binary engine shows the hidden rows of a
-    // group left open, the Open XML one leaves them hidden. Column groups are
-    // left out: the binary engine groups columns of different levels, the
-    // Open XML one refuses them.
+    // Column groups are left out: the binary engine groups columns of
+    // different levels, the Open XML one refuses them.
     case 27: case 28:
-        return {"groupRows(" + std::to_string(r) + ", " + std::to_string(r2) + ", true)",
-                [=](AlikeSide& s) { return s.sheet->groupRows(r, r2, true); }};
+        return {"groupRows(" + std::to_string(r) + ", " + std::to_string(r2) + ", " + yes + ")",
+                [=](AlikeSide& s) { return s.sheet->groupRows(r, r2, flag); }};
     case 29: {
         const int index = pick(3);
         return {"delMergeByIndex(" + std::to_string(index) + ")",
                 [=](AlikeSide& s) { return s.sheet->delMergeByIndex(index); }};
+    }
+    case 30: case 31: {
+        const bool rows = op == 30;
+        const int place = rows ? r : c;
+        return {std::string(rows ? "setHorzPageBreak(" : "setVertPageBreak(") + std::to_string(place) + ", " + yes +
+                    ")",
+                [=](AlikeSide& s) {
+                    return rows ? s.sheet->setHorzPageBreak(place, flag) : s.sheet->setVertPageBreak(place, flag);
+                }};
     }
     default:
         return {"writeFormulaString(" + at + ", u\"A1&\\\"a\\\"\", u\"a\", " + f + ")",

@@ -217,8 +217,10 @@ TEST(PageSetup, PageBreaks) {
     EXPECT_FALSE(s.setHorzPageBreak(5000, true));
     EXPECT_EQ(f.message(), "number of pagebreaks is exceed limit");
     EXPECT_EQ(s.getHorzPageBreakSize(), 1026);
-    EXPECT_FALSE(s.setHorzPageBreak(4, true));
-    EXPECT_EQ(f.message(), "pagebreak already exists");
+    // A break set again is left as it is, also at the limit.
+    EXPECT_TRUE(s.setHorzPageBreak(4, true));
+    EXPECT_EQ(f.message(), "ok");
+    EXPECT_EQ(s.getHorzPageBreakSize(), 1026);
     EXPECT_FALSE(s.setHorzPageBreak(3, false));
     EXPECT_EQ(f.message(), "pagebreak not found");
     EXPECT_TRUE(s.setHorzPageBreak(4, false));

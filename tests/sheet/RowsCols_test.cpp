@@ -457,7 +457,8 @@ TEST(RowsCols, ManySmallGroupsKeepTheirLevels) {
         if (row % 2 == 0) {
             ASSERT_NE(entry, nullptr) << row;
             EXPECT_EQ(entry->outlineLevel(), row == 10 ? 2u : 1u) << row;
-            EXPECT_EQ(entry->hidden(), row != 10) << row;
+            // Row 10 was folded first: grouping it open again leaves it hidden.
+            EXPECT_TRUE(entry->hidden()) << row;
         } else if (row == 1) {
             ASSERT_NE(entry, nullptr);
             EXPECT_EQ(entry->outlineLevel(), 0u);
@@ -511,10 +512,9 @@ TEST(RowsCols, RowEntriesAndCellsFollowManySmallEdits) {
             break;
         case 2:
             if (rows[row].level < 7) {
-                // An open group shows its rows.
+                // An open group leaves its rows shown or hidden as they were.
                 ASSERT_TRUE(s.groupRows(row, row, false)) << f.message();
                 ++rows[row].level;
-                rows[row].hidden = false;
             }
             break;
         case 3:

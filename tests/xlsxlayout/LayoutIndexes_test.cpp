@@ -252,7 +252,7 @@ TEST(LayoutIndexes, PageBreaksSetAndRemovedByTheirPlace) {
          {{5, true}, {9, true}, {5, true}, {2, true}, {9, false}, {9, false}, {100, true}, {9, true}},
          {true, true, true, true, true, false, true, true}, "5m 2m 100m 9m #4/4", 4},
         {"the last break removed takes the list", nullptr, {{3, true}, {3, false}, {3, false}, {4, true}},
-         {true, true, true, true}, "4m #1/1", 1},
+         {true, true, false, true}, "4m #1/1", 1},
         {"twins from a file: the first is set, removing it leaves the next",
          "<sheetData/><rowBreaks count=\"4\" manualBreakCount=\"4\"><brk id=\"4\" max=\"16383\" man=\"1\"/>"
          "<brk min=\"1\" max=\"3\"/><brk id=\"4\" min=\"2\" max=\"5\" pt=\"1\"/><brk id=\"8\"/></rowBreaks>",

@@ -138,7 +138,9 @@ TEST_F(NewSheet, BreakListsKeepOrderAndCounts) {
     EXPECT_TRUE(sheet->setHorzPageBreak(10, false));
     EXPECT_TRUE(sheet->setHorzPageBreak(5, false));
     EXPECT_FALSE(contains(saved(), "rowBreaks"));
-    EXPECT_TRUE(sheet->setHorzPageBreak(5, false)) << "no list: nothing to remove";
+    // With no list left the break is not found either.
+    EXPECT_FALSE(sheet->setHorzPageBreak(5, false));
+    EXPECT_EQ(book.errorMessage(), std::string("pagebreak not found"));
 }
 
 // Excel keeps 1,026 manual breaks a direction, as the binary engine does:

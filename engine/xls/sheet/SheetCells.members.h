@@ -811,12 +811,16 @@ bool SheetImplT<C>::copyCell(int rowSrc, int colSrc, int rowDst, int colDst) {
         checkRowCol(rowDst, colDst);
         const uint16_t rs = uint16_t(rowSrc), cs = uint16_t(colSrc);
         const uint16_t rd = uint16_t(rowDst), cd = uint16_t(colDst);
+        if (rs == rd && cs == cd)
+            return true;
+        // A copy of nothing empties the destination as a paste in Excel does:
+        // its value goes, its format stays with a blank cell.
         if (!cellword::present(_cells.cell(rs, cs))) {
-            recordMessage(message(), "empty cell");
-            return false;
+            if (cellword::present(_cells.cell(rd, cd)))
+                writeValue(_blanks, CellKind::Blank, rowDst, colDst, nullptr, [](Blank&) {});
+            return true;
         }
-        if (rs != rd || cs != cd)
-            copyCellAt(rs, cs, rd, cd);
+        copyCellAt(rs, cs, rd, cd);
         return true;
     });
 }

@@ -339,24 +339,27 @@ bool SheetImplT<C>::groupRows(int rowFirst, int rowLast, bool collapsed) {
         for (int row = rowFirst; row <= rowLast; ++row)
             if (!rowEntry(uint16_t(row)))
                 addRowEntry(uint16_t(row));
-        // Every entry of a grouped row takes the group, a row's later ones too.
+        // Every entry of a grouped row takes the group, a row's later ones
+        // too. A folded group hides its rows; an open one leaves hidden rows
+        // hidden and the row after it as it was.
         auto group = [&](Row& r) {
             _rows.setOutlineLevel(r, uint8_t(level + 1));
-            r.setHidden(collapsed);
+            if (collapsed)
+                r.setHidden(true);
         };
         if (_rows.repeated()) {
             for (Row& r : _rows) {
                 if (r.rw >= rowFirst && r.rw <= rowLast)
                     group(r);
-                else if (r.rw == rowLast + 1)
-                    r.setCollapsed(collapsed);
+                else if (r.rw == rowLast + 1 && collapsed)
+                    r.setCollapsed(true);
             }
         } else {
             for (int row = rowFirst; row <= rowLast; ++row)
                 group(*rowEntry(uint16_t(row)));
-            if (rowLast < maxRow)
+            if (rowLast < maxRow && collapsed)
                 if (Row* next = rowEntry(uint16_t(rowLast + 1)))
-                    next->setCollapsed(collapsed);
+                    next->setCollapsed(true);
         }
         _guts.iLevelRwMac = std::max<uint16_t>(_guts.iLevelRwMac, uint16_t(level + 2));
         return true;
@@ -390,7 +393,9 @@ bool SheetImplT<C>::groupCols(int colFirst, int colLast, bool collapsed) {
                     },
                     [&](ColInfo& info) {
                         info.setOutlineLevel(uint8_t(info.outlineLevel() + 1));
-                        info.setHidden(collapsed);
+                        // An open group leaves hidden columns hidden.
+                        if (collapsed)
+                            info.setHidden(true);
                         top = std::max<unsigned>(top, info.outlineLevel());
                     });
         for (int col = colFirst; col <= colLast; ++col)

@@ -30,13 +30,13 @@ int breakAt(const PageBreaks& list, int index) {
 }
 
 // Adds (on) or removes (off) the break before `at`, spanning first to last.
+// Setting a break that is there already leaves it as it is.
 bool setBreak(PageBreaks& list, uint16_t at, bool on, uint16_t last) {
     auto found = std::find_if(list.breaks.begin(), list.breaks.end(),
                               [at](const PageBreak& b) { return b.index == at; });
     if (found != list.breaks.end()) {
-        if (on)
-            throw xlerror("pagebreak already exists");
-        list.breaks.erase(found);
+        if (!on)
+            list.breaks.erase(found);
         return true;
     }
     if (!on)

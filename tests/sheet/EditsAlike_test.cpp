@@ -1,0 +1,200 @@
+// Small edits whose answers the two engines once gave differently, each run
+// on both engines in memory and after a save: what every case answers is
+// the same text in both.
+#include "engine/tabulix.h"
+#include "tests/sheet/SheetTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+using namespace tabulix;
+
+namespace {
+
+// An edit, what it answers, and what the sheet then shows: in memory and
+// again after a save.
+struct EditCase;
+
+class EditsAlike : public ::testing::TestWithParam<bool> {
+public:
+    void SetUp() override { fresh(); }
+    void fresh() {
+        book.reset(GetParam() ? createXlsxBook() : createXlsBook());
+        sheet = book->addSheet(u"Sheet1", nullptr);
+        ASSERT_NE(sheet, nullptr);
+        wrap = book->addFormat(nullptr);
+        wrap->setWrap(true);
+    }
+    // The book saved and read again in its place.
+    void reload() {
+        const char* data = nullptr;
+        unsigned size = 0;
+        ASSERT_TRUE(book->saveRaw(&data, &size)) << book->errorMessage();
+        const std::string bytes(data, size);
+        book.reset(GetParam() ? createXlsxBook() : createXlsBook());
+        ASSERT_TRUE(book->loadRaw(bytes.data(), unsigned(bytes.size()), -1, -1, -1)) << book->errorMessage();
+        sheet = book->getSheet(0);
+    }
+    // A call's answer with the book's message.
+    std::string answer(bool ok) { return std::string(ok ? "true " : "false ") + book->errorMessage(); }
+    // A cell's type, number with the reader's message, and whether its format wraps.
+    std::string cell(int row, int col) {
+        IFormat* f = sheet->cellFormat(row, col);
+        static const char* const types[] = {"empty", "number", "text", "boolean", "blank", "error"};
+        std::string out = types[sheet->cellType(row, col)];
+        if (sheet->cellType(row, col) == TypeNumber) {
+            const double value = sheet->readNumber(row, col, nullptr);
+            out += " " + std::to_string(value) + " (" + book->errorMessage() + ")";
+        }
+        return out + (f && f->wrap() ? " wrap" : "");
+    }
+    void check(const EditCase& c);
+
+    ledgerline::test::BookPtr book;
+    ISheet* sheet = nullptr;
+    IFormat* wrap = nullptr;
+};
+
+struct EditCase {
+    const char* what;
+    std::function<std::string(EditsAlike&, ISheet&)> edit;
+    std::function<std::string(EditsAlike&, ISheet&)> shown;
+    const char* expected;
+};
+
+void EditsAlike::check(const EditCase& c) {
+    SCOPED_TRACE(c.what);
+    fresh();
+    const std::string answered = c.edit(*this, *sheet);
+    EXPECT_EQ(answered + " | " + c.shown(*this, *sheet), c.expected);
+    reload();
+    EXPECT_EQ(answered + " | " + c.shown(*this, *sheet), c.expected) << "after a save";
+}
+
+TEST_P(EditsAlike, CopyOfAnEmptyCellEmptiesTheDestination) {
+    const EditCase cases[] = {
+        {"onto a number with a format",
+         [](EditsAlike& t, ISheet& s) {
+             s.writeNumber(7, 3, 1, t.wrap);
+             return t.answer(s.copyCell(0, 0, 7, 3));
+         },
+         [](EditsAlike& t, ISheet&) { return t.cell(7, 3); }, "true ok | blank wrap"},
+        {"onto a number without one",
+         [](EditsAlike& t, ISheet& s) {
+             s.writeNumber(7, 3, 1, nullptr);
+             return t.answer(s.copyCell(0, 0, 7, 3));
+         },
+         [](EditsAlike& t, ISheet&) { return t.cell(7, 3); }, "true ok | blank"},
+        {"onto nothing",
+         [](EditsAlike& t, ISheet& s) {
+             s.writeNumber(1, 1, 1, nullptr);
+             return t.answer(s.copyCell(0, 0, 7, 3));
+         },
+         [](EditsAlike& t, ISheet& s) {
+             return t.cell(7, 3) + ", last row " + std::to_string(s.lastRow());
+         },
+         "true ok | empty, last row 2"},
+    };
+    for (const EditCase& c : cases) check(c);
+}
+
+TEST_P(EditsAlike, FormulaWithoutACachedNumberReadsZero) {
+    const EditCase cases[] = {
+        {"without a format",
+         [](EditsAlike& t, ISheet& s) { return t.answer(s.writeFormula(0, 0, u"1+1", nullptr)); },
+         [](EditsAlike& t, ISheet&) { return t.cell(0, 0); }, "true ok | number 0.000000 (ok)"},
+        {"with a format",
+         [](EditsAlike& t, ISheet& s) { return t.answer(s.writeFormula(2, 1, u"SUM(A1:A2)", t.wrap)); },
+         [](EditsAlike& t, ISheet& s) {
+             IFormat* read = nullptr;
+             s.readNumber(2, 1, &read);
+             return t.cell(2, 1) + (read && read->wrap() ? ", read with wrap" : ", read without a format");
+         },
+         "true ok | number 0.000000 (ok) wrap, read with wrap"},
+    };
+    for (const EditCase& c : cases) check(c);
+}
+
+TEST_P(EditsAlike, PageBreakSetTwiceStaysOneAndAMissingOneIsNotFound) {
+    auto breaks = [](EditsAlike&, ISheet& s) {
+        std::string out = "rows";
+        for (int i = 0; i < s.getHorzPageBreakSize(); ++i) out += " " + std::to_string(s.getHorzPageBreak(i));
+        out += ", cols";
+        for (int i = 0; i < s.getVertPageBreakSize(); ++i) out += " " + std::to_string(s.getVertPageBreak(i));
+        return out;
+    };
+    const EditCase cases[] = {
+        {"a row break set twice",
+         [](EditsAlike& t, ISheet& s) {
+             s.setHorzPageBreak(4, true);
+             return t.answer(s.setHorzPageBreak(4, true));
+         },
+         breaks, "true ok | rows 4, cols"},
+        {"a column break set twice",
+         [](EditsAlike& t, ISheet& s) {
+             s.setVertPageBreak(2, true);
+             return t.answer(s.setVertPageBreak(2, true));
+         },
+         breaks, "true ok | rows, cols 2"},
+        {"a row break removed from a sheet without breaks",
+         [](EditsAlike& t, ISheet& s) { return t.answer(s.setHorzPageBreak(4, false)); }, breaks,
+         "false pagebreak not found | rows, cols"},
+        {"a column break removed from a sheet without breaks",
+         [](EditsAlike& t, ISheet& s) { return t.answer(s.setVertPageBreak(2, false)); }, breaks,
+         "false pagebreak not found | rows, cols"},
+        {"a row break removed twice",
+         [](EditsAlike& t, ISheet& s) {
+             s.setHorzPageBreak(4, true);
+             s.setHorzPageBreak(4, false);
+             return t.answer(s.setHorzPageBreak(4, false));
+         },
+         breaks, "false pagebreak not found | rows, cols"},
+        {"a row break the sheet lacks among others",
+         [](EditsAlike& t, ISheet& s) {
+             s.setHorzPageBreak(6, true);
+             return t.answer(s.setHorzPageBreak(4, false));
+         },
+         breaks, "false pagebreak not found | rows 6, cols"},
+    };
+    for (const EditCase& c : cases) check(c);
+}
+
+TEST_P(EditsAlike, OpenGroupLeavesHiddenRowsAndColumnsHidden) {
+    auto hidden = [](EditsAlike&, ISheet& s) {
+        std::string out = "hidden rows";
+        for (int r = 8; r <= 11; ++r)
+            if (s.rowHidden(r)) out += " " + std::to_string(r);
+        out += ", cols";
+        for (int c = 1; c <= 4; ++c)
+            if (s.colHidden(c)) out += " " + std::to_string(c);
+        return out;
+    };
+    const EditCase cases[] = {
+        {"rows grouped open",
+         [](EditsAlike& t, ISheet& s) {
+             s.setRowHidden(10, true);
+             return t.answer(s.groupRows(9, 10, false));
+         },
+         hidden, "true ok | hidden rows 10, cols"},
+        {"rows grouped folded",
+         [](EditsAlike& t, ISheet& s) {
+             s.setRowHidden(10, true);
+             return t.answer(s.groupRows(8, 9, true));
+         },
+         hidden, "true ok | hidden rows 8 9 10, cols"},
+        {"columns grouped open",
+         [](EditsAlike& t, ISheet& s) {
+             s.setColHidden(3, true);
+             return t.answer(s.groupCols(2, 3, false));
+         },
+         hidden, "true ok | hidden rows, cols 3"},
+    };
+    for (const EditCase& c : cases) check(c);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, EditsAlike, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "xlsx" : "xls"; });
+
+}  // namespace
