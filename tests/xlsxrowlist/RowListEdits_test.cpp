@@ -138,13 +138,14 @@ TEST(RowListEdits, MergeBlanksSaveAsCellByCell) {
         // Every cell of the area takes it; an empty place gets a blank only
         // where its column shows another format (the first column shows it).
         for (int row = c.rows.first; row <= c.rows.last; ++row)
-            for (int col = c.colFirst; col <= c.colLast; ++col)
-                if (row == c.rows.first && col == c.colFirst)
-                    continue;
-                else if (byCell->cellType(row, col) != TypeEmpty)
+            for (int col = c.colFirst; col <= c.colLast; ++col) {
+                if (row == c.rows.first && col == c.colFirst) continue;
+                if (byCell->cellType(row, col) != TypeEmpty) {
                     byCell->setCellFormat(row, col, wrap);
-                else if (col != c.colFirst)
+                } else if (col != c.colFirst) {
                     ASSERT_TRUE(byCell->writeBlank(row, col, wrap));
+                }
+            }
         ASSERT_TRUE(once->setMerge(c.rows.first, c.rows.last, c.colFirst, c.colLast)) << book.errorMessage();
         ASSERT_TRUE(byCell->setMerge(c.rows.first, c.rows.last, c.colFirst, c.colLast)) << book.errorMessage();
         EXPECT_EQ(savedText(*once), savedText(*byCell)) << c.rows.first << "-" << c.rows.last << ", "
