@@ -4,6 +4,8 @@
 // its book and table classes, its file and the folder that holds it (dir()).
 #pragma once
 
+#include "tests/support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +13,19 @@
 #include <string>
 
 namespace ledgerline::test {
+
+// The folder under the scratch folder where a script of this folder (PARTS_SCRIPTS)
+// wrote a book and its strict twin, `strict` the twin's name: the script is run
+// with the folder and the interop helpers' path.
+inline std::filesystem::path booksMadeBy(const char* script, const char* folder, const char* strict) {
+    const std::filesystem::path made = scratchDir() / folder;
+    std::filesystem::create_directories(made);
+    const std::filesystem::path scripts(PARTS_SCRIPTS);
+    CommandResult r = runPython(readFile(scripts / script),
+                                {made.string(), (scripts.parent_path() / "ooxml" / "interop.py").string()});
+    EXPECT_TRUE(std::filesystem::exists(made / strict)) << r.output;
+    return made;
+}
 
 template <class Edition>
 class TableBookTest : public ::testing::Test {

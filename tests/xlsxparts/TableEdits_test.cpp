@@ -29,15 +29,7 @@ namespace {
 
 // tables.xlsx and its strict twin, made once for the whole executable.
 const fs::path& tableBooksDir() {
-    static const fs::path dir = [] {
-        fs::path made = scratchDir() / "table-books";
-        fs::create_directories(made);
-        const fs::path scripts(PARTS_SCRIPTS);
-        CommandResult r = runPython(readFile(scripts / "make_table_books.py"),
-                                    {made.string(), (scripts.parent_path() / "ooxml" / "interop.py").string()});
-        EXPECT_TRUE(fs::exists(made / "tables-strict.xlsx")) << r.output;
-        return made;
-    }();
+    static const fs::path dir = booksMadeBy("make_table_books.py", "table-books", "tables-strict.xlsx");
     return dir;
 }
 

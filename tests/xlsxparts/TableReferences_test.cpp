@@ -32,15 +32,8 @@ namespace {
 // made once for the whole executable; the books a case saves go beside them
 // (asking for a scratch folder again would empty this one).
 const fs::path& referenceBooksDir() {
-    static const fs::path dir = [] {
-        fs::path made = scratchDir() / "table-reference-books";
-        fs::create_directories(made);
-        const fs::path scripts(PARTS_SCRIPTS);
-        CommandResult r = runPython(readFile(scripts / "make_table_reference_books.py"),
-                                    {made.string(), (scripts.parent_path() / "ooxml" / "interop.py").string()});
-        EXPECT_TRUE(fs::exists(made / "table-references-strict.xlsx")) << r.output;
-        return made;
-    }();
+    static const fs::path dir =
+        booksMadeBy("make_table_reference_books.py", "table-reference-books", "table-references-strict.xlsx");
     return dir;
 }
 
