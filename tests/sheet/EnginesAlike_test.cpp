@@ -7,6 +7,7 @@
 // reported with the program that led to it, written as the calls to repeat.
 #include "engine/tabulix.h"
 #include "tests/sheet/SheetTestUtil.h"
+#include "tests/support/Sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -310,7 +311,9 @@ std::string programText(const std::vector<AlikeEdit>& edits) {
 }
 
 TEST(EnginesAlike, SeededProgramsAnswerAlike) {
-    constexpr int programs = 300, editsPerProgram = 30, reloadEvery = 10;
+    // Under AddressSanitizer a program runs about forty times slower: a fifth
+    // of the programs there.
+    constexpr int programs = ledgerline::test::addressSanitizer ? 60 : 300, editsPerProgram = 30, reloadEvery = 10;
     int differing = 0;
     for (int program = 0; program < programs && differing < 3; ++program) {
         std::mt19937 random(20261214u + unsigned(program));

@@ -5,6 +5,7 @@
 // each is refused with its message or loaded, and the caller's folder, file
 // and buffer are as they were.
 #include "engine/tabulix.h"
+#include "tests/support/Sanitizers.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -22,18 +23,6 @@ using namespace ledgerline::test;
 namespace fs = std::filesystem;
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool addressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool addressSanitizer = true;
-#else
-constexpr bool addressSanitizer = false;
-#endif
-#else
-constexpr bool addressSanitizer = false;
-#endif
 
 const fs::path& hostileDir() {
     static const fs::path dir = fs::exists(fs::path(HOSTILE_DIR) / "stamp") ? fs::path(HOSTILE_DIR) : fs::path();
