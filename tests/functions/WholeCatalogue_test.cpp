@@ -117,3 +117,47 @@ TEST(WholeCatalogue, EveryFunctionAtEachEndOfItsCounts) {
         }
     }
 }
+
+// Counts checked against Excel's function reference rather than the list the
+// catalogue is made from, where that list once had them wrong: each end taken,
+// one beyond refused, in both engines. A binary book has no number for the
+// first three (it refuses them once their count is right) and ends every call
+// at 30 arguments.
+TEST(WholeCatalogue, CountsAsExcelDocumentsThem) {
+    constexpr const char* kNoXls = "function isn't supported in xls format";
+    const struct {
+        const char* name;
+        int count;
+        const char* openXml;
+        const char* binary;
+    } cases[] = {
+        {"ODDLYIELD", 6, kCount, kCount},
+        {"ODDLYIELD", 7, "ok", kNoXls},
+        {"ODDLYIELD", 8, "ok", kNoXls},
+        {"ODDLYIELD", 9, kCount, kCount},
+        {"ACCRINT", 5, kCount, kCount},
+        {"ACCRINT", 6, "ok", kNoXls},
+        {"ACCRINT", 8, "ok", kNoXls},
+        {"ACCRINT", 9, kCount, kCount},
+        {"FORECAST.ETS.CONFINT", 2, kCount, kCount},
+        {"FORECAST.ETS.CONFINT", 3, "ok", kNoXls},
+        {"FORECAST.ETS.CONFINT", 7, "ok", kNoXls},
+        {"FORECAST.ETS.CONFINT", 8, kCount, kCount},
+        {"GETPIVOTDATA", 2, "ok", "ok"},
+        {"GETPIVOTDATA", 30, "ok", "ok"},
+        {"GETPIVOTDATA", 31, "ok", kCount},
+        {"GETPIVOTDATA", 254, "ok", kCount},
+        {"GETPIVOTDATA", 255, kCount, kCount},
+    };
+    for (const BookEngine& engine : kBookEngines) {
+        SCOPED_TRACE(engine.name);
+        BookPtr book(engine.make());
+        ISheet* sheet = book->addSheet(u"Data", nullptr);
+        for (const auto& c : cases) {
+            const char* expected = engine.openXml ? c.openXml : c.binary;
+            const bool ok = sheet->writeFormula(0, 0, call(c.name, c.count).c_str(), nullptr);
+            EXPECT_STREQ(book->errorMessage(), expected) << c.name << " with " << c.count;
+            EXPECT_EQ(ok, std::string(expected) == "ok") << c.name << " with " << c.count;
+        }
+    }
+}
