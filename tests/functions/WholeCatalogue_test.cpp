@@ -47,9 +47,16 @@ std::vector<ListedFunction> listedFunctions() {
 
 std::u16string wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
-std::u16string call(const std::string& name, int count) {
-    std::u16string text = wide(name) + u"(";
-    for (int i = 0; i < count; ++i) text += i ? u",A1" : u"A1";
+// A call of count arguments A1, but where LET and LAMBDA declare names,
+// which must be names (x_0, x_1, ...). Given the name's Open XML prefix, the
+// call as an Open XML cell stores it.
+std::u16string call(const std::string& name, int count, const std::string& prefix = "") {
+    std::u16string text = wide(prefix + name) + u"(";
+    for (int i = 0; i < count; ++i) {
+        if (i) text += u',';
+        const bool declared = i + 1 < count && (name == "LAMBDA" || (name == "LET" && i % 2 == 0));
+        text += declared ? wide((prefix.empty() ? "" : "_xlpm.") + std::string("x_") + std::to_string(i)) : u"A1";
+    }
     return text + u")";
 }
 
@@ -88,7 +95,7 @@ TEST(WholeCatalogue, EveryFunctionAtEachEndOfItsCounts) {
                 const bool ok = sheet->writeFormula(row, col, text.c_str(), nullptr);
                 EXPECT_STREQ(book->errorMessage(), expected) << f.name << " with " << count;
                 EXPECT_EQ(ok, std::string(expected) == "ok") << f.name << " with " << count;
-                if (ok) written.push_back({row, col, text, wide(f.prefix) + text});
+                if (ok) written.push_back({row, col, text, call(f.name, count, f.prefix)});
                 ++col;
             }
             ++row;
