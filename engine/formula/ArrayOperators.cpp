@@ -8,6 +8,8 @@
 #include "engine/formula/ReferenceToken.h"
 #include "engine/xlerror.h"
 
+#include <vector>
+
 namespace tabulix {
 
 namespace {
@@ -92,6 +94,58 @@ std::size_t singleOperandEnd(std::u16string_view text, std::size_t i) {
     }
 }
 
+// Excel nests calls at most 64 deep; deeper calls of the two, which only a
+// damaged or hostile file holds, stay as they are, so that a text read from
+// a file costs at most that many passes.
+constexpr int kMostNesting = 64;
+
+// For each "(" of text, the index after the ")" that closes it (npos when
+// none does), found in one pass.
+std::vector<std::size_t> closingParentheses(std::u16string_view text) {
+    std::vector<std::size_t> after(text.size(), npos), open;
+    for (std::size_t i = 0; i < text.size(); i = unitEnd(text, i)) {
+        if (text[i] == u'(') {
+            open.push_back(i);
+        } else if (text[i] == u')' && !open.empty()) {
+            after[open.back()] = i + 1;
+            open.pop_back();
+        }
+    }
+    return after;
+}
+
+// text[begin, end) of the whole text, whose parentheses `after` matches.
+std::u16string callsAsOperators(std::u16string_view whole, std::size_t begin, std::size_t end,
+                                const std::vector<std::size_t>& after, int depth) {
+    const std::u16string_view text = whole.substr(0, end);
+    if (depth > kMostNesting) return std::u16string(text.substr(begin));
+    std::u16string out;
+    out.reserve(end - begin);
+    for (std::size_t i = begin; i < end;) {
+        const std::size_t next = unitEnd(text, i);
+        const std::u16string_view unit = text.substr(i, next - i);
+        const bool spill = equalAsciiNoCase(unit, kSpillCall), single = equalAsciiNoCase(unit, kSingleCall);
+        const std::size_t close = (spill || single) && next < end && text[next] == u'(' ? after[next] : npos;
+        if (close == npos || close > end) {
+            out += unit;
+            i = next;
+            continue;
+        }
+        const std::u16string inner = callsAsOperators(whole, next + 1, close - 1, after, depth + 1);
+        // What follows must not join the operand once the call is gone: a
+        // word after a "#", a range, a spill or a call after an "@" operand.
+        const bool spillShown = spill && !inner.empty() && referenceEnd(inner, 0) == inner.size() &&
+                                wordCharacterSize(text, close) == 0;
+        const bool singleShown = single && singleOperandEnd(inner, 0) == inner.size() &&
+                                 (close == end || (text[close] != u':' && text[close] != u'#' && text[close] != u'('));
+        if (spillShown) out.append(inner).append(1, u'#');
+        else if (singleShown) out.append(1, u'@').append(inner);
+        else out.append(unit).append(1, u'(').append(inner).append(1, u')');
+        i = close;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::u16string spellArrayOperatorsAsCalls(std::u16string_view text) {
@@ -123,33 +177,7 @@ std::u16string spellArrayOperatorsAsCalls(std::u16string_view text) {
 
 std::u16string spellArrayCallsAsOperators(std::u16string_view text) {
     if (text.find(u'_') == npos) return std::u16string(text);
-    std::u16string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t next = unitEnd(text, i);
-        const std::u16string_view unit = text.substr(i, next - i);
-        const bool spill = equalAsciiNoCase(unit, kSpillCall), single = equalAsciiNoCase(unit, kSingleCall);
-        const std::size_t end = (spill || single) && next < text.size() && text[next] == u'('
-                                    ? afterClosingParenthesis(text, next)
-                                    : npos;
-        if (end == npos) {
-            out += unit;
-            i = next;
-            continue;
-        }
-        const std::u16string inner = spellArrayCallsAsOperators(text.substr(next + 1, end - next - 2));
-        // What follows must not join the operand once the call is gone: a
-        // word after a "#", a range, a spill or a call after an "@" operand.
-        const bool spillShown = spill && !inner.empty() && referenceEnd(inner, 0) == inner.size() &&
-                                wordCharacterSize(text, end) == 0;
-        const bool singleShown = single && singleOperandEnd(inner, 0) == inner.size() &&
-                                 (end == text.size() || (text[end] != u':' && text[end] != u'#' && text[end] != u'('));
-        if (spillShown) out.append(inner).append(1, u'#');
-        else if (singleShown) out.append(1, u'@').append(inner);
-        else out.append(unit).append(1, u'(').append(inner).append(1, u')');
-        i = end;
-    }
-    return out;
+    return callsAsOperators(text, 0, text.size(), closingParentheses(text), 0);
 }
 
 bool holdsArrayOperator(std::u16string_view text) {

@@ -113,6 +113,16 @@ TEST(FunctionPrefix, AddedAndDroppedByTheCatalogue) {
     EXPECT_EQ(addFunctionPrefixes(u"_xlfn.ANCHORARRAY(A1#)", catalogue), u"_xlfn.ANCHORARRAY(_xlfn.ANCHORARRAY(A1))");
     EXPECT_EQ(dropFunctionPrefixes(u"_xlfn.SINGLE(_xlfn.SINGLE(A1))", catalogue), u"_xlfn.SINGLE(@A1)");
     EXPECT_EQ(addFunctionPrefixes(u"_xlfn.SINGLE(@A1)", catalogue), u"_xlfn.SINGLE(_xlfn.SINGLE(A1))");
+    // A file may nest the calls far deeper than Excel does, or leave them
+    // open: the text reads back whole, in a bounded number of passes.
+    std::u16string nested, open;
+    for (int i = 0; i < 5000; ++i) nested += u"_xlfn.SINGLE(";
+    open = nested;
+    nested += u"A1" + std::u16string(5000, u')');
+    EXPECT_EQ(dropFunctionPrefixes(open, catalogue), open);
+    const std::u16string shown = dropFunctionPrefixes(nested, catalogue);
+    EXPECT_TRUE(shown.starts_with(u"@_xlfn.SINGLE(@") && shown.find(u"_xlfn.SINGLE(A1)") != std::u16string::npos &&
+                shown.size() < nested.size());
     // Where LET and LAMBDA declare names, Excel takes no cell.
     for (std::u16string_view cell : {u"LET(ab1,1,ab1)", u"LET(tax2023,1,2)", u"LET(x,1,$A$1,2,x)", u"LAMBDA(rc,rc+1)", u"LAMBDA(x,R1C2,x)"})
         EXPECT_THROW(addFunctionPrefixes(cell, catalogue), xlerror) << std::string(cell.begin(), cell.end());
