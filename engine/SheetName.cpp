@@ -75,9 +75,12 @@ void checkDefinedName(std::u16string_view name) {
         throw xlerror("name must begin with a letter, an underscore or a backslash");
     if (!std::all_of(name.begin(), name.end(), [](char16_t c) { return isWordUnit(c) || c == u'\\'; }))
         throw xlerror("name has an invalid character");
+    if (readsAsCellReference(name)) throw xlerror("name can't be a cell reference");
+}
+
+bool readsAsCellReference(std::u16string_view name) {
     unsigned row = 0;
-    if ((looksLikeA1(name, &row) && row >= 1 && row <= unsigned(openXmlGrid.rows())) || looksLikeR1C1(name))
-        throw xlerror("name can't be a cell reference");
+    return (looksLikeA1(name, &row) && row >= 1 && row <= unsigned(openXmlGrid.rows())) || looksLikeR1C1(name);
 }
 
 std::u16string quoteSheetName(std::u16string_view name) {

@@ -27,6 +27,11 @@ void checkSheetName(std::u16string_view name);
 // The empty name is each book's own concern.
 void checkDefinedName(std::u16string_view name);
 
+// Whether a name reads as a cell reference and so cannot name anything: A1
+// to XFD1048576 in the A1 style, R, C, R1, C1, RC, R1C1 and the like in the
+// R1C1 style, in either case.
+bool readsAsCellReference(std::u16string_view name);
+
 // Cuts a name to the 31 UTF-16 units a book keeps, never inside a surrogate
 // pair; true when it was cut.
 bool cutSheetName(std::u16string& name);

@@ -1,6 +1,7 @@
 // The shape of formula text: operands, operators and parentheses in order.
 #include "engine/formula/FormulaSyntax.h"
 
+#include "engine/AsciiNoCase.h"
 #include "engine/ExcelLimits.h"
 #include "engine/WordCharacter.h"
 #include "engine/formula/FunctionCatalogue.h"
@@ -44,9 +45,11 @@ public:
             } else if (c == u'"' || c == u'{' || c == u'[' || c == u'\'' || isOperandChar(c)) {
                 operand();
             } else if (c == u'(') {
-                if (!_expectOperand) throw xlerror(kError);
+                // A lambda may be called where it is made: LAMBDA(x,x+1)(2).
+                const bool lambdaCall = _pos == _lambdaEnd;
+                if (!_expectOperand && !lambdaCall) throw xlerror(kError);
                 ++_pos;
-                open(false);
+                open(lambdaCall);
             } else if (c == u')') {
                 close();
             } else if (c == u',' || c == u';') {
@@ -178,8 +181,10 @@ private:
         // missing last one); nothing may end after an operator.
         if (_expectOperand && (!_frames.back().call || _afterOperator)) throw xlerror(kError);
         if (_frames.back().call) checkArguments(_frames.back());
+        const bool lambda = equalAsciiNoCase(withoutFunctionPrefix(_frames.back().name), u"LAMBDA");
         _frames.pop_back();
         ++_pos;
+        if (lambda) _lambdaEnd = _pos;
         _expectOperand = false;
         _afterOperator = false;
     }
@@ -219,6 +224,7 @@ private:
     std::size_t _pos = 0;
     bool _expectOperand = true;
     bool _afterOperator = false;  // the last token was an operator, not "(" or a separator
+    std::size_t _lambdaEnd = std::u16string_view::npos;  // just after the ")" of the last LAMBDA call
     std::vector<Frame> _frames;
 };
 

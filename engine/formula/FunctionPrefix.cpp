@@ -2,10 +2,12 @@
 #include "engine/formula/FunctionPrefix.h"
 
 #include "engine/AsciiNoCase.h"
+#include "engine/SheetName.h"
 #include "engine/WordCharacter.h"
-#include "engine/formula/FormulaTokenizer.h"
+#include "engine/formula/ArrayOperators.h"
 #include "engine/formula/FunctionCatalogue.h"
 #include "engine/formula/ReferenceToken.h"
+#include "engine/xlerror.h"
 
 #include <algorithm>
 #include <utility>
@@ -44,8 +46,15 @@ bool startsWithAsciiNoCase(std::u16string_view text, std::u16string_view prefix)
 }
 
 // A name of word characters alone that can be bound: no reference to
-// another sheet, no number, no cell.
-bool isParameterName(std::u16string_view word) { return isWordName(word) && !isSingleCellReference(word); }
+// another sheet, no number, no cell (price1 is a name, AB1 and R1C1 are cells).
+bool isParameterName(std::u16string_view word) { return isWordName(word) && !readsAsCellReference(word); }
+
+// A cell given where LET or LAMBDA declares a name, which Excel refuses.
+void checkDeclaredName(std::u16string_view word) {
+    std::u16string cell(word);
+    std::erase(cell, u'$');
+    if (readsAsCellReference(cell)) throw xlerror("name can't be a cell reference");
+}
 
 // A separator is the next character of text but blanks.
 bool separatorFollows(std::u16string_view text) {
@@ -57,8 +66,9 @@ bool separatorFollows(std::u16string_view text) {
 // _xlpm.name, where they are declared and wherever they are used inside the
 // call. A declaration is a name that is a whole argument followed by a
 // separator: each argument of LAMBDA but its last, each odd one of LET but
-// its last.
-std::u16string prefixParameters(std::u16string_view text) {
+// its last. A bound name called (a lambda) is prefixed as well, unless the
+// catalogue holds a function of that name.
+std::u16string prefixParameters(std::u16string_view text, const FunctionCatalogue& catalogue) {
     struct Frame {
         bool let = false, lambda = false;
         int argument = 0;
@@ -104,23 +114,25 @@ std::u16string prefixParameters(std::u16string_view text) {
             out += token;
             continue;
         }
-        if (rest.starts_with(u'(')) {
-            const std::u16string name = upperAscii(withoutFunctionPrefix(token));
-            pending.let = name == u"LET";
-            pending.lambda = name == u"LAMBDA";
-            out += token;
-            continue;
-        }
         const bool prefixed = startsWithAsciiNoCase(token, kParameterPrefix);
         const std::u16string_view name = prefixed ? token.substr(kParameterPrefix.size()) : token;
-        if (!isParameterName(name)) {
+        const std::u16string upper = upperAscii(name);
+        const auto isBound = [&] { return std::find(bound.begin(), bound.end(), upper) != bound.end(); };
+        if (rest.starts_with(u'(')) {
+            const std::u16string_view function = withoutFunctionPrefix(upper);
+            pending.let = function == u"LET";
+            pending.lambda = function == u"LAMBDA";
+            if (!prefixed && isParameterName(name) && isBound() && !catalogue.find(upper)) out += kParameterPrefix;
             out += token;
             continue;
         }
-        const std::u16string upper = upperAscii(name);
+        if (!isParameterName(name)) {
+            if (declarationPlace) checkDeclaredName(name);
+            out += token;
+            continue;
+        }
         if (declarationPlace) bound.push_back(upper);
-        const bool isBound = std::find(bound.begin(), bound.end(), upper) != bound.end();
-        if (isBound && !prefixed) out += kParameterPrefix;
+        if (isBound() && !prefixed) out += kParameterPrefix;
         out += token;
     }
     return out;
@@ -137,9 +149,10 @@ std::u16string_view withoutFunctionPrefix(std::u16string_view name) {
 }
 
 std::u16string addFunctionPrefixes(std::u16string_view text, const FunctionCatalogue& catalogue) {
-    if (text.find(u'(') == std::u16string_view::npos) return std::u16string(text);
+    const std::u16string spelled = spellArrayOperatorsAsCalls(text);
+    if (spelled.find(u'(') == std::u16string_view::npos) return spelled;
     bool binds = false;
-    std::u16string prefixed = editCalledNames(text, [&](std::u16string_view name) {
+    std::u16string prefixed = editCalledNames(spelled, [&](std::u16string_view name) {
         std::u16string upper = upperAscii(name);
         const std::u16string_view bare = withoutFunctionPrefix(upper);
         binds = binds || bare == u"LET" || bare == u"LAMBDA";
@@ -147,7 +160,7 @@ std::u16string addFunctionPrefixes(std::u16string_view text, const FunctionCatal
         if (!info || info->prefix == FunctionPrefix::none) return std::u16string(name);
         return std::u16string(functionPrefixText(info->prefix)) + upper;
     });
-    return binds ? prefixParameters(prefixed) : prefixed;
+    return binds ? prefixParameters(prefixed, catalogue) : prefixed;
 }
 
 std::u16string dropFunctionPrefixes(std::u16string_view text, const FunctionCatalogue& catalogue) {
@@ -156,11 +169,11 @@ std::u16string dropFunctionPrefixes(std::u16string_view text, const FunctionCata
     shown.reserve(text.size());
     for (std::u16string_view rest = text; !rest.empty();) {
         const std::u16string_view token = nextFormulaToken(rest);
-        const bool parameter = referenceTokenKind(token) == ReferenceTokenKind::Word && !rest.starts_with(u'(') &&
+        const bool parameter = referenceTokenKind(token) == ReferenceTokenKind::Word &&
                                startsWithAsciiNoCase(token, kParameterPrefix);
         shown += parameter ? token.substr(kParameterPrefix.size()) : token;
     }
-    return editCalledNames(shown, [&](std::u16string_view name) {
+    return editCalledNames(spellArrayCallsAsOperators(shown), [&](std::u16string_view name) {
         const std::u16string upper = upperAscii(name);
         const std::u16string_view bare = withoutFunctionPrefix(upper);
         if (bare.size() == upper.size()) return std::u16string(name);

@@ -2,6 +2,7 @@
 #include "engine/formula/ParsedFormula.h"
 
 #include "engine/MemoryPool.h"
+#include "engine/formula/ArrayOperators.h"
 #include "engine/formula/FormulaBook.h"
 #include "engine/formula/FormulaCompiler.h"
 #include "engine/formula/FormulaTokenizer.h"
@@ -14,6 +15,8 @@ namespace tabulix {
 
 void ParsedFormula::compile(std::u16string_view text, MemoryPool& pool, FormulaBook& book, int sheet) {
     *this = ParsedFormula{};
+    // BIFF8 has no token for them, nor a function that could stand for them.
+    if (holdsArrayOperator(text)) throw xlerror("dynamic array operators aren't supported in xls format");
     std::vector<uint8_t> rgce = MakeFormula(infixToRpn(text, book.functions()), book, sheet);
     // A record's cce field holds the length.
     if (rgce.size() > 0xFFFF) throw xlerror("formula is too long");

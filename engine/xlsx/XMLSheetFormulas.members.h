@@ -294,10 +294,7 @@ typename XMLSheetImplT<C, F>::Cell& XMLSheetImplT<C, F>::writeFormulaCell(int ro
         // binary book refuses it.
         std::u16string text = formulaFromCaller(expr ? expr : u"");
         checkXmlText(text);
-        if (_book->refR1C1()) {
-            formulaR1C1ToA1(text, row, col, false);
-            checkFormulaLength(text);  // the A1 form is what the file holds
-        }
+        if (_book->refR1C1()) formulaR1C1ToA1(text, row, col, false);
         if (Cell* existing = findCell(row, col); existing && existing->has_f()) {
             const auto& f = *existing->formula();
             if (f.isset_t() && !f.get_value().empty() && isShared(f)) moveSharedFormula(row, col);

@@ -47,9 +47,16 @@ std::vector<ListedFunction> listedFunctions() {
 
 std::u16string wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
-std::u16string call(const std::string& name, int count) {
-    std::u16string text = wide(name) + u"(";
-    for (int i = 0; i < count; ++i) text += i ? u",A1" : u"A1";
+// A call of count arguments A1, but where LET and LAMBDA declare names,
+// which must be names (x_0, x_1, ...). Given the name's Open XML prefix, the
+// call as an Open XML cell stores it.
+std::u16string call(const std::string& name, int count, const std::string& prefix = "") {
+    std::u16string text = wide(prefix + name) + u"(";
+    for (int i = 0; i < count; ++i) {
+        if (i) text += u',';
+        const bool declared = i + 1 < count && (name == "LAMBDA" || (name == "LET" && i % 2 == 0));
+        text += declared ? wide((prefix.empty() ? "" : "_xlpm.") + std::string("x_") + std::to_string(i)) : u"A1";
+    }
     return text + u")";
 }
 
@@ -88,7 +95,7 @@ TEST(WholeCatalogue, EveryFunctionAtEachEndOfItsCounts) {
                 const bool ok = sheet->writeFormula(row, col, text.c_str(), nullptr);
                 EXPECT_STREQ(book->errorMessage(), expected) << f.name << " with " << count;
                 EXPECT_EQ(ok, std::string(expected) == "ok") << f.name << " with " << count;
-                if (ok) written.push_back({row, col, text, wide(f.prefix) + text});
+                if (ok) written.push_back({row, col, text, call(f.name, count, f.prefix)});
                 ++col;
             }
             ++row;
@@ -114,6 +121,50 @@ TEST(WholeCatalogue, EveryFunctionAtEachEndOfItsCounts) {
         for (const Written& w : written) {
             const char16_t* text = back->readFormula(w.row, w.col, nullptr);
             EXPECT_EQ(std::u16string(text ? text : u"<none>"), w.text);
+        }
+    }
+}
+
+// Counts checked against Excel's function reference rather than the list the
+// catalogue is made from, where that list once had them wrong: each end taken,
+// one beyond refused, in both engines. A binary book has no number for the
+// first three (it refuses them once their count is right) and ends every call
+// at 30 arguments.
+TEST(WholeCatalogue, CountsAsExcelDocumentsThem) {
+    constexpr const char* kNoXls = "function isn't supported in xls format";
+    const struct {
+        const char* name;
+        int count;
+        const char* openXml;
+        const char* binary;
+    } cases[] = {
+        {"ODDLYIELD", 6, kCount, kCount},
+        {"ODDLYIELD", 7, "ok", kNoXls},
+        {"ODDLYIELD", 8, "ok", kNoXls},
+        {"ODDLYIELD", 9, kCount, kCount},
+        {"ACCRINT", 5, kCount, kCount},
+        {"ACCRINT", 6, "ok", kNoXls},
+        {"ACCRINT", 8, "ok", kNoXls},
+        {"ACCRINT", 9, kCount, kCount},
+        {"FORECAST.ETS.CONFINT", 2, kCount, kCount},
+        {"FORECAST.ETS.CONFINT", 3, "ok", kNoXls},
+        {"FORECAST.ETS.CONFINT", 7, "ok", kNoXls},
+        {"FORECAST.ETS.CONFINT", 8, kCount, kCount},
+        {"GETPIVOTDATA", 2, "ok", "ok"},
+        {"GETPIVOTDATA", 30, "ok", "ok"},
+        {"GETPIVOTDATA", 31, "ok", kCount},
+        {"GETPIVOTDATA", 254, "ok", kCount},
+        {"GETPIVOTDATA", 255, kCount, kCount},
+    };
+    for (const BookEngine& engine : kBookEngines) {
+        SCOPED_TRACE(engine.name);
+        BookPtr book(engine.make());
+        ISheet* sheet = book->addSheet(u"Data", nullptr);
+        for (const auto& c : cases) {
+            const char* expected = engine.openXml ? c.openXml : c.binary;
+            const bool ok = sheet->writeFormula(0, 0, call(c.name, c.count).c_str(), nullptr);
+            EXPECT_STREQ(book->errorMessage(), expected) << c.name << " with " << c.count;
+            EXPECT_EQ(ok, std::string(expected) == "ok") << c.name << " with " << c.count;
         }
     }
 }

@@ -148,6 +148,35 @@ TEST(ExcelLimits, FormulaTextExcelRefuses) {
     }
 }
 
+// The 8,192 characters are counted on the text the caller gives, in either
+// reference style: neither on the A1 form an R1C1 text is stored in nor on the
+// prefixes an Open XML file gives the newer functions' names.
+TEST(ExcelLimits, FormulaLengthIsTheCallersText) {
+    // 800 calls of CONCAT: 8,001 characters, 12,801 with their prefixes.
+    std::u16string concats = u"1";
+    for (int i = 0; i < 800; ++i) concats += u"&CONCAT(1)";
+    // Blanks an R1C1 text loses on its way to the A1 form.
+    const std::u16string blanks = u"1" + repeated(u' ', 8190) + u"+1 ";
+    for (const BookEngine& engine : kBookEngines) {
+        for (bool r1c1 : {false, true}) {
+            SCOPED_TRACE(std::string(engine.name) + (r1c1 ? ", R1C1" : ", A1"));
+            BookPtr book(engine.make());
+            book->setRefR1C1(r1c1);
+            ISheet* sheet = book->addSheet(u"Data", nullptr);
+            ASSERT_TRUE(sheet->writeFormula(0, 0, u"1+2", nullptr));
+            EXPECT_EQ(sheet->writeFormula(0, 0, concats.c_str(), nullptr), engine.openXml);
+            EXPECT_STREQ(book->errorMessage(), engine.openXml ? "ok" : "function isn't supported in xls format");
+            EXPECT_TRUE(formulaAt(*sheet, 0, 0) == (engine.openXml ? concats : u"1+2"));
+            EXPECT_FALSE(sheet->writeFormula(0, 1, blanks.c_str(), nullptr));
+            EXPECT_STREQ(book->errorMessage(), "formula is too long");
+            if (!engine.openXml) continue;
+            sheet->addDataValidation(ValidationTypeCustom, ValidationOpBetween, 1, 1, 0, 0, concats.c_str(), nullptr,
+                                     true, false, true, true, nullptr, nullptr, nullptr, nullptr, ValidationErrStop);
+            EXPECT_STREQ(book->errorMessage(), "ok");
+        }
+    }
+}
+
 // The values of an Open XML validation are formulas under the same rules; a
 // list of values is a string constant of at most 255 characters.
 TEST(ExcelLimits, ValidationFormulas) {

@@ -1,7 +1,6 @@
 // Formula text of a binary cell to and from its parsed expression.
 #include "engine/xls/sheet/CellFormula.h"
 
-#include "engine/ExcelLimits.h"
 #include "engine/MemoryPool.h"
 #include "engine/formula/FormulaBook.h"
 #include "engine/formula/ParsedFormula.h"
@@ -10,7 +9,6 @@
 namespace tabulix {
 
 Formula compiledFormula(std::u16string_view text, MemoryPool& pool, FormulaBook& book, int sheet) {
-    checkFormulaLength(text.starts_with(u'=') ? text.substr(1) : text);
     ParsedFormula parsed;
     parsed.compile(text, pool, book, sheet);
     // A FORMULA record without an expression is a corrupt cell.

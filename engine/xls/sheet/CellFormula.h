@@ -19,11 +19,10 @@ class MemoryPool;
 // The formula record that text compiles to, for a formula on the given sheet
 // position: a new expression (no extra bytes) whose cached result is the
 // number 0, or the error of an expression that is one error constant. Row,
-// column and format are left to the caller. Throws the compiler's xlerror,
-// "error in formula" for a text without an expression, "formula is too long"
-// for a text over 8,192 units (without its "=") or one a FORMULA record
-// cannot hold;
-// nothing of the caller's records changes then.
+// column and format are left to the caller, and so is Excel's limit on the
+// length of the text a caller writes. Throws the compiler's xlerror, "error
+// in formula" for a text without an expression, "formula is too long" for one
+// a FORMULA record cannot hold; nothing of the caller's records changes then.
 Formula compiledFormula(std::u16string_view text, MemoryPool& pool, FormulaBook& book, int sheet);
 
 // The text of a formula record's own expression.

@@ -14,6 +14,7 @@
 #include "engine/xls/names/XlsFormulaBook.h"
 #include "engine/xls/sheet/CellFormula.h"
 #include "engine/DateFormatText.h"
+#include "engine/ExcelLimits.h"
 #include "engine/xlerror.h"
 
 #include <algorithm>
@@ -603,6 +604,9 @@ FormulaBlock& SheetImplT<C>::setCellFormula(int row, int col, const C* text, IFo
     checkNotPartOfArray(r, c);
     uint16_t xf = format ? formatIndex(format) : cellXf(r, c);
     std::u16string source(text ? text : u"");
+    // Excel's limit holds for the text as the caller wrote it, not for the A1
+    // form an R1C1 text becomes.
+    checkFormulaLength(source.starts_with(u'=') ? std::u16string_view(source).substr(1) : source);
     if (_book->separator() == u';') source = readDecimalCommas(source);
     if (_book->refR1C1())
         formulaR1C1ToA1(source, row, col, true);

@@ -1,0 +1,193 @@
+// The spill and implicit-intersection operators and the calls Open XML
+// formulas hold them as.
+#include "engine/formula/ArrayOperators.h"
+
+#include "engine/AsciiClass.h"
+#include "engine/AsciiNoCase.h"
+#include "engine/WordCharacter.h"
+#include "engine/formula/ReferenceToken.h"
+#include "engine/xlerror.h"
+
+#include <vector>
+
+namespace tabulix {
+
+namespace {
+
+constexpr std::size_t npos = std::u16string_view::npos;
+constexpr std::u16string_view kSpillCall = u"_xlfn.ANCHORARRAY";
+constexpr std::u16string_view kSingleCall = u"_xlfn.SINGLE";
+
+// The end of the word or string constant at text[i] (quoted and bracketed
+// parts included), or i + 1 for any other character.
+std::size_t unitEnd(std::u16string_view text, std::size_t i) {
+    std::u16string_view rest = text.substr(i);
+    if (referenceTokenKind(rest) == ReferenceTokenKind::Symbol) return i + 1;
+    return i + nextFormulaToken(rest).size();
+}
+
+bool wordAt(std::u16string_view text, std::size_t i) {
+    return i < text.size() && referenceTokenKind(text.substr(i)) == ReferenceTokenKind::Word;
+}
+
+bool numberAt(std::u16string_view text, std::size_t i) { return isDigit(text[i]) || text[i] == u'.'; }
+
+// The index after the ")" that closes the "(" at text[open]; npos when none does.
+std::size_t afterClosingParenthesis(std::u16string_view text, std::size_t open) {
+    int depth = 0;
+    for (std::size_t i = open; i < text.size(); i = unitEnd(text, i)) {
+        if (text[i] == u'(') ++depth;
+        else if (text[i] == u')' && --depth == 0) return i + 1;
+    }
+    return npos;
+}
+
+// The end of the reference or name at text[i], with the sheet it names before
+// "!" (Sheet2!A1, 'My Sheet'!A1, [1]Sheet1!A1); i when none stands there.
+std::size_t referenceEnd(std::u16string_view text, std::size_t i) {
+    if (!wordAt(text, i) || numberAt(text, i)) return i;
+    std::size_t end = unitEnd(text, i);
+    if (end < text.size() && text[end] == u'!' && wordAt(text, end + 1) && !numberAt(text, end + 1))
+        end = unitEnd(text, end + 1);
+    return end;
+}
+
+// A spill "#" at text[i], not the start of an error value (#REF!, #N/A).
+bool spillAt(std::u16string_view text, std::size_t i) {
+    return i < text.size() && text[i] == u'#' && wordCharacterSize(text, i + 1) == 0;
+}
+
+// The end of one operand of "@" without ranges at text[i]; npos when none begins there.
+std::size_t singlePrimaryEnd(std::u16string_view text, std::size_t i) {
+    if (i >= text.size()) return npos;
+    const char16_t c = text[i];
+    if (c == u'(') return afterClosingParenthesis(text, i);
+    if (c == u'"') return unitEnd(text, i);
+    if (c == u'{') {
+        for (std::size_t j = i; j < text.size(); j = unitEnd(text, j))
+            if (text[j] == u'}') return j + 1;
+        return npos;
+    }
+    if (!wordAt(text, i)) return npos;
+    std::size_t end = unitEnd(text, i);
+    if (end < text.size() && text[end] == u'(') return afterClosingParenthesis(text, end);
+    if (numberAt(text, i)) {
+        // The sign and digits of an exponent (1E+5) belong to the number.
+        const char16_t last = text[end - 1];
+        if ((last == u'E' || last == u'e') && end + 1 < text.size() && (text[end] == u'+' || text[end] == u'-') &&
+            isDigit(text[end + 1]))
+            end = unitEnd(text, end + 1);
+        return end;
+    }
+    end = referenceEnd(text, i);
+    return spillAt(text, end) ? end + 1 : end;
+}
+
+// The end of the operand of "@" at text[i], blanks before it included: its
+// primaries joined by ":"; npos when none begins there.
+std::size_t singleOperandEnd(std::u16string_view text, std::size_t i) {
+    while (i < text.size() && text[i] == u' ') ++i;
+    for (;;) {
+        const std::size_t end = singlePrimaryEnd(text, i);
+        if (end == npos || end >= text.size() || text[end] != u':') return end;
+        i = end + 1;
+    }
+}
+
+// Excel nests calls at most 64 deep; deeper calls of the two, which only a
+// damaged or hostile file holds, stay as they are, so that a text read from
+// a file costs at most that many passes.
+constexpr int kMostNesting = 64;
+
+// For each "(" of text, the index after the ")" that closes it (npos when
+// none does), found in one pass.
+std::vector<std::size_t> closingParentheses(std::u16string_view text) {
+    std::vector<std::size_t> after(text.size(), npos), open;
+    for (std::size_t i = 0; i < text.size(); i = unitEnd(text, i)) {
+        if (text[i] == u'(') {
+            open.push_back(i);
+        } else if (text[i] == u')' && !open.empty()) {
+            after[open.back()] = i + 1;
+            open.pop_back();
+        }
+    }
+    return after;
+}
+
+// text[begin, end) of the whole text, whose parentheses `after` matches.
+std::u16string callsAsOperators(std::u16string_view whole, std::size_t begin, std::size_t end,
+                                const std::vector<std::size_t>& after, int depth) {
+    const std::u16string_view text = whole.substr(0, end);
+    if (depth > kMostNesting) return std::u16string(text.substr(begin));
+    std::u16string out;
+    out.reserve(end - begin);
+    for (std::size_t i = begin; i < end;) {
+        const std::size_t next = unitEnd(text, i);
+        const std::u16string_view unit = text.substr(i, next - i);
+        const bool spill = equalAsciiNoCase(unit, kSpillCall), single = equalAsciiNoCase(unit, kSingleCall);
+        const std::size_t close = (spill || single) && next < end && text[next] == u'(' ? after[next] : npos;
+        if (close == npos || close > end) {
+            out += unit;
+            i = next;
+            continue;
+        }
+        const std::u16string inner = callsAsOperators(whole, next + 1, close - 1, after, depth + 1);
+        // What follows must not join the operand once the call is gone: a
+        // word after a "#", a range, a spill or a call after an "@" operand.
+        const bool spillShown = spill && !inner.empty() && referenceEnd(inner, 0) == inner.size() &&
+                                wordCharacterSize(text, close) == 0;
+        const bool singleShown = single && singleOperandEnd(inner, 0) == inner.size() &&
+                                 (close == end || (text[close] != u':' && text[close] != u'#' && text[close] != u'('));
+        if (spillShown) out.append(inner).append(1, u'#');
+        else if (singleShown) out.append(1, u'@').append(inner);
+        else out.append(unit).append(1, u'(').append(inner).append(1, u')');
+        i = close;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::u16string spellArrayOperatorsAsCalls(std::u16string_view text) {
+    if (text.find_first_of(u"#@") == npos) return std::u16string(text);
+    std::u16string out;
+    out.reserve(text.size() + 32);
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == u'@') {
+            const std::size_t end = singleOperandEnd(text, i + 1);
+            if (end == npos) throw xlerror("error in formula");
+            out.append(kSingleCall).append(1, u'(');
+            out += spellArrayOperatorsAsCalls(text.substr(i + 1, end - i - 1));
+            out += u')';
+            i = end;
+        } else if (const std::size_t end = referenceEnd(text, i); end > i) {
+            const std::u16string_view reference = text.substr(i, end - i);
+            const bool spill = spillAt(text, end);
+            if (spill) out.append(kSpillCall).append(1, u'(').append(reference).append(1, u')');
+            else out += reference;
+            i = end + spill;
+        } else {
+            const std::size_t next = unitEnd(text, i);
+            out += text.substr(i, next - i);
+            i = next;
+        }
+    }
+    return out;
+}
+
+std::u16string spellArrayCallsAsOperators(std::u16string_view text) {
+    if (text.find(u'_') == npos) return std::u16string(text);
+    return callsAsOperators(text, 0, text.size(), closingParentheses(text), 0);
+}
+
+bool holdsArrayOperator(std::u16string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == u'@') return true;
+        const std::size_t end = referenceEnd(text, i);
+        if (end > i && spillAt(text, end)) return true;
+        i = end > i ? end : unitEnd(text, i);
+    }
+    return false;
+}
+
+}  // namespace tabulix

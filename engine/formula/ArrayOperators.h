@@ -1,0 +1,31 @@
+// ArrayOperators: the spill operator (A1#, the whole range a dynamic array
+// fills from A1) and the implicit-intersection operator (@A1:A3, the one value
+// of the range in the formula's row or column). Open XML formulas hold them as
+// calls, _xlfn.ANCHORARRAY(A1) and _xlfn.SINGLE(A1:A3), which Excel shows as
+// the operators; BIFF8 has neither.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tabulix {
+
+// Formula text with each "#" after a reference or name (A1#, Sheet2!$B$2#,
+// Sales#) written _xlfn.ANCHORARRAY(...) and each "@" written
+// _xlfn.SINGLE(...) around its operand: a reference or name, a call, a
+// parenthesised expression or a constant, with the ranges ":" makes of them
+// (@A1:A3+1 gives _xlfn.SINGLE(A1:A3)+1). Strings, quoted sheet names and
+// table references (Table1[@Amount]) stay as they are. Throws xlerror "error
+// in formula" for an "@" before anything else.
+std::u16string spellArrayOperatorsAsCalls(std::u16string_view text);
+
+// The inverse, as Excel shows such a formula: each _xlfn.ANCHORARRAY of one
+// reference or name and each _xlfn.SINGLE of one operand that the operators
+// can stand for written as the operator, every other call of them as it is,
+// so that the text is written back the same.
+std::u16string spellArrayCallsAsOperators(std::u16string_view text);
+
+// Whether formula text uses either operator.
+bool holdsArrayOperator(std::u16string_view text);
+
+}  // namespace tabulix
