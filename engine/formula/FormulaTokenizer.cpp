@@ -259,7 +259,11 @@ std::u16string infixToRpn(std::u16string_view text, const FunctionCatalogue& cat
     if (findErrorLiteral(text))
         return std::u16string(text);
 
-    checkSheetNameQuotes(text);
+    // Operands and operators in order before the counts below are relied on;
+    // blanks are gone after prepareFormulaText.
+    std::u16string_view shape = text.substr(std::min(text.find_first_not_of(u' '), text.size()));
+    if (shape.starts_with(u'=')) shape.remove_prefix(1);
+    if (shape.find_first_not_of(u' ') != std::u16string_view::npos) checkFormulaShape(shape, Intersections::Refused);
     std::u16string formula(text);
     prepareFormulaText(formula);
     markReferenceArguments(formula, catalogue);
