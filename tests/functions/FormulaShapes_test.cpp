@@ -74,51 +74,54 @@ TEST(FormulaShapes, OutOfOrderIsRefusedByBothEngines) {
     }
 }
 
-// Excel stores Sheet2:Sheet1!A1 as Sheet1:Sheet2!A1; the binary book does,
-// in either reference style, and keeps it through a save.
+// Excel stores Sheet2:Sheet1!A1 as Sheet1:Sheet2!A1; so do both engines, in
+// either reference style, and the span stays so through a save.
 TEST(FormulaShapes, ReversedSpanReadsInSheetOrder) {
     const struct {
         std::u16string_view text;
         std::u16string_view read;
+        bool binary = true;  // the binary book takes it
     } cases[] = {
         {u"Sheet2:Sheet1!A1", u"Sheet1:Sheet2!A1"},
         {u"SUM(Other:Sheet1!A1:B2)", u"SUM(Sheet1:Other!A1:B2)"},
         {u"'Other:My Sheet'!A1", u"'My Sheet:Other'!A1"},
-        {u"Sheet1:Sheet1!A1", u"Sheet1!A1"},
+        {u"SUM(Sheet2:Sheet1!A1,\"Sheet2:Sheet1!A1\")", u"SUM(Sheet1:Sheet2!A1,\"Sheet2:Sheet1!A1\")"},
+        {u"Sheet1:Sheet2!A1", u"Sheet1:Sheet2!A1"},
+        {u"Sheet2:Nowhere!A1", u"Sheet2:Nowhere!A1", false},  // no such sheet: kept as typed
     };
-    for (bool r1c1 : {false, true}) {
-        SCOPED_TRACE(r1c1 ? "R1C1" : "A1");
-        BookPtr book(createXlsBook());
-        ISheet* sheet = book->addSheet(u"Sheet1", nullptr);
-        for (const char16_t* name : {u"Sheet2", u"My Sheet", u"Other"}) ASSERT_NE(book->addSheet(name, nullptr), nullptr);
-        book->setRefR1C1(r1c1);
-        auto styled = [r1c1](std::u16string_view text) {
-            std::u16string out(text);
-            if (!r1c1) return out;
-            for (auto [from, to] : {std::pair<std::u16string_view, std::u16string_view>{u"A1:B2", u"R1C1:R2C2"}, {u"!A1", u"!R1C1"}})
-                if (size_t at = out.find(from); at != out.npos) out.replace(at, from.size(), to);
-            return out;
-        };
-        int row = 0;
-        for (const auto& c : cases) {
-            ASSERT_TRUE(sheet->writeFormula(row, 0, styled(c.text).c_str(), nullptr)) << book->errorMessage();
-            EXPECT_EQ(shapeRead(*sheet, row++, 0), styled(c.read));
+    for (const BookEngine& engine : kBookEngines) {
+        for (bool r1c1 : {false, true}) {
+            SCOPED_TRACE(std::string(engine.name) + (r1c1 ? ", R1C1" : ", A1"));
+            BookPtr book(engine.make());
+            ISheet* sheet = book->addSheet(u"Sheet1", nullptr);
+            for (const char16_t* name : {u"Sheet2", u"My Sheet", u"Other"}) ASSERT_NE(book->addSheet(name, nullptr), nullptr);
+            book->setRefR1C1(r1c1);
+            auto styled = [r1c1](std::u16string_view text) {
+                std::u16string out(text);
+                if (!r1c1) return out;
+                for (auto [from, to] : {std::pair<std::u16string_view, std::u16string_view>{u"A1:B2", u"R1C1:R2C2"},
+                                        {u"!A1", u"!R1C1"}})
+                    if (size_t at = out.find(from); at != out.npos) out.replace(at, from.size(), to);
+                return out;
+            };
+            int row = 0;
+            for (const auto& c : cases) {
+                if (!engine.openXml && !c.binary) continue;
+                ASSERT_TRUE(sheet->writeFormula(row, 0, styled(c.text).c_str(), nullptr)) << book->errorMessage();
+                EXPECT_EQ(shapeRead(*sheet, row++, 0), styled(c.read));
+            }
+            const char* data = nullptr;
+            unsigned size = 0;
+            ASSERT_TRUE(book->saveRaw(&data, &size)) << book->errorMessage();
+            const std::string saved(data, size);
+            BookPtr loaded(engine.make());
+            ASSERT_TRUE(loaded->loadRaw(saved.data(), unsigned(saved.size()), -1, -1, -1)) << loaded->errorMessage();
+            loaded->setRefR1C1(r1c1);
+            row = 0;
+            for (const auto& c : cases) {
+                if (!engine.openXml && !c.binary) continue;
+                EXPECT_EQ(shapeRead(*loaded->getSheet(0), row++, 0), styled(c.read));
+            }
         }
-        const char* data = nullptr;
-        unsigned size = 0;
-        ASSERT_TRUE(book->saveRaw(&data, &size));
-        const std::string saved(data, size);
-        BookPtr loaded(createXlsBook());
-        ASSERT_TRUE(loaded->loadRaw(saved.data(), unsigned(saved.size()), -1, -1, -1)) << loaded->errorMessage();
-        loaded->setRefR1C1(r1c1);
-        row = 0;
-        for (const auto& c : cases) EXPECT_EQ(shapeRead(*loaded->getSheet(0), row++, 0), styled(c.read));
     }
-    // The Open XML books keep formula text as typed; LibreOffice reads either
-    // order of a span as the same sheets.
-    BookPtr book(createXlsxBook());
-    ISheet* sheet = book->addSheet(u"Sheet1", nullptr);
-    ASSERT_NE(book->addSheet(u"Sheet2", nullptr), nullptr);
-    ASSERT_TRUE(sheet->writeFormula(0, 0, u"Sheet2:Sheet1!A1", nullptr));
-    EXPECT_EQ(shapeRead(*sheet, 0, 0), u"Sheet2:Sheet1!A1");
 }
