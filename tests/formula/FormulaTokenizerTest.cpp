@@ -42,6 +42,15 @@ std::string failureOf(std::u16string_view formula) {
     }
 }
 
+struct FailureCase {
+    std::u16string_view formula;
+    const char* message;
+};
+
+void expectFailures(std::initializer_list<FailureCase> cases) {
+    for (const FailureCase& c : cases) EXPECT_EQ(failureOf(c.formula), c.message) << narrow(c.formula);
+}
+
 }  // namespace
 
 TEST(InfixToRpn, WorkedExamples) {
@@ -179,10 +188,7 @@ TEST(InfixToRpn, MarksReferencesInReferenceArguments) {
 }
 
 TEST(InfixToRpn, Failures) {
-    struct Case {
-        std::u16string_view formula;
-        const char* message;
-    } cases[] = {
+    expectFailures({
         {u"=SUM(", "error: function parentheses not found"},
         {u"=SUM", "error: function parentheses not found"},
         {u"=SUM(1", "error: function parentheses not found"},
@@ -197,17 +203,13 @@ TEST(InfixToRpn, Failures) {
         {u"=X1F+1", "incorrect token in formula"},
         {u"=LOG10F", "incorrect token in formula"},
         {u"=(1", "error in formula"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(failureOf(c.formula), c.message) << narrow(c.formula);
+    });
 }
 
 // Operands and operators must stand in order: an operator before a separator
 // and a "(" after an operand would cancel out in a count of operands.
 TEST(InfixToRpn, OperandsAndOperatorsOutOfOrder) {
-    struct Case {
-        std::u16string_view formula;
-        const char* message;
-    } cases[] = {
+    expectFailures({
         {u"=SUM(1,2*,A1:B1 (1))", "error in formula"},
         {u"=SUM(1,,2*,3,-B1:C1 (1))", "error in formula"},
         {u"=SUM(1*)", "error in formula"},
@@ -226,8 +228,7 @@ TEST(InfixToRpn, OperandsAndOperatorsOutOfOrder) {
         {u"=A1:B2 B1:C3", "incorrect token in formula"},
         {u"=Sheet2!B2 Sheet2!A1:C3", "incorrect token in formula"},
         {u"=SUM 1", "incorrect token in formula"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(failureOf(c.formula), c.message) << narrow(c.formula);
+    });
     expectRpn({
         {u"=1%%", u"1 uPercent uPercent"},
         {u"=-+-1", u"1 uMinus uPlus uMinus"},
