@@ -156,6 +156,16 @@ bool removeSheetReferences(std::u16string& formula, std::u16string_view name, st
     });
 }
 
+bool orderSheetSpans(std::u16string& formula, const std::function<int(std::u16string_view)>& position) {
+    return rewriteSheetReferences(formula, [&](const SheetSpanNames& sheets, std::u16string& text) {
+        if (sheets.first == sheets.last) return false;
+        const int first = position(sheets.first), last = position(sheets.last);
+        if (first < 0 || last < 0 || first <= last) return false;
+        text = spanText(sheets.last, sheets.first);
+        return true;
+    });
+}
+
 bool refersToSheet(std::u16string_view formula, std::u16string_view sheetName) {
     return refersToSheet(formula, [&](const std::u16string& name) { return equalFolded(name, sheetName); });
 }

@@ -23,6 +23,11 @@ bool renameSheetReferences(std::u16string& formula, std::u16string_view oldName,
 bool removeSheetReferences(std::u16string& formula, std::u16string_view name, std::u16string_view before,
                            std::u16string_view after);
 
+// Writes every 3-D span named last sheet first (Sheet2:Sheet1!) first sheet
+// first, as Excel stores it; position gives a sheet's place in the book, -1
+// for none (a span of an unknown sheet stays). True when anything changed.
+bool orderSheetSpans(std::u16string& formula, const std::function<int(std::u16string_view)>& position);
+
 // True when the formula holds a reference to the sheet (letter case ignored),
 // a span counting by its two ends.
 bool refersToSheet(std::u16string_view formula, std::u16string_view sheetName);

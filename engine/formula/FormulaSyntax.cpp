@@ -35,11 +35,13 @@ bool isOperandChar(char16_t c) {
 
 class SyntaxCheck {
 public:
-    explicit SyntaxCheck(std::u16string_view text) : _text(text) {}
+    SyntaxCheck(std::u16string_view text, Intersections intersections, bool countArguments)
+        : _text(text), _intersections(intersections), _countArguments(countArguments) {}
 
     void run() {
         while (_pos < _text.size()) {
             const char16_t c = _text[_pos];
+            if (!isSpace(c)) _name = {};
             if (isSpace(c)) {
                 skipSpaces();
             } else if (c == u'"' || c == u'{' || c == u'[' || c == u'\'' || isOperandChar(c)) {
@@ -87,6 +89,11 @@ private:
         if (!_expectOperand && _pos < _text.size()) {
             const char16_t c = _text[_pos];
             if (c == u'(' || c == u'"' || c == u'{' || c == u'[' || c == u'\'' || isOperandChar(c)) {
+                if (_intersections == Intersections::Refused) {
+                    if (c != u'(' || _name.empty()) throw xlerror(kToken);
+                    ++_pos;
+                    return open(true, _name);
+                }
                 _expectOperand = true;
                 _afterOperator = true;
             }
@@ -112,10 +119,14 @@ private:
         }
         _expectOperand = false;
         _afterOperator = false;
-        if (_pos < _text.size() && _text[_pos] == u'(' && (startsNameAt(_text, start) || _text[start] == u'\\')) {
+        if (startsNameAt(_text, start) || _text[start] == u'\\') {
             const std::u16string_view name = _text.substr(start, _pos - start);
-            ++_pos;
-            open(true, name);
+            if (_pos < _text.size() && _text[_pos] == u'(') {
+                ++_pos;
+                open(true, name);
+            } else {
+                _name = name;
+            }
         }
     }
 
@@ -180,7 +191,7 @@ private:
         // A call may end after its "(" or a separator (no argument, or a
         // missing last one); nothing may end after an operator.
         if (_expectOperand && (!_frames.back().call || _afterOperator)) throw xlerror(kError);
-        if (_frames.back().call) checkArguments(_frames.back());
+        if (_frames.back().call && _countArguments) checkArguments(_frames.back());
         const bool lambda = equalAsciiNoCase(withoutFunctionPrefix(_frames.back().name), u"LAMBDA");
         _frames.pop_back();
         ++_pos;
@@ -221,7 +232,10 @@ private:
     }
 
     std::u16string_view _text;
+    const Intersections _intersections;
+    const bool _countArguments;
     std::size_t _pos = 0;
+    std::u16string_view _name;  // the operand just read, when it may name a function
     bool _expectOperand = true;
     bool _afterOperator = false;  // the last token was an operator, not "(" or a separator
     std::size_t _lambdaEnd = std::u16string_view::npos;  // just after the ")" of the last LAMBDA call
@@ -230,25 +244,50 @@ private:
 
 }  // namespace
 
-void checkSheetNameQuotes(std::u16string_view text) {
-    // Four tokens in a row: a name, blanks, a name, "!"; the first name is no
-    // range's last end (A1:B2 Sheet2!B1 is an intersection).
-    std::u16string_view tokens[4];
-    for (std::u16string_view rest = text; !rest.empty();) {
-        std::move(tokens + 1, tokens + 4, tokens);
-        tokens[3] = nextFormulaToken(rest);
-        if (tokens[3].starts_with(u'!') && isWordName(tokens[2]) && isWordName(tokens[0]) &&
-            tokens[1].find_first_not_of(u' ') == std::u16string_view::npos) {
-            const std::u16string_view before = text.substr(0, std::size_t(tokens[0].data() - text.data()));
-            if (!before.ends_with(u':')) throw xlerror(kSheetSpace);
+// The sheet part of a reference is the name (or the two names of a span,
+// joined by ":") right before its "!"; unquoted, it holds no blank, so blanks
+// there are intersections unless the names around them, read as one, name a
+// sheet of the book.
+void checkSheetNameQuotes(std::u16string_view text, const SheetNameTest& isSheet) {
+    std::vector<std::u16string_view> tokens;
+    for (std::u16string_view rest = text; !rest.empty();) tokens.push_back(nextFormulaToken(rest));
+    // A word that may be part of an unquoted sheet name.
+    auto namePart = [](std::u16string_view token) {
+        return referenceTokenKind(token) == ReferenceTokenKind::Word &&
+               token.find_first_of(u"'[") == std::u16string_view::npos;
+    };
+    // The text from the start of one token to the end of a later one.
+    auto joined = [](std::u16string_view from, std::u16string_view to) {
+        return std::u16string_view(from.data(), std::size_t(to.data() + to.size() - from.data()));
+    };
+    for (std::size_t bang = 1; bang < tokens.size(); ++bang) {
+        if (!tokens[bang].starts_with(u'!')) continue;
+        // Back from "!" over the words and blanks of the last name, then over
+        // one ":" and the words and blanks of a span's first name.
+        bool span = false;
+        std::size_t nameEnd = bang - 1;
+        for (std::size_t word = bang - 1; namePart(tokens[word]); word -= 2) {
+            if (word != nameEnd && isSheet(joined(tokens[word], tokens[nameEnd]))) throw xlerror(kSheetSpace);
+            if (word < 2) break;
+            const std::u16string_view separator = tokens[word - 1];
+            if (separator == u":" && !span) {
+                span = true;
+                nameEnd = word - 2;
+            } else if (separator.find_first_not_of(u' ') != std::u16string_view::npos) {
+                break;
+            }
         }
     }
 }
 
-void checkFormulaSyntax(std::u16string_view text) {
+void checkFormulaShape(std::u16string_view text, Intersections intersections) {
+    SyntaxCheck(text, intersections, false).run();
+}
+
+void checkFormulaSyntax(std::u16string_view text, const SheetNameTest& isSheet) {
     checkFormulaLength(text);
-    checkSheetNameQuotes(text);
-    SyntaxCheck(text).run();
+    checkSheetNameQuotes(text, isSheet);
+    SyntaxCheck(text, Intersections::Kept, true).run();
 }
 
 }  // namespace tabulix

@@ -259,7 +259,13 @@ std::u16string infixToRpn(std::u16string_view text, const FunctionCatalogue& cat
     if (findErrorLiteral(text))
         return std::u16string(text);
 
-    checkSheetNameQuotes(text);
+    // Operands and operators must stand in order, which the operand counts
+    // below cannot tell (an operator before a separator and a "(" after an
+    // operand cancel out), and blanks between operands must be seen before
+    // prepareFormulaText removes them.
+    std::u16string_view shape = text.substr(std::min(text.find_first_not_of(u' '), text.size()));
+    if (shape.starts_with(u'=')) shape.remove_prefix(1);
+    if (shape.find_first_not_of(u' ') != std::u16string_view::npos) checkFormulaShape(shape, Intersections::Refused);
     std::u16string formula(text);
     prepareFormulaText(formula);
     markReferenceArguments(formula, catalogue);

@@ -14,13 +14,14 @@ namespace tabulix {
 class FunctionCatalogue;
 
 // Formula text (with or without a leading "=") to RPN token text. A name
-// before "(" is a call, never a reference. Throws xlerror: "error: function
-// name without open parenthesis", "error: function parentheses not found",
-// "error in formula", "function isn't supported in xls format" for a call of
-// one of Excel's functions that BIFF8 has no number for, "incorrect token in
-// formula" for a call of any other name outside the catalogue and for an
-// operand spelled like a function token (X1F), which no reader of RPN text
-// could tell from a call, and what checkSheetNameQuotes throws.
+// before "(" is a call, never a reference. Throws xlerror: what
+// checkFormulaShape throws for text of no formula's shape or with an
+// intersection, "error: function name without open parenthesis", "error:
+// function parentheses not found", "error in formula", "function isn't
+// supported in xls format" for a call of one of Excel's functions that BIFF8
+// has no number for, "incorrect token in formula" for a call of any other name
+// outside the catalogue and for an operand spelled like a function token
+// (X1F), which no reader of RPN text could tell from a call.
 std::u16string infixToRpn(std::u16string_view text, const FunctionCatalogue& catalogue);
 
 // Removes the blanks (U+0020 only) that stand outside "..." and '...' parts.

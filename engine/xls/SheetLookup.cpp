@@ -5,6 +5,7 @@
 #include "engine/SheetName.h"
 #include "engine/xlerror.h"
 
+#include <algorithm>
 #include <string>
 
 namespace tabulix {
@@ -28,7 +29,9 @@ std::pair<int, int> sheetRangeOf(std::u16string_view reference, const std::vecto
         return {i, i};
     }
     std::u16string_view all(text);
-    return {indexOf(all.substr(0, colon), names), indexOf(all.substr(colon + 1), names)};
+    // A span named last sheet first (Sheet2:Sheet1) covers the same sheets.
+    const int first = indexOf(all.substr(0, colon), names), last = indexOf(all.substr(colon + 1), names);
+    return {std::min(first, last), std::max(first, last)};
 }
 
 int nextVisibleSheet(int index, int count, const std::function<bool(int)>& visible) {

@@ -12,7 +12,8 @@ namespace tabulix {
 
 // The first and last sheet index a sheet reference names, looked up without
 // regard to letter case after the reference loses its quoting. "A:B" names
-// the sheets from A to B; a single name gives the same index twice. Throws
+// the sheets from A to B, first in sheet order whichever is named first; a
+// single name gives the same index twice. Throws
 // "sheet is not found" when a name has no sheet.
 std::pair<int, int> sheetRangeOf(std::u16string_view reference, const std::vector<std::u16string_view>& names);
 

@@ -193,6 +193,8 @@ public:
     // Whether an entry other than the one at index has the name, letter
     // case ignored.
     bool sheetNameTaken(const std::u16string& name, int index);
+    // The position of the entry with the name, letter case ignored, or -1.
+    int sheetNamed(std::u16string_view name) const;
     // The position of the entry whose part is the part, or -1: the hint when
     // that entry's part is the part, else the first one. The positions are
     // found again only after the list changed (its stamp, sheetOrder, tells).

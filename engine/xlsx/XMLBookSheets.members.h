@@ -96,6 +96,14 @@ bool XMLBookImplT<C, F>::sheetNameTaken(const std::u16string& name, int index) {
 }
 
 template <class C, class F>
+int XMLBookImplT<C, F>::sheetNamed(std::u16string_view name) const {
+    const auto* sheets = std::as_const(_package.root).get_sheets();
+    for (size_t i = 0; sheets && i < sheets->size_sheet(); ++i)
+        if (equalFolded(sheets->get_sheet(i).get_name(), name)) return int(i);
+    return -1;
+}
+
+template <class C, class F>
 std::u16string XMLBookImplT<C, F>::makeSheetPath() {
     if (!_package.workbookRels) throw xlerror("makeSheetPath error: workbook relationships are not found");
     // A part of that name registered without a worksheet relationship is not

@@ -281,7 +281,8 @@ std::u16string XMLSheetImplT<C, F>::formulaFromCaller(std::u16string_view expr) 
     if (expr.starts_with(u'=')) expr.remove_prefix(1);
     std::u16string text = _book->separator() == u';' ? readDecimalCommas(expr) : std::u16string(expr);
     replaceOutsideQuotes(text, u';', u',');
-    checkFormulaSyntax(text);
+    checkFormulaSyntax(text, [this](std::u16string_view name) { return _book->sheetNameTaken(std::u16string(name), -1); });
+    orderSheetSpans(text, [this](std::u16string_view name) { return _book->sheetNamed(name); });
     return addFunctionPrefixes(text, FunctionCatalogue());
 }
 

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const tabulix::FunctionCatalogue catalogue;
     const std::u16string text = decode(data, size);
     try {
-        tabulix::checkFormulaSyntax(text);
+        tabulix::checkFormulaSyntax(text, [](std::u16string_view name) { return name == u"My Sheet"; });
     } catch (const tabulix::xlerror&) {
     }
     std::u16string rpn;

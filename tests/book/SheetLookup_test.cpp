@@ -15,7 +15,7 @@ TEST(SheetLookup, ReferencesNameSheetsWithoutRegardToCase) {
     };
     const Case cases[] = {
         {u"feb", 1, 1},         {u"'My Sheet'", 2, 2}, {u"'Bob''s'", 3, 3},
-        {u"Jan:Mar", 0, 4},     {u"MAR:jan", 4, 0},    {u"'Jan:Feb'", 0, 1},
+        {u"Jan:Mar", 0, 4},     {u"MAR:jan", 0, 4},    {u"'Jan:Feb'", 0, 1},
         {u"äPFEL", 5, 5},       {u"отчет", 6, 6},      {u"jan:ОТЧЕТ", 0, 6},
     };
     for (const Case& c : cases) {

@@ -42,6 +42,15 @@ std::string failureOf(std::u16string_view formula) {
     }
 }
 
+struct FailureCase {
+    std::u16string_view formula;
+    const char* message;
+};
+
+void expectFailures(std::initializer_list<FailureCase> cases) {
+    for (const FailureCase& c : cases) EXPECT_EQ(failureOf(c.formula), c.message) << narrow(c.formula);
+}
+
 }  // namespace
 
 TEST(InfixToRpn, WorkedExamples) {
@@ -120,8 +129,7 @@ TEST(InfixToRpn, BlanksQuotesAndLiterals) {
         {u"=A1=TRUE", u"A1 TRUE ="},
         {u"=TRUE()", u"TRUE0F"},
         {u"=sum(1)", u"1 SUM1F"},  // function names in any case
-        {u"=SUM 1", u"SUM1"},
-        {u"=(1", u"1 ("},
+        {u"=SUM (1)", u"1 SUM1F"},  // blanks before a call's "(" are no intersection
         {u"=A1<=B1", u"A1 B1 <="},
         {u"=A1<>B1", u"A1 B1 <>"},
     });
@@ -180,10 +188,7 @@ TEST(InfixToRpn, MarksReferencesInReferenceArguments) {
 }
 
 TEST(InfixToRpn, Failures) {
-    struct Case {
-        std::u16string_view formula;
-        const char* message;
-    } cases[] = {
+    expectFailures({
         {u"=SUM(", "error: function parentheses not found"},
         {u"=SUM", "error: function parentheses not found"},
         {u"=SUM(1", "error: function parentheses not found"},
@@ -197,8 +202,40 @@ TEST(InfixToRpn, Failures) {
         {u"=SUM2F(1)", "incorrect token in formula"},
         {u"=X1F+1", "incorrect token in formula"},
         {u"=LOG10F", "incorrect token in formula"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(failureOf(c.formula), c.message) << narrow(c.formula);
+        {u"=(1", "error in formula"},
+    });
+}
+
+// Operands and operators must stand in order: an operator before a separator
+// and a "(" after an operand would cancel out in a count of operands.
+TEST(InfixToRpn, OperandsAndOperatorsOutOfOrder) {
+    expectFailures({
+        {u"=SUM(1,2*,A1:B1 (1))", "error in formula"},
+        {u"=SUM(1,,2*,3,-B1:C1 (1))", "error in formula"},
+        {u"=SUM(1*)", "error in formula"},
+        {u"=(1+)", "error in formula"},
+        {u"=SUM(1,2)(3)", "error in formula"},
+        {u"=(1)(2)", "error in formula"},
+        {u"=A1(1)", "incorrect token in formula"},
+        {u"=*1", "error in formula"},
+        {u"=1*/2", "error in formula"},
+        {u"=%1", "error in formula"},
+        {u"=SUM(%)", "error in formula"},
+        {u"=1\"a\"", "incorrect token in formula"},
+        // A blank between operands is the intersection operator, which
+        // binary tokens here do not hold; blanks never join two operands.
+        {u"=1 2", "incorrect token in formula"},
+        {u"=A1:B2 B1:C3", "incorrect token in formula"},
+        {u"=Sheet2!B2 Sheet2!A1:C3", "incorrect token in formula"},
+        {u"=SUM 1", "incorrect token in formula"},
+    });
+    expectRpn({
+        {u"=1%%", u"1 uPercent uPercent"},
+        {u"=-+-1", u"1 uMinus uPlus uMinus"},
+        {u"=2*-3%", u"2 3 uPercent uMinus *"},
+        {u"=SUM(,)", u"MISS MISS SUM2F"},
+        {u"=SUM(1,-(2))", u"1 2 ( uMinus SUM2F"},
+    });
 }
 
 TEST(InfixTokens, OperatorsAndTokens) {

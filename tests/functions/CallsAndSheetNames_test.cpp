@@ -81,35 +81,66 @@ TEST(FunctionCalls, NamesShapedLikeCellsAreCalls) {
     }
 }
 
-// An unquoted sheet name with a space reads as two operands; Excel and
-// LibreOffice refuse it. In apostrophes it names the sheet.
+// An unquoted sheet name holds no blank: where names joined by blanks name a
+// sheet of the book, the apostrophes were forgotten (Excel and LibreOffice
+// refuse it); elsewhere the blank is the intersection operator, which Open
+// XML books keep as typed and binary books cannot store.
 TEST(FunctionCalls, SheetNameWithASpaceMustBeQuoted) {
     const char* unquoted = "sheet name with a space must be quoted";
+    const char* intersection = "incorrect token in formula";  // the binary book's answer
+    const struct {
+        std::u16string_view text;
+        const char* binary;
+        const char* openXml;
+    } cases[] = {
+        {u"My Sheet!A1", unquoted, unquoted},
+        {u"my sheet!A1", unquoted, unquoted},
+        {u"=1+My Sheet!A1:A3", unquoted, unquoted},
+        {u"SUM(My Sheet!A1:A3)", unquoted, unquoted},
+        {u"Sheet2!A1 My Sheet!A1", unquoted, unquoted},
+        {u"SUM(My Sheet:Other!A1)", unquoted, unquoted},
+        {u"SUM(Other:My Sheet!A1)", unquoted, unquoted},
+        {u"SUM(Data:My  Sheet!A1)", intersection, "ok"},  // two blanks: no sheet of this book
+        // intersections
+        {u"Sheet2!B2 Sheet2!A1:C3", intersection, "ok"},
+        {u"A1 Sheet2!A1:B2", intersection, "ok"},
+        {u"rect1 Sheet!A1:B2", intersection, "ok"},
+        {u"SUM(A1:B2 B1:C3)", intersection, "ok"},
+        {u"SUM(A1:B2 Sheet!B1:C3)", intersection, "ok"},
+        {u"SUM(INDEX(A1:B2,1) Sheet!A1)", intersection, "ok"},
+        {u"'My Sheet'!A1 B2", intersection, "ok"},
+        {u"Data:Other!A1 Sheet2!A1", intersection, "ok"},
+        // what Excel writes
+        {u"'My Sheet'!A1", "ok", "ok"},
+        {u"SUM('My Sheet'!A1:A3)", "ok", "ok"},
+        {u"SUM(Data:Other!A1)", "ok", "ok"},
+        {u"SUM('Data:My Sheet'!A1)", "ok", "ok"},
+        {u"'My Sheet:Other'!A1:B2", "ok", "ok"},
+        {u"\"My Sheet!A1\"&Sheet2!A1", "ok", "ok"},
+        {u"IF(Total>0,\"a b!\",Sheet!A1)", "ok", "ok"},
+        {u"[1]Sheet1!A1", nullptr, "ok"},
+        {u"SUM(Table1[[#This Row],[My Col]])", nullptr, "ok"},
+    };
     for (const BookEngine& engine : kBookEngines) {
         SCOPED_TRACE(engine.name);
         BookPtr book(engine.make());
         ISheet* sheet = book->addSheet(u"Data", nullptr);
-        ASSERT_NE(book->addSheet(u"My Sheet", nullptr), nullptr);
-        ASSERT_NE(book->addSheet(u"Sheet", nullptr), nullptr);
-        const struct {
-            std::u16string_view text;
-            const char* message;
-        } cases[] = {
-            {u"'My Sheet'!A1", "ok"},
-            {u"SUM('My Sheet'!A1:A3)", "ok"},
-            {u"My Sheet!A1", unquoted},
-            {u"=1+My Sheet!A1:A3", unquoted},
-            {u"SUM(My Sheet!A1:A3)", unquoted},
-        };
+        for (const char16_t* name : {u"My Sheet", u"Sheet", u"Sheet2", u"Other"}) ASSERT_NE(book->addSheet(name, nullptr), nullptr);
+        for (const char16_t* name : {u"rect1", u"Total"}) ASSERT_TRUE(sheet->setNamedRange(name, 0, 1, 0, 1, -1, false));
         for (const auto& c : cases) {
+            const std::string text(c.text.begin(), c.text.end());
+            const char* expected = engine.openXml ? c.openXml : c.binary;
             const bool ok = sheet->writeFormula(0, 0, c.text.data(), nullptr);
-            EXPECT_STREQ(book->errorMessage(), c.message) << std::string(c.text.begin(), c.text.end());
-            EXPECT_EQ(ok, std::string(c.message) == "ok");
+            // A binary book cannot store every form; it never asks for quotes there.
+            if (!expected) {
+                EXPECT_STRNE(book->errorMessage(), unquoted) << text;
+                continue;
+            }
+            EXPECT_STREQ(book->errorMessage(), expected) << text;
+            EXPECT_EQ(ok, std::string(expected) == "ok") << text;
+            if (ok && engine.openXml) {
+                EXPECT_EQ(formulaOf(*sheet, 0, 0), c.text.substr(c.text.starts_with(u'=') ? 1 : 0)) << text;
+            }
         }
-        if (!engine.openXml) continue;
-        // The intersection of two areas, or of a call's result and another
-        // sheet's area, stays a formula.
-        for (std::u16string_view text : {u"SUM(A1:B2 B1:C3)", u"SUM(A1:B2 Sheet!B1:C3)", u"SUM(INDEX(A1:B2,1) Sheet!A1)"})
-            EXPECT_TRUE(sheet->writeFormula(0, 0, text.data(), nullptr)) << book->errorMessage();
     }
 }

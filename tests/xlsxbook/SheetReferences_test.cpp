@@ -1,7 +1,9 @@
 // Sheet references in formula text: renaming or removing a sheet replaces
-// whole references only, and a formula refers to a sheet only through a
-// reference.
+// whole references only, a formula refers to a sheet only through a
+// reference, and 3-D spans are put in sheet order.
 #include "engine/SheetReferences.h"
+
+#include "engine/CaseFold.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +102,34 @@ TEST(SheetReferences, RefersToSheet) {
         {u"'σύνολο'!A1", u"Σύνολο", true},
     };
     for (const auto& c : cases) EXPECT_EQ(refersToSheet(c.formula, c.sheet), c.refers) << int(&c - cases);
+}
+
+TEST(SheetReferences, SpansInSheetOrder) {
+    // Sheets in book order: Jan, Feb, My Mar, Bob's.
+    const auto position = [](std::u16string_view name) {
+        const std::u16string_view sheets[] = {u"Jan", u"Feb", u"my mar", u"Bob's"};
+        for (int i = 0; i < 4; ++i)
+            if (equalFolded(name, sheets[i])) return i;
+        return -1;
+    };
+    struct Case {
+        const char16_t* formula;
+        const char16_t* expected;  // null: unchanged
+    } cases[] = {
+        {u"SUM(Feb:Jan!A1)", u"SUM(Jan:Feb!A1)"},
+        {u"SUM('My Mar:Jan'!A1:B2)+Feb:Jan!C3", u"SUM('Jan:My Mar'!A1:B2)+Jan:Feb!C3"},
+        {u"'Bob''s:Feb'!A1", u"'Feb:Bob''s'!A1"},
+        {u"SUM(Jan:Feb!A1)", nullptr},
+        {u"Feb!A1:Jan!B2", nullptr},  // two cells joined by the range operator
+        {u"\"Feb:Jan!A1\"", nullptr},
+        {u"[1]Feb:Jan!A1", nullptr},
+        {u"Feb:Apr!A1", nullptr},
+    };
+    for (const auto& c : cases) {
+        std::u16string formula = c.formula;
+        EXPECT_EQ(orderSheetSpans(formula, position), c.expected != nullptr) << int(&c - cases);
+        EXPECT_EQ(formula, c.expected ? c.expected : c.formula) << int(&c - cases);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,127 @@
+// Formula text whose operands and operators stand out of order is refused by
+// both engines, with the same message; a 3-D span named last sheet first
+// reads in sheet order in the binary book, as Excel stores it.
+#include "engine/tabulix.h"
+#include "tests/support/BookEngines.h"
+#include "tests/support/BookPtr.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace tabulix;
+using ledgerline::test::BookEngine;
+using ledgerline::test::BookPtr;
+using ledgerline::test::kBookEngines;
+
+namespace {
+
+std::string utf8Of(std::u16string_view text) { return std::string(text.begin(), text.end()); }
+
+std::u16string shapeRead(ISheet& sheet, int row, int col) {
+    const char16_t* text = sheet.readFormula(row, col, nullptr);
+    return text ? text : u"<none>";
+}
+
+}  // namespace
+
+// An operator before a separator and a "(" after an operand cancel out in a
+// count of operands; each shape is refused on its own.
+TEST(FormulaShapes, OutOfOrderIsRefusedByBothEngines) {
+    const struct {
+        std::u16string_view text;
+        const char* message;
+    } refused[] = {
+        {u"SUM(1,2*,A1:B1 (1))", "error in formula"},
+        {u"SUM(1,,2*,3,-B1:C1 (1))", "error in formula"},
+        {u"SUM(1,2*,A1:B1(1))", "error in formula"},
+        {u"SUM(1*)", "error in formula"},
+        {u"(1+)", "error in formula"},
+        {u"(1", "error in formula"},
+        {u"SUM(1,2)(3)", "error in formula"},
+        {u"(1)(2)", "error in formula"},
+        {u"1*/2", "error in formula"},
+        {u"%1", "error in formula"},
+        {u"SUM(%)", "error in formula"},
+        {u"1+)", "error in formula"},
+        {u"1\"a\"", "incorrect token in formula"},
+    };
+    const struct {
+        std::u16string_view text;
+        std::u16string_view read;
+    } taken[] = {
+        {u"SUM(,)", u"SUM(,)"},
+        {u"IF(A1,,1)", u"IF(A1,,1)"},
+        {u"1%%", u"1%%"},
+        {u"-+-A1", u"-+-A1"},
+        {u"2*-3%", u"2*-3%"},
+        {u"SUM(1,-(2))", u"SUM(1,-(2))"},
+    };
+    for (const BookEngine& engine : kBookEngines) {
+        SCOPED_TRACE(engine.name);
+        BookPtr book(engine.make());
+        ISheet* sheet = book->addSheet(u"Data", nullptr);
+        ASSERT_TRUE(sheet->writeFormula(0, 0, u"1+2", nullptr));
+        for (const auto& c : refused) {
+            EXPECT_FALSE(sheet->writeFormula(0, 0, c.text.data(), nullptr)) << utf8Of(c.text);
+            EXPECT_STREQ(book->errorMessage(), c.message) << utf8Of(c.text);
+            EXPECT_EQ(shapeRead(*sheet, 0, 0), u"1+2");
+        }
+        for (const auto& c : taken) {
+            EXPECT_TRUE(sheet->writeFormula(1, 0, c.text.data(), nullptr)) << utf8Of(c.text) << ": " << book->errorMessage();
+            EXPECT_EQ(shapeRead(*sheet, 1, 0), c.read);
+        }
+    }
+}
+
+// Excel stores Sheet2:Sheet1!A1 as Sheet1:Sheet2!A1; so do both engines, in
+// either reference style, and the span stays so through a save.
+TEST(FormulaShapes, ReversedSpanReadsInSheetOrder) {
+    const struct {
+        std::u16string_view text;
+        std::u16string_view read;
+        bool binary = true;  // the binary book takes it
+    } cases[] = {
+        {u"Sheet2:Sheet1!A1", u"Sheet1:Sheet2!A1"},
+        {u"SUM(Other:Sheet1!A1:B2)", u"SUM(Sheet1:Other!A1:B2)"},
+        {u"'Other:My Sheet'!A1", u"'My Sheet:Other'!A1"},
+        {u"SUM(Sheet2:Sheet1!A1,\"Sheet2:Sheet1!A1\")", u"SUM(Sheet1:Sheet2!A1,\"Sheet2:Sheet1!A1\")"},
+        {u"Sheet1:Sheet2!A1", u"Sheet1:Sheet2!A1"},
+        {u"Sheet2:Nowhere!A1", u"Sheet2:Nowhere!A1", false},  // no such sheet: kept as typed
+    };
+    for (const BookEngine& engine : kBookEngines) {
+        for (bool r1c1 : {false, true}) {
+            SCOPED_TRACE(std::string(engine.name) + (r1c1 ? ", R1C1" : ", A1"));
+            BookPtr book(engine.make());
+            ISheet* sheet = book->addSheet(u"Sheet1", nullptr);
+            for (const char16_t* name : {u"Sheet2", u"My Sheet", u"Other"}) ASSERT_NE(book->addSheet(name, nullptr), nullptr);
+            book->setRefR1C1(r1c1);
+            auto styled = [r1c1](std::u16string_view text) {
+                std::u16string out(text);
+                if (!r1c1) return out;
+                for (auto [from, to] : {std::pair<std::u16string_view, std::u16string_view>{u"A1:B2", u"R1C1:R2C2"},
+                                        {u"!A1", u"!R1C1"}})
+                    if (size_t at = out.find(from); at != out.npos) out.replace(at, from.size(), to);
+                return out;
+            };
+            int row = 0;
+            for (const auto& c : cases) {
+                if (!engine.openXml && !c.binary) continue;
+                ASSERT_TRUE(sheet->writeFormula(row, 0, styled(c.text).c_str(), nullptr)) << book->errorMessage();
+                EXPECT_EQ(shapeRead(*sheet, row++, 0), styled(c.read));
+            }
+            const char* data = nullptr;
+            unsigned size = 0;
+            ASSERT_TRUE(book->saveRaw(&data, &size)) << book->errorMessage();
+            const std::string saved(data, size);
+            BookPtr loaded(engine.make());
+            ASSERT_TRUE(loaded->loadRaw(saved.data(), unsigned(saved.size()), -1, -1, -1)) << loaded->errorMessage();
+            loaded->setRefR1C1(r1c1);
+            row = 0;
+            for (const auto& c : cases) {
+                if (!engine.openXml && !c.binary) continue;
+                EXPECT_EQ(shapeRead(*loaded->getSheet(0), row++, 0), styled(c.read));
+            }
+        }
+    }
+}
