@@ -115,7 +115,7 @@ TEST(Merges, DelMergeRemovesEveryAreaOverTheCell) {
                                                                        Ref8{9, 0, 9, 0}};
     f.sheet->writeNumber(0, 0, 1, nullptr);
     EXPECT_FALSE(f.sheet->delMerge(7, 7));
-    EXPECT_EQ(f.message(), "ok");
+    EXPECT_EQ(f.message(), "this cell isn't in merging block");
     EXPECT_TRUE(f.sheet->delMerge(3, 3));
     EXPECT_EQ(f.sheet->mergeSize(), 1);
     EXPECT_FALSE(f.sheet->delMerge(70000, 0));
