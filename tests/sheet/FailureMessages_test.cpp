@@ -149,6 +149,7 @@ const Call sheetCalls[] = {
     {"writeFormulaBool of broken text",
      [](Side& s) { return !s.sheet->writeFormulaBool(4, 0, u"SUM(", true, nullptr); }},
     {"readComment off the grid", [](Side& s) { return !s.sheet->readComment(-1, 0); }},
+    {"readComment of a cell without one", [](Side& s) { return !s.sheet->readComment(0, 0); }},
     {"readError off the grid", [](Side& s) { return s.sheet->readError(-1, 0) == TypeErrorNone; }},
     {"writeError off the grid", [](Side& s) { return !s.sheet->writeError(-1, 0, TypeErrorNA, nullptr); }},
     {"colWidth off the grid", [](Side& s) { return s.sheet->colWidth(-1) < 0; }},

@@ -318,7 +318,7 @@ TEST(SheetComments, WriteReadOverwriteAndRemove) {
         EXPECT_EQ(f.message(), "ok") << step.what;
         for (const auto& [cell, text] : step.comments) {
             const char16_t* read = s.readComment(cell, cell);
-            EXPECT_EQ(f.message(), "ok") << step.what;
+            EXPECT_EQ(f.message(), read ? "ok" : "comment is not found") << step.what;
             EXPECT_EQ(read ? std::u16string(read) : u"", text) << step.what << " at " << cell;
         }
         expectConsistentDrawing(f.impl(), step.what);
