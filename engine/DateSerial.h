@@ -26,4 +26,7 @@ double datePack(DateSystem system, int year, int month, int day, int hour, int m
 bool dateUnpack(DateSystem system, double value, int* year, int* month, int* day, int* hour, int* minute, int* second,
                 int* millisecond);
 
+// The book's message for a serial dateUnpack refuses.
+inline constexpr const char* dateOutOfRange = "date value is out of range";
+
 }  // namespace tabulix

@@ -274,8 +274,10 @@ template <class C>
 bool BookImplT<C>::dateUnpack(double value, int* year, int* month, int* day, int* hour, int* min, int* sec,
                               int* msec) {
     if (!tabulix::dateUnpack(isDate1904() ? DateSystem::From1904 : DateSystem::From1900, value, year, month, day,
-                             hour, min, sec, msec))
+                             hour, min, sec, msec)) {
+        recordMessage(_errorMessage, dateOutOfRange);
         return false;
+    }
     recordMessage(_errorMessage, "ok");
     return true;
 }

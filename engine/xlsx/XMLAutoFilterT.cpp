@@ -129,14 +129,14 @@ void XMLAutoFilterT<C, F>::columnsRenumbered(const std::map<unsigned, int>& colI
     _columns.swap(kept);
 }
 
-// The sort operations leave the message alone when they succeed; a failure
-// (only memory exhaustion can fail the readers) records its text.
+// The sort operations leave the message alone when they succeed; a filter
+// without a one-column sort to tell records why.
 template <class C, class F>
 bool XMLAutoFilterT<C, F>::getSortRange(int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
     return quietly(*_message, false, [&] {
         const Element* found = current();
         const auto* state = found ? std::as_const(*found).get_sortState() : nullptr;
-        if (!state) return false;
+        if (!state) throw xlerror("sort state is not found");
         CellArea::read(state->get_ref()).put(rowFirst, rowLast, colFirst, colLast);
         return true;
     });
@@ -148,13 +148,14 @@ bool XMLAutoFilterT<C, F>::getSort(int* columnIndex, bool* descending) {
         int colFirst = -1;
         if (!getSortRange(nullptr, nullptr, &colFirst, nullptr)) return false;
         const auto& state = *std::as_const(element()).get_sortState();
-        if (state.size_sortCondition() == 0) return false;
+        if (state.size_sortCondition() == 0) throw xlerror("sort condition is not found");
         const auto& condition = state.get_sortCondition(0);
         if (descending) *descending = condition.isset_descending() && condition.get_descending();
+        if (!columnIndex) throw xlerror("columnIndex can't be null");
         const std::u16string& ref = condition.get_ref();
-        if (!columnIndex || ref.find(u':') == std::u16string::npos) return false;
         const CellArea area = CellArea::read(ref);
-        if (area.colFirst != area.colLast) return false;
+        if (ref.find(u':') == std::u16string::npos || area.colFirst != area.colLast)
+            throw xlerror("sort condition is not over one column");
         *columnIndex = area.colFirst - colFirst;
         return true;
     });

@@ -235,8 +235,10 @@ template <class C, class F>
 bool XMLBookImplT<C, F>::dateUnpack(double value, int* year, int* month, int* day, int* hour, int* min, int* sec,
                                     int* msec) {
     if (!tabulix::dateUnpack(isDate1904() ? DateSystem::From1904 : DateSystem::From1900, value, year, month, day,
-                             hour, min, sec, msec))
+                             hour, min, sec, msec)) {
+        recordMessage(_message, dateOutOfRange);
         return false;
+    }
     recordMessage(_message, "ok");
     return true;
 }

@@ -130,7 +130,7 @@ bool XMLFilterColumnT<C, F>::getCustomFilter(Operator* op1, const C** value1, Op
         if (kind() != FilterCustom) throw xlerror("custom filter is not found");
         const auto& custom = element().get_choice().get_customFilters();
         if (custom.isset_and() && andOp) *andOp = custom.get_and();
-        bool result = false;
+        bool result = false;  // a first comparison with its value
         if (custom.size_customFilter() >= 1) {
             const auto& first = custom.get_customFilter(0);
             if (first.isset_operator() && op1) *op1 = operatorValue(first.get_operator());
@@ -144,7 +144,9 @@ bool XMLFilterColumnT<C, F>::getCustomFilter(Operator* op1, const C** value1, Op
             if (second.isset_operator() && op2) *op2 = operatorValue(second.get_operator());
             if (second.isset_val() && value2) *value2 = hold(_secondText, second.get_val());
         }
-        return result;
+        // A list without a first comparison to tell has no custom filter to give.
+        if (!result) throw xlerror("custom filter is not found");
+        return true;
     });
 }
 

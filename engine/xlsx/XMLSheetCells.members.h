@@ -315,6 +315,7 @@ void XMLSheetImplT<C, F>::setCellFormat(int row, int col, IFormatT<C>* format) {
 template <class C, class F>
 CellType XMLSheetImplT<C, F>::cellType(int row, int col) {
     return guarded(message(), TypeEmpty, [&] {
+        checkCell(row, col);
         const Cell* cell = findCell(row, col);
         if (!cell) return TypeEmpty;
         bool value = cell->isset_v() && !cell->get_v_utf8().empty();
@@ -337,6 +338,7 @@ CellType XMLSheetImplT<C, F>::cellType(int row, int col) {
 template <class C, class F>
 bool XMLSheetImplT<C, F>::isFormula(int row, int col) {
     return guarded(message(), [&] {
+        checkCell(row, col);
         const Cell* cell = findCell(row, col);
         return cell && cell->has_f();
     });

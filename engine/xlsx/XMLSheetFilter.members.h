@@ -248,9 +248,12 @@ void XMLSheetImplT<C, F>::checkFilterRange(int rowFirst, int rowLast, int colFir
     // Both corners lie on the sheet: -1 names no row or column here either.
     checkCell(rowFirst, colFirst);
     checkCell(rowLast, colLast);
+    // Corners the wrong way round are refused, as a merged area's are: the
+    // filter's columns and sort are told from the first corner.
+    if (rowLast < rowFirst) throw xlerror("rowLast must be greater than or equal to rowFirst");
+    if (colLast < colFirst) throw xlerror("colLast must be greater than or equal to colFirst");
     // A table filters its own cells: Excel refuses a sheet's filter over one.
-    const TableSpot* table = tableMeeting(std::min(rowFirst, rowLast), std::max(rowFirst, rowLast),
-                                          std::min(colFirst, colLast), std::max(colFirst, colLast));
+    const TableSpot* table = tableMeeting(rowFirst, rowLast, colFirst, colLast);
     if (!table) return;
     StrConv text((u"auto filter would overlap table " + table->part->displayName()).c_str());
     throw xlerror(text.str(true));

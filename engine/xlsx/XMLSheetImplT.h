@@ -445,7 +445,8 @@ private:
     // auto filter's range, or removed with the filter; a filter without a
     // readable range leaves it alone.
     void filterDatabaseFollows();
-    // Refuses a range for the sheet's auto filter off the sheet or sharing a cell with a table.
+    // Refuses a range for the sheet's auto filter off the sheet, with its corners the wrong way
+    // round or sharing a cell with a table.
     void checkFilterRange(int rowFirst, int rowLast, int colFirst, int colLast);
     // Row elements for the given row numbers (ascending), made where missing.
     void ensureRows(const std::vector<int>& rows);

@@ -223,6 +223,7 @@ double XMLSheetImplT<C, F>::colWidth(int col) {
 template <class C, class F>
 bool XMLSheetImplT<C, F>::colHidden(int col) {
     return guarded(message(), [&] {
+        checkCell(0, col);
         if (colsNormalized()) {
             const ColEntry* e = normalizedColAt(col);
             return e && e->isset_hidden() && e->get_hidden();
@@ -350,6 +351,7 @@ int XMLSheetImplT<C, F>::rowPixelHeight(int row) {
 template <class C, class F>
 bool XMLSheetImplT<C, F>::rowHidden(int row) {
     return guarded(message(), [&] {
+        checkCell(row, 0);
         Row* r = findRow(row);
         return r && r->isset_hidden() && r->get_hidden();
     });

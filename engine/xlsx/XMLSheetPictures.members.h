@@ -44,7 +44,7 @@ int XMLSheetImplT<C, F>::getPicture(int index, int* rowTop, int* colLeft, int* r
                                     int* height, int* offset_x, int* offset_y, PicturePosition* position) {
     return guarded(message(), -1, [&] {
         const auto* element = std::as_const(this->_root).get_drawing();
-        if (!element) return -1;
+        if (!element) throw xlerror("picture index is out of range");
         const auto* drawing = findDrawing(element->get_id());
         if (!drawing) {
             recordMessage(message(), "can't find drawing object");

@@ -176,9 +176,10 @@ TEST(NewBook, Dates) {
         ASSERT_TRUE(book->dateUnpack(c.value, &y, &mo, &d, &h, &mi, &s, &ms));
         EXPECT_EQ((std::array{y, mo, d, h, mi, s, ms}), (std::array{c.y, c.mo, c.d, c.h, c.mi, c.s, c.ms}));
     }
+    // A serial past 9999-12-31 is refused with a message of its own.
     book->format(-1);  // leaves "index is out of range"
     EXPECT_FALSE(book->dateUnpack(2958466, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
-    EXPECT_EQ(messageOf(*book), "index is out of range");
+    EXPECT_EQ(messageOf(*book), "date value is out of range");
 
     book->setDate1904(true);
     EXPECT_DOUBLE_EQ(book->datePack(2009, 3, 11, 8, 30, 0, 0), 38421 + 8.5 / 24);

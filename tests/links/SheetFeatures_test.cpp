@@ -102,7 +102,7 @@ TEST(Tables, CountAndIndexAcrossGroups) {
     }
     for (int bad : {-1, 3}) {
         EXPECT_EQ(sh.table(bad, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), nullptr);
-        EXPECT_EQ(f.message(), "ok");
+        EXPECT_EQ(f.message(), "index is out of range");
     }
     // Null outputs are skipped.
     EXPECT_EQ(std::u16string(sh.table(2, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr)), u"Third");

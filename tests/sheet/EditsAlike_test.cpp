@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 using namespace tabulix;
 
@@ -192,6 +193,83 @@ TEST_P(EditsAlike, OpenGroupLeavesHiddenRowsAndColumnsHidden) {
          hidden, "true ok | hidden rows, cols 3"},
     };
     for (const EditCase& c : cases) check(c);
+}
+
+// An insert that would push a cell (a formatted blank too) or a part of a
+// merged area off the grid is refused with the grid's message and nothing
+// changed; the format of an empty row pushed off goes, as in Excel.
+TEST_P(EditsAlike, InsertPushingContentOffTheGridIsRefused) {
+    const bool xlsx = GetParam();
+    const int lastRow = xlsx ? 1048575 : 65535, lastCol = xlsx ? 16383 : 255;
+    const std::string rowLimit = "false row must be in range 0-" + std::to_string(lastRow);
+    const std::string colLimit = "false col must be in range 0-" + std::to_string(lastCol);
+    // Rows and columns near the grid's end are named from it ("L-1").
+    auto line = [](int at, int last) { return at > 100 ? "L" + (at == last ? "" : std::to_string(at - last)) : std::to_string(at); };
+    auto shown = [&](EditsAlike& t, ISheet& s) {
+        std::string out;
+        for (const auto& [r, c] : {std::pair{lastRow, 0}, {lastRow - 1, 0}, {0, lastCol}, {20, 0}, {21, 0}})
+            out += t.cell(r, c) == "empty" ? "" : line(r, lastRow) + "," + line(c, lastCol) + " " + t.cell(r, c) + "; ";
+        for (int i = 0; i < s.mergeSize(); ++i) {
+            int r1 = 0, r2 = 0, c1 = 0, c2 = 0;
+            s.merge(i, &r1, &r2, &c1, &c2);
+            out += "merge " + line(r1, lastRow) + "-" + line(r2, lastRow) + "," + line(c1, lastCol) + "-" +
+                   line(c2, lastCol) + "; ";
+        }
+        // The last row's own height and format, against a row never set.
+        const bool plain = s.rowHeight(lastRow) == s.rowHeight(30) && t.cell(lastRow, 9) == t.cell(30, 9);
+        return out + (plain ? "row L plain" : "row L set");
+    };
+    struct Case {
+        const char* what;
+        std::function<bool(EditsAlike&, ISheet&)> edit;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"a number in the last row",
+         [&](EditsAlike&, ISheet& s) { return s.writeNumber(lastRow, 0, 7, nullptr) && s.insertRow(10, 10, false); },
+         rowLimit + " | L,0 number 7.000000 (ok); row L plain"},
+        {"a formatted blank in the last row",
+         [&](EditsAlike& t, ISheet& s) { return s.writeBlank(lastRow, 0, t.wrap) && s.insertRow(10, 12, false); },
+         rowLimit + " | L,0 blank wrap; row L plain"},
+        {"a number three rows before the last, three rows inserted",
+         [&](EditsAlike&, ISheet& s) { return s.writeNumber(lastRow - 3, 0, 7, nullptr) && s.insertRow(10, 12, false); },
+         "true ok | L,0 number 7.000000 (ok); row L plain"},
+        {"a number in the last column",
+         [&](EditsAlike&, ISheet& s) { return s.writeNumber(0, lastCol, 7, nullptr) && s.insertCol(3, 3, false); },
+         colLimit + " | 0,L number 7.000000 (ok); row L plain"},
+        {"a merged area over the last two rows",
+         [&](EditsAlike&, ISheet& s) { return s.setMerge(lastRow - 1, lastRow, 0, 1) && s.insertRow(10, 10, false); },
+         rowLimit + " | merge L-1-L,0-1; row L plain"},
+        {"a merged area across the band reaching the last row",
+         [&](EditsAlike&, ISheet& s) { return s.setMerge(5, lastRow, 2, 2) && s.insertRow(10, 11, false); },
+         rowLimit + " | merge 5-L,2-2; row L plain"},
+        {"a merged area over the last column",
+         [&](EditsAlike&, ISheet& s) { return s.setMerge(0, 1, lastCol - 1, lastCol) && s.insertCol(3, 3, false); },
+         colLimit + " | merge 0-1,L-1-L; row L plain"},
+        {"a merged area that ends before the pushed rows",
+         [&](EditsAlike&, ISheet& s) { return s.setMerge(5, 20, 0, 0) && s.insertRow(10, 10, false); },
+         "true ok | merge 5-9,0-0; merge 11-21,0-0; row L plain"},
+        {"a number in a formatted last row",
+         [&](EditsAlike& t, ISheet& s) {
+             return s.setRow(lastRow, 30, t.wrap, false) && s.writeNumber(lastRow, 0, 7, nullptr) &&
+                    s.insertRow(10, 10, false);
+         },
+         rowLimit + " | L,0 number 7.000000 (ok); row L set"},
+        {"a formatted empty last row",
+         [&](EditsAlike& t, ISheet& s) {
+             return s.writeNumber(20, 0, 1, nullptr) && s.setRow(lastRow, 30, t.wrap, false) &&
+                    s.insertRow(10, 10, false);
+         },
+         "true ok | 21,0 number 1.000000 (ok); row L plain"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        const std::string answered = answer(c.edit(*this, *sheet));
+        EXPECT_EQ(answered + " | " + shown(*this, *sheet), c.expected);
+        reload();
+        EXPECT_EQ(answered + " | " + shown(*this, *sheet), c.expected) << "after a save";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, EditsAlike, ::testing::Bool(),

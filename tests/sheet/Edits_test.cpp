@@ -209,11 +209,16 @@ TEST(Edits, InsertRowsMovesCellsEntriesAndAreas) {
     addArea(s, 3, 8, 4, 5);
     addArea(s, 10, 11, 0, 0);
     addArea(s, 65534, 65535, 2, 3);
+    // The text and the area at the last rows would be pushed off: refused.
+    EXPECT_FALSE(f.sheet->insertRow(5, 6, false));
+    EXPECT_EQ(f.message(), "row must be in range 0-65535");
+    EXPECT_EQ(f.sheet->cellType(65535, 1), TypeString);
+    EXPECT_EQ(areas(f.sheet), (std::vector<Area>{{3, 8, 4, 5}, {10, 11, 0, 0}, {65534, 65535, 2, 3}}));
+    ASSERT_TRUE(f.sheet->clear(65534, 65535, 0, 255));
     ASSERT_TRUE(f.sheet->insertRow(5, 6, false));
     EXPECT_EQ(f.message(), "ok");
     EXPECT_DOUBLE_EQ(f.sheet->readNumber(7, 0, nullptr), 5);
     EXPECT_EQ(f.sheet->cellType(5, 0), TypeEmpty);
-    EXPECT_EQ(f.sheet->cellType(65535, 1), TypeEmpty);
     EXPECT_EQ(formula(f.sheet, 0, 1), u"A1");
     // The ROW entry moved whole: height, hidden state, format and level.
     EXPECT_DOUBLE_EQ(f.sheet->rowHeight(7), 33);
@@ -227,7 +232,7 @@ TEST(Edits, InsertRowsMovesCellsEntriesAndAreas) {
             EXPECT_EQ(r.outlineLevel(), 1);
         }
     }
-    // The band is not merged; an area pushed past the last row is dropped.
+    // The band is not merged.
     EXPECT_EQ(areas(f.sheet), (std::vector<Area>{{3, 4, 4, 5}, {7, 10, 4, 5}, {12, 13, 0, 0}}));
 }
 
@@ -281,6 +286,12 @@ TEST(Edits, InsertColumnsGiveTheBandDefaultsAndMoveEntriesWhole) {
     f.sheet->writeNumber(0, 4, 4, nullptr);
     f.sheet->writeNumber(0, 254, 254, nullptr);
     const double hiddenWidth = 15;
+    // The number in column 254 would be pushed off: refused.
+    EXPECT_FALSE(f.sheet->insertCol(2, 3, false));
+    EXPECT_EQ(f.message(), "col must be in range 0-255");
+    EXPECT_DOUBLE_EQ(f.sheet->readNumber(0, 254, nullptr), 254);
+    EXPECT_DOUBLE_EQ(f.sheet->readNumber(0, 4, nullptr), 4);
+    ASSERT_TRUE(f.sheet->clear(0, 0, 254, 254));
     ASSERT_TRUE(f.sheet->insertCol(2, 3, false));
     EXPECT_DOUBLE_EQ(f.sheet->colWidth(2), 8.43);
     EXPECT_DOUBLE_EQ(f.sheet->colWidth(3), 8.43);
@@ -290,7 +301,6 @@ TEST(Edits, InsertColumnsGiveTheBandDefaultsAndMoveEntriesWhole) {
     ASSERT_TRUE(f.sheet->setColHidden(6, false));
     EXPECT_NEAR(f.sheet->colWidth(6), hiddenWidth, 0.01);
     EXPECT_DOUBLE_EQ(f.sheet->readNumber(0, 6, nullptr), 4);
-    EXPECT_EQ(f.sheet->cellType(0, 254), TypeEmpty);
     // A group straddling the band is split: 6-7 stay, 8-11 move.
     ASSERT_TRUE(f.sheet->insertCol(10, 10, false));
     for (const ColInfo& c : XlsInternals::colInfos(s)) {
@@ -311,9 +321,13 @@ TEST(Edits, RemoveColumnsReshapeAreasFromTheBand) {
     addArea(s, 3, 3, 10, 14);
     ASSERT_TRUE(f.sheet->removeCol(10, 14, false));
     EXPECT_EQ(areas(f.sheet), (std::vector<Area>{{0, 1, 8, 9}, {0, 1, 15, 20}}));
-    // A column area pushed past the last column is cut there.
-    ASSERT_TRUE(f.sheet->insertCol(0, 239, false));
-    EXPECT_EQ(areas(f.sheet), (std::vector<Area>{{0, 1, 248, 249}, {0, 1, 255, 255}}));
+    // A column area that would be pushed past the last column refuses the
+    // insert; one pushed up to it moves.
+    EXPECT_FALSE(f.sheet->insertCol(0, 239, false));
+    EXPECT_EQ(f.message(), "col must be in range 0-255");
+    EXPECT_EQ(areas(f.sheet), (std::vector<Area>{{0, 1, 8, 9}, {0, 1, 15, 20}}));
+    ASSERT_TRUE(f.sheet->insertCol(0, 234, false));
+    EXPECT_EQ(areas(f.sheet), (std::vector<Area>{{0, 1, 243, 244}, {0, 1, 250, 255}}));
 }
 
 // A shared formula =A<row>+1 filled down column B over rows first..last.
@@ -398,7 +412,8 @@ TEST(Edits, ArrayGroupsMoveWholeOrTheEditIsRefused) {
         {"insert inside", [](ISheet* s) { return s->insertRow(3, 3, false); }, "can't change part of an array"},
         {"remove part", [](ISheet* s) { return s->removeRow(0, 2, false); }, "can't change part of an array"},
         {"clear part", [](ISheet* s) { return s->clear(3, 3, 0, 10); }, "can't change part of an array"},
-        {"push off", [](ISheet* s) { return s->insertRow(0, 65532, false); }, "can't change part of an array"},
+        // Its last rows would go with the number beside them: refused as any insert pushing a cell off.
+        {"push off", [](ISheet* s) { return s->insertRow(0, 65532, false); }, "row must be in range 0-65535"},
     };
     for (const Call& c : cuts) {
         SCOPED_TRACE(c.what);

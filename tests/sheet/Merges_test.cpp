@@ -115,7 +115,7 @@ TEST(Merges, DelMergeRemovesEveryAreaOverTheCell) {
                                                                        Ref8{9, 0, 9, 0}};
     f.sheet->writeNumber(0, 0, 1, nullptr);
     EXPECT_FALSE(f.sheet->delMerge(7, 7));
-    EXPECT_EQ(f.message(), "ok");
+    EXPECT_EQ(f.message(), "this cell isn't in merging block");
     EXPECT_TRUE(f.sheet->delMerge(3, 3));
     EXPECT_EQ(f.sheet->mergeSize(), 1);
     EXPECT_FALSE(f.sheet->delMerge(70000, 0));
@@ -188,6 +188,8 @@ TEST(Merges, FoundByCellAfterEveryChange) {
         {"area where one was taken out", [](ISheet* s) { EXPECT_TRUE(s->setMerge(6, 7, 8, 9)); }},
         {"insertRow", [](ISheet* s) { EXPECT_TRUE(s->insertRow(4, 5, false)); }},
         {"removeRow", [](ISheet* s) { EXPECT_TRUE(s->removeRow(1, 3, false)); }},
+        {"insertCol pushing the row-wide area off refused", [](ISheet* s) { EXPECT_FALSE(s->insertCol(2, 2, false)); }},
+        {"row-wide area taken", [](ISheet* s) { EXPECT_TRUE(s->delMerge(30, 0)); }},
         {"insertCol", [](ISheet* s) { EXPECT_TRUE(s->insertCol(2, 2, false)); }},
         {"removeCol", [](ISheet* s) { EXPECT_TRUE(s->removeCol(0, 0, false)); }},
         {"clear", [](ISheet* s) { EXPECT_TRUE(s->clear(10, 14, 3, 12)); }},

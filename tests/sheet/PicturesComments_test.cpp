@@ -12,10 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace tabulix;
@@ -316,7 +318,7 @@ TEST(SheetComments, WriteReadOverwriteAndRemove) {
         EXPECT_EQ(f.message(), "ok") << step.what;
         for (const auto& [cell, text] : step.comments) {
             const char16_t* read = s.readComment(cell, cell);
-            EXPECT_EQ(f.message(), "ok") << step.what;
+            EXPECT_EQ(f.message(), read ? "ok" : "comment is not found") << step.what;
             EXPECT_EQ(read ? std::u16string(read) : u"", text) << step.what << " at " << cell;
         }
         expectConsistentDrawing(f.impl(), step.what);
@@ -503,6 +505,38 @@ TEST(SheetComments, EditsTakeOrMoveTheWholeComment) {
         }
     }
     EXPECT_EQ(f.impl().notes().size(), 1u);
+}
+
+// An insert that would push a comment off the grid is refused, as one that
+// would push a cell off: the comment, its box and every cell stay.
+TEST(SheetComments, InsertPushingACommentOffTheGridIsRefused) {
+    struct Case {
+        const char* what;
+        int row, col;
+        std::function<bool(ISheet&)> insert;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"rows", 65535, 2, [](ISheet& s) { return s.insertRow(10, 10, false); }, "row must be in range 0-65535"},
+        {"columns", 4, 254, [](ISheet& s) { return s.insertCol(3, 4, false); }, "col must be in range 0-255"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PictureFixture f;
+        ISheet& s = *f.sheet;
+        s.writeNumber(20, 5, 1, nullptr);
+        s.writeComment(c.row, c.col, u"last", nullptr, 60, 40);
+        const Note& note = f.impl().notes().front();
+        const OfficeArtClientAnchorSheet before = *f.impl().drawingList().commentAnchor(note.idObj);
+        EXPECT_FALSE(c.insert(s));
+        EXPECT_STREQ(f.book->errorMessage(), c.message);
+        const char16_t* read = s.readComment(c.row, c.col);
+        EXPECT_EQ(read ? std::u16string(read) : u"(none)", u"last");
+        const OfficeArtClientAnchorSheet* box = f.impl().drawingList().commentAnchor(f.impl().notes().front().idObj);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(std::tie(box->rwT, box->rwB, box->colL, box->colR), std::tie(before.rwT, before.rwB, before.colL, before.colR));
+        EXPECT_EQ(s.cellType(20, 5), TypeNumber);
+    }
 }
 
 namespace {

@@ -307,7 +307,7 @@ TEST(SheetIndex, EditsAndSavesOfCellsFarApartKeepEveryCell) {
     SheetFixture f;
     ISheet& s = *f.sheet;
     std::map<int, double> cells;  // row -> value, column 3
-    for (int r : {0, 1, 255, 256, 700, 5000, 40000, 65534}) {
+    for (int r : {0, 1, 255, 256, 700, 5000, 40000, 65400}) {
         ASSERT_TRUE(s.writeNumber(r, 3, r + 0.5, nullptr));
         cells[r] = r + 0.5;
     }

@@ -78,8 +78,6 @@ TYPED_TEST(FilterDatabase, TheNameFollowsTheFilter) {
         {"the whole range removed", [](Sheet& s, auto&) { s.removeRow(0, 5, false); }, {}},
         {"removeFilter", [](Sheet& s, auto&) { s.removeFilter(); }, {}},
         {"a new range", [](Sheet&, auto& f) { f.setRef(2, 5, 1, 1); }, {hidden + u"'Sheet 1'!$B$3:$B$6"}},
-        {"a new range given the wrong way round", [](Sheet&, auto& f) { f.setRef(5, 2, 2, 1); },
-         {hidden + u"'Sheet 1'!$B$3:$C$6"}},
         {"the sheet renamed", [](Sheet& s, auto&) { s.setName(u"Sales"); }, {hidden + u"Sales!$A$1:$C$4"}},
     };
     for (const Case& c : cases) {

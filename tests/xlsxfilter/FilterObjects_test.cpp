@@ -181,8 +181,10 @@ TEST_F(Filter, RangesAndSorts) {
     EXPECT_EQ(message(), "row must be in range 0-1048575");
     EXPECT_TRUE(contains(markup(), "<sortCondition ref=\"B1:B10\"/>")) << markup();
 
-    filter->setRef(0, 9, 3, 1);
-    EXPECT_EQ(filter->column(0), nullptr);
+    // A file's range the wrong way round is refused by the calls that need
+    // its columns.
+    auto reversed = sheetOf(book, "<sheetData/><autoFilter ref=\"D1:B10\"/>");
+    EXPECT_EQ(reversed->autoFilter()->column(0), nullptr);
     EXPECT_EQ(message(), "ref.colLast < ref.colFirst");
 }
 
@@ -256,9 +258,10 @@ TEST(FilterSheet, AFilterIsWrittenOnlyWithARange) {
     EXPECT_TRUE(contains(savedText(*loaded), "<autoFilter ref=\"A1:A2\"/>")) << savedText(*loaded);
 }
 
-// Each corner lies on the sheet: -1, which reads as a whole row or column in
-// a reference, is refused as every other area call refuses it.
-TEST(FilterSheet, CornersOffTheSheetAreRefused) {
+// Each corner lies on the sheet, the first before the last: -1, which reads
+// as a whole row or column in a reference, and corners the wrong way round
+// are refused as every other area call refuses them.
+TEST(FilterSheet, CornersOffTheSheetOrReversedAreRefused) {
     struct Case {
         int r1, r2, c1, c2;
         const char* message;
@@ -270,6 +273,9 @@ TEST(FilterSheet, CornersOffTheSheetAreRefused) {
         {0, 5, 0, -1, "col must be in range 0-16383"},
         {0, 5, 0, 16384, "col must be in range 0-16383"},
         {1048576, 5, 0, 2, "row must be in range 0-1048575"},
+        {5, 2, 0, 2, "rowLast must be greater than or equal to rowFirst"},
+        {0, 9, 3, 1, "colLast must be greater than or equal to colFirst"},
+        {5, 0, 1, 0, "rowLast must be greater than or equal to rowFirst"},
     };
     for (const Case& c : cases) {
         XMLBook book;

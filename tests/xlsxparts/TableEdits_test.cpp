@@ -323,9 +323,9 @@ TYPED_TEST(TableEdits, ASheetFilterMayNotOverlapATable) {
     ISheetT<char16_t>* sheet = book->getSheet(0);
     IAutoFilterT<char16_t>* filter = sheet->autoFilter();
     ASSERT_NE(filter, nullptr);
-    for (auto [r1, r2, c1, c2] : {std::array{0, 3, 0, 2}, std::array{3, 9, 2, 3}, std::array{9, 0, 9, 5}}) {
+    for (auto [r1, r2, c1, c2] : {std::array{0, 3, 0, 2}, std::array{3, 9, 2, 3}, std::array{0, 9, 5, 9}}) {
         filter->setRef(r1, r2, c1, c2);
-        EXPECT_STREQ(book->errorMessage(), r1 == 9 ? "auto filter would overlap table Totals"
+        EXPECT_STREQ(book->errorMessage(), c1 == 5 ? "auto filter would overlap table Totals"
                                                    : "auto filter would overlap table Sales");
         EXPECT_FALSE(filter->getRef(nullptr, nullptr, nullptr, nullptr)) << "no range was set";
     }

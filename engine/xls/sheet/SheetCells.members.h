@@ -376,7 +376,7 @@ CellError SheetImplT<C>::readError(int row, int col) {
             return CellError(_boolErrs[i].bBoolErr);
         if (cellword::kind(word) == CellKind::Formula && _formulas[i].formula.resultType() == TypeError)
             return CellError(_formulas[i].formula.resultByte());
-        recordMessage(message(), "ok");
+        recordMessage(message(), "this cell doesn't contain an error");
         return TypeErrorNone;
     });
 }

@@ -113,11 +113,11 @@ const C* SheetImplT<C>::readComment(int row, int col) {
             std::u16string text;
             if (const TextObject* txo = _drawing.commentText(note.idObj))
                 text = txo->textView();
-            if (text.empty())
-                return nullptr;
+            // A comment without text reads as an empty text, as in the Open XML sheet.
             _text.assign(text.c_str());
             return _text.wstr(false);
         }
+        recordMessage(message(), "comment is not found");
         return nullptr;
     });
 }

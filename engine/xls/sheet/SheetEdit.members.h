@@ -3,8 +3,9 @@
 // ROW and COLINFO entries move with their lines, named ranges when asked;
 // formula tokens, hyperlinks, page breaks and other drawing anchors keep
 // their cells (=A1 stays =A1). Shared formulas whose cells move become
-// plain formulas first, and an edit that would cut an array or table formula
-// apart is refused before anything changes.
+// plain formulas first. An edit that would cut an array or table formula
+// apart, or an insert that would push a cell, a comment or a merged area off
+// the grid, is refused before anything changes.
 #include "engine/xls/sheet/SheetImplT.h"
 
 #include "engine/StatusMessage.h"
@@ -232,23 +233,18 @@ void SheetImplT<C>::shiftMerges(const LineShift& shift) {
         if (hi < shift.first || lo > hi)
             return true;
         if (shift.insert) {
+            // No area reaches past the grid's edge after the insert: that
+            // was refused before.
             if (lo >= shift.first) {
-                // Pushed past the grid's edge: cut there, or dropped when
-                // nothing of it is left.
-                if (lo + n > shift.max)
-                    return false;
-                lo = uint16_t(lo + n);
-                hi = uint16_t(std::min(hi + n, shift.max));
+                lo = uint16_t(lo + n), hi = uint16_t(hi + n);
                 return true;
             }
             // The inserted lines are not merged: the area ends before them
             // and its rest follows them.
-            if (shift.last + 1 <= shift.max) {
-                Ref8 lower = area;
-                (shift.rows ? lower.rwFirst : lower.colFirst) = uint16_t(shift.last + 1);
-                (shift.rows ? lower.rwLast : lower.colLast) = uint16_t(std::min(hi + n, shift.max));
-                lowerParts.push_back(lower);
-            }
+            Ref8 lower = area;
+            (shift.rows ? lower.rwFirst : lower.colFirst) = uint16_t(shift.last + 1);
+            (shift.rows ? lower.rwLast : lower.colLast) = uint16_t(hi + n);
+            lowerParts.push_back(lower);
             hi = uint16_t(shift.first - 1);
             return true;
         }
@@ -316,8 +312,34 @@ void SheetImplT<C>::shiftRowsAndCols(const LineShift& shift) {
 }
 
 template <class C>
+void SheetImplT<C>::refusePushingOff(const LineShift& shift) const {
+    // The lines an insert pushes off are the grid's last count(); only cells,
+    // comments and merged areas there are asked for, not the sheet.
+    const char* offGrid = shift.rows ? binaryGrid.rowMessage : binaryGrid.colMessage;
+    const uint32_t firstOff = uint32_t(shift.max - shift.count() + 1);
+    if ((shift.rows ? _rowCells.end() : _colCells.end()) > firstOff)
+        throw xlerror(offGrid);
+    for (const Note& note : _notes)
+        if ((shift.rows ? note.rw : note.col) >= firstOff)
+            throw xlerror(offGrid);
+    for (const MergeCells& group : _mergeCells)
+        for (const Ref8& area : group.ranges) {
+            const unsigned lo = shift.rows ? area.rwFirst : area.colFirst;
+            const unsigned hi = shift.rows ? area.rwLast : area.colLast;
+            // Inverted areas from files stay as they came.
+            if (lo <= hi && hi >= firstOff)
+                throw xlerror(offGrid);
+        }
+}
+
+template <class C>
 void SheetImplT<C>::shiftLines(const LineShift& shift, bool updateNamedRanges) {
-    // Everything that can fail runs before the first change.
+    // Everything that can fail runs before the first change. An insert that
+    // would push a cell, a comment or a part of a merged area off the grid is
+    // refused, as Excel refuses it; the formats of empty rows and columns
+    // pushed off go.
+    if (shift.insert)
+        refusePushingOff(shift);
     std::optional<NamedRanges> names;
     if (updateNamedRanges)
         names.emplace(namedRanges());

@@ -385,6 +385,9 @@ private:
     // Moves the cells, comments, merged areas, ROW or COLINFO entries and,
     // when asked, the named ranges; the checks have passed.
     void shiftLines(const LineShift& shift, bool updateNamedRanges);
+    // Throws the grid's message when an insert would push a cell, a comment
+    // or a part of a merged area off the grid.
+    void refusePushingOff(const LineShift& shift) const;
     void shiftCells(const LineShift& shift);
     void shiftMerges(const LineShift& shift);
     void shiftRowsAndCols(const LineShift& shift);

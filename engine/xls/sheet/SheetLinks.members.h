@@ -157,7 +157,7 @@ const C* SheetImplT<C>::table(int index, int* rowFirst, int* rowLast, int* colFi
                 _text.assign(name.c_str());
                 return _text.wstr(false);
             }
-        return nullptr;
+        throw xlerror("index is out of range");
     });
 }
 

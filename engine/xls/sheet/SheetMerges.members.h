@@ -136,6 +136,8 @@ bool SheetImplT<C>::delMerge(int row, int col) {
         bool found = false;
         for (const MergeIndex::Hit* hit; (hit = mergeIndex().find(row, col)); found = true)
             takeMerge(_mergeIndex.position(*hit));
+        if (!found)
+            recordMessage(message(), "this cell isn't in merging block");
         return found;
     });
 }
