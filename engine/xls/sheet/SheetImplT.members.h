@@ -144,7 +144,10 @@ void SheetImplT<C>::renumberNames(const NameRenumbering& renumbering) {
 }
 
 namespace {
-void putRange(const NamedRange& range, int* rowFirst, int* rowLast, int* colFirst, int* colLast, bool* hidden) {
+// The range's first area, and a warning when it has others.
+void putRange(const NamedRange& range, int* rowFirst, int* rowLast, int* colFirst, int* colLast, bool* hidden,
+              std::string& message) {
+    if (range.partial) recordMessage(message, "warning: some parts were skipped");
     if (rowFirst) *rowFirst = range.rowFirst;
     if (rowLast) *rowLast = range.rowLast;
     if (colFirst) *colFirst = range.colFirst;
@@ -162,7 +165,7 @@ bool SheetImplT<C>::getNamedRange(const C* name, int* rowFirst, int* rowLast, in
             recordMessage(message(), "named range is not found");
             return false;
         }
-        putRange(*range, rowFirst, rowLast, colFirst, colLast, hidden);
+        putRange(*range, rowFirst, rowLast, colFirst, colLast, hidden, message());
         return true;
     });
 }
@@ -221,7 +224,7 @@ const C* SheetImplT<C>::namedRange(int index, int* rowFirst, int* rowLast, int* 
             recordMessage(message(), "index is out of range");
             return nullptr;
         }
-        putRange(*range, rowFirst, rowLast, colFirst, colLast, hidden);
+        putRange(*range, rowFirst, rowLast, colFirst, colLast, hidden, message());
         if (scopeId) *scopeId = range->scope;
         _text.assign(text.c_str());
         return _text.wstr(false);
