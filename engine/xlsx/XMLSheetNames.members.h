@@ -137,6 +137,7 @@ bool XMLSheetImplT<C, F>::setNamedRange(const C* name, int rowFirst, int rowLast
         checkDefinedName(wanted);
         // A scope names this sheet's book: the workbook or one of its sheets.
         if (scopeId < -2 || scopeId >= _book->sheetCount()) throw xlerror("scope is out of range");
+        checkBuiltinNameScope(wanted, scopeId, index());
         defineName(wanted, rowFirst, rowLast, colFirst, colLast, scopeId, hidden);
         return true;
     });
@@ -315,7 +316,7 @@ void XMLSheetImplT<C, F>::setPrintRepeatCols(int colFirst, int colLast) {
 
 template <class C, class F>
 bool XMLSheetImplT<C, F>::printArea(int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
-    return getNamedRange(printAreaName.data(), rowFirst, rowLast, colFirst, colLast, -2, nullptr);
+    return getNamedRange(printAreaName.data(), rowFirst, rowLast, colFirst, colLast, index(), nullptr);
 }
 
 template <class C, class F>

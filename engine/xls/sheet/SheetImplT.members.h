@@ -2,6 +2,7 @@
 // and name, and its named ranges (kept by the book as NAME records).
 #include "engine/xls/sheet/SheetImplT.h"
 
+#include "engine/BuiltinNames.h"
 #include "engine/SheetName.h"
 #include "engine/StatusMessage.h"
 #include "engine/xls/BookImplT.h"
@@ -184,6 +185,7 @@ bool SheetImplT<C>::setNamedRange(const C* name, int rowFirst, int rowLast, int 
         checkDefinedName(text);
         if (scopeId < -2 || scopeId >= int(_book->sheetList().size()))
             throw xlerror("invalid scope");
+        checkBuiltinNameScope(text, scopeId, sheetPosition());
         _book->checkNoTableNamed(text);
         // An area is kept with its corners in order, as spreadsheet programs expect.
         if (rowFirst > rowLast)
