@@ -2,6 +2,7 @@
 #include "engine/BuiltinNames.h"
 
 #include "engine/CaseFold.h"
+#include "engine/xlerror.h"
 
 #include <iterator>
 
@@ -47,6 +48,11 @@ std::u16string_view definedNameKey(std::u16string_view name) {
 
 bool sameDefinedName(std::u16string_view a, std::u16string_view b) {
     return equalFolded(definedNameKey(a), definedNameKey(b));
+}
+
+void checkBuiltinNameScope(std::u16string_view name, int scope, int sheet) {
+    if (scope != -2 && scope != sheet && reservedNameCode(name))
+        throw xlerror("a built-in name must be scoped to its own sheet");
 }
 
 std::u16string openXmlDefinedName(std::u16string_view name) {

@@ -30,6 +30,13 @@ std::u16string_view definedNameKey(std::u16string_view name);
 // Whether two texts name one defined name.
 bool sameDefinedName(std::u16string_view a, std::u16string_view b);
 
+// Throws xlerror "a built-in name must be scoped to its own sheet" when the
+// name is a reserved built-in name and the scope (-1 the whole book, k the
+// sheet at position k, -2 the sheet's own) is not the sheet's own: Excel
+// keeps a print area, print titles or filter range local to the sheet it
+// belongs to and repairs a file that has one elsewhere.
+void checkBuiltinNameScope(std::u16string_view name, int scope, int sheet);
+
 // The name as an Open XML book stores it: a reserved built-in name as
 // "_xlnm." and its plain spelling ("_xlnm.Print_Area" for print_area), any
 // other name as given.

@@ -6,6 +6,7 @@
 #include "engine/xls/BookImplT.h"
 #include "engine/xls/drawing/BookShapeIds.h"
 #include "engine/xls/formula/Biff5Expression.h"
+#include "engine/xls/names/BuiltinNameScopes.h"
 #include "engine/xls/names/ExternSheet.h"
 #include "engine/xls/names/Lbl.h"
 #include "engine/xls/names/SheetListChanges.h"
@@ -392,6 +393,8 @@ void BookImplT<C>::readWorkbook(int sheetIndex, int firstRow, int lastRow, bool 
     if (biff5)
         for (auto& sheet : _sheets)
             sheet->commentsFromNotes();
+    if (scopeBuiltinNames(_names, _supBooks, int(_boundSheets.size()), nameEraser()))
+        _namesStamp.touch();
     if (sheetIndex != -1) {
         namesAfterSheetKeptAlone(_names, _supBooks, sheetIndex, nameEraser());
         _namesStamp.touch();

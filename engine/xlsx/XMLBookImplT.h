@@ -354,6 +354,11 @@ private:
                      int firstRow, int lastRow);
     void keepOnlySheet(int sheetIndex, const std::set<std::u16string, AsciiNoCaseLess>& dropped);
     void giveEverySheetAPart(const std::u16string& workbookPath);
+    // A reserved built-in name read without its sheet (a print area, print
+    // titles, a filter range) takes the sheet its formula names, as Excel
+    // requires; one whose formula names no sheet of the book, or whose sheet
+    // has that name already, is dropped (XMLBookNames.cpp).
+    void scopeBuiltinNames();
 
     // Saving (XMLBookSave.cpp).
     void prepareSave();

@@ -164,6 +164,7 @@ void XMLBookImplT<C, F>::loadPackage(ZipPackageReader& zip, int sheetIndex, cons
     _package.parts.try_emplace(workbookPath, PartPtr(this, PartDeleter{false}));
     ++_package.partsAdded;
     _package.workbookDir = dirOfPartPath(workbookPath);
+    scopeBuiltinNames();
     if (infoOnly) return;
 
     // The workbook's relationships.

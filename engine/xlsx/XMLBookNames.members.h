@@ -1,9 +1,12 @@
 // XMLBookImplT defined names: a sheet's rename carried into the names and
 // the formulas that refer to it, the removal of a sheet's names by name and
-// scope, the index of the names with the sheets their formulas name, and the
-// tables' names that defined names may not take.
+// scope, the index of the names with the sheets their formulas name, the
+// sheets the built-in names of a loaded file belong to, and the tables'
+// names that defined names may not take.
 #include "engine/xlsx/XMLBookImplT.h"
 
+#include "engine/BuiltinNames.h"
+#include "engine/CaseFold.h"
 #include "engine/SheetName.h"
 #include "engine/SheetReferences.h"
 #include "engine/xlerror.h"
@@ -11,6 +14,9 @@
 #include "engine/xlsx/XMLSheetImplT.h"
 
 #include <iterator>
+#include <map>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace tabulix {
@@ -68,6 +74,38 @@ bool XMLBookImplT<C, F>::delDefinedName(int sheetIndex, const std::u16string& na
     }
     for (auto at = gone.rbegin(); at != gone.rend(); ++at) names.erase_definedName(*at);
     return !gone.empty();
+}
+
+template <class C, class F>
+void XMLBookImplT<C, F>::scopeBuiltinNames() {
+    if (!_package.root.has_definedNames()) return;
+    auto& names = _package.root.get_definedNames();
+    auto codeOf = [&](size_t i) { return reservedNameCode(std::as_const(names).get_definedName(i).get_name()); };
+    std::vector<size_t> loose;
+    for (size_t i = 0; i < names.size_definedName(); ++i)
+        if (!std::as_const(names).get_definedName(i).isset_localSheetId() && codeOf(i)) loose.push_back(i);
+    if (loose.empty()) return;
+    std::map<std::u16string, unsigned, FoldedLess> positions;
+    const auto& sheets = std::as_const(_package.root).get_sheets();
+    for (size_t s = 0; sheets && s < sheets->size_sheet(); ++s)
+        positions.emplace(sheets->get_sheet(s).get_name(), unsigned(s));
+    // The sheets that have each built-in name already.
+    std::set<std::pair<char16_t, unsigned>> taken;
+    for (size_t i = 0; i < names.size_definedName(); ++i) {
+        const auto& n = std::as_const(names).get_definedName(i);
+        if (n.isset_localSheetId())
+            if (std::optional<char16_t> code = codeOf(i)) taken.emplace(*code, n.get_localSheetId());
+    }
+    std::vector<size_t> gone;
+    for (size_t i : loose) {
+        auto& n = names.get_definedName(i);
+        const std::optional<std::u16string> sheet = sheetNamedBy(n.get_value());
+        const auto at = sheet ? positions.find(*sheet) : positions.end();
+        if (at == positions.end() || !taken.emplace(*codeOf(i), at->second).second) gone.push_back(i);
+        else n.set_localSheetId(at->second);
+    }
+    for (auto at = gone.rbegin(); at != gone.rend(); ++at) names.erase_definedName(*at);
+    definedNamesRewritten();
 }
 
 template <class C, class F>

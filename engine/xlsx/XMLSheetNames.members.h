@@ -4,7 +4,9 @@
 
 #include "engine/BuiltinNames.h"
 #include "engine/CaseFold.h"
+#include "engine/CellArea.h"
 #include "engine/CellRef.h"
+#include "engine/PrintTitleArea.h"
 #include "engine/SheetName.h"
 #include "engine/StatusMessage.h"
 #include "engine/xlerror.h"
@@ -46,13 +48,6 @@ std::u16string_view areaRange(std::u16string_view area) {
     return bang == std::u16string_view::npos ? std::u16string_view() : area.substr(bang + 1);
 }
 
-// Whether an area of print titles names whole rows ($1:$3) rather than columns.
-bool isRowsArea(std::u16string_view area) {
-    std::u16string_view range = areaRange(area);
-    while (!range.empty() && range.front() == u'$') range.remove_prefix(1);
-    return !range.empty() && range.front() >= u'0' && range.front() <= u'9';
-}
-
 // The corners of a range; whole columns span every row and whole rows every column.
 void readRange(std::u16string_view range, int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
     size_t colon = range.find(u':');
@@ -65,6 +60,16 @@ void readRange(std::u16string_view range, int* rowFirst, int* rowLast, int* colF
         if (rowFirst && rowLast) *rowLast = *rowFirst;
         if (colFirst && colLast) *colLast = *colFirst;
     }
+}
+
+// What an area of print titles holds, told by the cells it spans whichever
+// form it is written in ($1:$2 and $A$1:$XFD$2 are title rows).
+enum class TitleKind { none, rows, cols };
+TitleKind titleKind(std::u16string_view area) {
+    CellArea a;
+    readRange(areaRange(area), &a.rowFirst, &a.rowLast, &a.colFirst, &a.colLast);
+    if (a.rowFirst < 0 || a.rowLast < 0 || a.colFirst < 0 || a.colLast < 0) return TitleKind::none;
+    return isTitleRowsArea(a, openXmlGrid) ? TitleKind::rows : TitleKind::cols;
 }
 
 // A row or column pair of a named range: both -1 (the whole other dimension)
@@ -132,6 +137,7 @@ bool XMLSheetImplT<C, F>::setNamedRange(const C* name, int rowFirst, int rowLast
         checkDefinedName(wanted);
         // A scope names this sheet's book: the workbook or one of its sheets.
         if (scopeId < -2 || scopeId >= _book->sheetCount()) throw xlerror("scope is out of range");
+        checkBuiltinNameScope(wanted, scopeId, index());
         defineName(wanted, rowFirst, rowLast, colFirst, colLast, scopeId, hidden);
         return true;
     });
@@ -148,8 +154,12 @@ void XMLSheetImplT<C, F>::defineName(std::u16string_view name, int rowFirst, int
     // A built-in name given by its plain spelling is stored as the built-in.
     const std::u16string wanted = openXmlDefinedName(name);
     _book->checkNoTableNamed(wanted);
+    // An area across every column is written as whole rows ($1:$2), one down
+    // every row as whole columns ($A:$B), as Excel writes them.
+    if (rowFirst >= 0 && colFirst == 0 && colLast == maxCol) colFirst = colLast = -1;
+    else if (colFirst >= 0 && rowFirst == 0 && rowLast == maxRow) rowFirst = rowLast = -1;
     std::u16string formula = quoteSheetName(*own) + u"!" + makeCellRef(rowFirst, colFirst, false, false);
-    if (rowFirst != rowLast || colFirst != colLast) {
+    if (rowFirst != rowLast || colFirst != colLast || rowFirst == -1 || colFirst == -1) {
         formula += u':';
         formula += makeCellRef(rowLast, colLast, false, false);
     }
@@ -232,8 +242,8 @@ typename XMLSheetImplT<C, F>::PrintTitles XMLSheetImplT<C, F>::findPrintTitles()
         // Each area is told by its references, whichever order it was written in.
         found.index = int(i);
         for (std::u16string_view area : splitAreas(entry.get_value())) {
-            if (area.empty()) continue;
-            (isRowsArea(area) ? found.rows : found.cols) = std::u16string(area);
+            const TitleKind kind = titleKind(area);
+            if (kind != TitleKind::none) (kind == TitleKind::rows ? found.rows : found.cols) = std::u16string(area);
         }
         if (!found.rows.empty()) break;
     }
@@ -306,7 +316,7 @@ void XMLSheetImplT<C, F>::setPrintRepeatCols(int colFirst, int colLast) {
 
 template <class C, class F>
 bool XMLSheetImplT<C, F>::printArea(int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
-    return getNamedRange(printAreaName.data(), rowFirst, rowLast, colFirst, colLast, -2, nullptr);
+    return getNamedRange(printAreaName.data(), rowFirst, rowLast, colFirst, colLast, index(), nullptr);
 }
 
 template <class C, class F>

@@ -5,11 +5,8 @@
 #include "engine/tabulix.h"
 #include "engine/xls/BookImplT.h"
 #include "engine/xls/sheet/SheetImplT.h"
-#include "engine/xlsx/BinaryFile.h"
-#include "engine/xlsx/ZipPackageWriter.h"
+#include "tests/definednames/NameBooks.h"
 #include "tests/links/FeatBytes.h"
-#include "tests/support/BookPtr.h"
-#include "tests/support/PackageWalker.h"
 #include "tests/support/XlsInternals.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +17,7 @@
 #include <vector>
 
 using namespace tabulix;
+using namespace ledgerline::test;
 
 // An engine as the cases name and make it.
 struct NameEngine {
@@ -31,52 +29,6 @@ inline void PrintTo(const NameEngine& engine, std::ostream* out) { *out << engin
 namespace {
 
 using Book = ledgerline::test::BookPtr;
-
-std::string saved(IBook& book) {
-    const char* data = nullptr;
-    unsigned size = 0;
-    EXPECT_TRUE(book.saveRaw(&data, &size)) << book.errorMessage();
-    return std::string(data, size);
-}
-
-Book loaded(bool xlsx, const std::string& bytes) {
-    Book book(xlsx ? createXlsxBook() : createXlsBook());
-    EXPECT_TRUE(book->loadRaw(bytes.data(), unsigned(bytes.size()), -1, -1, -1)) << book->errorMessage();
-    return book;
-}
-
-// The part's text in a package.
-std::string entry(const std::string& package, const std::string& name) {
-    for (auto& [path, bytes] : ledgerline::test::zipEntries(package))
-        if (path == name) return bytes;
-    return {};
-}
-
-// The package with its parts replaced or added.
-std::string withParts(const std::string& package, const std::vector<std::pair<std::string, std::string>>& parts) {
-    std::vector<std::pair<std::string, std::string>> entries = ledgerline::test::zipEntries(package);
-    for (const auto& [name, bytes] : parts) {
-        bool replaced = false;
-        for (auto& [path, old] : entries)
-            if (path == name) old = bytes, replaced = true;
-        if (!replaced) entries.emplace_back(name, bytes);
-    }
-    std::vector<std::unique_ptr<BinaryFile>> files;
-    ZipPackageWriter writer;
-    for (const auto& [name, bytes] : entries) {
-        files.push_back(std::make_unique<BinaryFile>(bytes.data(), bytes.size()));
-        writer.addPart(std::u16string(name.begin(), name.end()), *files.back());
-    }
-    writer.close();
-    return writer.takeBuffer();
-}
-
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-    const size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from << " in " << text;
-    if (at != std::string::npos) text.replace(at, from.size(), to);
-    return text;
-}
 
 const char* tableSheet =
     "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
@@ -128,27 +80,6 @@ Book bookWithTable(bool xlsx, const std::string& name) {
                   "<Override PartName=\"/xl/tables/table1.xml\" "
                   "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.table+xml\"/></Types>")},
     }));
-}
-
-struct Area {
-    int rowFirst = -1, rowLast = -1, colFirst = -1, colLast = -1;
-    bool operator==(const Area&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const Area& a) {
-    return out << a.rowFirst << "-" << a.rowLast << "," << a.colFirst << "-" << a.colLast;
-}
-
-// The area getNamedRange finds, or all -1.
-Area named(ISheet& sheet, const char16_t* name, int scope) {
-    Area a;
-    bool hidden = false;
-    if (!sheet.getNamedRange(name, &a.rowFirst, &a.rowLast, &a.colFirst, &a.colLast, scope, &hidden)) return {};
-    return a;
-}
-Area printAreaOf(ISheet& sheet) {
-    Area a;
-    if (!sheet.printArea(&a.rowFirst, &a.rowLast, &a.colFirst, &a.colLast)) return {};
-    return a;
 }
 
 }  // namespace

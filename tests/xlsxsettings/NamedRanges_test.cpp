@@ -98,9 +98,23 @@ TEST_F(Book, RangeFormsReadBack) {
 TEST_F(Book, NamedRangeWritesWholeRowsAndColumnsAndRefusesTheRest) {
     EXPECT_TRUE(second->setNamedRange(u"Cols", -1, -1, 0, 2, -1, false));
     EXPECT_TRUE(second->setNamedRange(u"Rows", 0, 4, -1, -1, -1, false));
+    // Cells across every column are whole rows, down every row whole columns.
+    EXPECT_TRUE(second->setNamedRange(u"Row", 2, 2, -1, -1, -1, false));
+    EXPECT_TRUE(second->setNamedRange(u"Wide", 0, 1, 0, 16383, -1, false));
+    EXPECT_TRUE(second->setNamedRange(u"Tall", 0, 1048575, 1, 1, -1, false));
+    EXPECT_TRUE(second->setNamedRange(u"Everything", 0, 1048575, 0, 16383, -1, false));
     const std::string text = workbook();
     EXPECT_TRUE(contains(text, ">Summary!$A:$C<")) << text;
     EXPECT_TRUE(contains(text, ">Summary!$1:$5<")) << text;
+    EXPECT_TRUE(contains(text, ">Summary!$3:$3<")) << text;
+    EXPECT_TRUE(contains(text, ">Summary!$1:$2<")) << text;
+    EXPECT_TRUE(contains(text, ">Summary!$B:$B<")) << text;
+    EXPECT_TRUE(contains(text, ">Summary!$1:$1048576<")) << text;
+    Area a;
+    EXPECT_TRUE(second->getNamedRange(u"Wide", &a.rowFirst, &a.rowLast, &a.colFirst, &a.colLast, -1, nullptr));
+    EXPECT_EQ(a, (Area{0, 1, 0, 16383}));
+    EXPECT_TRUE(second->getNamedRange(u"Row", &a.rowFirst, &a.rowLast, &a.colFirst, &a.colLast, -1, nullptr));
+    EXPECT_EQ(a, (Area{2, 2, 0, 16383}));
     struct Case {
         const char16_t* name;
         int rowFirst, rowLast, colFirst, colLast;
@@ -186,6 +200,14 @@ TEST_F(Book, PrintTitlesReadInEitherOrder) {
         {"Summary!$A:$B,Summary!$1:$3", true, 0, 2, true, 0, 1},
         {"Summary!$C:$D", false, 0, 0, true, 2, 3},
         {"Summary!$3:$4", true, 2, 3, false, 0, 0},
+        // Cells across the whole grid, of this format or a narrower one.
+        {"Summary!$A$1:$XFD$3", true, 0, 2, false, 0, 0},
+        {"Summary!$A$1:$B$1048576", false, 0, 0, true, 0, 1},
+        {"Summary!$A$1:$AMJ$2", true, 0, 1, false, 0, 0},
+        {"Summary!$A$1:$A$65536,Summary!$A$1:$IV$2", true, 0, 1, true, 0, 0},
+        {"Summary!1:2,Summary!C:C", true, 0, 1, true, 2, 2},
+        {"Summary!$A$1:$XFD$1048576", true, 0, 1048575, false, 0, 0},
+        // Last: the changed titles below keep its columns.
         {"'Sum, mary'!$A:$A,'Sum, mary'!$2:$2", true, 1, 1, true, 0, 0},
     };
     for (const Case& c : cases) {

@@ -3,10 +3,8 @@
 
 #include "engine/BuiltinNames.h"
 #include "engine/GridLimits.h"
-#include "engine/LittleEndian.h"
-#include "engine/formula/RgceRef.h"
 #include "engine/xlerror.h"
-#include "engine/xls/names/AreaTokens.h"
+#include "engine/xls/names/AreaList.h"
 
 #include <algorithm>
 
@@ -16,24 +14,8 @@ namespace {
 
 std::vector<uint8_t> rangeFormula(uint16_t ixti, uint16_t rowFirst, uint16_t rowLast, uint16_t colFirst,
                                   uint16_t colLast, bool area) {
-    std::vector<uint8_t> f(area ? area3dSize : ref3dSize);
-    f[0] = area ? ptgArea3d : ptgRef3d;
-    le::store16(f.data() + 1, ixti);
-    if (area) {
-        le::store16(f.data() + 3, rowFirst);
-        le::store16(f.data() + 5, rowLast);
-        le::store16(f.data() + 7, colFirst);
-        le::store16(f.data() + 9, colLast);
-    } else {
-        le::store16(f.data() + 3, rowFirst);
-        le::store16(f.data() + 5, colFirst);
-    }
-    return f;
-}
-
-// A 3-D area or cell of the book itself: what a named range's formula is.
-bool isRangeFormula(std::span<const uint8_t> f) {
-    return (f.size() == area3dSize && f[0] == ptgArea3d) || (f.size() == ref3dSize && f[0] == ptgRef3d);
+    return areaTokenBytes({}, AreaToken{.area = area, .ixti = ixti, .rowFirst = rowFirst, .rowLast = rowLast,
+                                        .colFirst = colFirst, .colLast = colLast});
 }
 
 void indexName(NameIndex& index, size_t position, const Lbl& name) {
@@ -71,19 +53,20 @@ void appendName(std::vector<Lbl>& names, ListStamp& stamp, NameIndex& index, con
 
 std::optional<NamedRange> NamedRanges::rangeOf(size_t index) const {
     const Lbl& name = _names[index];
-    std::span<const uint8_t> f = name.formula();
-    if (!isRangeFormula(f)) return std::nullopt;
-    const bool area = f.size() == area3dSize;
-    std::optional<SheetSpan> span = _supBooks.referencedSheets(le::load16(f.data() + 1));
+    std::optional<std::vector<AreaToken>> areas = areaList(name.formula());
+    if (!areas) return std::nullopt;
+    const AreaToken& first = areas->front();
+    std::optional<SheetSpan> span = _supBooks.referencedSheets(first.ixti);
     if (!span || _sheet < span->first || _sheet > span->last) return std::nullopt;
 
     NamedRange r;
-    r.rowFirst = le::load16(f.data() + 3);
-    r.rowLast = area ? le::load16(f.data() + 5) : r.rowFirst;
-    r.colFirst = le::load16(f.data() + (area ? 7 : 5)) & RgceLoc::columnMask;
-    r.colLast = area ? le::load16(f.data() + 9) & RgceLoc::columnMask : r.colFirst;
+    r.rowFirst = first.rowFirst;
+    r.rowLast = first.rowLast;
+    r.colFirst = first.colFirst;
+    r.colLast = first.colLast;
     r.scope = name.scope();
     r.hidden = name.hidden();
+    r.partial = areas->size() > 1;
     r.index = index;
     return r;
 }
@@ -123,11 +106,11 @@ void NamedRanges::set(std::u16string_view text, uint16_t rowFirst, uint16_t rowL
     const uint16_t ixti = _supBooks.sheetReference(alone);
     if (found != candidates.end()) {
         Lbl& name = _names[*found];
-        const std::span<const uint8_t> was = name.formula();
+        const std::optional<std::vector<AreaToken>> was = areaList(name.formula());
         // An area keeps its form; a name that was no range of this sheet alone
         // moves between the sheets' lists.
-        const bool area = !oneCell || (was.size() == area3dSize && was[0] == ptgArea3d);
-        const bool wasAlone = isRangeFormula(was) && _supBooks.referencedSheets(le::load16(was.data() + 1)) == alone;
+        const bool area = !oneCell || (was && was->size() == 1 && was->front().area);
+        const bool wasAlone = was && _supBooks.referencedSheets(was->front().ixti) == alone;
         name.setFormula(rangeFormula(ixti, rowFirst, rowLast, colFirst, colLast, area), _pool);
         name.grbit = uint16_t(hidden ? name.grbit | Lbl::fHidden : name.grbit & ~Lbl::fHidden);
         if (!name.builtin()) nameRecord(name, text, _pool);
@@ -170,34 +153,30 @@ void NamedRanges::shift(uint16_t first, uint16_t last, bool rows, bool insert) {
     };
     std::vector<bool> gone(_names.size(), false);
     for (size_t i = 0; i < _names.size(); ++i) {
-        std::optional<NamedRange> r = rangeOf(i);
-        int a = 0, b = 0;
-        if (r) {
-            a = rows ? r->rowFirst : r->colFirst;
-            b = rows ? r->rowLast : r->colLast;
-        }
-        if (!r || (a == 0 && b == limit)) continue;
-        int na = move(a, false), nb = move(b, true);
-        if (nb < na) {
-            gone[i] = true;
-            continue;
-        }
         Lbl& name = _names[i];
-        std::vector<uint8_t> f(name.formula().begin(), name.formula().end());
-        const bool area = f.size() == area3dSize;
-        // Column words keep their relative-reference bits.
-        auto put = [&f](size_t at, int v, bool column) {
-            uint16_t keep = column ? uint16_t(le::load16(f.data() + at) & ~RgceLoc::columnMask) : 0;
-            le::store16(f.data() + at, uint16_t(keep | v));
-        };
-        if (rows) {
-            put(3, na, false);
-            if (area) put(5, nb, false);
-        } else {
-            put(area ? 7 : 5, na, true);
-            if (area) put(9, nb, true);
+        std::optional<std::vector<AreaToken>> areas = areaList(name.formula());
+        if (!areas) continue;
+        bool changed = false;
+        std::vector<std::vector<uint8_t>> kept;
+        for (AreaToken& t : *areas) {
+            std::optional<SheetSpan> span = _supBooks.referencedSheets(t.ixti);
+            uint16_t& a = rows ? t.rowFirst : t.colFirst;
+            uint16_t& b = rows ? t.rowLast : t.colLast;
+            const bool moves = span && span->first <= _sheet && _sheet <= span->last && !(a == 0 && b == limit);
+            const int na = moves ? move(a, false) : a, nb = moves ? move(b, true) : b;
+            if (nb < na) {
+                changed = true;
+                continue;
+            }
+            changed = changed || na != a || nb != b;
+            a = uint16_t(na);
+            b = uint16_t(nb);
+            kept.push_back(areaTokenBytes(name.formula(), t));
         }
-        name.setFormula(f, _pool);
+        if (kept.empty())
+            gone[i] = true;
+        else if (changed)
+            name.setFormula(areaListFormula(kept), _pool);
     }
     removeNames(_names, gone, _erase);
     _stamp.touch();

@@ -1,5 +1,6 @@
 // The named ranges of a sheet: NAME records whose formula is one 3-D area or
-// cell (ptgArea3d, ptgRef3d) of the book itself that covers the sheet. What
+// cell (ptgArea3d, ptgRef3d) of the book itself that covers the sheet, or a
+// union of such areas whose first covers it (see AreaList.h). What
 // the binary sheet's named-range operations do to the book's NAME list and
 // EXTERNSHEET table; rows and columns are checked by the sheet beforehand.
 //
@@ -38,6 +39,7 @@ struct NamedRange {
     uint16_t colLast = 0;
     int scope = -1;         // -1 the whole book, else the sheet's position
     bool hidden = false;
+    bool partial = false;   // the first of several areas
     size_t index = 0;       // position in the book's NAME list
 };
 
@@ -75,8 +77,9 @@ public:
     bool remove(std::u16string_view name, int scope);
 
     // Rows (or columns) first to last were inserted or removed on the sheet:
-    // the sheet's named ranges move with their cells; one whose cells were
-    // all removed is removed. Ranges over every row (column) stay.
+    // the areas of the sheet in the names' formulas move with their cells; an
+    // area whose cells were all removed leaves its union, and a name left
+    // with none is removed. Areas over every row (column) stay.
     void shift(uint16_t first, uint16_t last, bool rows, bool insert);
 
     size_t size() const;

@@ -1,7 +1,8 @@
 // The print area and print titles of a sheet: the built-in NAME records with
 // the codes 6 and 7 scoped to the sheet. The area is one 3-D area; the titles
 // are rows (an area over every column), columns (an area over every row), or
-// both as a union of two such areas.
+// both as a union of two such areas (see PrintTitleArea.h for areas that
+// other writers make).
 #pragma once
 
 #include "engine/MemoryPool.h"
@@ -23,6 +24,7 @@ struct PrintSpan {
 struct PrintArea {
     PrintSpan rows;
     PrintSpan cols;
+    bool partial = false;  // the first of several areas
 };
 
 class PrintNames {
@@ -36,7 +38,7 @@ public:
         : _names(names), _supBooks(supBooks), _pool(pool), _sheet(sheet), _erase(std::move(erase)) {}
 
     // The area of the sheet's print-area name when its formula is one 3-D
-    // area or cell.
+    // area or cell, or the first of a union of them (partial).
     std::optional<PrintArea> area() const;
     // Gives the sheet's print-area name (added when missing) the area as its
     // whole formula, whatever formula it had.

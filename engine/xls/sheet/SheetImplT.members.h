@@ -2,6 +2,7 @@
 // and name, and its named ranges (kept by the book as NAME records).
 #include "engine/xls/sheet/SheetImplT.h"
 
+#include "engine/BuiltinNames.h"
 #include "engine/SheetName.h"
 #include "engine/StatusMessage.h"
 #include "engine/xls/BookImplT.h"
@@ -144,7 +145,10 @@ void SheetImplT<C>::renumberNames(const NameRenumbering& renumbering) {
 }
 
 namespace {
-void putRange(const NamedRange& range, int* rowFirst, int* rowLast, int* colFirst, int* colLast, bool* hidden) {
+// The range's first area, and a warning when it has others.
+void putRange(const NamedRange& range, int* rowFirst, int* rowLast, int* colFirst, int* colLast, bool* hidden,
+              std::string& message) {
+    if (range.partial) recordMessage(message, "warning: some parts were skipped");
     if (rowFirst) *rowFirst = range.rowFirst;
     if (rowLast) *rowLast = range.rowLast;
     if (colFirst) *colFirst = range.colFirst;
@@ -162,7 +166,7 @@ bool SheetImplT<C>::getNamedRange(const C* name, int* rowFirst, int* rowLast, in
             recordMessage(message(), "named range is not found");
             return false;
         }
-        putRange(*range, rowFirst, rowLast, colFirst, colLast, hidden);
+        putRange(*range, rowFirst, rowLast, colFirst, colLast, hidden, message());
         return true;
     });
 }
@@ -181,6 +185,7 @@ bool SheetImplT<C>::setNamedRange(const C* name, int rowFirst, int rowLast, int 
         checkDefinedName(text);
         if (scopeId < -2 || scopeId >= int(_book->sheetList().size()))
             throw xlerror("invalid scope");
+        checkBuiltinNameScope(text, scopeId, sheetPosition());
         _book->checkNoTableNamed(text);
         // An area is kept with its corners in order, as spreadsheet programs expect.
         if (rowFirst > rowLast)
@@ -221,7 +226,7 @@ const C* SheetImplT<C>::namedRange(int index, int* rowFirst, int* rowLast, int* 
             recordMessage(message(), "index is out of range");
             return nullptr;
         }
-        putRange(*range, rowFirst, rowLast, colFirst, colLast, hidden);
+        putRange(*range, rowFirst, rowLast, colFirst, colLast, hidden, message());
         if (scopeId) *scopeId = range->scope;
         _text.assign(text.c_str());
         return _text.wstr(false);

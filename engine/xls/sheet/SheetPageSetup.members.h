@@ -342,6 +342,8 @@ bool SheetImplT<C>::printArea(int* rowFirst, int* rowLast, int* colFirst, int* c
         std::optional<PrintArea> area = printNames().area();
         if (!area)
             throw xlerror("not found");
+        if (area->partial)
+            recordMessage(message(), "warning: some parts were skipped");
         put(rowFirst, int(area->rows.first));
         put(rowLast, int(area->rows.last));
         put(colFirst, int(area->cols.first));
