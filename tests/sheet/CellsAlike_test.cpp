@@ -4,7 +4,8 @@
 // column's) to every other cell, with blank cells only where rows and
 // columns show another; columns set without a format take the default cell
 // format; a blank cell written without a format is a blank; readers take a
-// null format pointer.
+// null format pointer; writes without a format leave a place showing what
+// it showed.
 #include "engine/tabulix.h"
 #include "tests/sheet/SheetTestUtil.h"
 
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 using namespace tabulix;
 
@@ -242,6 +244,59 @@ TEST_P(CellsAlike, ReadersTakeANullFormatPointer) {
         ASSERT_NE(format, nullptr);
         EXPECT_EQ(format->numFormat(), NumFormatPercent);
     }
+}
+
+TEST_P(CellsAlike, WritesWithoutAFormatLeaveThePlaceShowingWhatItShowed) {
+    // Row 1 of 0.00%, column 2 wrapped: a new cell takes its row's format,
+    // else its column's; a cell there keeps its own, unstyled or not.
+    struct Case {
+        const char* what;
+        std::function<bool(ISheet&, int, int)> write;
+    } cases[] = {
+        {"number", [](ISheet& s, int r, int c) { return s.writeNumber(r, c, 0.5, nullptr); }},
+        {"text", [](ISheet& s, int r, int c) { return s.writeString(r, c, u"t", nullptr, TypeString); }},
+        {"boolean", [](ISheet& s, int r, int c) { return s.writeBool(r, c, true, nullptr, TypeErrorNone); }},
+        {"error", [](ISheet& s, int r, int c) { return s.writeError(r, c, TypeErrorDivByZero, nullptr); }},
+        {"blank", [](ISheet& s, int r, int c) { return s.writeBlank(r, c, nullptr); }},
+        {"formula", [](ISheet& s, int r, int c) { return s.writeFormula(r, c, u"1+1", nullptr); }},
+        {"formula with a number",
+         [](ISheet& s, int r, int c) { return s.writeFormulaNumber(r, c, u"1+1", 2, nullptr); }},
+        {"formula with a text",
+         [](ISheet& s, int r, int c) { return s.writeFormulaString(r, c, u"\"a\"", u"a", nullptr); }},
+        {"formula with a boolean",
+         [](ISheet& s, int r, int c) { return s.writeFormulaBool(r, c, u"TRUE()", true, nullptr); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        ASSERT_TRUE(sheet->setRow(1, 20, percent, false));
+        ASSERT_TRUE(sheet->setCol(2, 3, 12, wrap, false));
+        ASSERT_TRUE(sheet->writeNumber(1, 5, 1, wrap));
+        ASSERT_TRUE(sheet->writeNumber(4, 6, 1, nullptr));
+        ASSERT_TRUE(sheet->setCol(6, 6, 12, wrap, false));
+        // Place, and what it shows before and after the write.
+        const struct {
+            int row, col;
+            std::string shows;
+        } places[] = {{1, 0, percentShown()}, {1, 2, percentShown()}, {3, 2, "0 wrap"},
+                      {3, 0, "0"},            {1, 5, "0 wrap"},        {4, 6, "0"}};
+        for (const auto& p : places) {
+            EXPECT_EQ(shown(p.row, p.col), p.shows) << p.row << "," << p.col;
+            ASSERT_TRUE(c.write(*sheet, p.row, p.col)) << message();
+        }
+        for (bool saved : {false, true}) {
+            SCOPED_TRACE(saved ? "saved" : "in memory");
+            if (saved) reload();
+            for (const auto& p : places) EXPECT_EQ(shown(p.row, p.col), p.shows) << p.row << "," << p.col;
+        }
+    }
+    // A copy carries its source's format; nothing copied onto nothing leaves
+    // the place as it was.
+    ASSERT_TRUE(sheet->copyCell(3, 0, 1, 7));
+    ASSERT_TRUE(sheet->copyCell(8, 0, 1, 8));
+    EXPECT_EQ(shown(1, 7), "0");
+    EXPECT_EQ(sheet->cellType(1, 8), TypeEmpty);
+    EXPECT_EQ(shown(1, 8), percentShown());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CellsAlike, ::testing::Values(false, true),

@@ -347,20 +347,16 @@ bool SheetImplT<C>::groupRows(int rowFirst, int rowLast, bool collapsed) {
             if (collapsed)
                 r.setHidden(true);
         };
-        if (_rows.repeated()) {
-            for (Row& r : _rows) {
-                if (r.rw >= rowFirst && r.rw <= rowLast)
-                    group(r);
-                else if (r.rw == rowLast + 1 && collapsed)
-                    r.setCollapsed(true);
-            }
-        } else {
-            for (int row = rowFirst; row <= rowLast; ++row)
-                group(*rowEntry(uint16_t(row)));
-            if (rowLast < maxRow && collapsed)
-                if (Row* next = rowEntry(uint16_t(rowLast + 1)))
-                    next->setCollapsed(true);
-        }
+        for (int row = rowFirst; row <= rowLast; ++row)
+            _rows.findEntry(uint16_t(row), [&](Row& r) {
+                group(r);
+                return false;
+            });
+        if (rowLast < maxRow && collapsed)
+            _rows.findEntry(uint16_t(rowLast + 1), [](Row& r) {
+                r.setCollapsed(true);
+                return false;
+            });
         _guts.iLevelRwMac = std::max<uint16_t>(_guts.iLevelRwMac, uint16_t(level + 2));
         return true;
     });
