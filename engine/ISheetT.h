@@ -42,6 +42,7 @@ public:
     // Rows, columns and merged areas.
     virtual double colWidth(int col) = 0;         // characters
     virtual double rowHeight(int row) = 0;        // points
+    // A negative width fits each column to its cells (one with none keeps its width).
     virtual bool setCol(int colFirst, int colLast, double width, IFormatT<C>* format, bool hidden) = 0;
     virtual bool setRow(int row, double height, IFormatT<C>* format, bool hidden) = 0;
     virtual bool rowHidden(int row) = 0;

@@ -5,7 +5,7 @@
 // columns show another; columns set without a format take the default cell
 // format; a blank cell written without a format is a blank; readers take a
 // null format pointer; writes without a format leave a place showing what
-// it showed.
+// it showed; columns fitted with nothing to measure still take their format.
 #include "engine/tabulix.h"
 #include "tests/sheet/SheetTestUtil.h"
 
@@ -297,6 +297,38 @@ TEST_P(CellsAlike, WritesWithoutAFormatLeaveThePlaceShowingWhatItShowed) {
     EXPECT_EQ(shown(1, 7), "0");
     EXPECT_EQ(sheet->cellType(1, 8), TypeEmpty);
     EXPECT_EQ(shown(1, 8), percentShown());
+}
+
+TEST_P(CellsAlike, ColumnsFittedWithNothingToMeasureTakeTheirFormat) {
+    ASSERT_TRUE(sheet->writeString(0, 6, u"a text wider than the column", nullptr, TypeString));
+    ASSERT_TRUE(sheet->writeString(1, 8, std::u16string(300, u'w').c_str(), nullptr, TypeString));
+    const double plain = sheet->colWidth(4);
+    ASSERT_TRUE(sheet->setCol(4, 4, -1, percent, true));
+    EXPECT_EQ(message(), "ok");
+    ASSERT_TRUE(sheet->setCol(5, 7, -1, wrap, false));
+    EXPECT_EQ(message(), "ok");
+    // The widest cell sets the width, up to Excel's 255 characters.
+    ASSERT_TRUE(sheet->setCol(8, 8, -1, nullptr, false));
+    EXPECT_EQ(message(), "ok");
+    EXPECT_FALSE(sheet->setCol(9, 9, 255.5, nullptr, false));
+    EXPECT_EQ(message(), "width is too big");
+    for (bool saved : {false, true}) {
+        SCOPED_TRACE(saved ? "saved" : "in memory");
+        if (saved) reload();
+        EXPECT_TRUE(sheet->colHidden(4));
+        EXPECT_EQ(shown(3, 4), percentShown());
+        for (int col = 5; col <= 7; ++col) {
+            EXPECT_FALSE(sheet->colHidden(col)) << col;
+            EXPECT_EQ(shown(3, col), "0 wrap") << col;
+        }
+        EXPECT_DOUBLE_EQ(sheet->colWidth(5), plain);
+        EXPECT_GT(sheet->colWidth(6), plain);
+        EXPECT_NEAR(sheet->colWidth(8), 255, 0.2);
+        EXPECT_DOUBLE_EQ(sheet->colWidth(9), plain);
+        ASSERT_TRUE(sheet->writeNumber(3, 4, 1, nullptr));
+        EXPECT_EQ(shown(3, 4), percentShown());
+        ASSERT_TRUE(sheet->clear(3, 3, 4, 4));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CellsAlike, ::testing::Values(false, true),

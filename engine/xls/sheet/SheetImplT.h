@@ -341,9 +341,13 @@ private:
     const ColInfo* colEntry(uint16_t col) const;
     // The stored width (1/256 digit widths) of a column without an entry.
     uint16_t defaultColdx() const;
-    // The column update of setCol, throwing on a failed check; false when an
-    // auto-fit found nothing to measure.
-    bool updateColumns(int colFirst, int colLast, double width, IFormatT<C>* format, bool hidden);
+    // The column update of setCol, throwing on a failed check. A negative
+    // width fits each column to its cells; one with nothing to measure keeps
+    // its width.
+    void updateColumns(int colFirst, int colLast, double width, IFormatT<C>* format, bool hidden);
+    // The width of a column fitted to its cells of rows rowFirst up to rowEnd
+    // (-1: all); negative when it has nothing to measure.
+    double fitWidth(int col, int rowFirst, int rowEnd);
     // Splits the entries that straddle the border in front of column col.
     void splitColInfos(unsigned col);
     // Moves or drops the SELECTION records of panes that a view frozen above
