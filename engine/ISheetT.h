@@ -14,7 +14,9 @@ namespace tabulix {
 template <class C>
 class ISheetT {
 public:
-    // Cells.
+    // Cells. A writer given no format (null) leaves the place showing what it
+    // showed: a cell keeps its own format, a new one takes its row's, else its
+    // column's. setCellFormat without a format gives the place the default one.
     virtual CellType cellType(int row, int col) = 0;
     virtual bool isFormula(int row, int col) = 0;
     virtual IFormatT<C>* cellFormat(int row, int col) = 0;

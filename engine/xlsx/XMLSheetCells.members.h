@@ -306,11 +306,20 @@ IFormatT<C>* XMLSheetImplT<C, F>::cellFormat(int row, int col) {
 template <class C, class F>
 void XMLSheetImplT<C, F>::setCellFormat(int row, int col, IFormatT<C>* format) {
     guarded(message(), [&] {
+        checkCell(row, col);
         if (format) {
             cellForWrite(row, col, formatIndex(format), false);
-        } else if (Cell* cell = findCell(row, col)) {
-            cell->clear_s();
+            return;
         }
+        // Without a format the place shows the default one: a cell drops its
+        // own, and a place that shows its row's or column's gets a blank cell.
+        if (Cell* cell = findCell(row, col)) {
+            cell->clear_s();
+            return;
+        }
+        const Row* r = findRow(row);
+        if (placeXf(std::nullopt, r ? rowFormat(*r) : std::nullopt, columnFormat(col)) != 0)
+            cellForWrite(row, col, 0, false);
     });
 }
 

@@ -53,8 +53,6 @@ TEST(CellFormats, FormatsOfAnotherBookAreRefused) {
     }
     s.setCellFormat(0, 0, foreign);
     EXPECT_EQ(f.message(), "specified format is not found");
-    s.setCellFormat(0, 0, nullptr);
-    EXPECT_EQ(f.message(), "specified format is not found");
     EXPECT_EQ(s.cellType(0, 0), TypeEmpty);
 }
 

@@ -5,7 +5,8 @@
 // columns show another; columns set without a format take the default cell
 // format; a blank cell written without a format is a blank; readers take a
 // null format pointer; writes without a format leave a place showing what
-// it showed; columns fitted with nothing to measure still take their format.
+// it showed; columns fitted with nothing to measure still take their format;
+// a cell's format set to none shows the default.
 #include "engine/tabulix.h"
 #include "tests/sheet/SheetTestUtil.h"
 
@@ -328,6 +329,35 @@ TEST_P(CellsAlike, ColumnsFittedWithNothingToMeasureTakeTheirFormat) {
         ASSERT_TRUE(sheet->writeNumber(3, 4, 1, nullptr));
         EXPECT_EQ(shown(3, 4), percentShown());
         ASSERT_TRUE(sheet->clear(3, 3, 4, 4));
+    }
+}
+
+TEST_P(CellsAlike, SetCellFormatWithoutAFormatShowsTheDefault) {
+    ASSERT_TRUE(sheet->writeNumber(0, 0, 2, percent));
+    ASSERT_TRUE(sheet->setRow(1, 20, percent, false));
+    ASSERT_TRUE(sheet->setCol(3, 3, 12, wrap, false));
+    // A cell drops its own format and keeps its value; an empty place of a
+    // formatted row or column gets a blank cell; any other stays empty.
+    for (const auto& [row, col] : {std::pair{0, 0}, {1, 1}, {2, 3}, {2, 2}}) {
+        sheet->readNumber(9, 9, nullptr);
+        ASSERT_NE(message(), "ok");
+        sheet->setCellFormat(row, col, nullptr);
+        EXPECT_EQ(message(), "ok") << row << "," << col;
+    }
+    sheet->setCellFormat(0, -1, nullptr);
+    EXPECT_EQ(message(), xlsx() ? "col must be in range 0-16383" : "col must be in range 0-255");
+    for (bool saved : {false, true}) {
+        SCOPED_TRACE(saved ? "saved" : "in memory");
+        if (saved) reload();
+        EXPECT_EQ(sheet->readNumber(0, 0, nullptr), 2);
+        EXPECT_EQ(shown(0, 0), "0");
+        EXPECT_EQ(sheet->cellType(1, 1), TypeBlank);
+        EXPECT_EQ(shown(1, 1), "0");
+        EXPECT_EQ(shown(1, 2), percentShown());
+        EXPECT_EQ(sheet->cellType(2, 3), TypeBlank);
+        EXPECT_EQ(shown(2, 3), "0");
+        EXPECT_EQ(shown(3, 3), "0 wrap");
+        EXPECT_EQ(sheet->cellType(2, 2), TypeEmpty);
     }
 }
 

@@ -417,20 +417,22 @@ template <class C>
 void SheetImplT<C>::setCellFormat(int row, int col, IFormatT<C>* format) {
     guarded(message(), [&] {
         checkRowCol(row, col);
-        uint16_t xf;
-        try {
-            if (!format)
+        const uint16_t r = uint16_t(row), c = uint16_t(col);
+        // Without a format the place shows the default one: a cell drops its
+        // own, and a place that shows its row's or column's gets a blank cell.
+        uint16_t xf = defaultXf;
+        if (format) {
+            try {
+                xf = formatIndex(format);
+            } catch (const xlerror&) {
                 throw xlerror("specified format is not found");
-            xf = formatIndex(format);
-        } catch (const xlerror&) {
-            throw xlerror("specified format is not found");
+            }
         }
-        uint32_t word = _cells.cell(uint16_t(row), uint16_t(col));
+        const uint32_t word = _cells.cell(r, c);
         if (cellword::present(word))
             recordXf(word) = xf;
-        else
-            writeBlank(row, col, format);
-        recordMessage(message(), "ok");
+        else if (format || cellXf(r, c) != defaultXf)
+            placeBlank(r, c, xf);
     });
 }
 
