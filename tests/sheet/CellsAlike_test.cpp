@@ -313,6 +313,14 @@ TEST_P(CellsAlike, ColumnsFittedWithNothingToMeasureTakeTheirFormat) {
     EXPECT_EQ(message(), "ok");
     EXPECT_FALSE(sheet->setCol(9, 9, 255.5, nullptr, false));
     EXPECT_EQ(message(), "width is too big");
+    // Fitting an area leaves hidden columns hidden, measured or not.
+    for (int col : {6, 7}) ASSERT_TRUE(sheet->setColHidden(col, true));
+    sheet->setAutoFitArea(0, 6, 2, 7);
+    EXPECT_EQ(message(), "ok");
+    for (int col : {6, 7}) {
+        EXPECT_TRUE(sheet->colHidden(col)) << col;
+        ASSERT_TRUE(sheet->setColHidden(col, false));
+    }
     for (bool saved : {false, true}) {
         SCOPED_TRACE(saved ? "saved" : "in memory");
         if (saved) reload();

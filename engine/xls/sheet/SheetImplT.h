@@ -343,8 +343,8 @@ private:
     uint16_t defaultColdx() const;
     // The column update of setCol, throwing on a failed check. A negative
     // width fits each column to its cells; one with nothing to measure keeps
-    // its width.
-    void updateColumns(int colFirst, int colLast, double width, IFormatT<C>* format, bool hidden);
+    // its width. Without a hidden state the columns keep theirs.
+    void updateColumns(int colFirst, int colLast, double width, IFormatT<C>* format, std::optional<bool> hidden);
     // The width of a column fitted to its cells of rows rowFirst up to rowEnd
     // (-1: all); negative when it has nothing to measure.
     double fitWidth(int col, int rowFirst, int rowEnd);

@@ -146,7 +146,8 @@ void SheetImplT<C>::walkColumns(unsigned colFirst, unsigned colLast, Fresh fresh
 }
 
 template <class C>
-void SheetImplT<C>::updateColumns(int colFirst, int colLast, double width, IFormatT<C>* format, bool hidden) {
+void SheetImplT<C>::updateColumns(int colFirst, int colLast, double width, IFormatT<C>* format,
+                                  std::optional<bool> hidden) {
     if (colFirst < 0 || colFirst > maxCol || colLast < 0 || colLast > maxCol)
         throw xlerror(binaryGrid.colMessage);
     if (colLast < colFirst)
@@ -180,7 +181,8 @@ void SheetImplT<C>::updateColumns(int colFirst, int colLast, double width, IForm
         }
         if (formatXf)
             info.ixfe = *formatXf;
-        info.setHidden(hidden);
+        if (hidden)
+            info.setHidden(*hidden);
     };
     walkColumns(unsigned(colFirst), unsigned(colLast),
                 [&] {
@@ -450,7 +452,7 @@ void SheetImplT<C>::setAutoFitArea(int rowFirst, int colFirst, int rowLast, int 
         colFirst = std::max(colFirst, firstCol());
         colLast = std::min(colLast, lastCol());
         for (int col = colFirst; col <= colLast; ++col)
-            updateColumns(col, col, fitWidth(col, rowFirst, rowLast), nullptr, false);
+            updateColumns(col, col, fitWidth(col, rowFirst, rowLast), nullptr, std::nullopt);
         recordMessage(message(), "ok");
     });
 }
