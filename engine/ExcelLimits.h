@@ -24,7 +24,18 @@ constexpr std::size_t pageBreaks = 1026;         // manual page breaks of one di
 constexpr std::size_t validations = 65534;       // data validation rules in one sheet
 constexpr int fontPointsMin = 1;                 // a font's size in points
 constexpr int fontPointsMax = 409;
+constexpr double columnWidth = 255;              // a column's width in characters
 }  // namespace limits
+
+// A column width asked for: "width is too big" beyond 255 characters.
+inline void checkColumnWidth(double width) {
+    if (width > limits::columnWidth) throw xlerror("width is too big");
+}
+
+// A column fitted to its widest cell is at most 255 characters wide.
+inline double fittedColumnWidth(double widest) {
+    return std::min(widest, limits::columnWidth);
+}
 
 // A font size in points as Excel keeps it: cut to 1 to 409.
 inline int fontPoints(int size) {

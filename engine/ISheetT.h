@@ -14,7 +14,9 @@ namespace tabulix {
 template <class C>
 class ISheetT {
 public:
-    // Cells.
+    // Cells. A writer given no format (null) leaves the place showing what it
+    // showed: a cell keeps its own format, a new one takes its row's, else its
+    // column's. setCellFormat without a format gives the place the default one.
     virtual CellType cellType(int row, int col) = 0;
     virtual bool isFormula(int row, int col) = 0;
     virtual IFormatT<C>* cellFormat(int row, int col) = 0;
@@ -42,6 +44,7 @@ public:
     // Rows, columns and merged areas.
     virtual double colWidth(int col) = 0;         // characters
     virtual double rowHeight(int row) = 0;        // points
+    // A negative width fits each column to its cells (one with none keeps its width).
     virtual bool setCol(int colFirst, int colLast, double width, IFormatT<C>* format, bool hidden) = 0;
     virtual bool setRow(int row, double height, IFormatT<C>* format, bool hidden) = 0;
     virtual bool rowHidden(int row) = 0;

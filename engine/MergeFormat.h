@@ -1,17 +1,16 @@
 // MergeFormat: the format a merged area gives its cells, one rule for both
-// engines. The area shows its top-left cell's format: the cell's own, else
-// its row's, else its column's (the sheet's default where the column has
-// none). Every other cell of the area takes it, and each place of the area
+// engines. The area shows what its top-left place shows (PlaceFormat.h): the
+// cell's own, else its row's, else its column's. Every other cell of the area takes it, and each place of the area
 // without a cell whose row or column shows another format gets a blank cell
 // of it. Blank cells cost memory and time in proportion to their number, so
 // an area that would need more than maxBlanks of them is refused.
 #pragma once
 
 #include "engine/MergeIndex.h"
+#include "engine/PlaceFormat.h"
 #include "engine/xlerror.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,12 +29,6 @@ public:
         int row;
         uint32_t xf;
     };
-
-    // The format the area shows, from its top-left cell's own (when there is
-    // a cell), its row's (when the row has one) and its column's.
-    static uint32_t cornerXf(std::optional<uint32_t> cell, std::optional<uint32_t> row, uint32_t column) {
-        return cell ? *cell : row ? *row : column;
-    }
 
     // The places of the area that need a blank cell of the format xf. rows:
     // the area's rows with a format of their own, ascending; columnXf(col):

@@ -8,6 +8,7 @@
 #include "engine/IsoDateText.h"
 #include "engine/LibraryErrors.h"
 #include "engine/NumberText.h"
+#include "engine/PlaceFormat.h"
 #include "engine/StatusMessage.h"
 #include "engine/XmlEscape.h"
 #include "engine/xlerror.h"
@@ -218,24 +219,26 @@ template <class C, class F>
 typename XMLSheetImplT<C, F>::Cell& XMLSheetImplT<C, F>::cellForWrite(int row, int col, int xf, bool clearValue) {
     checkCell(row, col);
     Cell* cell = nullptr;
-    // A new cell without a format takes its column's; one there keeps its own.
-    bool made = true;
+    // A new cell without a format takes what its place showed; one there
+    // keeps its own.
+    std::optional<uint32_t> shown;
     if (Row* r = findRow(row)) {
         cell = findCellInRow(*r, col);
         if (cell) {
-            made = false;
             handOverSharedFormula(*cell, row, col);
             if (clearValue) clearCellValue(*cell);
         } else {
+            shown = placeXf(std::nullopt, rowFormat(*r), columnFormat(col));
             cell = &insertCellInRow(*r, row, col);
         }
     } else {
+        shown = columnFormat(col);
         cell = &insertCellInRow(rowForWrite(row), row, col);
     }
     if (xf >= 0)
         cell->set_s(uint32_t(xf));
-    else if (made && columnFormat(col) != 0)
-        cell->set_s(columnFormat(col));
+    else if (shown && *shown != 0)
+        cell->set_s(*shown);
     return *cell;
 }
 
@@ -285,7 +288,8 @@ template <class C, class F>
 IFormatT<C>* XMLSheetImplT<C, F>::cellFormat(int row, int col) {
     return guarded(message(), [&]() -> IFormatT<C>* {
         if (Cell* cell = findCell(row, col)) return formatAt(cell->get_s());
-        if (Row* r = findRow(row); r && r->isset_s()) return formatAt(r->get_s());
+        if (const Row* r = findRow(row))
+            if (const std::optional<uint32_t> own = rowFormat(*r)) return formatAt(*own);
         const Root& root = this->_root;
         for (size_t i = 0; i < root.size_cols(); ++i)
             for (size_t j = 0; j < root.get_cols(i).size_col(); ++j) {
@@ -302,11 +306,20 @@ IFormatT<C>* XMLSheetImplT<C, F>::cellFormat(int row, int col) {
 template <class C, class F>
 void XMLSheetImplT<C, F>::setCellFormat(int row, int col, IFormatT<C>* format) {
     guarded(message(), [&] {
+        checkCell(row, col);
         if (format) {
             cellForWrite(row, col, formatIndex(format), false);
-        } else if (Cell* cell = findCell(row, col)) {
-            cell->clear_s();
+            return;
         }
+        // Without a format the place shows the default one: a cell drops its
+        // own, and a place that shows its row's or column's gets a blank cell.
+        if (Cell* cell = findCell(row, col)) {
+            cell->clear_s();
+            return;
+        }
+        const Row* r = findRow(row);
+        if (placeXf(std::nullopt, r ? rowFormat(*r) : std::nullopt, columnFormat(col)) != 0)
+            cellForWrite(row, col, 0, false);
     });
 }
 

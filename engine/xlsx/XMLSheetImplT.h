@@ -26,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -245,9 +246,9 @@ public:
     void forRowsToWrite(int rowFirst, int rowLast, Visit visit);
     Cell& insertCellInRow(Row& row, int rowNumber, int col);
     // Prepares the cell for a new value. Limits and the format are checked
-    // before anything changes; xf -1 keeps the cell's style (or takes the
-    // column's default for a cell without one). A write of the cell's
-    // content calls it inside writeCell.
+    // before anything changes; xf -1 keeps the cell's style, and a new cell
+    // takes what its place showed (its row's style, else its column's). A
+    // write of the cell's content calls it inside writeCell.
     Cell& cellForWrite(int row, int col, int xf, bool clearValue);
     // What a write puts in a cell: a value (or none), or a formula.
     enum class CellContent { Value, Formula };
@@ -336,6 +337,10 @@ private:
     // The default style of each column, from the col entries.
     void rebuildColumnFormats();
     uint32_t columnFormat(int col) const { return _columnFormats ? (*_columnFormats)[size_t(col)] : 0; }
+    // The style of a row's format of its own, when it has one.
+    static std::optional<uint32_t> rowFormat(const Row& row) {
+        return row.isset_s() ? std::optional<uint32_t>(row.get_s()) : std::nullopt;
+    }
     void setColumnFormat(int col, uint32_t xf);
     // The widest cell of a column over rows rowFirst up to rowEnd (-1: all).
     double fitWidth(class TextMetrics& metrics, int col, int rowFirst, int rowEnd);

@@ -5,6 +5,7 @@
 #include "engine/xlsx/XMLSheetImplT.h"
 
 #include "engine/ColumnWidth.h"
+#include "engine/ExcelLimits.h"
 #include "engine/FiniteNumber.h"
 #include "engine/StatusMessage.h"
 #include "engine/TextMetrics.h"
@@ -248,7 +249,7 @@ double XMLSheetImplT<C, F>::fitWidth(TextMetrics& metrics, int col, int rowFirst
     double width = metrics.columnWidth(this, col, rowFirst, rowEnd, _book->utf8(), _book);
     // Measuring asks the sheet for every cell, and each answer sets the message.
     recordMessage(message(), "ok");
-    return width;
+    return fittedColumnWidth(width);
 }
 
 template <class C, class F>
@@ -256,8 +257,7 @@ void XMLSheetImplT<C, F>::setColRange(int colFirst, int colLast, double width, I
                                       bool setHidden, TextMetrics* metrics) {
     checkColumns(colFirst, colLast);
     checkFinite(width);
-    // Excel's columns are at most 255 characters wide.
-    if (width > 255) throw xlerror("width is too big");
+    checkColumnWidth(width);
     // The format is looked up before anything changes.
     int xf = formatIndex(format);
     if (width < 0) {

@@ -105,13 +105,13 @@ bool XMLSheetImplT<C, F>::setMerge(int rowFirst, int rowLast, int colFirst, int 
             if (i + step <= elements.size() && number(i + step - 1) < rowFirst) i += step;
         // Of a row's repeated elements the last counts, as findRow takes it.
         for (; i < elements.size() && number(i) <= rowLast; ++i)
-            if ((i + 1 == elements.size() || number(i + 1) != number(i)) && elements[i].isset_s())
-                rows.push_back({int(number(i)), elements[i].get_s()});
+            if (i + 1 == elements.size() || number(i + 1) != number(i))
+                if (const std::optional<uint32_t> own = rowFormat(elements[i])) rows.push_back({int(number(i)), *own});
         const Cell* corner = findCell(rowFirst, colFirst);
         const bool cornerRow = !rows.empty() && rows.front().row == rowFirst;
-        const uint32_t xf = MergeFormat::cornerXf(corner ? std::optional<uint32_t>(corner->get_s()) : std::nullopt,
-                                                  cornerRow ? std::optional<uint32_t>(rows.front().xf) : std::nullopt,
-                                                  columnFormat(colFirst));
+        const uint32_t xf = placeXf(corner ? std::optional<uint32_t>(corner->get_s()) : std::nullopt,
+                                    cornerRow ? std::optional<uint32_t>(rows.front().xf) : std::nullopt,
+                                    columnFormat(colFirst));
         formatAt(xf);
         const MergeFormat format(area, xf, std::move(rows), [&](int col) { return columnFormat(col); });
         auto& merges = root.get_mergeCells();

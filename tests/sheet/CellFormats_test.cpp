@@ -53,8 +53,6 @@ TEST(CellFormats, FormatsOfAnotherBookAreRefused) {
     }
     s.setCellFormat(0, 0, foreign);
     EXPECT_EQ(f.message(), "specified format is not found");
-    s.setCellFormat(0, 0, nullptr);
-    EXPECT_EQ(f.message(), "specified format is not found");
     EXPECT_EQ(s.cellType(0, 0), TypeEmpty);
 }
 
@@ -97,6 +95,14 @@ TEST(CellFormats, EmptyCellsTakeTheRowsOrTheColumnsFormat) {
     s.rows().push_back(formatted);
     EXPECT_EQ(s.cellFormat(7, 4), f.book->format(17));
     EXPECT_EQ(s.cellFormat(1, 4), f.book->format(20));
+    // Of a row's entries the first with a format gives it, to new cells too.
+    Row again = formatted;
+    again.rw = 1;
+    again.flags2 = 18;
+    s.rows().push_back(again);
+    EXPECT_EQ(s.cellFormat(1, 4), f.book->format(18));
+    s.writeNumber(1, 4, 1.0, nullptr);
+    EXPECT_EQ(s.cellFormat(1, 4), f.book->format(18));
     // An index the book does not have.
     XlsInternals::colXf(s)[5] = 400;
     f.bookImpl().message() = "before";

@@ -4,7 +4,9 @@
 // column's) to every other cell, with blank cells only where rows and
 // columns show another; columns set without a format take the default cell
 // format; a blank cell written without a format is a blank; readers take a
-// null format pointer.
+// null format pointer; writes without a format leave a place showing what
+// it showed; columns fitted with nothing to measure still take their format;
+// a cell's format set to none shows the default.
 #include "engine/tabulix.h"
 #include "tests/sheet/SheetTestUtil.h"
 
@@ -12,6 +14,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 using namespace tabulix;
 
@@ -241,6 +244,128 @@ TEST_P(CellsAlike, ReadersTakeANullFormatPointer) {
         EXPECT_TRUE(r.read(*sheet, &format)) << message();
         ASSERT_NE(format, nullptr);
         EXPECT_EQ(format->numFormat(), NumFormatPercent);
+    }
+}
+
+TEST_P(CellsAlike, WritesWithoutAFormatLeaveThePlaceShowingWhatItShowed) {
+    // Row 1 of 0.00%, column 2 wrapped: a new cell takes its row's format,
+    // else its column's; a cell there keeps its own, unstyled or not.
+    struct Case {
+        const char* what;
+        std::function<bool(ISheet&, int, int)> write;
+    } cases[] = {
+        {"number", [](ISheet& s, int r, int c) { return s.writeNumber(r, c, 0.5, nullptr); }},
+        {"text", [](ISheet& s, int r, int c) { return s.writeString(r, c, u"t", nullptr, TypeString); }},
+        {"boolean", [](ISheet& s, int r, int c) { return s.writeBool(r, c, true, nullptr, TypeErrorNone); }},
+        {"error", [](ISheet& s, int r, int c) { return s.writeError(r, c, TypeErrorDivByZero, nullptr); }},
+        {"blank", [](ISheet& s, int r, int c) { return s.writeBlank(r, c, nullptr); }},
+        {"formula", [](ISheet& s, int r, int c) { return s.writeFormula(r, c, u"1+1", nullptr); }},
+        {"formula with a number",
+         [](ISheet& s, int r, int c) { return s.writeFormulaNumber(r, c, u"1+1", 2, nullptr); }},
+        {"formula with a text",
+         [](ISheet& s, int r, int c) { return s.writeFormulaString(r, c, u"\"a\"", u"a", nullptr); }},
+        {"formula with a boolean",
+         [](ISheet& s, int r, int c) { return s.writeFormulaBool(r, c, u"TRUE()", true, nullptr); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        ASSERT_TRUE(sheet->setRow(1, 20, percent, false));
+        ASSERT_TRUE(sheet->setCol(2, 3, 12, wrap, false));
+        ASSERT_TRUE(sheet->writeNumber(1, 5, 1, wrap));
+        ASSERT_TRUE(sheet->writeNumber(4, 6, 1, nullptr));
+        ASSERT_TRUE(sheet->setCol(6, 6, 12, wrap, false));
+        // Place, and what it shows before and after the write.
+        const struct {
+            int row, col;
+            std::string shows;
+        } places[] = {{1, 0, percentShown()}, {1, 2, percentShown()}, {3, 2, "0 wrap"},
+                      {3, 0, "0"},            {1, 5, "0 wrap"},        {4, 6, "0"}};
+        for (const auto& p : places) {
+            EXPECT_EQ(shown(p.row, p.col), p.shows) << p.row << "," << p.col;
+            ASSERT_TRUE(c.write(*sheet, p.row, p.col)) << message();
+        }
+        for (bool saved : {false, true}) {
+            SCOPED_TRACE(saved ? "saved" : "in memory");
+            if (saved) reload();
+            for (const auto& p : places) EXPECT_EQ(shown(p.row, p.col), p.shows) << p.row << "," << p.col;
+        }
+    }
+    // A copy carries its source's format; nothing copied onto nothing leaves
+    // the place as it was.
+    ASSERT_TRUE(sheet->copyCell(3, 0, 1, 7));
+    ASSERT_TRUE(sheet->copyCell(8, 0, 1, 8));
+    EXPECT_EQ(shown(1, 7), "0");
+    EXPECT_EQ(sheet->cellType(1, 8), TypeEmpty);
+    EXPECT_EQ(shown(1, 8), percentShown());
+}
+
+TEST_P(CellsAlike, ColumnsFittedWithNothingToMeasureTakeTheirFormat) {
+    ASSERT_TRUE(sheet->writeString(0, 6, u"a text wider than the column", nullptr, TypeString));
+    ASSERT_TRUE(sheet->writeString(1, 8, std::u16string(300, u'w').c_str(), nullptr, TypeString));
+    const double plain = sheet->colWidth(4);
+    ASSERT_TRUE(sheet->setCol(4, 4, -1, percent, true));
+    EXPECT_EQ(message(), "ok");
+    ASSERT_TRUE(sheet->setCol(5, 7, -1, wrap, false));
+    EXPECT_EQ(message(), "ok");
+    // The widest cell sets the width, up to Excel's 255 characters.
+    ASSERT_TRUE(sheet->setCol(8, 8, -1, nullptr, false));
+    EXPECT_EQ(message(), "ok");
+    EXPECT_FALSE(sheet->setCol(9, 9, 255.5, nullptr, false));
+    EXPECT_EQ(message(), "width is too big");
+    // Fitting an area leaves hidden columns hidden, measured or not.
+    for (int col : {6, 7}) ASSERT_TRUE(sheet->setColHidden(col, true));
+    sheet->setAutoFitArea(0, 6, 2, 7);
+    EXPECT_EQ(message(), "ok");
+    for (int col : {6, 7}) {
+        EXPECT_TRUE(sheet->colHidden(col)) << col;
+        ASSERT_TRUE(sheet->setColHidden(col, false));
+    }
+    for (bool saved : {false, true}) {
+        SCOPED_TRACE(saved ? "saved" : "in memory");
+        if (saved) reload();
+        EXPECT_TRUE(sheet->colHidden(4));
+        EXPECT_EQ(shown(3, 4), percentShown());
+        for (int col = 5; col <= 7; ++col) {
+            EXPECT_FALSE(sheet->colHidden(col)) << col;
+            EXPECT_EQ(shown(3, col), "0 wrap") << col;
+        }
+        EXPECT_DOUBLE_EQ(sheet->colWidth(5), plain);
+        EXPECT_GT(sheet->colWidth(6), plain);
+        EXPECT_NEAR(sheet->colWidth(8), 255, 0.2);
+        EXPECT_DOUBLE_EQ(sheet->colWidth(9), plain);
+        ASSERT_TRUE(sheet->writeNumber(3, 4, 1, nullptr));
+        EXPECT_EQ(shown(3, 4), percentShown());
+        ASSERT_TRUE(sheet->clear(3, 3, 4, 4));
+    }
+}
+
+TEST_P(CellsAlike, SetCellFormatWithoutAFormatShowsTheDefault) {
+    ASSERT_TRUE(sheet->writeNumber(0, 0, 2, percent));
+    ASSERT_TRUE(sheet->setRow(1, 20, percent, false));
+    ASSERT_TRUE(sheet->setCol(3, 3, 12, wrap, false));
+    // A cell drops its own format and keeps its value; an empty place of a
+    // formatted row or column gets a blank cell; any other stays empty.
+    for (const auto& [row, col] : {std::pair{0, 0}, {1, 1}, {2, 3}, {2, 2}}) {
+        sheet->readNumber(9, 9, nullptr);
+        ASSERT_NE(message(), "ok");
+        sheet->setCellFormat(row, col, nullptr);
+        EXPECT_EQ(message(), "ok") << row << "," << col;
+    }
+    sheet->setCellFormat(0, -1, nullptr);
+    EXPECT_EQ(message(), xlsx() ? "col must be in range 0-16383" : "col must be in range 0-255");
+    for (bool saved : {false, true}) {
+        SCOPED_TRACE(saved ? "saved" : "in memory");
+        if (saved) reload();
+        EXPECT_EQ(sheet->readNumber(0, 0, nullptr), 2);
+        EXPECT_EQ(shown(0, 0), "0");
+        EXPECT_EQ(sheet->cellType(1, 1), TypeBlank);
+        EXPECT_EQ(shown(1, 1), "0");
+        EXPECT_EQ(shown(1, 2), percentShown());
+        EXPECT_EQ(sheet->cellType(2, 3), TypeBlank);
+        EXPECT_EQ(shown(2, 3), "0");
+        EXPECT_EQ(shown(3, 3), "0 wrap");
+        EXPECT_EQ(sheet->cellType(2, 2), TypeEmpty);
     }
 }
 

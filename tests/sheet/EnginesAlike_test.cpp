@@ -212,13 +212,12 @@ AlikeEdit randomEdit(std::mt19937& random) {
                     [=](AlikeSide& s) { return s.sheet->writeFormula(r, c, u"1+2", s.format(k)); }};
         return {"writeFormulaNumber(" + at + ", u\"1+2\", 3, " + f + ")",
                 [=](AlikeSide& s) { return s.sheet->writeFormulaNumber(r, c, u"1+2", 3, s.format(k)); }};
-    case 9: {
-        const int own = std::max(k, 1);
-        return {"setCellFormat(" + at + ", " + formatArg(own) + ")", [=](AlikeSide& s) {
-                    s.sheet->setCellFormat(r, c, s.format(own));
+    case 9:
+        // No format drops the cell's own.
+        return {"setCellFormat(" + at + ", " + f + ")", [=](AlikeSide& s) {
+                    s.sheet->setCellFormat(r, c, s.format(k));
                     return true;
                 }};
-    }
     case 10: case 11: {
         const int top = std::max(r - 1, 0), left = std::max(c - 1, 0);
         const std::string cleared = std::to_string(top) + ", " + std::to_string(r2) + ", " + std::to_string(left) +
@@ -250,10 +249,12 @@ AlikeEdit randomEdit(std::mt19937& random) {
                 [=](AlikeSide& s) { return s.sheet->setRow(r, height, s.format(k), hidden); }};
     }
     case 21: {
+        // A width of -1 fits the columns to their cells.
         const bool hidden = pick(4) == 0;
-        return {"setCol(" + std::to_string(c) + ", " + std::to_string(c2) + ", 12, " + f + ", " +
-                    (hidden ? "true" : "false") + ")",
-                [=](AlikeSide& s) { return s.sheet->setCol(c, c2, 12, s.format(k), hidden); }};
+        const double width = flag ? -1 : 12;
+        return {"setCol(" + std::to_string(c) + ", " + std::to_string(c2) + ", " + (flag ? "-1" : "12") + ", " + f +
+                    ", " + (hidden ? "true" : "false") + ")",
+                [=](AlikeSide& s) { return s.sheet->setCol(c, c2, width, s.format(k), hidden); }};
     }
     case 22: {
         const int rd = pick(12), cd = pick(8);

@@ -277,14 +277,17 @@ TEST(RowsCols, AutoFitMeasuresTheCellsOfTheColumn) {
     ASSERT_TRUE(f.sheet->writeString(9, 1, u"short", nullptr, TypeString));
     const double text = f.bookImpl().textMetrics().columnWidth(f.sheet, 0, -1, -1, false, f.book.get());
     ASSERT_GT(text, 8.43);
-    // Several columns: each is fitted, an empty one is left alone, and the
+    // Several columns: each is fitted, an empty one keeps its width, and the
     // call succeeds.
     EXPECT_TRUE(f.sheet->setCol(0, 3, -1, nullptr, false));
     EXPECT_EQ(f.message(), "ok");
     EXPECT_NEAR(f.sheet->colWidth(0), text, 0.15);
-    EXPECT_EQ(XlsInternals::colInfos(f.impl()).size(), 2u);
-    // One empty column: nothing to measure, nothing changes.
-    EXPECT_FALSE(f.sheet->setCol(3, 3, -1, nullptr, false));
+    EXPECT_DOUBLE_EQ(f.sheet->colWidth(2), 8.43);
+    EXPECT_EQ(XlsInternals::colInfos(f.impl()).size(), 4u);
+    // One empty column: nothing to measure, its width stays.
+    EXPECT_TRUE(f.sheet->setCol(3, 3, -1, nullptr, false));
+    EXPECT_EQ(f.message(), "ok");
+    EXPECT_DOUBLE_EQ(f.sheet->colWidth(3), 8.43);
     // The area's last row is not measured: row 9 alone gives way to all rows.
     XlsInternals::colInfos(f.impl()).clear();
     f.sheet->setAutoFitArea(9, 1, 9, 1);

@@ -2,8 +2,8 @@
 // number to the row's first entry, so a row's entry is found without a
 // search. The index comes in pages of 256 rows (RowPages), made when a row
 // of the page first gets an entry. A file may hold more than one entry
-// for a row; the first one counts, and the list remembers that it has such
-// rows for the few readers that look past the first. The list also counts
+// for a row; the first one counts, and the list links a row's entries for
+// the few readers that look past the first. The list also counts
 // its entries by outline level, so the sheet's highest level is known
 // without a walk. Entries stand in the order they were made, except that
 // edits of a band of rows cost the entries of the band: an entry taken out
@@ -58,17 +58,18 @@ public:
         return at ? &_entries[at - 1] : nullptr;
     }
     const Row* find(uint16_t row) const { return const_cast<RowList*>(this)->find(row); }
-    // The first entry of the row that passes the test, or null.
-    template <class Test>
-    const Row* findIf(uint16_t row, Test test) const {
-        if (!_repeated) {
-            const Row* first = find(row);
-            return first && test(*first) ? first : nullptr;
-        }
-        for (const Row& entry : _entries)
-            if (entry.rw == row && test(entry))
-                return &entry;
+    // visit(entry) for each entry of the row in list order, until visit
+    // answers true; that entry, or null.
+    template <class Visit>
+    Row* findEntry(uint16_t row, Visit visit) {
+        for (uint32_t at = position(row); at; at = _links.empty() ? 0 : _links[at - 1].next)
+            if (visit(_entries[at - 1]))
+                return &_entries[at - 1];
         return nullptr;
+    }
+    // The first entry of the row with a format of its own, or null.
+    const Row* formatted(uint16_t row) const {
+        return const_cast<RowList*>(this)->findEntry(row, [](const Row& entry) { return entry.hasFormat(); });
     }
 
     // Appends an entry, which may be one of the list's own; references to
@@ -90,6 +91,7 @@ public:
     void clear() {
         _entries.clear();
         _pages.clear();
+        _links.clear();
         _repeated = false;
         _levels.fill(0);
     }
@@ -225,19 +227,29 @@ private:
         const Page* page = _pages.find(row);
         return page ? page->at[row % pageRows] : 0;
     }
-    // Files the entry at this place under its row, unless the row has one.
+    // Files the entry at this place, the list's last, under its row: as the
+    // row's first entry, or linked after its others.
     void index(uint16_t row, size_t place) {
+        if (_repeated)
+            _links.resize(_entries.size());
         Page& page = _pages.make(row);
         uint32_t& at = page.at[row % pageRows];
-        if (at) {
-            _repeated = true;
-        } else {
+        if (!at) {
             at = uint32_t(place + 1);
             ++page.used;
+            return;
         }
+        if (!_repeated) {
+            _repeated = true;
+            _links.resize(_entries.size());
+        }
+        Link& first = _links[at - 1];
+        _links[(first.last ? first.last : at) - 1].next = uint32_t(place + 1);
+        first.last = uint32_t(place + 1);
     }
     void reindex() {
         _pages.forEachPage([](Page& page) { page = Page(); });
+        _links.clear();
         _repeated = false;
         _levels.fill(0);
         for (size_t i = 0; i < _entries.size(); ++i) {
@@ -251,6 +263,14 @@ private:
     RowPages<Page> _pages{64};
     // Some row has more than one entry.
     bool _repeated = false;
+    // Only while some row has more than one entry, one for each entry: the
+    // next entry of its row and, at a row's first entry, the row's last one
+    // (positions + 1, 0: none).
+    struct Link {
+        uint32_t next = 0;
+        uint32_t last = 0;
+    };
+    std::vector<Link> _links;
     // Entries by outline level.
     std::array<uint32_t, 8> _levels{};
 };

@@ -6,6 +6,7 @@
 #include "engine/CellRef.h"
 #include "engine/FiniteNumber.h"
 #include "engine/LibraryErrors.h"
+#include "engine/PlaceFormat.h"
 #include "engine/StatusMessage.h"
 #include "engine/formula/DecimalComma.h"
 #include "engine/formula/ReferenceStyle.h"
@@ -84,14 +85,25 @@ const uint16_t& SheetImplT<C>::recordXf(uint32_t word) const {
 
 template <class C>
 uint16_t SheetImplT<C>::cellXf(uint16_t row, uint16_t col) const {
-    return keptXf(_cells.cell(row, col), col);
+    return keptXf(_cells.cell(row, col), row, col);
 }
 
 template <class C>
-uint16_t SheetImplT<C>::keptXf(uint32_t word, uint16_t col) const {
-    if (cellword::present(word) && cellword::kind(word) != CellKind::None)
-        return recordXf(word);
-    return _colXf[col] >= 0 ? uint16_t(_colXf[col]) : defaultXf;
+uint16_t SheetImplT<C>::keptXf(uint32_t word, uint16_t row, uint16_t col) const {
+    const bool cell = cellword::present(word) && cellword::kind(word) != CellKind::None;
+    return uint16_t(placeXf(cell ? std::optional<uint32_t>(recordXf(word)) : std::nullopt,
+                            _rows.empty() ? std::nullopt : rowXf(row), columnXf(col)));
+}
+
+template <class C>
+std::optional<uint32_t> SheetImplT<C>::rowXf(uint16_t row) const {
+    const Row* entry = _rows.formatted(row);
+    return entry ? std::optional<uint32_t>(entry->xf()) : std::nullopt;
+}
+
+template <class C>
+uint32_t SheetImplT<C>::columnXf(uint16_t col) const {
+    return _colXf[col] >= 0 ? uint32_t(_colXf[col]) : defaultXf;
 }
 
 template <class C>
@@ -191,7 +203,7 @@ template <class Table, class Set>
     const bool formula = cellword::kind(word) == CellKind::Formula;
     if (formula)
         checkNotPartOfArray(r, c);
-    uint16_t xf = format ? formatIndex(format) : keptXf(word, c);
+    uint16_t xf = format ? formatIndex(format) : keptXf(word, r, c);
     if (formula)
         releaseSharedMaster(r, c);
     if (cellword::kind(word) == kind) {
@@ -245,8 +257,8 @@ IFormatT<C>* SheetImplT<C>::cellFormat(int row, int col) {
                 throw xlerror("format not found");
             return formats[xf].get();
         };
-        if (const Row* record = _rows.findIf(r, [](const Row& entry) { return entry.hasFormat(); }))
-            return checked(record->xf());
+        if (const std::optional<uint32_t> row = rowXf(r))
+            return checked(*row);
         if (_colXf[c] >= 0)
             return checked(uint32_t(_colXf[c]));
         if (!formats.empty())
@@ -406,20 +418,22 @@ template <class C>
 void SheetImplT<C>::setCellFormat(int row, int col, IFormatT<C>* format) {
     guarded(message(), [&] {
         checkRowCol(row, col);
-        uint16_t xf;
-        try {
-            if (!format)
+        const uint16_t r = uint16_t(row), c = uint16_t(col);
+        // Without a format the place shows the default one: a cell drops its
+        // own, and a place that shows its row's or column's gets a blank cell.
+        uint16_t xf = defaultXf;
+        if (format) {
+            try {
+                xf = formatIndex(format);
+            } catch (const xlerror&) {
                 throw xlerror("specified format is not found");
-            xf = formatIndex(format);
-        } catch (const xlerror&) {
-            throw xlerror("specified format is not found");
+            }
         }
-        uint32_t word = _cells.cell(uint16_t(row), uint16_t(col));
+        const uint32_t word = _cells.cell(r, c);
         if (cellword::present(word))
             recordXf(word) = xf;
-        else
-            writeBlank(row, col, format);
-        recordMessage(message(), "ok");
+        else if (format || cellXf(r, c) != defaultXf)
+            placeBlank(r, c, xf);
     });
 }
 
@@ -533,7 +547,7 @@ bool SheetImplT<C>::writeString(int row, int col, const C* value, IFormatT<C>* f
                 return false;
             }
         } else {
-            xf = keptXf(word, c);
+            xf = keptXf(word, r, c);
         }
         const std::u16string_view text(value ? value : u"", length);
         if (cellword::kind(word) == CellKind::LabelSst) {

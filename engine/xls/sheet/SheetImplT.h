@@ -42,6 +42,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -340,9 +341,13 @@ private:
     const ColInfo* colEntry(uint16_t col) const;
     // The stored width (1/256 digit widths) of a column without an entry.
     uint16_t defaultColdx() const;
-    // The column update of setCol, throwing on a failed check; false when an
-    // auto-fit found nothing to measure.
-    bool updateColumns(int colFirst, int colLast, double width, IFormatT<C>* format, bool hidden);
+    // The column update of setCol, throwing on a failed check. A negative
+    // width fits each column to its cells; one with nothing to measure keeps
+    // its width. Without a hidden state the columns keep theirs.
+    void updateColumns(int colFirst, int colLast, double width, IFormatT<C>* format, std::optional<bool> hidden);
+    // The width of a column fitted to its cells of rows rowFirst up to rowEnd
+    // (-1: all); negative when it has nothing to measure.
+    double fitWidth(int col, int rowFirst, int rowEnd);
     // Splits the entries that straddle the border in front of column col.
     void splitColInfos(unsigned col);
     // Moves or drops the SELECTION records of panes that a view frozen above
@@ -414,10 +419,15 @@ private:
     IFormatT<C>* formatAt(uint16_t xf) const;
     // The format's position in the book's list; "specified format not found".
     uint16_t formatIndex(IFormatT<C>* format) const;
-    // The XF index a cell keeps when the caller gives none.
+    // The XF index a cell keeps or takes when the caller gives none: what its
+    // place shows (PlaceFormat.h).
     uint16_t cellXf(uint16_t row, uint16_t col) const;
-    // The same from the cell's word and column.
-    uint16_t keptXf(uint32_t word, uint16_t col) const;
+    // The same from the cell's word.
+    uint16_t keptXf(uint32_t word, uint16_t row, uint16_t col) const;
+    // The XF index of a row's format of its own, when it has one.
+    std::optional<uint32_t> rowXf(uint16_t row) const;
+    // The XF index of a column's format, the default cell format where it has none.
+    uint32_t columnXf(uint16_t col) const;
     // The XF index stored in the record of a present cell word.
     uint16_t& recordXf(uint32_t word);
     const uint16_t& recordXf(uint32_t word) const;

@@ -6,6 +6,7 @@
 #include "engine/xls/sheet/SheetImplT.h"
 
 #include "engine/ColumnWidth.h"
+#include "engine/ExcelLimits.h"
 #include "engine/FiniteNumber.h"
 #include "engine/StatusMessage.h"
 #include "engine/xls/BookImplT.h"
@@ -31,6 +32,11 @@ constexpr int maxLevel = 7;
 // Pixels in 1/256 digit widths, rounded.
 double pixelsToColdx(int pixels, int d) {
     return std::trunc(double(pixels) * 256 / d + 0.5);
+}
+
+// The stored width of a width in characters.
+uint16_t storedColdx(double width, int d) {
+    return uint16_t(std::trunc(colCharsToPixels(width, d) * 256.0 / d + 0.5));
 }
 
 }  // namespace
@@ -140,55 +146,69 @@ void SheetImplT<C>::walkColumns(unsigned colFirst, unsigned colLast, Fresh fresh
 }
 
 template <class C>
-bool SheetImplT<C>::updateColumns(int colFirst, int colLast, double width, IFormatT<C>* format, bool hidden) {
+void SheetImplT<C>::updateColumns(int colFirst, int colLast, double width, IFormatT<C>* format,
+                                  std::optional<bool> hidden) {
     if (colFirst < 0 || colFirst > maxCol || colLast < 0 || colLast > maxCol)
         throw xlerror(binaryGrid.colMessage);
     if (colLast < colFirst)
         throw xlerror("colLast must be greater than or equal to colFirst");
     checkFinite(width);
+    checkColumnWidth(width);
+    // The format is looked up before anything changes.
+    const std::optional<uint16_t> formatXf =
+        format ? std::optional<uint16_t>(formatIndex(format)) : std::nullopt;
     if (width < 0) {
         if (colFirst != colLast) {
             for (int col = colFirst; col <= colLast; ++col)
-                setCol(col, col, width, format, hidden);
-            recordMessage(message(), "ok");
-            return true;
+                updateColumns(col, col, width, format, hidden);
+            return;
         }
-        width = _book->textMetrics().columnWidth(this, colFirst, -1, -1, false, _book);
-        if (width < 0)
-            return false;
+        // A column with nothing to measure keeps its width.
+        width = fitWidth(colFirst, -1, -1);
     }
     const int d = int(_book->digitWidth());
-    const double coldx = std::trunc(colCharsToPixels(width, d) * 256.0 / d + 0.5);
-    if (coldx > 0xFFFF)
-        throw xlerror("width is too big");
-    const std::optional<uint16_t> formatXf =
-        format ? std::optional<uint16_t>(formatIndex(format)) : std::nullopt;
+    const std::optional<uint16_t> coldx =
+        width < 0 ? std::nullopt : std::optional<uint16_t>(storedColdx(width, d));
     // Without a format each column keeps its own, and one without an entry
     // takes the default cell format.
     for (int col = colFirst; col <= colLast; ++col)
         if (formatXf || _colXf[col] < 0)
             _colXf[col] = formatXf.value_or(defaultXf);
     auto apply = [&](ColInfo& info) {
-        info.coldx = uint16_t(coldx);
+        if (coldx) {
+            info.coldx = *coldx;
+            info.flags |= fColUserSet;
+        }
         if (formatXf)
             info.ixfe = *formatXf;
-        info.setHidden(hidden);
-        info.flags |= fColUserSet;
+        if (hidden)
+            info.setHidden(*hidden);
     };
     walkColumns(unsigned(colFirst), unsigned(colLast),
                 [&] {
                     ColInfo info;
+                    info.coldx = defaultColdx();
                     info.ixfe = formatXf.value_or(defaultXf);
                     apply(info);
                     return info;
                 },
                 apply);
-    return true;
 }
 
 template <class C>
 bool SheetImplT<C>::setCol(int colFirst, int colLast, double width, IFormatT<C>* format, bool hidden) {
-    return guarded(message(), [&] { return updateColumns(colFirst, colLast, width, format, hidden); });
+    return guarded(message(), [&] {
+        updateColumns(colFirst, colLast, width, format, hidden);
+        return true;
+    });
+}
+
+template <class C>
+double SheetImplT<C>::fitWidth(int col, int rowFirst, int rowEnd) {
+    const double width = _book->textMetrics().columnWidth(this, col, rowFirst, rowEnd, false, _book);
+    // Measuring asks the sheet for every cell, and each answer sets the message.
+    recordMessage(message(), "ok");
+    return fittedColumnWidth(width);
 }
 
 template <class C>
@@ -347,20 +367,16 @@ bool SheetImplT<C>::groupRows(int rowFirst, int rowLast, bool collapsed) {
             if (collapsed)
                 r.setHidden(true);
         };
-        if (_rows.repeated()) {
-            for (Row& r : _rows) {
-                if (r.rw >= rowFirst && r.rw <= rowLast)
-                    group(r);
-                else if (r.rw == rowLast + 1 && collapsed)
-                    r.setCollapsed(true);
-            }
-        } else {
-            for (int row = rowFirst; row <= rowLast; ++row)
-                group(*rowEntry(uint16_t(row)));
-            if (rowLast < maxRow && collapsed)
-                if (Row* next = rowEntry(uint16_t(rowLast + 1)))
-                    next->setCollapsed(true);
-        }
+        for (int row = rowFirst; row <= rowLast; ++row)
+            _rows.findEntry(uint16_t(row), [&](Row& r) {
+                group(r);
+                return false;
+            });
+        if (rowLast < maxRow && collapsed)
+            _rows.findEntry(uint16_t(rowLast + 1), [](Row& r) {
+                r.setCollapsed(true);
+                return false;
+            });
         _guts.iLevelRwMac = std::max<uint16_t>(_guts.iLevelRwMac, uint16_t(level + 2));
         return true;
     });
@@ -435,11 +451,8 @@ void SheetImplT<C>::setAutoFitArea(int rowFirst, int colFirst, int rowLast, int 
         checkRowCol(rowLast, colLast);
         colFirst = std::max(colFirst, firstCol());
         colLast = std::min(colLast, lastCol());
-        TextMetrics& metrics = _book->textMetrics();
-        for (int col = colFirst; col <= colLast; ++col) {
-            const double width = metrics.columnWidth(this, col, rowFirst, rowLast, false, _book);
-            updateColumns(col, col, width, nullptr, false);
-        }
+        for (int col = colFirst; col <= colLast; ++col)
+            updateColumns(col, col, fitWidth(col, rowFirst, rowLast), nullptr, std::nullopt);
         recordMessage(message(), "ok");
     });
 }

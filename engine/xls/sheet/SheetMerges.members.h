@@ -82,24 +82,18 @@ bool SheetImplT<C>::setMerge(int rowFirst, int rowLast, int colFirst, int colLas
         }
         // The area's format, and the blank cells that carry it where its rows
         // and columns show another, are settled before anything changes.
-        auto rowXf = [&](uint16_t row) -> std::optional<uint32_t> {
-            const Row* entry = _rows.findIf(row, [](const Row& e) { return e.hasFormat(); });
-            return entry ? std::optional<uint32_t>(entry->xf()) : std::nullopt;
-        };
-        auto columnXf = [&](int col) -> uint32_t {
-            return _colXf[size_t(col)] >= 0 ? uint32_t(_colXf[size_t(col)]) : defaultXf;
-        };
         const uint32_t corner = _cells.cell(area.rwFirst, area.colFirst);
         const bool cornerCell = cellword::kind(corner) != CellKind::None;
-        const uint32_t xf = MergeFormat::cornerXf(cornerCell ? std::optional<uint32_t>(recordXf(corner)) : std::nullopt,
-                                                  rowXf(area.rwFirst), columnXf(area.colFirst));
+        const uint32_t xf = placeXf(cornerCell ? std::optional<uint32_t>(recordXf(corner)) : std::nullopt,
+                                    rowXf(area.rwFirst), columnXf(area.colFirst));
         if (xf >= _book->formatList().size())
             throw xlerror("format not found");
         std::vector<MergeFormat::FormattedRow> rows;
         for (uint32_t r = area.rwFirst; r <= area.rwLast && !_rows.empty(); ++r)
             if (const std::optional<uint32_t> own = rowXf(uint16_t(r)))
                 rows.push_back({int(r), *own});
-        const MergeFormat format(indexArea(area), xf, std::move(rows), columnXf);
+        const MergeFormat format(indexArea(area), xf, std::move(rows),
+                                 [&](int col) { return columnXf(uint16_t(col)); });
         // The cells of the area take it. Its rows are looked at one by one:
         // the search for the next row with cells may walk the whole sheet.
         for (uint32_t r = area.rwFirst; r <= area.rwLast; ++r) {
