@@ -254,7 +254,7 @@ TEST_P(EditsAlike, InsertPushingContentOffTheGridIsRefused) {
              return s.setRow(lastRow, 30, t.wrap, false) && s.writeNumber(lastRow, 0, 7, nullptr) &&
                     s.insertRow(10, 10, false);
          },
-         rowLimit + " | L,0 number 7.000000 (ok); row L set"},
+         rowLimit + " | L,0 number 7.000000 (ok) wrap; row L set"},
         {"a formatted empty last row",
          [&](EditsAlike& t, ISheet& s) {
              return s.writeNumber(20, 0, 1, nullptr) && s.setRow(lastRow, 30, t.wrap, false) &&
