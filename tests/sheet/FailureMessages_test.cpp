@@ -337,6 +337,27 @@ TEST_P(FailureMessages, FilterCalls) {
     EXPECT_EQ(failuresSaidOk(filterCalls, std::size(filterCalls)), "");
 }
 
+// The sheet's setters that succeed say "ok", whatever an earlier call left.
+TEST_P(FailureMessages, SettersThatSucceedSayOk) {
+    const Call setters[] = {
+        {"setRowHidden", [](Side& s) { return s.sheet->setRowHidden(4, true); }},
+        {"setColHidden", [](Side& s) { return s.sheet->setColHidden(4, true); }},
+        {"setRow", [](Side& s) { return s.sheet->setRow(4, 20, nullptr, false); }},
+        {"setCol", [](Side& s) { return s.sheet->setCol(4, 5, 12, nullptr, false); }},
+        {"groupRows", [](Side& s) { return s.sheet->groupRows(4, 6, false); }},
+        {"groupCols", [](Side& s) { return s.sheet->groupCols(4, 6, false); }},
+        {"setMerge", [](Side& s) { return s.sheet->setMerge(4, 5, 4, 5); }},
+    };
+    std::string saidOtherwise;
+    for (const Call& call : setters) {
+        Side side(GetParam());
+        side.sheet->writeNumber(-1, 0, 1, nullptr);
+        if (!call.failed(side) || side.message() != "ok")
+            saidOtherwise += std::string(call.what) + ": " + side.message() + "\n";
+    }
+    EXPECT_EQ(saidOtherwise, "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, FailureMessages, ::testing::ValuesIn(ledgerline::test::kBookEngines),
                          [](const auto& info) {
                              std::string name = info.param.name;

@@ -298,7 +298,7 @@ bool SheetImplT<C>::rowHidden(int row) {
 
 template <class C>
 bool SheetImplT<C>::setRowHidden(int row, bool hidden) {
-    return quietly(message(), false, [&] {
+    return guarded(message(), [&] {
         checkRowCol(row, 0);
         Row* entry = rowEntry(uint16_t(row));
         if (!entry) {
@@ -384,7 +384,7 @@ bool SheetImplT<C>::groupRows(int rowFirst, int rowLast, bool collapsed) {
 
 template <class C>
 bool SheetImplT<C>::groupCols(int colFirst, int colLast, bool collapsed) {
-    return quietly(message(), false, [&] {
+    return guarded(message(), [&] {
         if (colFirst < 0 || colFirst > maxCol)
             throw xlerror(rangeMessage("colFirst", maxCol));
         if (colLast < 0 || colLast > maxCol)
