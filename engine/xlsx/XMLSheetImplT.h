@@ -337,9 +337,10 @@ private:
     // The default style of each column, from the col entries.
     void rebuildColumnFormats();
     uint32_t columnFormat(int col) const { return _columnFormats ? (*_columnFormats)[size_t(col)] : 0; }
-    // The style of a row's format of its own, when it has one.
+    // The style of a row's format of its own, when it has one: Excel applies
+    // a row's style only where customFormat says so.
     static std::optional<uint32_t> rowFormat(const Row& row) {
-        return row.isset_s() ? std::optional<uint32_t>(row.get_s()) : std::nullopt;
+        return row.isset_s() && row.get_customFormat() ? std::optional<uint32_t>(row.get_s()) : std::nullopt;
     }
     void setColumnFormat(int col, uint32_t xf);
     // The widest cell of a column over rows rowFirst up to rowEnd (-1: all).

@@ -341,10 +341,12 @@ TEST(SheetCells, StylesOfNewCellsAndFormatFallBacks) {
     for (int i = 0; i < 7; ++i) book.addFormat(nullptr);
     auto sheet = sheetOf(book, "<cols><col min=\"3\" max=\"5\" style=\"7\"/><col min=\"4\" max=\"4\" style=\"6\"/>"
                                "<col min=\"7\" max=\"4294967295\" width=\"3\"/><col min=\"9\" max=\"9\" style=\"5\"/>"
-                               "</cols><sheetData><row r=\"2\" s=\"3\"/></sheetData>");
+                               "</cols><sheetData><row r=\"2\" s=\"3\" customFormat=\"1\"/>"
+                               "<row r=\"3\" s=\"4\"/></sheetData>");
+    // A row's style counts only with customFormat, as in Excel: row 3's does not.
     struct Case {
         int row, col, xf;
-    } fallbacks[] = {{1, 0, 3}, {0, 8, 5}, {0, 2, 7}, {0, 0, 0}};
+    } fallbacks[] = {{1, 0, 3}, {2, 0, 0}, {2, 2, 7}, {0, 8, 5}, {0, 2, 7}, {0, 0, 0}};
     for (const auto& c : fallbacks) {
         IFormat* f = sheet->cellFormat(c.row, c.col);
         EXPECT_EQ(f, book.format(c.xf)) << c.row << "," << c.col;
