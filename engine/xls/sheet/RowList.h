@@ -230,22 +230,25 @@ private:
     // Files the entry at this place, the list's last, under its row: as the
     // row's first entry, or linked after its others.
     void index(uint16_t row, size_t place) {
-        if (_repeated)
-            _links.resize(_entries.size());
         Page& page = _pages.make(row);
         uint32_t& at = page.at[row % pageRows];
         if (!at) {
             at = uint32_t(place + 1);
             ++page.used;
+            if (_repeated) [[unlikely]]
+                _links.resize(_entries.size());
             return;
         }
-        if (!_repeated) {
-            _repeated = true;
-            _links.resize(_entries.size());
-        }
-        Link& first = _links[at - 1];
-        _links[(first.last ? first.last : at) - 1].next = uint32_t(place + 1);
-        first.last = uint32_t(place + 1);
+        link(at, place);
+    }
+    // Links the entry at this place after the other entries of its row,
+    // whose first stands at first (position + 1).
+    [[gnu::noinline]] void link(uint32_t first, size_t place) {
+        _repeated = true;
+        _links.resize(_entries.size());
+        Link& head = _links[first - 1];
+        _links[(head.last ? head.last : first) - 1].next = uint32_t(place + 1);
+        head.last = uint32_t(place + 1);
     }
     void reindex() {
         _pages.forEachPage([](Page& page) { page = Page(); });

@@ -90,9 +90,10 @@ uint16_t SheetImplT<C>::cellXf(uint16_t row, uint16_t col) const {
 
 template <class C>
 uint16_t SheetImplT<C>::keptXf(uint32_t word, uint16_t row, uint16_t col) const {
-    const bool cell = cellword::present(word) && cellword::kind(word) != CellKind::None;
-    return uint16_t(placeXf(cell ? std::optional<uint32_t>(recordXf(word)) : std::nullopt,
-                            _rows.empty() ? std::nullopt : rowXf(row), columnXf(col)));
+    // A cell keeps its own; only a new one looks at its row and column.
+    if (cellword::present(word) && cellword::kind(word) != CellKind::None)
+        return recordXf(word);
+    return uint16_t(placeXf(std::nullopt, _rows.empty() ? std::nullopt : rowXf(row), columnXf(col)));
 }
 
 template <class C>
