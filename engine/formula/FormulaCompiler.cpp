@@ -3,7 +3,9 @@
 // tell which areas stand in its own arguments.
 #include "engine/formula/FormulaCompiler.h"
 
+#include "engine/AsciiClass.h"
 #include "engine/ExcelLimits.h"
+#include "engine/SheetName.h"
 #include "engine/formula/ErrorLiterals.h"
 #include "engine/formula/FormulaBook.h"
 #include "engine/formula/FunctionCatalogue.h"
@@ -104,6 +106,11 @@ private:
         }
         if (function(token)) return;
 
+        // A name of the book shaped like a cell that no sheet has (RECT1,
+        // XFE1: past the last column of the larger grid) is that name.
+        if (lettersThenDigits(token) && !readsAsCellReference(token))
+            if (std::optional<uint32_t> index = _book.findName(token, _sheet)) return name(*index);
+
         RgceLoc loc;
         RgceArea area;
         bool referenceClass = false;
@@ -139,13 +146,25 @@ private:
         std::optional<uint32_t> index = findName(token);
         // A name shaped like a cell (Tax_2) may carry the reference mark.
         if (!index && token.size() > 1 && token.back() == u'R') index = findName(token.substr(0, token.size() - 1));
-        if (index) {
-            operand(ptgName);
-            uint32_t n = *index + 1;
-            pushWord(_out, uint16_t(n));
-            return pushWord(_out, uint16_t(n >> 16));
-        }
+        if (index) return name(*index);
         throw xlerror("incorrect token in formula");
+    }
+
+    // Whether the token is letters then digits, the shape of a cell.
+    static bool lettersThenDigits(std::u16string_view token) {
+        size_t i = 0;
+        while (i < token.size() && isLetter(token[i])) ++i;
+        if (i == 0 || i == token.size()) return false;
+        while (i < token.size() && isDigit(token[i])) ++i;
+        return i == token.size();
+    }
+
+    // A name of the book by its position in the name list.
+    void name(uint32_t index) {
+        operand(ptgName);
+        const uint32_t n = index + 1;
+        pushWord(_out, uint16_t(n));
+        pushWord(_out, uint16_t(n >> 16));
     }
 
     // ---- the operand stack

@@ -125,3 +125,29 @@ TEST(FormulaShapes, ReversedSpanReadsInSheetOrder) {
         }
     }
 }
+
+// A defined name shaped like a cell that no sheet has (four letters, or a
+// column past XFD) is the name in both engines, before and after a save; a
+// cell of the larger grid past the binary one is refused there as a cell.
+TEST(FormulaShapes, NamesShapedLikeCellsPastTheGridAreNames) {
+    for (const BookEngine& engine : kBookEngines) {
+        SCOPED_TRACE(engine.name);
+        BookPtr book(engine.make());
+        ISheet* sheet = book->addSheet(u"Sheet1", nullptr);
+        for (const char16_t* name : {u"rect1", u"XFE1", u"Tax2023x"})
+            ASSERT_TRUE(sheet->setNamedRange(name, 0, 1, 0, 1, -1, false)) << book->errorMessage();
+        const std::u16string_view formulas[] = {u"SUM(rect1)", u"XFE1*2", u"Tax2023x+rect1"};
+        for (int i = 0; i < int(std::size(formulas)); ++i)
+            ASSERT_TRUE(sheet->writeFormula(i, 3, std::u16string(formulas[i]).c_str(), nullptr))
+                << utf8Of(formulas[i]) << ": " << book->errorMessage();
+        EXPECT_EQ(sheet->writeFormula(5, 3, u"SUM(IW1)", nullptr), engine.openXml) << book->errorMessage();
+        const char* data = nullptr;
+        unsigned size = 0;
+        ASSERT_TRUE(book->saveRaw(&data, &size)) << book->errorMessage();
+        const std::string saved(data, size);
+        BookPtr loaded(engine.make());
+        ASSERT_TRUE(loaded->loadRaw(saved.data(), unsigned(saved.size()), -1, -1, -1)) << loaded->errorMessage();
+        for (int i = 0; i < int(std::size(formulas)); ++i)
+            EXPECT_EQ(utf8Of(shapeRead(*loaded->getSheet(0), i, 3)), utf8Of(formulas[i]));
+    }
+}
