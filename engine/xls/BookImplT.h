@@ -169,8 +169,6 @@ public:
     // A text handed out by the book: placed in its converter, valid until the
     // book's next conversion; "ok", or a warning when characters were lost.
     const C* textOut(const C* text);
-    // The sheet range of a formula's sheet reference; "sheet is not found".
-    void externSheetIndex(const C* reference, int16_t& first, int16_t& last) const;
     // The visible sheet after index (hiding a sheet moves the active one there).
     int nextVisibleSheet(int index) const;
     // Sets the state byte of the sheet at index: the first visible tab

@@ -432,18 +432,6 @@ const C* BookImplT<C>::textOut(const C* text) {
 }
 
 template <class C>
-void BookImplT<C>::externSheetIndex(const C* reference, int16_t& first, int16_t& last) const {
-    first = last = -1;
-    std::vector<std::u16string_view> names;
-    names.reserve(_boundSheets.size());
-    for (const BoundSheet8& bs : _boundSheets)
-        names.push_back(bs.nameText());
-    auto [a, b] = sheetRangeOf(reference ? std::u16string_view(reference) : std::u16string_view(), names);
-    first = int16_t(a);
-    last = int16_t(b);
-}
-
-template <class C>
 int BookImplT<C>::nextVisibleSheet(int index) const {
     return tabulix::nextVisibleSheet(index, int(_boundSheets.size()),
                                      [this](int i) { return (_boundSheets[size_t(i)].state & 3) == 0; });
