@@ -3,6 +3,7 @@
 
 #include "engine/GridLimits.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,12 @@ struct CellArea {
 
     // First before last, in rows and in columns.
     bool ordered() const { return rowFirst <= rowLast && colFirst <= colLast; }
+    // The same cells with first before last in rows and in columns: an area
+    // a caller gives corner first is kept this way, as files hold areas.
+    CellArea inOrder() const {
+        return {std::min(rowFirst, rowLast), std::min(colFirst, colLast), std::max(rowFirst, rowLast),
+                std::max(colFirst, colLast)};
+    }
     // Both corners on the grid.
     bool inside(const GridLimits& grid) const {
         return grid.holds(rowFirst, colFirst) && grid.holds(rowLast, colLast);

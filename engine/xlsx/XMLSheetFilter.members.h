@@ -239,8 +239,7 @@ void XMLSheetImplT<C, F>::filterDatabaseFollows() {
     if (!element->isset_ref()) return;
     const CellArea a = CellArea::read(element->get_ref());
     if (!a.inside(openXmlGrid)) return;
-    defineName(filterDatabaseName, std::min(a.rowFirst, a.rowLast), std::max(a.rowFirst, a.rowLast),
-               std::min(a.colFirst, a.colLast), std::max(a.colFirst, a.colLast), index(), true);
+    defineName(filterDatabaseName, a.rowFirst, a.rowLast, a.colFirst, a.colLast, index(), true);
 }
 
 template <class C, class F>

@@ -420,9 +420,9 @@ private:
     // to last (both on the sheet), making the name when the sheet has none.
     void setRepeat(bool rows, int first, int last);
 
-    // The A1 text of a rectangle ("B2", "A1:C3"), corners in the order given;
+    // The A1 text of a rectangle ("B2", "A1:C3"), its corners put in order;
     // limits checked, -1 included.
-    static std::u16string rangeText(int rowFirst, int colFirst, int rowLast, int colLast);
+    static std::u16string rangeText(const CellArea& area);
     // The sheet's relationships part, made and registered on first need.
     Relationships& relationshipsForWrite();
 

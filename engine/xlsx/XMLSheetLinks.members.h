@@ -15,11 +15,12 @@
 namespace tabulix {
 
 template <class C, class F>
-std::u16string XMLSheetImplT<C, F>::rangeText(int rowFirst, int colFirst, int rowLast, int colLast) {
-    checkCell(rowFirst, colFirst);
-    checkCell(rowLast, colLast);
-    std::u16string first = makeCellRef(rowFirst, colFirst);
-    std::u16string last = makeCellRef(rowLast, colLast);
+std::u16string XMLSheetImplT<C, F>::rangeText(const CellArea& given) {
+    checkCell(given.rowFirst, given.colFirst);
+    checkCell(given.rowLast, given.colLast);
+    const CellArea area = given.inOrder();
+    std::u16string first = makeCellRef(area.rowFirst, area.colFirst);
+    std::u16string last = makeCellRef(area.rowLast, area.colLast);
     if (last != first) {
         first += u':';
         first += last;
@@ -87,7 +88,7 @@ bool XMLSheetImplT<C, F>::delHyperlink(int index) {
 template <class C, class F>
 void XMLSheetImplT<C, F>::addHyperlink(const C* hyperlink, int rowFirst, int rowLast, int colFirst, int colLast) {
     guarded(message(), [&] {
-        const std::u16string ref = rangeText(rowFirst, colFirst, rowLast, colLast);
+        const std::u16string ref = rangeText({rowFirst, colFirst, rowLast, colLast});
         const std::u16string target = hyperlink ? hyperlink : u"";
         checkXmlText(target);
         const auto* existing = std::as_const(this->_root).get_hyperlinks();

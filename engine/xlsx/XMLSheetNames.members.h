@@ -13,6 +13,7 @@
 #include "engine/xlsx/XMLBookImplT.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace tabulix {
@@ -154,14 +155,16 @@ void XMLSheetImplT<C, F>::defineName(std::u16string_view name, int rowFirst, int
     // A built-in name given by its plain spelling is stored as the built-in.
     const std::u16string wanted = openXmlDefinedName(name);
     _book->checkNoTableNamed(wanted);
+    // Corners given the wrong way round name the same cells, kept in order.
+    CellArea area = CellArea{rowFirst, colFirst, rowLast, colLast}.inOrder();
     // An area across every column is written as whole rows ($1:$2), one down
     // every row as whole columns ($A:$B), as Excel writes them.
-    if (rowFirst >= 0 && colFirst == 0 && colLast == maxCol) colFirst = colLast = -1;
-    else if (colFirst >= 0 && rowFirst == 0 && rowLast == maxRow) rowFirst = rowLast = -1;
-    std::u16string formula = quoteSheetName(*own) + u"!" + makeCellRef(rowFirst, colFirst, false, false);
-    if (rowFirst != rowLast || colFirst != colLast || rowFirst == -1 || colFirst == -1) {
+    if (area.rowFirst >= 0 && area.colFirst == 0 && area.colLast == maxCol) area.colFirst = area.colLast = -1;
+    else if (area.colFirst >= 0 && area.rowFirst == 0 && area.rowLast == maxRow) area.rowFirst = area.rowLast = -1;
+    std::u16string formula = quoteSheetName(*own) + u"!" + makeCellRef(area.rowFirst, area.colFirst, false, false);
+    if (area.rowFirst != area.rowLast || area.colFirst != area.colLast || area.rowFirst == -1 || area.colFirst == -1) {
         formula += u':';
-        formula += makeCellRef(rowLast, colLast, false, false);
+        formula += makeCellRef(area.rowLast, area.colLast, false, false);
     }
     // The name of this name and scope (letter case aside), wherever it
     // referred, is rewritten, else one is appended.
@@ -255,6 +258,8 @@ void XMLSheetImplT<C, F>::setRepeat(bool rows, int first, int last) {
     const int limit = rows ? maxRow : maxCol;
     if (first < 0 || first > limit || last < 0 || last > limit)
         throw xlerror(rows ? openXmlGrid.rowMessage : openXmlGrid.colMessage);
+    // Ends given the wrong way round name the same lines, kept in order.
+    if (last < first) std::swap(first, last);
     const std::u16string* own = ownName();
     if (!own) throw xlerror("sheet doen't have relationship with book");
     auto ref = [rows](int at) { return rows ? makeCellRef(at, -1, false, false) : makeCellRef(-1, at, false, false); };

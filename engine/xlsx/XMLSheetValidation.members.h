@@ -2,7 +2,7 @@
 // indicators are switched off (ignored errors).
 #include "engine/xlsx/XMLSheetImplT.h"
 
-#include "engine/CellRef.h"
+#include "engine/CellArea.h"
 #include "engine/ExcelLimits.h"
 #include "engine/NumberText.h"
 #include "engine/StatusMessage.h"
@@ -51,16 +51,12 @@ std::array<IgnoredFlag<E>, 8> ignoredFlags() {
 }
 #undef LEDGERLINE_IGNORED
 
-// Whether the range text covers the rectangle (a single cell: the same text).
-bool covers(const std::u16string& range, const std::u16string& text, int rowFirst, int colFirst, int rowLast,
-            int colLast) {
-    size_t colon = range.find(u':');
-    if (colon == std::u16string::npos) return range == text;
-    int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
-    parseCellRef(std::u16string_view(range).substr(0, colon), &r1, &c1);
-    parseCellRef(std::u16string_view(range).substr(colon + 1), &r2, &c2);
-    auto within = [](int v, int a, int b) { return a <= v && v <= b; };
-    return within(rowFirst, r1, r2) && within(rowLast, r1, r2) && within(colFirst, c1, c2) && within(colLast, c1, c2);
+// Whether the range text covers the area, its corners in order (a single
+// cell: the same text).
+bool covers(const std::u16string& range, const std::u16string& text, const CellArea& area) {
+    if (range.find(u':') == std::u16string::npos) return range == text;
+    const CellArea held = CellArea::read(range);
+    return held.holds(area.rowFirst, area.colFirst) && held.holds(area.rowLast, area.colLast);
 }
 
 }  // namespace
@@ -72,7 +68,7 @@ void XMLSheetImplT<C, F>::addDataValidation(ValidationType type, ValidationOpera
                                             bool showErrorMessage, const C* promptTitle, const C* prompt,
                                             const C* errorTitle, const C* error, ValidationErrorStyle errorStyle) {
     guarded(message(), [&] {
-        const std::u16string range = rangeText(rowFirst, colFirst, rowLast, colLast);
+        const std::u16string range = rangeText({rowFirst, colFirst, rowLast, colLast});
         for (const C* text : {value1, value2, promptTitle, prompt, errorTitle, error})
             if (text) checkXmlText(text);
         // The values are formulas (a list of values is one string constant).
@@ -137,7 +133,8 @@ void XMLSheetImplT<C, F>::removeDataValidations() {
 template <class C, class F>
 bool XMLSheetImplT<C, F>::addIgnoredError(int rowFirst, int colFirst, int rowLast, int colLast, IgnoredError flags) {
     return guarded(message(), [&] {
-        const std::u16string range = rangeText(rowFirst, colFirst, rowLast, colLast);
+        const std::u16string range = rangeText({rowFirst, colFirst, rowLast, colLast});
+        const CellArea area = CellArea{rowFirst, colFirst, rowLast, colLast}.inOrder();
         auto& list = this->_root.get_ignoredErrors();
         using Element = std::remove_reference_t<decltype(list.get_ignoredError(0))>;
         const auto table = ignoredFlags<Element>();
@@ -147,7 +144,7 @@ bool XMLSheetImplT<C, F>::addIgnoredError(int rowFirst, int colFirst, int rowLas
             for (const auto& flag : table) bits |= flag.get(element) ? flag.bit : 0;
             if (bits != int(flags)) continue;
             for (const std::u16string& existing : element.get_sqref())
-                if (covers(existing, range, rowFirst, colFirst, rowLast, colLast))
+                if (covers(existing, range, area))
                     throw xlerror("ignored error already exists");
             auto sqref = element.get_sqref();
             sqref.push_back(range);

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 using namespace tabulix;
@@ -270,6 +271,88 @@ TEST_P(EditsAlike, InsertPushingContentOffTheGridIsRefused) {
         reload();
         EXPECT_EQ(answered + " | " + shown(*this, *sheet), c.expected) << "after a save";
     }
+}
+
+// Every call that keeps an area takes its corners either way round and keeps
+// them first before last, as files hold areas: named ranges, the print area
+// and titles, hyperlinks and ignored errors.
+TEST_P(EditsAlike, AreasGivenTheWrongWayRoundAreKeptInOrder) {
+    auto areas = [](EditsAlike&, ISheet& s) {
+        std::string out;
+        int r1 = -1, r2 = -1, c1 = -1, c2 = -1;
+        auto rows = [&] { return std::to_string(r1) + "-" + std::to_string(r2); };
+        auto cols = [&] { return std::to_string(c1) + "-" + std::to_string(c2); };
+        if (s.getNamedRange(u"Back", &r1, &r2, &c1, &c2, -2, nullptr)) out += "name " + rows() + " x " + cols() + "; ";
+        for (int i = 0; i < s.namedRangeSize(); ++i)
+            if (const char16_t* name = s.namedRange(i, &r1, &r2, &c1, &c2, nullptr, nullptr);
+                name && std::u16string_view(name) == u"Back")
+                out += "listed " + rows() + " x " + cols() + "; ";
+        if (s.printArea(&r1, &r2, &c1, &c2)) out += "print area " + rows() + " x " + cols() + "; ";
+        if (s.printRepeatRows(&r1, &r2)) out += "title rows " + rows() + "; ";
+        if (s.printRepeatCols(&c1, &c2)) out += "title cols " + cols() + "; ";
+        for (int i = 0; i < s.hyperlinkSize(); ++i)
+            if (s.hyperlink(i, &r1, &r2, &c1, &c2)) out += "link " + rows() + " x " + cols() + "; ";
+        return out;
+    };
+    auto unread = [](EditsAlike&, ISheet&) { return std::string("not read back"); };
+    const EditCase cases[] = {
+        {"a named range",
+         [](EditsAlike& t, ISheet& s) { return t.answer(s.setNamedRange(u"Back", 5, 2, 3, 1, -1, false)); }, areas,
+         "true ok | name 2-5 x 1-3; listed 2-5 x 1-3; "},
+        {"a named range reversed in its rows",
+         [](EditsAlike& t, ISheet& s) { return t.answer(s.setNamedRange(u"Back", 5, 2, 1, 3, 0, false)); }, areas,
+         "true ok | name 2-5 x 1-3; listed 2-5 x 1-3; "},
+        {"a named range reversed in its columns",
+         [](EditsAlike& t, ISheet& s) { return t.answer(s.setNamedRange(u"Back", 2, 5, 3, 1, -2, true)); }, areas,
+         "true ok | name 2-5 x 1-3; listed 2-5 x 1-3; "},
+        {"a named range set again",
+         [](EditsAlike& t, ISheet& s) {
+             s.setNamedRange(u"Back", 2, 5, 1, 3, -1, false);
+             return t.answer(s.setNamedRange(u"Back", 9, 6, 4, 0, -1, false));
+         },
+         areas, "true ok | name 6-9 x 0-4; listed 6-9 x 0-4; "},
+        {"a print area",
+         [](EditsAlike& t, ISheet& s) {
+             s.setPrintArea(5, 2, 3, 1);
+             return t.answer(true);
+         },
+         areas, "true ok | print area 2-5 x 1-3; "},
+        {"title rows and columns",
+         [](EditsAlike& t, ISheet& s) {
+             s.setPrintRepeatRows(5, 2);
+             s.setPrintRepeatCols(3, 1);
+             return t.answer(true);
+         },
+         areas, "true ok | title rows 2-5; title cols 1-3; "},
+        {"title columns, then rows",
+         [](EditsAlike& t, ISheet& s) {
+             s.setPrintRepeatCols(7, 0);
+             s.setPrintRepeatRows(1, 0);
+             return t.answer(true);
+         },
+         areas, "true ok | title rows 0-1; title cols 0-7; "},
+        {"a hyperlink",
+         [](EditsAlike& t, ISheet& s) {
+             s.addHyperlink(u"https://example.com/", 5, 2, 3, 1);
+             return t.answer(true);
+         },
+         areas, "true ok | link 2-5 x 1-3; "},
+        {"a hyperlink to a place in the book, reversed in its columns",
+         [](EditsAlike& t, ISheet& s) {
+             s.addHyperlink(u"Sheet1!A1", 2, 5, 3, 1);
+             return t.answer(true);
+         },
+         areas, "true ok | link 2-5 x 1-3; "},
+        // Ignored errors are not read back: the same area given in order is
+        // the one already there.
+        {"an ignored error, then the same in order",
+         [](EditsAlike& t, ISheet& s) {
+             s.addIgnoredError(5, 3, 2, 1, IgnoredErrorNumberAsText);
+             return t.answer(s.addIgnoredError(2, 1, 5, 3, IgnoredErrorNumberAsText));
+         },
+         unread, "false ignored error already exists | not read back"},
+    };
+    for (const EditCase& c : cases) check(c);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, EditsAlike, ::testing::Bool(),

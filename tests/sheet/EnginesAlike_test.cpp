@@ -2,9 +2,11 @@
 // grid, and must give the same answers: each edit's result, and after each
 // edit every cell's type, value, formula and format (by its properties, as
 // the engines' format lists differ), the merged areas, the defined names,
-// hidden rows and columns, row heights of their own and the used area; the
-// same again after each book is saved and read back. A difference is
-// reported with the program that led to it, written as the calls to repeat.
+// the print area and titles, the hyperlinks, hidden rows and columns, row
+// heights of their own and the used area; the same again after each book is
+// saved and read back. Calls that take an area now and then get its corners
+// the wrong way round. A difference is reported with the program that led to
+// it, written as the calls to repeat.
 #include "engine/tabulix.h"
 #include "tests/sheet/SheetTestUtil.h"
 #include "tests/support/Sanitizers.h"
@@ -117,17 +119,33 @@ std::vector<std::string> describeSheet(AlikeSide& side, int rows, int cols) {
                         std::to_string(c1) + "-" + std::to_string(c2));
     }
     // Names in name order: the engines keep their lists in orders of their own.
+    // The print area's and titles' names are spelt and spanned by each format
+    // in its own way: they are compared through the print calls below.
     std::vector<std::string> names;
     for (int i = 0; i < s.namedRangeSize(); ++i) {
         int r1 = -1, r2 = -1, c1 = -1, c2 = -1, scope = -3;
         bool hidden = false;
         const char16_t* name = s.namedRange(i, &r1, &r2, &c1, &c2, &scope, &hidden);
+        if (const std::string text = utf8(name); text.starts_with("_xlnm.") || text.starts_with("Print_")) continue;
         names.push_back("name " + utf8(name) + " scope " + std::to_string(scope) + ": " + std::to_string(r1) + "-" +
                         std::to_string(r2) + " x " + std::to_string(c1) + "-" + std::to_string(c2) +
                         (hidden ? " hidden" : ""));
     }
     std::sort(names.begin(), names.end());
     lines.insert(lines.end(), names.begin(), names.end());
+    {
+        int r1 = -1, r2 = -1, c1 = -1, c2 = -1;
+        auto span = [](int first, int last) { return std::to_string(first) + "-" + std::to_string(last); };
+        const bool area = s.printArea(&r1, &r2, &c1, &c2);
+        lines.push_back("print area " + (area ? span(r1, r2) + " x " + span(c1, c2) : "none"));
+        lines.push_back("title rows " + (s.printRepeatRows(&r1, &r2) ? span(r1, r2) : "none"));
+        lines.push_back("title cols " + (s.printRepeatCols(&c1, &c2) ? span(c1, c2) : "none"));
+        for (int i = 0; i < s.hyperlinkSize(); ++i) {
+            const char16_t* target = s.hyperlink(i, &r1, &r2, &c1, &c2);
+            lines.push_back("link " + std::to_string(i) + ": " + span(r1, r2) + " x " + span(c1, c2) + " " +
+                            utf8(target));
+        }
+    }
     for (int r = 0; r < rows; ++r) {
         // Row heights of the programs' own only: the default heights differ.
         const double height = s.rowHeight(r);
@@ -176,13 +194,18 @@ AlikeEdit randomEdit(std::mt19937& random) {
     auto pick = [&](int n) { return int(random() % unsigned(n)); };
     const int r = pick(12), c = pick(8), r2 = r + pick(3), c2 = c + pick(3), k = pick(alikeFormats);
     const bool flag = pick(2) == 1;
+    // The corners of an area call, now and then the wrong way round in its
+    // rows, its columns or both.
+    const bool backRows = pick(4) == 0, backCols = pick(4) == 0;
+    const int rf = backRows ? r2 : r, rl = backRows ? r : r2, cf = backCols ? c2 : c, cl = backCols ? c : c2;
     const std::string at = std::to_string(r) + ", " + std::to_string(c);
-    const std::string area = std::to_string(r) + ", " + std::to_string(r2) + ", " + std::to_string(c) + ", " +
-                             std::to_string(c2);
+    const std::string area = std::to_string(rf) + ", " + std::to_string(rl) + ", " + std::to_string(cf) + ", " +
+                             std::to_string(cl);
     const std::string f = formatArg(k), yes = flag ? "true" : "false";
     static const char16_t* const nameTexts[] = {u"Alpha", u"Beta", u"Gamma"};
+    static const char16_t* const linkTargets[] = {u"https://example.com/a", u"Data!A1"};
     static const CellError errors[] = {TypeErrorDivByZero, TypeErrorNA, TypeErrorRef};
-    const int op = pick(33);
+    const int op = pick(40);
     switch (op) {
     case 0: case 1: case 2: {
         const double value = pick(400) / 8.0;
@@ -220,17 +243,21 @@ AlikeEdit randomEdit(std::mt19937& random) {
                 }};
     case 10: case 11: {
         const int top = std::max(r - 1, 0), left = std::max(c - 1, 0);
-        const std::string cleared = std::to_string(top) + ", " + std::to_string(r2) + ", " + std::to_string(left) +
-                                    ", " + std::to_string(c2);
-        return {"clear(" + cleared + ")", [=](AlikeSide& s) { return s.sheet->clear(top, r2, left, c2); }};
+        const int r1 = backRows ? r2 : top, r3 = backRows ? top : r2;
+        const int c1 = backCols ? c2 : left, c3 = backCols ? left : c2;
+        const std::string cleared = std::to_string(r1) + ", " + std::to_string(r3) + ", " + std::to_string(c1) +
+                                    ", " + std::to_string(c3);
+        return {"clear(" + cleared + ")", [=](AlikeSide& s) { return s.sheet->clear(r1, r3, c1, c3); }};
     }
     case 12: case 13: case 14:
-        return {"setMerge(" + area + ")", [=](AlikeSide& s) { return s.sheet->setMerge(r, r2, c, c2); }};
+        return {"setMerge(" + area + ")", [=](AlikeSide& s) { return s.sheet->setMerge(rf, rl, cf, cl); }};
     case 15:
         return {"delMerge(" + at + ")", [=](AlikeSide& s) { return s.sheet->delMerge(r, c); }};
     case 16: case 17: case 18: case 19: {
         static const char* const bands[] = {"insertRow", "removeRow", "insertCol", "removeCol"};
-        const int band = op - 16, first = band < 2 ? r : c, last = first + pick(2);
+        const int band = op - 16, from = band < 2 ? r : c, to = from + pick(2);
+        const bool back = band < 2 ? backRows : backCols;
+        const int first = back ? to : from, last = back ? from : to;
         return {std::string(bands[band]) + "(" + std::to_string(first) + ", " + std::to_string(last) + ", " + yes + ")",
                 [=](AlikeSide& s) {
                     switch (band) {
@@ -252,9 +279,9 @@ AlikeEdit randomEdit(std::mt19937& random) {
         // A width of -1 fits the columns to their cells.
         const bool hidden = pick(4) == 0;
         const double width = flag ? -1 : 12;
-        return {"setCol(" + std::to_string(c) + ", " + std::to_string(c2) + ", " + (flag ? "-1" : "12") + ", " + f +
+        return {"setCol(" + std::to_string(cf) + ", " + std::to_string(cl) + ", " + (flag ? "-1" : "12") + ", " + f +
                     ", " + (hidden ? "true" : "false") + ")",
-                [=](AlikeSide& s) { return s.sheet->setCol(c, c2, width, s.format(k), hidden); }};
+                [=](AlikeSide& s) { return s.sheet->setCol(cf, cl, width, s.format(k), hidden); }};
     }
     case 22: {
         const int rd = pick(12), cd = pick(8);
@@ -265,7 +292,7 @@ AlikeEdit randomEdit(std::mt19937& random) {
         const char16_t* name = nameTexts[pick(3)];
         const int scope = flag ? -1 : 0;
         return {"setNamedRange(u\"" + utf8(name) + "\", " + area + ", " + std::to_string(scope) + ", false)",
-                [=](AlikeSide& s) { return s.sheet->setNamedRange(name, r, r2, c, c2, scope, false); }};
+                [=](AlikeSide& s) { return s.sheet->setNamedRange(name, rf, rl, cf, cl, scope, false); }};
     }
     case 24: {
         const char16_t* name = nameTexts[pick(3)];
@@ -282,8 +309,8 @@ AlikeEdit randomEdit(std::mt19937& random) {
     // Column groups are left out: the binary engine groups columns of
     // different levels, the Open XML one refuses them.
     case 27: case 28:
-        return {"groupRows(" + std::to_string(r) + ", " + std::to_string(r2) + ", " + yes + ")",
-                [=](AlikeSide& s) { return s.sheet->groupRows(r, r2, flag); }};
+        return {"groupRows(" + std::to_string(rf) + ", " + std::to_string(rl) + ", " + yes + ")",
+                [=](AlikeSide& s) { return s.sheet->groupRows(rf, rl, flag); }};
     case 29: {
         const int index = pick(3);
         return {"delMergeByIndex(" + std::to_string(index) + ")",
@@ -297,6 +324,47 @@ AlikeEdit randomEdit(std::mt19937& random) {
                 [=](AlikeSide& s) {
                     return rows ? s.sheet->setHorzPageBreak(place, flag) : s.sheet->setVertPageBreak(place, flag);
                 }};
+    }
+    case 32:
+        return {"setPrintArea(" + area + ")", [=](AlikeSide& s) {
+                    s.sheet->setPrintArea(rf, rl, cf, cl);
+                    return true;
+                }};
+    case 33: {
+        const bool rows = flag;
+        const int first = rows ? rf : cf, last = rows ? rl : cl;
+        return {std::string(rows ? "setPrintRepeatRows(" : "setPrintRepeatCols(") + std::to_string(first) + ", " +
+                    std::to_string(last) + ")",
+                [=](AlikeSide& s) {
+                    if (rows) s.sheet->setPrintRepeatRows(first, last);
+                    else s.sheet->setPrintRepeatCols(first, last);
+                    return true;
+                }};
+    }
+    case 34:
+        return {flag ? "clearPrintArea()" : "clearPrintRepeats()", [=](AlikeSide& s) {
+                    if (flag) s.sheet->clearPrintArea();
+                    else s.sheet->clearPrintRepeats();
+                    return true;
+                }};
+    case 35: case 36: {
+        const char16_t* target = linkTargets[flag ? 1 : 0];
+        return {"addHyperlink(u\"" + utf8(target) + "\", " + area + ")", [=](AlikeSide& s) {
+                    s.sheet->addHyperlink(target, rf, rl, cf, cl);
+                    return true;
+                }};
+    }
+    case 37: {
+        const int index = pick(3);
+        return {"delHyperlink(" + std::to_string(index) + ")",
+                [=](AlikeSide& s) { return s.sheet->delHyperlink(index); }};
+    }
+    case 38: {
+        // The first corner, then the last: the order of this call's arguments.
+        const IgnoredError error = flag ? IgnoredErrorNumberAsText : IgnoredErrorEvalError;
+        return {"addIgnoredError(" + std::to_string(rf) + ", " + std::to_string(cf) + ", " + std::to_string(rl) + ", " +
+                    std::to_string(cl) + ", IgnoredError(" + std::to_string(int(error)) + "))",
+                [=](AlikeSide& s) { return s.sheet->addIgnoredError(rf, cf, rl, cl, error); }};
     }
     default:
         return {"writeFormulaString(" + at + ", u\"A1&\\\"a\\\"\", u\"a\", " + f + ")",

@@ -63,7 +63,7 @@ TEST_F(BookSheet, HyperlinkTargetClasses) {
 
 TEST_F(BookSheet, HyperlinkRangesDeletionAndRefusals) {
     sheet->addHyperlink(u"Data!A1", 4, 2, 3, 0);
-    EXPECT_TRUE(contains(savedText(part()), "<hyperlink ref=\"D5:A3\"")) << "corners in the order given";
+    EXPECT_TRUE(contains(savedText(part()), "<hyperlink ref=\"A3:D5\"")) << "corners put in order";
     EXPECT_EQ(rels(), nullptr) << "a place in the book needs no relationships part";
     EXPECT_EQ(sheet->hyperlinkSize(), 1);
     EXPECT_FALSE(sheet->delHyperlink(1));
@@ -87,6 +87,47 @@ TEST_F(BookSheet, HyperlinkRangesDeletionAndRefusals) {
     }
     EXPECT_EQ(savedText(part()), before);
     EXPECT_EQ(rels(), nullptr) << "no empty relationships part after a refusal";
+}
+
+// Areas given corner first are written first corner first, as Excel writes
+// every reference; a single cell stays one cell.
+TEST_F(BookSheet, AreasGivenTheWrongWayRoundAreWrittenInOrder) {
+    struct Case {
+        const char* what;
+        std::function<void(ISheet&, int, int, int, int)> add;
+        const char* written;  // before the area's text
+    };
+    const Case cases[] = {
+        {"hyperlink", [](ISheet& s, int r1, int r2, int c1, int c2) { s.addHyperlink(u"Data!A1", r1, r2, c1, c2); },
+         "<hyperlink ref=\""},
+        {"validation",
+         [](ISheet& s, int r1, int r2, int c1, int c2) {
+             s.addDataValidation(ValidationTypeWhole, ValidationOpEqual, r1, r2, c1, c2, u"1", nullptr, false, false,
+                                 false, false, nullptr, nullptr, nullptr, nullptr, ValidationErrStop);
+         },
+         "sqref=\""},
+        {"ignored error",
+         [](ISheet& s, int r1, int r2, int c1, int c2) { s.addIgnoredError(r1, c1, r2, c2, IgnoredErrorNumberAsText); },
+         "<ignoredError sqref=\""},
+    };
+    const struct {
+        int rowFirst, rowLast, colFirst, colLast;
+        const char* ref;
+    } areas[] = {
+        {9, 2, 5, 1, "B3:F10"},
+        {9, 2, 1, 5, "B3:F10"},
+        {2, 9, 5, 1, "B3:F10"},
+        {1048575, 0, 16383, 0, "A1:XFD1048576"},
+    };
+    for (const Case& c : cases)
+        for (const auto& a : areas) {
+            XMLBook fresh;
+            ISheet* s = fresh.addSheet(u"Data", nullptr);
+            c.add(*s, a.rowFirst, a.rowLast, a.colFirst, a.colLast);
+            EXPECT_EQ(fresh.errorMessage(), std::string("ok")) << c.what << " " << a.ref;
+            const std::string text = savedText(dynamic_cast<XMLSheet&>(*s));
+            EXPECT_TRUE(contains(text, std::string(c.written) + a.ref + "\"")) << c.what << ": " << text;
+        }
 }
 
 TEST_F(BookSheet, ValidationRules) {

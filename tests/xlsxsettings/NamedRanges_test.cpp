@@ -150,6 +150,28 @@ TEST_F(Book, NamedRangeWritesWholeRowsAndColumnsAndRefusesTheRest) {
     EXPECT_EQ(workbook(), text) << "a refused name leaves no entry";
 }
 
+// Corners given the wrong way round are written first corner first, whole
+// rows and columns too.
+TEST_F(Book, AreasGivenTheWrongWayRoundAreWrittenInOrder) {
+    const std::pair<std::function<void()>, const char*> cases[] = {
+        {[&] { second->setNamedRange(u"Back", 5, 2, 3, 1, -1, false); }, "\"Back\">Summary!$B$3:$D$6<"},
+        {[&] { second->setNamedRange(u"Cols", -1, -1, 2, 0, -1, false); }, "\"Cols\">Summary!$A:$C<"},
+        {[&] { second->setNamedRange(u"Rows", 4, 0, 16383, 0, -1, false); }, "\"Rows\">Summary!$1:$5<"},
+        {[&] { second->setNamedRange(u"Tall", 1048575, 0, 1, 1, -1, false); }, "\"Tall\">Summary!$B:$B<"},
+        {[&] { second->setPrintArea(9, 0, 2, 0); }, "localSheetId=\"1\">Summary!$A$1:$C$10<"},
+        {[&] {
+             second->setPrintRepeatRows(5, 2);
+             second->setPrintRepeatCols(3, 1);
+         },
+         "localSheetId=\"1\">Summary!$3:$6,Summary!$B:$D<"},
+    };
+    for (const auto& [call, written] : cases) {
+        call();
+        EXPECT_EQ(book.errorMessage(), std::string("ok")) << written;
+        EXPECT_TRUE(contains(workbook(), written)) << workbook();
+    }
+}
+
 TEST_F(Book, PrintTitlesAndArea) {
     second->setPrintRepeatCols(0, 1);
     second->setPrintRepeatRows(0, 2);

@@ -254,6 +254,39 @@ TEST(SettingsInterop, OpenpyxlReadsWhatWeWriteAndLibreOfficePrintsIt) {
     EXPECT_EQ(joined(ourDump(loBook)), joined(lo));
 }
 
+// Names and print settings given with their corners the wrong way round are
+// written in order: openpyxl reads them so, and LibreOffice keeps them so in
+// its own package.
+TEST(SettingsInterop, AreasGivenTheWrongWayRoundReadInOrderElsewhere) {
+    const fs::path dir = scratchDir();
+    XMLBook book;
+    ISheet* sheet = book.addSheet(u"Data", nullptr);
+    for (int r = 0; r < 12; ++r) sheet->writeNumber(r, 0, r, nullptr);
+    sheet->setPrintArea(9, 2, 4, 1);
+    sheet->setPrintRepeatRows(1, 0);
+    sheet->setPrintRepeatCols(2, 0);
+    sheet->setNamedRange(u"Back", 5, 2, 3, 1, -1, false);
+    const fs::path ours = dir / "reversed.xlsx";
+    ASSERT_TRUE(book.save(ours.u16string().c_str(), false)) << book.errorMessage();
+    const char* const inOrder[] = {"Data|area|2 9 1 4", "Data|titlerows|0 1", "Data|titlecols|0 2",
+                                   "Data|name|Back -1 2 5 1 3"};
+
+    CommandResult dumped = openpyxlDump(ours);
+    ASSERT_EQ(dumped.status, 0) << dumped.output;
+    const std::vector<std::string> theirs = sortedLines(dumped.output, false);
+    for (const char* line : inOrder)
+        EXPECT_TRUE(std::binary_search(theirs.begin(), theirs.end(), line)) << line << "\n" << joined(theirs);
+
+    if (!haveProgram("soffice")) GTEST_SKIP() << "LibreOffice is not installed";
+    const fs::path again = sofficeConvertAll({ours}, "xlsx", dir / "lo")[0];
+    ASSERT_FALSE(again.empty());
+    CommandResult loDump = openpyxlDump(again);
+    ASSERT_EQ(loDump.status, 0) << loDump.output;
+    const std::vector<std::string> lo = sortedLines(loDump.output, false);
+    for (const char* line : inOrder)
+        EXPECT_TRUE(std::binary_search(lo.begin(), lo.end(), line)) << line << "\n" << joined(lo);
+}
+
 // Books made by openpyxl, one of them with its print titles rewritten
 // columns first as other software writes them.
 TEST(SettingsInterop, OpenpyxlBooksReadHereAsOpenpyxlReadsThem) {

@@ -3,6 +3,7 @@
 #include "engine/xls/sheet/SheetImplT.h"
 
 #include "engine/BuiltinNames.h"
+#include "engine/CellArea.h"
 #include "engine/SheetName.h"
 #include "engine/StatusMessage.h"
 #include "engine/xls/BookImplT.h"
@@ -188,12 +189,9 @@ bool SheetImplT<C>::setNamedRange(const C* name, int rowFirst, int rowLast, int 
         checkBuiltinNameScope(text, scopeId, sheetPosition());
         _book->checkNoTableNamed(text);
         // An area is kept with its corners in order, as spreadsheet programs expect.
-        if (rowFirst > rowLast)
-            std::swap(rowFirst, rowLast);
-        if (colFirst > colLast)
-            std::swap(colFirst, colLast);
-        namedRanges().set(text, uint16_t(rowFirst), uint16_t(rowLast), uint16_t(colFirst), uint16_t(colLast),
-                          scopeId, hidden);
+        const CellArea area = CellArea{rowFirst, colFirst, rowLast, colLast}.inOrder();
+        namedRanges().set(text, uint16_t(area.rowFirst), uint16_t(area.rowLast), uint16_t(area.colFirst),
+                          uint16_t(area.colLast), scopeId, hidden);
         return true;
     });
 }

@@ -3,6 +3,7 @@
 // not carry.
 #include "engine/xls/sheet/SheetImplT.h"
 
+#include "engine/CellArea.h"
 #include "engine/ExcelLimits.h"
 #include "engine/OutParam.h"
 #include "engine/StatusMessage.h"
@@ -23,9 +24,8 @@ constexpr uint16_t isfList = 5;
 
 // A checked range with its corners in order, as a record must hold it.
 Ref8 orderedRange(int rowFirst, int colFirst, int rowLast, int colLast) {
-    if (rowFirst > rowLast) std::swap(rowFirst, rowLast);
-    if (colFirst > colLast) std::swap(colFirst, colLast);
-    return Ref8(uint16_t(rowFirst), uint16_t(colFirst), uint16_t(rowLast), uint16_t(colLast));
+    const CellArea area = CellArea{rowFirst, colFirst, rowLast, colLast}.inOrder();
+    return Ref8(uint16_t(area.rowFirst), uint16_t(area.colFirst), uint16_t(area.rowLast), uint16_t(area.colLast));
 }
 
 }  // namespace

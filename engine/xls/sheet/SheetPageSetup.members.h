@@ -3,6 +3,7 @@
 // and headings, print titles and the print area.
 #include "engine/xls/sheet/SheetImplT.h"
 
+#include "engine/CellArea.h"
 #include "engine/ExcelLimits.h"
 #include "engine/FiniteNumber.h"
 #include "engine/OutParam.h"
@@ -357,11 +358,9 @@ void SheetImplT<C>::setPrintArea(int rowFirst, int rowLast, int colFirst, int co
     guarded(message(), [&] {
         checkRowCol(rowFirst, colFirst);
         checkRowCol(rowLast, colLast);
-        if (rowFirst > rowLast)
-            std::swap(rowFirst, rowLast);
-        if (colFirst > colLast)
-            std::swap(colFirst, colLast);
-        printNames().setArea({{uint16_t(rowFirst), uint16_t(rowLast)}, {uint16_t(colFirst), uint16_t(colLast)}});
+        const CellArea area = CellArea{rowFirst, colFirst, rowLast, colLast}.inOrder();
+        printNames().setArea({{uint16_t(area.rowFirst), uint16_t(area.rowLast)},
+                              {uint16_t(area.colFirst), uint16_t(area.colLast)}});
     });
 }
 
