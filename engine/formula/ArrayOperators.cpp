@@ -5,6 +5,7 @@
 #include "engine/AsciiClass.h"
 #include "engine/AsciiNoCase.h"
 #include "engine/WordCharacter.h"
+#include "engine/formula/FormulaBlank.h"
 #include "engine/formula/ReferenceToken.h"
 #include "engine/xlerror.h"
 
@@ -86,7 +87,7 @@ std::size_t singlePrimaryEnd(std::u16string_view text, std::size_t i) {
 // The end of the operand of "@" at text[i], blanks before it included: its
 // primaries joined by ":"; npos when none begins there.
 std::size_t singleOperandEnd(std::u16string_view text, std::size_t i) {
-    while (i < text.size() && text[i] == u' ') ++i;
+    while (i < text.size() && isFormulaBlank(text[i])) ++i;
     for (;;) {
         const std::size_t end = singlePrimaryEnd(text, i);
         if (end == npos || end >= text.size() || text[end] != u':') return end;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/formula/ErrorLiterals.h"
+#include "engine/formula/FormulaBlank.h"
 #include "engine/formula/FormulaSyntax.h"
 #include "engine/formula/FunctionCatalogue.h"
 #include "engine/formula/FunctionPrefix.h"
@@ -91,7 +92,7 @@ struct ReferenceArgumentRecord {
 
 void stripBlanksOutsideQuotes(std::u16string& text) {
     QuoteState quotes;
-    std::erase_if(text, [&quotes](char16_t c) { return !quotes.step(c) && quotes.outside() && c == u' '; });
+    std::erase_if(text, [&quotes](char16_t c) { return !quotes.step(c) && quotes.outside() && isFormulaBlank(c); });
 }
 
 void prepareFormulaText(std::u16string& text) {
@@ -131,7 +132,7 @@ std::u16string nextInfixToken(std::u16string_view& text) {
         char16_t c = text[i];
         if (quotes.step(c) || !quotes.outside()) {
             token += c, ++i;
-        } else if (c == u' ') {
+        } else if (isFormulaBlank(c)) {
             ++i;
         } else if (std::u16string_view literal; token.empty() && !(literal = errorLiteralAt(text.substr(i))).empty()) {
             token += literal, i += literal.size();
@@ -176,7 +177,7 @@ std::vector<int32_t> countFunctionArguments(std::u16string_view text) {
             if (!open.empty()) open.back().content = true;
         } else if (!open.empty()) {
             if (!quoteOrQuoted && (c == u';' || c == u',')) ++open.back().separators;
-            if (quoteOrQuoted || c != u' ') open.back().content = true;
+            if (quoteOrQuoted || !isFormulaBlank(c)) open.back().content = true;
         }
     }
     return counts;
@@ -263,9 +264,10 @@ std::u16string infixToRpn(std::u16string_view text, const FunctionCatalogue& cat
     // below cannot tell (an operator before a separator and a "(" after an
     // operand cancel out), and blanks between operands must be seen before
     // prepareFormulaText removes them.
-    std::u16string_view shape = text.substr(std::min(text.find_first_not_of(u' '), text.size()));
+    std::u16string_view shape = text.substr(std::min(text.find_first_not_of(formulaBlanks), text.size()));
     if (shape.starts_with(u'=')) shape.remove_prefix(1);
-    if (shape.find_first_not_of(u' ') != std::u16string_view::npos) checkFormulaShape(shape, Intersections::Refused);
+    if (shape.find_first_not_of(formulaBlanks) != std::u16string_view::npos)
+        checkFormulaShape(shape, Intersections::Refused);
     std::u16string formula(text);
     prepareFormulaText(formula);
     markReferenceArguments(formula, catalogue);

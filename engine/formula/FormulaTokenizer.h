@@ -24,7 +24,8 @@ class FunctionCatalogue;
 // (X1F), which no reader of RPN text could tell from a call.
 std::u16string infixToRpn(std::u16string_view text, const FunctionCatalogue& catalogue);
 
-// Removes the blanks (U+0020 only) that stand outside "..." and '...' parts.
+// Removes the blanks (isFormulaBlank: spaces, line breaks, TABs) that stand
+// outside "..." and '...' parts.
 void stripBlanksOutsideQuotes(std::u16string& text);
 
 // stripBlanksOutsideQuotes, drops one leading "=", then foldCallsAndLogicals.

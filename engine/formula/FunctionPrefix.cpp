@@ -5,6 +5,7 @@
 #include "engine/SheetName.h"
 #include "engine/WordCharacter.h"
 #include "engine/formula/ArrayOperators.h"
+#include "engine/formula/FormulaBlank.h"
 #include "engine/formula/FunctionCatalogue.h"
 #include "engine/formula/ReferenceToken.h"
 #include "engine/xlerror.h"
@@ -58,7 +59,7 @@ void checkDeclaredName(std::u16string_view word) {
 
 // A separator is the next character of text but blanks.
 bool separatorFollows(std::u16string_view text) {
-    const std::size_t next = text.find_first_not_of(u' ');
+    const std::size_t next = text.find_first_not_of(formulaBlanks);
     return next != std::u16string_view::npos && (text[next] == u',' || text[next] == u';');
 }
 
@@ -102,7 +103,7 @@ std::u16string prefixParameters(std::u16string_view text, const FunctionCatalogu
                 } else if ((c == u',' || c == u';') && !frames.empty()) {
                     ++frames.back().argument;
                 }
-                if (c != u' ') argumentStart = c == u'(' || c == u',' || c == u';';
+                if (!isFormulaBlank(c)) argumentStart = c == u'(' || c == u',' || c == u';';
             }
             continue;
         }

@@ -7,6 +7,7 @@
 #include "engine/CellRef.h"
 #include "engine/GridLimits.h"
 #include "engine/NumberText.h"
+#include "engine/formula/FormulaBlank.h"
 #include "engine/formula/ReferenceToken.h"
 #include "engine/xlerror.h"
 
@@ -198,17 +199,17 @@ bool startsOperand(char16_t c) {
     return c == u'(' || referenceTokenKind(std::u16string_view(&c, 1)) == ReferenceTokenKind::Word;
 }
 
-// Appends a symbol token without its blanks, except that a run of blanks
-// between two operands stays as one blank. next is the character that follows
-// the token (0 at the end).
+// Appends a symbol token without its blanks (line breaks and TABs among
+// them), except that a run of blanks between two operands stays as one blank.
+// next is the character that follows the token (0 at the end).
 void appendSymbol(std::u16string& out, std::u16string_view token, char16_t next) {
     for (size_t i = 0; i < token.size();) {
-        if (token[i] != u' ') {
+        if (!isFormulaBlank(token[i])) {
             out += token[i++];
             continue;
         }
         size_t end = i;
-        while (end < token.size() && token[end] == u' ') ++end;
+        while (end < token.size() && isFormulaBlank(token[end])) ++end;
         const char16_t before = out.empty() ? 0 : out.back();
         const char16_t after = end < token.size() ? token[end] : next;
         if (endsOperand(before) && startsOperand(after)) out += u' ';
@@ -217,9 +218,9 @@ void appendSymbol(std::u16string& out, std::u16string_view token, char16_t next)
 }
 
 std::u16string_view trimBlanks(std::u16string_view token) {
-    while (!token.empty() && token.front() == u' ') token.remove_prefix(1);
-    while (!token.empty() && token.back() == u' ') token.remove_suffix(1);
-    return token;
+    const size_t first = token.find_first_not_of(formulaBlanks);
+    if (first == std::u16string_view::npos) return {};
+    return token.substr(first, token.find_last_not_of(formulaBlanks) + 1 - first);
 }
 
 class TokenWalk {

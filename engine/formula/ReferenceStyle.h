@@ -10,8 +10,9 @@
 // (followed by "!", also the first sheet of a Sheet1:Sheet3! range), a
 // string constant, or quoted or bracketed text; A1 words beyond the Open XML
 // grid (XFE1, ABCD1, A0) are names and stay as they are. Blanks outside
-// quotes and brackets are removed, except one blank where it stands between
-// two operands as the intersection operator (A1:B5 B2:C3).
+// quotes and brackets (spaces, line breaks, TABs) are removed, except one
+// blank where it stands between two operands as the intersection operator
+// (A1:B5 B2:C3).
 #pragma once
 
 #include <string>

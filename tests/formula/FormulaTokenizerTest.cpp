@@ -135,6 +135,38 @@ TEST(InfixToRpn, BlanksQuotesAndLiterals) {
     });
 }
 
+// A line break (LF, CR or both) or a TAB stands wherever a blank may: with
+// each "~" below written as any of them, a formula gives the RPN text or the
+// failure it gives with blanks (a name and its "(" still make a call, two
+// operands are still an intersection). Inside quotes they stay.
+TEST(InfixToRpn, LineBreaksAndTabsStandAsBlanks) {
+    const RpnCase taken[] = {
+        {u"=SUM(A1,~B1)", u"A1 B1 SUM2F"},
+        {u"=IF(A1>0,~~A1*2,~~0)", u"A1 0 > A1 2 * 0 IF3F"},
+        {u"~=~1~+~-~2~%~", u"1 2 uPercent uMinus +"},
+        {u"=INDEX(~A1~,~1)", u"A1R 1 INDEX2F"},
+        {u"=PI(~)+IF(A1,~)", u"PI0F A1 MISS IF2F +"},
+        {u"=sum~(1)", u"1 SUM1F"},
+        {u"~", u""},
+    };
+    const FailureCase refused[] = {
+        {u"=A1~B1", "incorrect token in formula"},
+        {u"=SUM~1", "incorrect token in formula"},
+        {u"=SUM(1,~", "error: function parentheses not found"},
+    };
+    for (std::u16string_view blank : {u" ", u"\n", u"\r", u"\r\n", u"\t"}) {
+        auto spelled = [blank](std::u16string_view text) {
+            std::u16string out;
+            for (char16_t c : text) out += c == u'~' ? blank : std::u16string_view(&c, 1);
+            return out;
+        };
+        SCOPED_TRACE(blank == u"\t" ? "TAB" : blank == u" " ? "blank" : "line break");
+        for (const RpnCase& c : taken) expectRpn({{spelled(c.formula), c.rpn}});
+        for (const FailureCase& c : refused) expectFailures({{spelled(c.formula), c.message}});
+    }
+    expectRpn({{u"=\"a\r\nb\"&'My\tSheet'!A1", u"\"a\r\nb\" 'My\tSheet'!A1 &"}});
+}
+
 TEST(InfixToRpn, FunctionCalls) {
     expectRpn({
         {u"=SUM(SUM(1,2),3)", u"1 2 SUM2F 3 SUM2F"},

@@ -151,3 +151,65 @@ TEST(FormulaShapes, NamesShapedLikeCellsPastTheGridAreNames) {
             EXPECT_EQ(utf8Of(shapeRead(*loaded->getSheet(0), i, 3)), utf8Of(formulas[i]));
     }
 }
+
+// A line break (LF, CR or both) or a TAB is taken wherever a blank is, in
+// either reference style, by both engines: the binary book drops it from its
+// tokens as it drops blanks, the Open XML book keeps the text as written (in
+// R1C1 style both drop them when the references are converted). Names and
+// calls after one are found, one inside a string stays, and between two
+// operands it is the intersection, which only the Open XML book holds.
+TEST(FormulaShapes, LineBreaksStandAsBlanks) {
+    const struct {
+        std::u16string_view text;
+        std::u16string_view read;        // by the binary book, and in R1C1 style
+        std::u16string_view openXmlR1C1 = {};  // by the Open XML book in R1C1 style, when not read
+    } cases[] = {
+        {u"SUM($A$1,\n$B$1)", u"SUM($A$1,$B$1)"},
+        {u"IF($A$1>0,\r\n  $A$1*2,\r\n  0)", u"IF($A$1>0,$A$1*2,0)"},
+        {u"SUM(\nTwice)", u"SUM(Twice)"},
+        {u"=\tPI(\r\n)*ROW(\r$B$1\n)", u"PI()*ROW($B$1)"},
+        {u"\"a\r\nb\"&'My Sheet'!$A$1\r\n&1", u"\"a\r\nb\"&'My Sheet'!$A$1&1"},
+        {u"SUM\r\n($A$1)", u"SUM($A$1)", u"SUM ($A$1)"},
+    };
+    for (const BookEngine& engine : kBookEngines) {
+        for (bool r1c1 : {false, true}) {
+            SCOPED_TRACE(std::string(engine.name) + (r1c1 ? ", R1C1" : ", A1"));
+            BookPtr book(engine.make());
+            ISheet* sheet = book->addSheet(u"Sheet1", nullptr);
+            ASSERT_NE(book->addSheet(u"My Sheet", nullptr), nullptr);
+            ASSERT_TRUE(sheet->setNamedRange(u"Twice", 0, 1, 0, 1, -1, false)) << book->errorMessage();
+            book->setRefR1C1(r1c1);
+            auto styled = [r1c1](std::u16string_view text) {
+                std::u16string out(text);
+                for (auto [from, to] : {std::pair<std::u16string_view, std::u16string_view>{u"$A$1", u"R1C1"},
+                                        {u"$B$1", u"R1C2"}})
+                    for (size_t at = 0; r1c1 && (at = out.find(from, at)) != out.npos;) out.replace(at, from.size(), to);
+                return out;
+            };
+            auto expected = [&](const auto& c) {
+                if (!engine.openXml) return styled(c.read);
+                if (!r1c1) return std::u16string(c.text.starts_with(u'=') ? c.text.substr(1) : c.text);
+                return styled(c.openXmlR1C1.empty() ? c.read : c.openXmlR1C1);
+            };
+            int row = 0;
+            for (const auto& c : cases) {
+                ASSERT_TRUE(sheet->writeFormula(row, 3, styled(c.text).c_str(), nullptr))
+                    << utf8Of(c.text) << ": " << book->errorMessage();
+                EXPECT_EQ(shapeRead(*sheet, row++, 3), expected(c));
+            }
+            EXPECT_EQ(sheet->writeFormula(row, 3, styled(u"$A$1\r\n$B$1").c_str(), nullptr), engine.openXml);
+            if (!engine.openXml) {
+                EXPECT_STREQ(book->errorMessage(), "incorrect token in formula");
+            }
+            const char* data = nullptr;
+            unsigned size = 0;
+            ASSERT_TRUE(book->saveRaw(&data, &size)) << book->errorMessage();
+            const std::string saved(data, size);
+            BookPtr loaded(engine.make());
+            ASSERT_TRUE(loaded->loadRaw(saved.data(), unsigned(saved.size()), -1, -1, -1)) << loaded->errorMessage();
+            loaded->setRefR1C1(r1c1);
+            row = 0;
+            for (const auto& c : cases) EXPECT_EQ(shapeRead(*loaded->getSheet(0), row++, 3), expected(c));
+        }
+    }
+}

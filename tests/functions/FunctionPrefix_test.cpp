@@ -69,6 +69,9 @@ TEST(FunctionPrefix, AddedAndDroppedByTheCatalogue) {
         {u"LET(sum,2,SUM(sum,1))", u"_xlfn.LET(_xlpm.sum,2,SUM(_xlpm.sum,1))"},
         {u"LAMBDA(a,b,a+b)(2,3)", u"_xlfn.LAMBDA(_xlpm.a,_xlpm.b,_xlpm.a+_xlpm.b)(2,3)"},
         {u"LET(f,1,f(2))+f(3)", u"_xlfn.LET(_xlpm.f,1,_xlpm.f(2))+f(3)"},
+        // Line breaks and TABs stand as blanks do.
+        {u"LET(\r\n\tx,1,\n\tx+1)", u"_xlfn.LET(\r\n\t_xlpm.x,1,\n\t_xlpm.x+1)"},
+        {u"LAMBDA(a\n,b,\ta*b)(2,3)", u"_xlfn.LAMBDA(_xlpm.a\n,_xlpm.b,\t_xlpm.a*_xlpm.b)(2,3)"},
         // The spill and intersection operators stand as calls.
         {u"A1#", u"_xlfn.ANCHORARRAY(A1)"},
         {u"SUM(Sheet2!$B$2#)*2", u"SUM(_xlfn.ANCHORARRAY(Sheet2!$B$2))*2"},
@@ -76,6 +79,7 @@ TEST(FunctionPrefix, AddedAndDroppedByTheCatalogue) {
         {u"@A1:A3", u"_xlfn.SINGLE(A1:A3)"},
         {u"@A1:A3+1", u"_xlfn.SINGLE(A1:A3)+1"},
         {u"-@Sales*2", u"-_xlfn.SINGLE(Sales)*2"},
+        {u"@\r\nA1:A3*2", u"_xlfn.SINGLE(\r\nA1:A3)*2"},
         {u"@INDEX(A1:B3,1,)", u"_xlfn.SINGLE(INDEX(A1:B3,1,))"},
         {u"@XLOOKUP(A1,B1:B3,C1:C3)", u"_xlfn.SINGLE(_xlfn.XLOOKUP(A1,B1:B3,C1:C3))"},
         {u"SUM(@A1#,@(A1:A3 B2:B3))", u"SUM(_xlfn.SINGLE(_xlfn.ANCHORARRAY(A1)),_xlfn.SINGLE((A1:A3 B2:B3)))"},

@@ -127,7 +127,10 @@ TEST(ReferenceStyle, RemovesBlanksAndWritesUpperCase) {
         {u"=A1   B2", u"=R[-2]C[-1] R[-1]C"},
         {u"=(A1:B2) (B2:C3)", u"=(R[-2]C[-1]:R[-1]C) (R[-1]C:RC[1])"},
         {u"=Sales[[#This Row], [Q1]]", u"=Sales[[#This Row], [Q1]]"},
-        {u"=A1\n+B3\t", u"=R[-2]C[-1]\n+RC\t"},  // only U+0020 is a blank
+        // Line breaks and TABs are blanks: dropped, or one blank between operands.
+        {u"=A1\n+B3\t", u"=R[-2]C[-1]+RC"},
+        {u"=SUM(\r\n\tA1,\r\nB3)", u"=SUM(R[-2]C[-1],RC)"},
+        {u"=A1\r\nB2", u"=R[-2]C[-1] R[-1]C"},
     };
     for (const auto& c : toR1C1Cases) EXPECT_EQ(toR1C1(c.a1, kRow, kCol), narrow(c.r1c1)) << narrow(c.a1);
 
@@ -138,6 +141,8 @@ TEST(ReferenceStyle, RemovesBlanksAndWritesUpperCase) {
         {u"=r1c1+R[1]c[-1]+rc", u"=$A$1+A4+B3"},
         {u"=RC4", u"=$D3"},
         {u"=R[-1]C:R[1]C[1]", u"=B2:C4"},
+        {u"=SUM(R1C1,\n\tR[-1]C\r\n)", u"=SUM($A$1,B2)"},
+        {u"=R[-1]C\n:\nR[1]C[1]", u"=B2:C4"},
     };
     for (const auto& c : toA1Cases) {
         EXPECT_EQ(toA1(c.r1c1, kRow, kCol, false), narrow(c.a1)) << narrow(c.r1c1);
@@ -156,11 +161,13 @@ TEST(ReferenceStyle, WholeRowsAndColumnsInR1C1Text) {
         {u"=SUM(R:R)", u"=SUM(3:3)"},
         {u"=SUM(c2:C4)", u"=SUM($B:$D)"},
         {u"=Sheet1!R2", u"=Sheet1!$2:$2"},
+        {u"=SUM(R[-1]\n:\tR[1])+SUM(C2\r\n:C4)", u"=SUM(2:4)+SUM($B:$D)"},
         // Mixed ends are not a range of lines: left as they are.
         {u"=SUM(R1:C1)", u"=SUM(R1:C1)"},
         {u"=SUM(RC:R1)", u"=SUM(B3:R1)"},
         // Names followed by "(" or "!" are never references.
         {u"=R(1)+C!A1", u"=R(1)+C!A1"},
+        {u"=R\r\n(1)", u"=R (1)"},
     };
     for (const auto& c : cases) EXPECT_EQ(toA1(c.r1c1, kRow, kCol, false), narrow(c.a1)) << narrow(c.r1c1);
 }
