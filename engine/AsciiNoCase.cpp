@@ -1,4 +1,4 @@
-// Comparison of wide texts with ASCII case folding.
+// Comparison of wide texts with ASCII case folding, and ASCII upper case.
 #include "engine/AsciiNoCase.h"
 
 #include <algorithm>
@@ -18,6 +18,13 @@ int compareAsciiNoCase(std::u16string_view a, std::u16string_view b) {
             return d;
     }
     return (a.size() > b.size()) - (a.size() < b.size());
+}
+
+std::u16string upperAscii(std::u16string_view text) {
+    std::u16string upper(text);
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c; });
+    return upper;
 }
 
 }  // namespace tabulix

@@ -479,14 +479,15 @@ constexpr std::array<Entry, kEntryCount> kEntries = [] {
             // A macro-sheet function's open list takes what an Open XML call can carry.
             const uint8_t most = biff8->info.maxArgs == kBiff8ListEnd ? kOpenXmlListEnd : biff8->info.maxArgs;
             entry = {biff8->name, {biff8->info.index, biff8->info.refArgs, biff8->info.argCount, biff8->info.minArgs,
-                                   most, FunctionPrefix::none}, true};
+                                   most, FunctionPrefix::none, false}, true};
         } else {
-            entry = {excel->name, {FunctionCatalogue::userDefinedIndex, 0, 0, 0, 0, FunctionPrefix::none}, false};
+            entry = {excel->name, {FunctionCatalogue::userDefinedIndex, 0, 0, 0, 0, FunctionPrefix::none, false}, false};
         }
         if (excel) {
             entry.info.minArgs = excel->minArgs;
             entry.info.maxArgs = excel->maxArgs;
             entry.info.prefix = excel->prefix;
+            entry.info.worksheet = true;
         }
     });
     return entries;

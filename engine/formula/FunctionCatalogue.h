@@ -25,6 +25,7 @@ struct FuncInfo {
     uint8_t minArgs;        // fewest arguments of a call
     uint8_t maxArgs;        // most arguments of a call Excel takes
     FunctionPrefix prefix;  // the name's prefix in Open XML formulas
+    bool worksheet;         // a worksheet function of Excel's list, not a macro sheet's alone
 };
 
 class FunctionCatalogue {

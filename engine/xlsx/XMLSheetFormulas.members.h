@@ -233,7 +233,8 @@ const C* XMLSheetImplT<C, F>::readFormula(int row, int col, IFormatT<C>** format
         std::u16string text = f.isset_t() && f.get_value().empty() && isShared(f)
                                   ? sharedFormulaText(row, col, f.get_si())
                                   : f.get_value();
-        text = dropFunctionPrefixes(text, FunctionCatalogue());
+        text = dropFunctionPrefixes(text, FunctionCatalogue(),
+                                    [this](std::u16string_view name) { return isDefinedName(name); });
         if (_book->refR1C1()) formulaA1ToR1C1(text, row, col);
         if (_book->separator() == u';') replaceOutsideQuotes(text, u',', u';');
         return returnText(text);
@@ -283,7 +284,13 @@ std::u16string XMLSheetImplT<C, F>::formulaFromCaller(std::u16string_view expr) 
     replaceOutsideQuotes(text, u';', u',');
     checkFormulaSyntax(text, [this](std::u16string_view name) { return _book->sheetNameTaken(std::u16string(name), -1); });
     orderSheetSpans(text, [this](std::u16string_view name) { return _book->sheetNamed(name); });
-    return addFunctionPrefixes(text, FunctionCatalogue());
+    return addFunctionPrefixes(text, FunctionCatalogue(),
+                               [this](std::u16string_view name) { return isDefinedName(name); });
+}
+
+template <class C, class F>
+bool XMLSheetImplT<C, F>::isDefinedName(std::u16string_view name) const {
+    return _book && !_book->definedNameIndex().named(name).empty();
 }
 
 template <class C, class F>

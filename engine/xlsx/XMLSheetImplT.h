@@ -302,6 +302,9 @@ public:
     // a comma-decimal locale) in the file's form, checked as a formula, the
     // functions Excel added after 2007 with their prefixes.
     std::u16string formulaFromCaller(std::u16string_view expr) const;
+    // Whether a name is a defined name of the book, in any scope: a function
+    // passed by name never hides one.
+    bool isDefinedName(std::u16string_view name) const;
 
     // ---- layout of rows and columns
     int colPixelWidth(int col);

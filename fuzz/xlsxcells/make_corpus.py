@@ -1,6 +1,7 @@
 """Writes the seed corpora of the Open XML cell fuzz targets into
 corpus/<target>: small worksheets (values of every kind, shared formulas,
-rows and cells without references or out of order, crafted column bounds)
+formulas with the names of LET and LAMBDA and functions passed by name, rows
+and cells without references or out of order, crafted column bounds)
 and style sheets (shared and crafted border and fill ids, colours)."""
 import os
 
@@ -27,6 +28,10 @@ write("xlsx_sheet_fuzzer", "shared", b"\0" + sheet(
     '<row r="1"><c r="A1"><f t="shared" ref="A1:A3" si="0">B1*2</f></c></row>'
     '<row r="2"><c r="A2"><f t="shared" si="0"/></c></row><row r="3"><c r="A3"><f t="shared" si="0"/></c>'
     '<c r="B3"><f t="shared" si="9"/></c></row>'))
+write("xlsx_sheet_fuzzer", "lambdas", b"\0" + sheet(
+    '<row r="1"><c r="A1"><f>_xlfn.LET(_xlpm.f,_xleta.SUM,_xlfn.MAP(B1:B3,_xleta.ABS)+_xlpm.f(1))</f></c>'
+    '<c r="B1"><f>_xlfn.LAMBDA(_xlpm.x,_xlop.y,_xlpm.x+_xlpm.y)(1)+_xlpm.S!A1</f></c>'
+    '<c r="C1"><f>_xlfn.GROUPBY(A1:A3,B1:B3,_xlfn.HSTACK(_xleta.SUM,_xleta.PERCENTOF)</f></c></row>'))
 write("xlsx_sheet_fuzzer", "unnumbered", b"\xc9" + sheet(
     '<row><c><v>1</v></c><c><v>2</v></c></row><row r="0"><c r="C3"><v>3</v></c></row><row/>'
     '<row r="9"><c r="C9"/><c r="A9"/></row><row r="2"><c r="B2"><v>4</v></c></row>'))

@@ -51,7 +51,7 @@ TEST(FunctionCatalogue, NamesEveryNumberItCoversOnce) {
     EXPECT_EQ(withFixedCount, 193);
     EXPECT_EQ(names.size(), 373u);
     // Beside the BIFF8 functions, those of Excel that BIFF8 has no number for.
-    EXPECT_EQ(catalogue.size(), 634u);
+    EXPECT_EQ(catalogue.size(), 645u);
     EXPECT_EQ(catalogue.nameById(0xFFFFFFFF, nullptr), u"?");
 }
 

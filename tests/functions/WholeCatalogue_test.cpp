@@ -66,7 +66,7 @@ constexpr const char* kCount = "incorrect number of function parameters";
 
 TEST(WholeCatalogue, EveryFunctionAtEachEndOfItsCounts) {
     const std::vector<ListedFunction> functions = listedFunctions();
-    ASSERT_EQ(functions.size(), 507u);
+    ASSERT_EQ(functions.size(), 518u);
     FunctionCatalogue catalogue;
     for (const BookEngine& engine : kBookEngines) {
         SCOPED_TRACE(engine.name);
@@ -165,6 +165,52 @@ TEST(WholeCatalogue, CountsAsExcelDocumentsThem) {
             const bool ok = sheet->writeFormula(0, 0, call(c.name, c.count).c_str(), nullptr);
             EXPECT_STREQ(book->errorMessage(), expected) << c.name << " with " << c.count;
             EXPECT_EQ(ok, std::string(expected) == "ok") << c.name << " with " << c.count;
+        }
+    }
+}
+
+// The functions Excel added since 2023, checked against Excel's function
+// reference rather than the list the catalogue is made from: each end of the
+// counts taken in an Open XML book and stored with the prefix, one beyond
+// refused; a binary book, with no BIFF8 number for any, refuses them once
+// their count is right.
+TEST(WholeCatalogue, FunctionsAddedSince2023) {
+    const struct {
+        const char* name;
+        int fewest, most;
+    } functions[] = {
+        {"GROUPBY", 3, 8},      {"PIVOTBY", 4, 11},      {"PERCENTOF", 2, 2},    {"TRIMRANGE", 1, 3},
+        {"REGEXTEST", 2, 3},    {"REGEXEXTRACT", 2, 4},  {"REGEXREPLACE", 3, 5}, {"FIELDVALUE", 2, 2},
+        {"STOCKHISTORY", 2, 11}, {"TRANSLATE", 1, 3},    {"DETECTLANGUAGE", 1, 1},
+    };
+    for (const BookEngine& engine : kBookEngines) {
+        SCOPED_TRACE(engine.name);
+        BookPtr book(engine.make());
+        ISheet* sheet = book->addSheet(u"Data", nullptr);
+        std::vector<std::string> stored;
+        int row = 0;
+        for (const auto& f : functions) {
+            int col = 0;
+            for (int count : {f.fewest - 1, f.fewest, f.most, f.most + 1}) {
+                const bool inRange = count >= f.fewest && count <= f.most;
+                const char* expected = !inRange ? kCount : engine.openXml ? "ok" : "function isn't supported in xls format";
+                const bool ok = sheet->writeFormula(row, col++, call(f.name, count).c_str(), nullptr);
+                EXPECT_STREQ(book->errorMessage(), expected) << f.name << " with " << count;
+                EXPECT_EQ(ok, std::string(expected) == "ok") << f.name << " with " << count;
+                if (ok) {
+                    const std::u16string text = call(f.name, count, "_xlfn.");
+                    stored.emplace_back(text.begin(), text.end());
+                }
+            }
+            ++row;
+        }
+        if (!engine.openXml) continue;
+        const char* data = nullptr;
+        unsigned size = 0;
+        ASSERT_TRUE(book->saveRaw(&data, &size)) << book->errorMessage();
+        for (const auto& [name, bytes] : ledgerline::test::zipEntries(std::string(data, size))) {
+            if (name != "xl/worksheets/sheet1.xml") continue;
+            for (const std::string& text : stored) EXPECT_NE(bytes.find("<f>" + text + "</f>"), std::string::npos) << text;
         }
     }
 }
