@@ -1,7 +1,8 @@
 // Formula text whose operands and operators stand out of order is refused by
 // both engines, with the same message; a 3-D span named last sheet first
 // reads in sheet order in the binary book, as Excel stores it; a call of what
-// a call returns (a lambda) is taken where a lambda can come from.
+// a call returns (a lambda) is taken where a lambda can come from; a spill
+// after a 3-D span is refused rather than stored as another formula.
 #include "engine/tabulix.h"
 #include "tests/support/BookEngines.h"
 #include "tests/support/BookPtr.h"
@@ -37,6 +38,14 @@ std::string shapePart(const std::string& package, const std::string& partName) {
     for (const auto& [name, bytes] : ledgerline::test::zipEntries(package))
         if (name == partName) return bytes;
     return {};
+}
+
+// A formula element of a sheet part holding text, its apostrophes escaped as
+// the writer escapes them.
+std::string shapeElement(std::u16string_view text) {
+    std::string element = "<f>";
+    for (char16_t c : text) element += c == u'\'' ? std::string("&apos;") : std::string(1, char(c));
+    return element + "</f>";
 }
 
 }  // namespace
@@ -212,7 +221,55 @@ TEST(FormulaShapes, CallOfWhatACallReturns) {
         ASSERT_TRUE(loaded->loadRaw(package.data(), unsigned(package.size()), -1, -1, -1)) << loaded->errorMessage();
         row = 0;
         for (const auto& c : taken) {
-            EXPECT_NE(part.find("<f>" + utf8Of(c.stored) + "</f>"), std::string::npos) << utf8Of(c.stored);
+            EXPECT_NE(part.find(shapeElement(c.stored)), std::string::npos) << utf8Of(c.stored);
+            EXPECT_EQ(shapeRead(*loaded->getSheet(0), row++, 0), c.text);
+        }
+    }
+}
+
+// Excel is not known to take a spill after a 3-D span: an Open XML cell
+// refuses it, quoted or not, rather than store the spill of the last sheet's
+// cell in a range from a name (First:_xlfn.ANCHORARRAY(Last!A1)); a cell
+// that holds such a call reads back as it is, so that it is written back
+// the same. A cell before ":" makes a range, whose end may spill.
+TEST(FormulaShapes, SpillAfterASheetSpanIsRefused) {
+    const std::u16string_view refused[] = {u"SUM(First:Last!A1#)", u"SUM('First:Last'!A1#)", u"First:Last!$A$1#+1",
+                                           u"SUM(First : Last!A1#)"};
+    const struct {
+        std::u16string_view text, stored;
+    } taken[] = {
+        {u"SUM(First:_xlfn.ANCHORARRAY(Last!A1))", u"SUM(First:_xlfn.ANCHORARRAY(Last!A1))"},
+        {u"SUM(_xlfn.ANCHORARRAY('First:Last'!A1))", u"SUM(_xlfn.ANCHORARRAY('First:Last'!A1))"},
+        {u"SUM(A1:Last!B2#)", u"SUM(A1:_xlfn.ANCHORARRAY(Last!B2))"},
+        {u"SUM(Last!A1:B2#)", u"SUM(Last!A1:_xlfn.ANCHORARRAY(B2))"},
+        {u"SUM(First:Last!A1)", u"SUM(First:Last!A1)"},
+    };
+    for (const BookEngine& engine : kBookEngines) {
+        SCOPED_TRACE(engine.name);
+        BookPtr book(engine.make());
+        ISheet* sheet = book->addSheet(u"Data", nullptr);
+        for (const char16_t* name : {u"First", u"Last"}) ASSERT_NE(book->addSheet(name, nullptr), nullptr);
+        ASSERT_TRUE(sheet->writeFormula(0, 0, u"1+2", nullptr));
+        for (std::u16string_view text : refused) {
+            EXPECT_FALSE(sheet->writeFormula(0, 0, std::u16string(text).c_str(), nullptr)) << utf8Of(text);
+            EXPECT_STREQ(book->errorMessage(),
+                         engine.openXml ? "error in formula" : "dynamic array operators aren't supported in xls format")
+                << utf8Of(text);
+            EXPECT_EQ(shapeRead(*sheet, 0, 0), u"1+2");
+        }
+        if (!engine.openXml) continue;
+        int row = 1;
+        for (const auto& c : taken) {
+            ASSERT_TRUE(sheet->writeFormula(row, 0, c.text.data(), nullptr)) << utf8Of(c.text) << ": " << book->errorMessage();
+            EXPECT_EQ(shapeRead(*sheet, row++, 0), c.text);
+        }
+        const std::string package = shapeSaved(*book);
+        const std::string part = shapePart(package, "xl/worksheets/sheet1.xml");
+        BookPtr loaded(engine.make());
+        ASSERT_TRUE(loaded->loadRaw(package.data(), unsigned(package.size()), -1, -1, -1)) << loaded->errorMessage();
+        row = 1;
+        for (const auto& c : taken) {
+            EXPECT_NE(part.find(shapeElement(c.stored)), std::string::npos) << utf8Of(c.stored);
             EXPECT_EQ(shapeRead(*loaded->getSheet(0), row++, 0), c.text);
         }
     }
