@@ -253,7 +253,8 @@ private:
     std::u16string_view _name;  // the operand just read, when it may name a function
     bool _expectOperand = true;
     bool _afterOperator = false;  // the last token was an operator, not "(" or a separator
-    std::size_t _callableEnd = std::u16string_view::npos;  // just after the ")" of the last call that may return a lambda
+    // Just after the ")" of the last call that may return a lambda.
+    std::size_t _callableEnd = std::u16string_view::npos;
     std::vector<Frame> _frames;
 };
 

@@ -260,7 +260,8 @@ TEST(FormulaShapes, SpillAfterASheetSpanIsRefused) {
         if (!engine.openXml) continue;
         int row = 1;
         for (const auto& c : taken) {
-            ASSERT_TRUE(sheet->writeFormula(row, 0, c.text.data(), nullptr)) << utf8Of(c.text) << ": " << book->errorMessage();
+            ASSERT_TRUE(sheet->writeFormula(row, 0, c.text.data(), nullptr))
+                << utf8Of(c.text) << ": " << book->errorMessage();
             EXPECT_EQ(shapeRead(*sheet, row++, 0), c.text);
         }
         const std::string package = shapeSaved(*book);
