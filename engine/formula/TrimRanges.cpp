@@ -58,9 +58,10 @@ bool startsAlone(std::u16string_view before) {
     return before.empty() || (before.back() != u':' && before.back() != u'!' && before.back() != u'#');
 }
 
-// The symbol after a range's last end, the token after it when there is one
-// (none: at the end), lets it end there: no range, sheet, call or spill
-// follows it (A1.:B2:C3, A1:.Data!B2, A1.:B2#).
+// What follows a range's last end lets it end there: the symbols after it
+// (after) begin no range, sheet, call or spill (A1.:B2:C3, A1:.Data!B2,
+// A1.:B2#), and when there are none (after empty), no word or string joins
+// it (moreTokens: a token follows).
 bool endsAlone(std::u16string_view after, bool moreTokens) {
     if (after.empty()) return !moreTokens;
     return after.front() != u'(' && after.front() != u'!' && after.front() != u'#' &&
