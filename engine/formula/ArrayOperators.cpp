@@ -4,6 +4,7 @@
 
 #include "engine/AsciiClass.h"
 #include "engine/AsciiNoCase.h"
+#include "engine/SheetName.h"
 #include "engine/WordCharacter.h"
 #include "engine/formula/FormulaBlank.h"
 #include "engine/formula/ReferenceToken.h"
@@ -51,6 +52,27 @@ std::size_t referenceEnd(std::u16string_view text, std::size_t i) {
     if (end < text.size() && text[end] == u'!' && wordAt(text, end + 1) && !numberAt(text, end + 1))
         end = unitEnd(text, end + 1);
     return end;
+}
+
+// Whether the reference names its sheet as the last of a 3-D span: quoted
+// ('First:Last'!A1, as a sheet name holds no ":"), or after a ":" that
+// follows, in the text before it, a word that can name a sheet without
+// quotes (First:Last!A1). A word that reads as a cell, or is the column of
+// one ($A), begins a range instead (A1:Sheet2!B2).
+bool endsSheetSpan(std::u16string_view reference, std::u16string_view before) {
+    const std::size_t sheetEnd = unitEnd(reference, 0);
+    if (sheetEnd >= reference.size() || reference[sheetEnd] != u'!') return false;
+    if (reference.substr(0, sheetEnd).find(u':') != npos) return true;
+    const std::size_t colon = before.find_last_not_of(u' ');
+    if (colon == npos || colon == 0 || before[colon] != u':') return false;
+    const std::size_t last = before.find_last_not_of(u' ', colon - 1);
+    if (last == npos) return false;
+    if (before[last] == u'\'') return true;
+    std::size_t start = last + 1;
+    while (wordCharacterEndsAt(before, start)) start -= wordCharacterSize(before, start - 1) == 1 ? 1 : 2;
+    if (start > 0 && (before[start - 1] == u'!' || before[start - 1] == u'$')) return false;
+    const std::u16string_view word = before.substr(start, last + 1 - start);
+    return isWordName(word) && !readsAsCellReference(word);
 }
 
 // A spill "#" at text[i], not the start of an error value (#REF!, #N/A).
@@ -136,7 +158,7 @@ std::u16string callsAsOperators(std::u16string_view whole, std::size_t begin, st
         // What follows must not join the operand once the call is gone: a
         // word after a "#", a range, a spill or a call after an "@" operand.
         const bool spillShown = spill && !inner.empty() && referenceEnd(inner, 0) == inner.size() &&
-                                wordCharacterSize(text, close) == 0;
+                                wordCharacterSize(text, close) == 0 && !endsSheetSpan(inner, text.substr(0, i));
         const bool singleShown = single && singleOperandEnd(inner, 0) == inner.size() &&
                                  (close == end || (text[close] != u':' && text[close] != u'#' && text[close] != u'('));
         if (spillShown) out.append(inner).append(1, u'#');
@@ -164,6 +186,9 @@ std::u16string spellArrayOperatorsAsCalls(std::u16string_view text) {
         } else if (const std::size_t end = referenceEnd(text, i); end > i) {
             const std::u16string_view reference = text.substr(i, end - i);
             const bool spill = spillAt(text, end);
+            // The call would spill the last sheet's cell alone, another
+            // formula; Excel is not known to take a spill of a span.
+            if (spill && endsSheetSpan(reference, text.substr(0, i))) throw xlerror("error in formula");
             if (spill) out.append(kSpillCall).append(1, u'(').append(reference).append(1, u')');
             else out += reference;
             i = end + spill;

@@ -16,12 +16,14 @@ namespace tabulix {
 // parenthesised expression or a constant, with the ranges ":" makes of them
 // (@A1:A3+1 gives _xlfn.SINGLE(A1:A3)+1). Strings, quoted sheet names and
 // table references (Table1[@Amount]) stay as they are. Throws xlerror "error
-// in formula" for an "@" before anything else.
+// in formula" for an "@" before anything else and for a "#" after a 3-D span
+// (First:Last!A1#, 'First:Last'!A1#), which the call cannot stand for.
 std::u16string spellArrayOperatorsAsCalls(std::u16string_view text);
 
 // The inverse, as Excel shows such a formula: each _xlfn.ANCHORARRAY of one
 // reference or name and each _xlfn.SINGLE of one operand that the operators
-// can stand for written as the operator, every other call of them as it is,
+// can stand for written as the operator, every other call of them as it is
+// (also the spill of a span's last sheet, First:_xlfn.ANCHORARRAY(Last!A1)),
 // so that the text is written back the same.
 std::u16string spellArrayCallsAsOperators(std::u16string_view text);
 

@@ -1,7 +1,6 @@
 // The shape of formula text: operands, operators and parentheses in order.
 #include "engine/formula/FormulaSyntax.h"
 
-#include "engine/AsciiNoCase.h"
 #include "engine/ExcelLimits.h"
 #include "engine/WordCharacter.h"
 #include "engine/formula/FunctionCatalogue.h"
@@ -47,11 +46,12 @@ public:
             } else if (c == u'"' || c == u'{' || c == u'[' || c == u'\'' || isOperandChar(c)) {
                 operand();
             } else if (c == u'(') {
-                // A lambda may be called where it is made: LAMBDA(x,x+1)(2).
-                const bool lambdaCall = _pos == _lambdaEnd;
-                if (!_expectOperand && !lambdaCall) throw xlerror(kError);
+                // What a call returns may be called right after it when it
+                // may be a lambda: LAMBDA(x,x+1)(2), MAKEADDER(2)(3).
+                const bool callOfCall = _pos == _callableEnd;
+                if (!_expectOperand && !callOfCall) throw xlerror(kError);
                 ++_pos;
-                open(lambdaCall);
+                open(callOfCall);
             } else if (c == u')') {
                 close();
             } else if (c == u',' || c == u';') {
@@ -192,10 +192,10 @@ private:
         // missing last one); nothing may end after an operator.
         if (_expectOperand && (!_frames.back().call || _afterOperator)) throw xlerror(kError);
         if (_frames.back().call && _countArguments) checkArguments(_frames.back());
-        const bool lambda = equalAsciiNoCase(withoutFunctionPrefix(_frames.back().name), u"LAMBDA");
+        const bool callable = _frames.back().call && mayReturnLambda(_frames.back().name);
         _frames.pop_back();
         ++_pos;
-        if (lambda) _lambdaEnd = _pos;
+        if (callable) _callableEnd = _pos;
         _expectOperand = false;
         _afterOperator = false;
     }
@@ -210,15 +210,30 @@ private:
         _afterOperator = !inCall;
     }
 
+    // A call may return a lambda when it makes one (LAMBDA), calls a name
+    // outside the catalogue (a defined name or a bound lambda), or calls
+    // what such a call returned (name empty). Whether the functions of the
+    // catalogue that can pass a lambda on (IF, LET) may be called so is not
+    // known: they stay refused.
+    static bool mayReturnLambda(std::u16string_view name) {
+        const std::u16string upper = upperCaseName(name);
+        return name.empty() || upper == u"LAMBDA" || !FunctionCatalogue().find(upper);
+    }
+
+    // A called name without its prefixes, in upper case as the catalogue holds it.
+    static std::u16string upperCaseName(std::u16string_view name) {
+        std::u16string upper(withoutFunctionPrefix(name));
+        for (char16_t& c : upper)
+            if (c >= u'a' && c <= u'z') c = char16_t(c - u'a' + u'A');
+        return upper;
+    }
+
     // The call ends at _pos: a function of the catalogue, named in any case,
     // must have a count of arguments Excel accepts.
     void checkArguments(const Frame& call) const {
         bool empty = true;
         for (std::size_t i = call.start; i < _pos && empty; ++i) empty = isSpace(_text[i]);
-        std::u16string name(withoutFunctionPrefix(call.name));
-        for (char16_t& c : name)
-            if (c >= u'a' && c <= u'z') c = char16_t(c - u'a' + u'A');
-        FunctionCatalogue().checkArgumentCount(name, empty ? 0 : call.separators + 1, true);
+        FunctionCatalogue().checkArgumentCount(upperCaseName(call.name), empty ? 0 : call.separators + 1, true);
     }
 
     void binaryOperator(char16_t c) {
@@ -238,7 +253,8 @@ private:
     std::u16string_view _name;  // the operand just read, when it may name a function
     bool _expectOperand = true;
     bool _afterOperator = false;  // the last token was an operator, not "(" or a separator
-    std::size_t _lambdaEnd = std::u16string_view::npos;  // just after the ")" of the last LAMBDA call
+    // Just after the ")" of the last call that may return a lambda.
+    std::size_t _callableEnd = std::u16string_view::npos;
     std::vector<Frame> _frames;
 };
 

@@ -32,8 +32,10 @@ enum class Intersections {
 // unterminated string, quoted name, bracket or array, or two operands without
 // an operator between them; "ShortXLUnicodeString: string is too long" for a
 // string constant over 255 characters. Arguments may be separated by "," or
-// ";" and may be missing (SUM(,)). Names, functions and sheets are not looked
-// up.
+// ";" and may be missing (SUM(,)). What a call returns may be called in turn
+// where it may be a lambda: after a LAMBDA call, a call of a name outside the
+// catalogue and such a call of a call (LAMBDA(x,LAMBDA(y,x+y))(1)(2),
+// MAKEADDER(2)(3)). Names, functions and sheets are not looked up.
 void checkFormulaShape(std::u16string_view text, Intersections intersections);
 
 // Throws xlerror when formula text (without its leading "=", arguments

@@ -8,6 +8,7 @@
 #include "engine/formula/FormulaCompiler.h"
 #include "engine/formula/FormulaSyntax.h"
 #include "engine/formula/FormulaTokenizer.h"
+#include "engine/formula/TrimRanges.h"
 #include "engine/xlerror.h"
 
 #include <algorithm>
@@ -18,7 +19,8 @@ namespace tabulix {
 void ParsedFormula::compile(std::u16string_view text, MemoryPool& pool, FormulaBook& book, int sheet) {
     *this = ParsedFormula{};
     // BIFF8 has no token for them, nor a function that could stand for them.
-    if (holdsArrayOperator(text)) throw xlerror("dynamic array operators aren't supported in xls format");
+    if (holdsArrayOperator(text) || holdsTrimRange(text))
+        throw xlerror("dynamic array operators aren't supported in xls format");
     checkSheetNameQuotes(text, [&book](std::u16string_view name) {
         for (int i = 0; i < book.sheetCount(); ++i)
             if (equalFolded(book.sheetName(i), name)) return true;

@@ -21,8 +21,8 @@ struct ParsedFormula {
     // the given sheet (-1: a formula of no sheet). On failure the formula is
     // left empty and the xlerror of the tokenizer or compiler is thrown, or
     // "dynamic array operators aren't supported in xls format" for a spill
-    // (A1#) or intersection (@A1:A3) operator; 3-D references may have added
-    // entries to the book's EXTERNSHEET table.
+    // (A1#), intersection (@A1:A3) or trim (A1:.B9) operator; 3-D references
+    // may have added entries to the book's EXTERNSHEET table.
     void compile(std::u16string_view text, MemoryPool& pool, FormulaBook& book, int sheet);
 
     // The formula text of the expression (see GetFormula).

@@ -33,9 +33,6 @@ void appendNumber(std::u16string& out, int64_t value) {
     for (const char* p = digits; p != end; ++p) out += static_cast<char16_t>(*p);
 }
 
-// What a word stands for.
-enum class RefKind { None, Cell, Row, Column };
-
 // ---- R1C1 references
 
 // The part after an R or a C: nothing (the formula's own row or column), a
@@ -65,7 +62,7 @@ bool readR1C1Part(std::u16string_view text, size_t& pos, R1C1Part& part) {
 }
 
 struct R1C1Ref {
-    RefKind kind = RefKind::None;
+    ReferenceShape kind = ReferenceShape::None;
     R1C1Part row, col;
 };
 
@@ -86,7 +83,7 @@ R1C1Ref parseR1C1(std::u16string_view token) {
         hasCol = true;
     }
     if (pos != token.size() || !(hasRow || hasCol)) return {};
-    ref.kind = hasRow && hasCol ? RefKind::Cell : hasRow ? RefKind::Row : RefKind::Column;
+    ref.kind = hasRow && hasCol ? ReferenceShape::Cell : hasRow ? ReferenceShape::Row : ReferenceShape::Column;
     return ref;
 }
 
@@ -100,11 +97,11 @@ int64_t resolve(const R1C1Part& part, int own, int64_t wrap) {
 
 std::u16string r1c1ToA1Text(const R1C1Ref& ref, int row, int col, bool binaryLimits) {
     int64_t r = -1, c = -1;
-    if (ref.kind != RefKind::Column) {
+    if (ref.kind != ReferenceShape::Column) {
         r = resolve(ref.row, row, binaryLimits ? kBinaryRows : kRows);
         if (r < 0 || r > kLastRow) throw xlerror(openXmlGrid.rowMessage);
     }
-    if (ref.kind != RefKind::Row) {
+    if (ref.kind != ReferenceShape::Row) {
         c = resolve(ref.col, col, binaryLimits ? kBinaryCols : kCols);
         if (c < 0 || c > kLastCol) throw xlerror(openXmlGrid.colMessage);
     }
@@ -114,7 +111,7 @@ std::u16string r1c1ToA1Text(const R1C1Ref& ref, int row, int col, bool binaryLim
 // ---- A1 references
 
 struct A1Ref {
-    RefKind kind = RefKind::None;
+    ReferenceShape kind = ReferenceShape::None;
     int row = -1, col = -1;
     bool rowRelative = true, colRelative = true;
 };
@@ -140,7 +137,7 @@ A1Ref parseA1(std::u16string_view token) {
     A1Ref ref;
     parseCellRef(token, &ref.row, &ref.col, &ref.rowRelative, &ref.colRelative);
     if (ref.row > kLastRow || ref.col > kLastCol) return {};
-    ref.kind = letterCount == 0 ? RefKind::Row : digitCount == 0 ? RefKind::Column : RefKind::Cell;
+    ref.kind = letterCount == 0 ? ReferenceShape::Row : digitCount == 0 ? ReferenceShape::Column : ReferenceShape::Cell;
     return ref;
 }
 
@@ -157,8 +154,8 @@ void appendR1C1Part(std::u16string& out, char16_t letter, int value, int own, bo
 
 std::u16string a1ToR1C1Text(const A1Ref& ref, int row, int col) {
     std::u16string out;
-    if (ref.kind != RefKind::Column) appendR1C1Part(out, u'R', ref.row, row, ref.rowRelative);
-    if (ref.kind != RefKind::Row) appendR1C1Part(out, u'C', ref.col, col, ref.colRelative);
+    if (ref.kind != ReferenceShape::Column) appendR1C1Part(out, u'R', ref.row, row, ref.rowRelative);
+    if (ref.kind != ReferenceShape::Row) appendR1C1Part(out, u'C', ref.col, col, ref.colRelative);
     return out;
 }
 
@@ -250,6 +247,25 @@ public:
         return k < _tokens.size() && kind(k) == ReferenceTokenKind::Symbol && trimBlanks(_tokens[k]) == u":";
     }
 
+    // Word k without the dot that a trim range puts between it and a ":"
+    // beside it (A1. before ":", .B2 after one), with that dot kept apart.
+    struct Dotted {
+        std::u16string_view before, word, after;
+    };
+    Dotted undotted(size_t k) const {
+        Dotted dotted{{}, _tokens[k], {}};
+        std::u16string_view& word = dotted.word;
+        if (word.size() > 1 && word.back() == u'.' && isColon(k + 1)) {
+            dotted.after = word.substr(word.size() - 1);
+            word.remove_suffix(1);
+        }
+        if (word.size() > 1 && word.front() == u'.' && k > 0 && isColon(k - 1)) {
+            dotted.before = word.substr(0, 1);
+            word.remove_prefix(1);
+        }
+        return dotted;
+    }
+
     // Word k names a function (SUM(, LOG10() or a sheet (Sheet1!, the first
     // of Q1:Q4!), so it is no reference whatever its shape.
     bool isName(size_t k) const {
@@ -277,26 +293,28 @@ std::u16string convertReferences(std::u16string_view text, const Style& style) {
             out += token;
             continue;
         }
-        const auto ref = style.parse(token);
-        if (ref.kind == RefKind::Cell) {
-            out += style.text(ref);
+        // The dots of a trim range (A1:.B2, 1.:.3) stay beside the converted references.
+        const TokenWalk::Dotted first = tokens.undotted(k);
+        const auto ref = style.parse(first.word);
+        if (ref.kind == ReferenceShape::Cell) {
+            out.append(first.before).append(style.text(ref)).append(first.after);
             continue;
         }
-        if (ref.kind == RefKind::None) {
+        if (ref.kind == ReferenceShape::None) {
             out += token;
             continue;
         }
         // A whole row or column: as one end of a range of the same kind, or alone.
         if (tokens.isColon(k + 1) && tokens.kind(k + 2) == ReferenceTokenKind::Word && !tokens.isName(k + 2)) {
-            const auto last = style.parse(tokens[k + 2]);
+            const TokenWalk::Dotted second = tokens.undotted(k + 2);
+            const auto last = style.parse(second.word);
             if (last.kind == ref.kind) {
                 const std::u16string firstText = style.text(ref);
                 const std::u16string lastText = style.text(last);
-                out += firstText;
-                if (!Style::kCollapseLines || firstText != lastText) {
-                    out += u':';
-                    out += lastText;
-                }
+                out.append(first.before).append(firstText).append(first.after);
+                const bool trimmed = !first.after.empty() || !second.before.empty();
+                if (!Style::kCollapseLines || firstText != lastText || trimmed)
+                    out.append(1, u':').append(second.before).append(lastText).append(second.after);
                 k += 2;
                 continue;
             }
@@ -323,13 +341,17 @@ void formulaA1ToR1C1(std::u16string& text, int row, int col) { text = convertRef
 
 std::u16string r1c1RefToA1(std::u16string_view token, int row, int col, bool binaryLimits) {
     const R1C1Ref ref = parseR1C1(token);
-    if (ref.kind != RefKind::Cell) return std::u16string(token);
+    if (ref.kind != ReferenceShape::Cell) return std::u16string(token);
     return r1c1ToA1Text(ref, row, col, binaryLimits);
+}
+
+ReferenceShape referenceShape(std::u16string_view word, bool r1c1) {
+    return r1c1 ? parseR1C1(word).kind : parseA1(word).kind;
 }
 
 std::u16string a1RefToR1C1(std::u16string_view token, int row, int col) {
     const A1Ref ref = parseA1(token);
-    if (ref.kind != RefKind::Cell) return std::u16string(token);
+    if (ref.kind != ReferenceShape::Cell) return std::u16string(token);
     return a1ToR1C1Text(ref, row, col);
 }
 

@@ -9,10 +9,11 @@
 // never converted when it is a function name (followed by "("), a sheet name
 // (followed by "!", also the first sheet of a Sheet1:Sheet3! range), a
 // string constant, or quoted or bracketed text; A1 words beyond the Open XML
-// grid (XFE1, ABCD1, A0) are names and stay as they are. Blanks outside
-// quotes and brackets (spaces, line breaks, TABs) are removed, except one
-// blank where it stands between two operands as the intersection operator
-// (A1:B5 B2:C3).
+// grid (XFE1, ABCD1, A0) are names and stay as they are. The dot that a trim
+// range puts between a reference and its ":" stays beside the converted
+// reference (B1:.C10 is RC[1]:.R[9]C[2] from A1). Blanks outside quotes and
+// brackets (spaces, line breaks, TABs) are removed, except one blank where it
+// stands between two operands as the intersection operator (A1:B5 B2:C3).
 #pragma once
 
 #include <string>
@@ -40,5 +41,16 @@ std::u16string r1c1RefToA1(std::u16string_view token, int row, int col, bool bin
 // One A1 cell reference inside the Open XML grid in R1C1 style, or the token
 // unchanged when it is anything else.
 std::u16string a1RefToR1C1(std::u16string_view token, int row, int col);
+
+// What one word of formula text stands for as a reference.
+enum class ReferenceShape {
+    None,    // a name, a number, an A1 shape beyond the Open XML grid
+    Cell,    // $B$3, b3; RC[1], R2C2
+    Row,     // 7, $7; R[1], R2
+    Column,  // B, $B; C[1], C2
+};
+
+// The shape of a word (no sheet, no dots) in A1 text, or in R1C1 text when r1c1.
+ReferenceShape referenceShape(std::u16string_view word, bool r1c1);
 
 }  // namespace tabulix

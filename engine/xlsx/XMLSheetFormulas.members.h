@@ -17,6 +17,7 @@
 #include "engine/formula/FunctionCatalogue.h"
 #include "engine/formula/FunctionPrefix.h"
 #include "engine/formula/ReferenceStyle.h"
+#include "engine/formula/TrimRanges.h"
 #include "engine/xlerror.h"
 #include "engine/xlsx/Table.h"
 #include "engine/xlsx/XMLBookImplT.h"
@@ -233,8 +234,8 @@ const C* XMLSheetImplT<C, F>::readFormula(int row, int col, IFormatT<C>** format
         std::u16string text = f.isset_t() && f.get_value().empty() && isShared(f)
                                   ? sharedFormulaText(row, col, f.get_si())
                                   : f.get_value();
-        text = dropFunctionPrefixes(text, FunctionCatalogue(),
-                                    [this](std::u16string_view name) { return isDefinedName(name); });
+        text = spellTrimCallsAsRanges(dropFunctionPrefixes(
+            text, FunctionCatalogue(), [this](std::u16string_view name) { return isDefinedName(name); }));
         if (_book->refR1C1()) formulaA1ToR1C1(text, row, col);
         if (_book->separator() == u';') replaceOutsideQuotes(text, u',', u';');
         return returnText(text);
@@ -278,13 +279,13 @@ void XMLSheetImplT<C, F>::handOverSharedFormula(Cell& cell, int row, int col) {
 }
 
 template <class C, class F>
-std::u16string XMLSheetImplT<C, F>::formulaFromCaller(std::u16string_view expr) const {
+std::u16string XMLSheetImplT<C, F>::formulaFromCaller(std::u16string_view expr, bool r1c1) const {
     if (expr.starts_with(u'=')) expr.remove_prefix(1);
     std::u16string text = _book->separator() == u';' ? readDecimalCommas(expr) : std::u16string(expr);
     replaceOutsideQuotes(text, u';', u',');
     checkFormulaSyntax(text, [this](std::u16string_view name) { return _book->sheetNameTaken(std::u16string(name), -1); });
     orderSheetSpans(text, [this](std::u16string_view name) { return _book->sheetNamed(name); });
-    return addFunctionPrefixes(text, FunctionCatalogue(),
+    return addFunctionPrefixes(spellTrimRangesAsCalls(text, r1c1), FunctionCatalogue(),
                                [this](std::u16string_view name) { return isDefinedName(name); });
 }
 
@@ -300,7 +301,7 @@ typename XMLSheetImplT<C, F>::Cell& XMLSheetImplT<C, F>::writeFormulaCell(int ro
         int xf = formatIndex(format);
         // Text that is no formula is refused before the cell changes, as the
         // binary book refuses it.
-        std::u16string text = formulaFromCaller(expr ? expr : u"");
+        std::u16string text = formulaFromCaller(expr ? expr : u"", _book->refR1C1());
         checkXmlText(text);
         if (_book->refR1C1()) formulaR1C1ToA1(text, row, col, false);
         if (Cell* existing = findCell(row, col); existing && existing->has_f()) {

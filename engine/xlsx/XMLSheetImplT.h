@@ -300,8 +300,10 @@ public:
     // Formula text as a caller writes it (a leading "=" allowed, ";" or ","
     // between arguments, decimal commas in a text that uses ";" in a book of
     // a comma-decimal locale) in the file's form, checked as a formula, the
-    // functions Excel added after 2007 with their prefixes.
-    std::u16string formulaFromCaller(std::u16string_view expr) const;
+    // functions Excel added after 2007 with their prefixes, the dynamic-array
+    // and trim operators as the calls that stand for them. The references of
+    // the text are in R1C1 style with r1c1, and stay so.
+    std::u16string formulaFromCaller(std::u16string_view expr, bool r1c1) const;
     // Whether a name is a defined name of the book, in any scope: a function
     // passed by name never hides one.
     bool isDefinedName(std::u16string_view name) const;

@@ -71,10 +71,11 @@ void XMLSheetImplT<C, F>::addDataValidation(ValidationType type, ValidationOpera
         const std::u16string range = rangeText({rowFirst, colFirst, rowLast, colLast});
         for (const C* text : {value1, value2, promptTitle, prompt, errorTitle, error})
             if (text) checkXmlText(text);
-        // The values are formulas (a list of values is one string constant).
+        // The values are formulas (a list of values is one string constant),
+        // kept in A1 style whatever the book's reference style.
         std::u16string formulas[2];
         for (int i = 0; i < 2; ++i)
-            if (const C* text = i ? value2 : value1; text && *text) formulas[i] = formulaFromCaller(text);
+            if (const C* text = i ? value2 : value1; text && *text) formulas[i] = formulaFromCaller(text, false);
         // Excel refuses longer titles and messages.
         auto longer = [](const C* text, size_t most) { return text && std::char_traits<C>::length(text) > most; };
         if (longer(promptTitle, 32) || longer(errorTitle, 32))

@@ -1,9 +1,12 @@
 // Formula text whose operands and operators stand out of order is refused by
 // both engines, with the same message; a 3-D span named last sheet first
-// reads in sheet order in the binary book, as Excel stores it.
+// reads in sheet order in the binary book, as Excel stores it; a call of what
+// a call returns (a lambda) is taken where a lambda can come from; a spill
+// after a 3-D span is refused rather than stored as another formula.
 #include "engine/tabulix.h"
 #include "tests/support/BookEngines.h"
 #include "tests/support/BookPtr.h"
+#include "tests/support/PackageWalker.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +24,28 @@ std::string utf8Of(std::u16string_view text) { return std::string(text.begin(), 
 std::u16string shapeRead(ISheet& sheet, int row, int col) {
     const char16_t* text = sheet.readFormula(row, col, nullptr);
     return text ? text : u"<none>";
+}
+
+// The saved package, and the text of one of its parts.
+std::string shapeSaved(IBook& book) {
+    const char* data = nullptr;
+    unsigned size = 0;
+    EXPECT_TRUE(book.saveRaw(&data, &size)) << book.errorMessage();
+    return data ? std::string(data, size) : std::string();
+}
+
+std::string shapePart(const std::string& package, const std::string& partName) {
+    for (const auto& [name, bytes] : ledgerline::test::zipEntries(package))
+        if (name == partName) return bytes;
+    return {};
+}
+
+// A formula element of a sheet part holding text, its apostrophes escaped as
+// the writer escapes them.
+std::string shapeElement(std::u16string_view text) {
+    std::string element = "<f>";
+    for (char16_t c : text) element += c == u'\'' ? std::string("&apos;") : std::string(1, char(c));
+    return element + "</f>";
 }
 
 }  // namespace
@@ -210,6 +235,105 @@ TEST(FormulaShapes, LineBreaksStandAsBlanks) {
             loaded->setRefR1C1(r1c1);
             row = 0;
             for (const auto& c : cases) EXPECT_EQ(shapeRead(*loaded->getSheet(0), row++, 3), expected(c));
+        }
+    }
+}
+
+// A lambda may be called where it comes from: a LAMBDA call, a call of a name
+// outside the catalogue (a defined name or a bound lambda that returns one),
+// and a call of such a call, in chains. Open XML cells store the text as
+// typed with the usual prefixes inside; the binary format has no form for a
+// lambda and refuses each with its message. After the call of a catalogued
+// function or a parenthesis the call stays refused.
+TEST(FormulaShapes, CallOfWhatACallReturns) {
+    const struct {
+        std::u16string_view text, stored;
+        const char* binary;
+    } taken[] = {
+        {u"LAMBDA(x,LAMBDA(y,x+y))(1)(2)", u"_xlfn.LAMBDA(_xlpm.x,_xlfn.LAMBDA(_xlpm.y,_xlpm.x+_xlpm.y))(1)(2)",
+         "function isn't supported in xls format"},
+        {u"MAKEADDER(2)(3)", u"MAKEADDER(2)(3)", "incorrect token in formula"},
+        {u"SUM(MAKEADDER(2)(3)(4),1)", u"SUM(MAKEADDER(2)(3)(4),1)", "incorrect token in formula"},
+        {u"LET(f,LAMBDA(x,LAMBDA(y,x*y)),f(2)(3))",
+         u"_xlfn.LET(_xlpm.f,_xlfn.LAMBDA(_xlpm.x,_xlfn.LAMBDA(_xlpm.y,_xlpm.x*_xlpm.y)),_xlpm.f(2)(3))",
+         "function isn't supported in xls format"},
+    };
+    const std::u16string_view refused[] = {u"SUM(1)(2)", u"IF(A1,LAMBDA(x,x))(2)", u"(LAMBDA(x,x))(1)",
+                                           u"(MAKEADDER(2))(3)"};
+    for (const BookEngine& engine : kBookEngines) {
+        SCOPED_TRACE(engine.name);
+        BookPtr book(engine.make());
+        ISheet* sheet = book->addSheet(u"Data", nullptr);
+        int row = 0;
+        for (const auto& c : taken) {
+            SCOPED_TRACE(utf8Of(c.text));
+            ASSERT_TRUE(sheet->writeFormula(row, 0, u"1+2", nullptr));
+            EXPECT_EQ(sheet->writeFormula(row, 0, c.text.data(), nullptr), engine.openXml);
+            EXPECT_STREQ(book->errorMessage(), engine.openXml ? "ok" : c.binary);
+            EXPECT_EQ(shapeRead(*sheet, row++, 0), engine.openXml ? c.text : u"1+2");
+        }
+        for (std::u16string_view text : refused) {
+            EXPECT_FALSE(sheet->writeFormula(0, 1, std::u16string(text).c_str(), nullptr)) << utf8Of(text);
+            EXPECT_STREQ(book->errorMessage(), "error in formula") << utf8Of(text);
+        }
+        if (!engine.openXml) continue;
+        const std::string package = shapeSaved(*book);
+        const std::string part = shapePart(package, "xl/worksheets/sheet1.xml");
+        BookPtr loaded(engine.make());
+        ASSERT_TRUE(loaded->loadRaw(package.data(), unsigned(package.size()), -1, -1, -1)) << loaded->errorMessage();
+        row = 0;
+        for (const auto& c : taken) {
+            EXPECT_NE(part.find(shapeElement(c.stored)), std::string::npos) << utf8Of(c.stored);
+            EXPECT_EQ(shapeRead(*loaded->getSheet(0), row++, 0), c.text);
+        }
+    }
+}
+
+// Excel is not known to take a spill after a 3-D span: an Open XML cell
+// refuses it, quoted or not, rather than store the spill of the last sheet's
+// cell in a range from a name (First:_xlfn.ANCHORARRAY(Last!A1)); a cell
+// that holds such a call reads back as it is, so that it is written back
+// the same. A cell before ":" makes a range, whose end may spill.
+TEST(FormulaShapes, SpillAfterASheetSpanIsRefused) {
+    const std::u16string_view refused[] = {u"SUM(First:Last!A1#)", u"SUM('First:Last'!A1#)", u"First:Last!$A$1#+1",
+                                           u"SUM(First : Last!A1#)"};
+    const struct {
+        std::u16string_view text, stored;
+    } taken[] = {
+        {u"SUM(First:_xlfn.ANCHORARRAY(Last!A1))", u"SUM(First:_xlfn.ANCHORARRAY(Last!A1))"},
+        {u"SUM(_xlfn.ANCHORARRAY('First:Last'!A1))", u"SUM(_xlfn.ANCHORARRAY('First:Last'!A1))"},
+        {u"SUM(A1:Last!B2#)", u"SUM(A1:_xlfn.ANCHORARRAY(Last!B2))"},
+        {u"SUM(Last!A1:B2#)", u"SUM(Last!A1:_xlfn.ANCHORARRAY(B2))"},
+        {u"SUM(First:Last!A1)", u"SUM(First:Last!A1)"},
+    };
+    for (const BookEngine& engine : kBookEngines) {
+        SCOPED_TRACE(engine.name);
+        BookPtr book(engine.make());
+        ISheet* sheet = book->addSheet(u"Data", nullptr);
+        for (const char16_t* name : {u"First", u"Last"}) ASSERT_NE(book->addSheet(name, nullptr), nullptr);
+        ASSERT_TRUE(sheet->writeFormula(0, 0, u"1+2", nullptr));
+        for (std::u16string_view text : refused) {
+            EXPECT_FALSE(sheet->writeFormula(0, 0, std::u16string(text).c_str(), nullptr)) << utf8Of(text);
+            EXPECT_STREQ(book->errorMessage(),
+                         engine.openXml ? "error in formula" : "dynamic array operators aren't supported in xls format")
+                << utf8Of(text);
+            EXPECT_EQ(shapeRead(*sheet, 0, 0), u"1+2");
+        }
+        if (!engine.openXml) continue;
+        int row = 1;
+        for (const auto& c : taken) {
+            ASSERT_TRUE(sheet->writeFormula(row, 0, c.text.data(), nullptr))
+                << utf8Of(c.text) << ": " << book->errorMessage();
+            EXPECT_EQ(shapeRead(*sheet, row++, 0), c.text);
+        }
+        const std::string package = shapeSaved(*book);
+        const std::string part = shapePart(package, "xl/worksheets/sheet1.xml");
+        BookPtr loaded(engine.make());
+        ASSERT_TRUE(loaded->loadRaw(package.data(), unsigned(package.size()), -1, -1, -1)) << loaded->errorMessage();
+        row = 1;
+        for (const auto& c : taken) {
+            EXPECT_NE(part.find(shapeElement(c.stored)), std::string::npos) << utf8Of(c.stored);
+            EXPECT_EQ(shapeRead(*loaded->getSheet(0), row++, 0), c.text);
         }
     }
 }

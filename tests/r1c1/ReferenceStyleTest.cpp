@@ -86,6 +86,11 @@ TEST(ReferenceStyle, ConvertsBothWays) {
         {u"=SUM($1:$3)", u"=SUM(R1:R3)"},
         {u"=Sheet2!$A:$A", u"=Sheet2!C1"},
         {u"=VLOOKUP(A1,'My Sheet'!A:D,2,FALSE)", u"=VLOOKUP(R[-2]C[-1],'My Sheet'!C[-1]:C[2],2,FALSE)"},
+        // Trim ranges keep their dots beside the converted ends, also where
+        // both ends are one column or row.
+        {u"=SUM(A1:.B2)+SUM(A1.:B2)", u"=SUM(R[-2]C[-1]:.R[-1]C)+SUM(R[-2]C[-1].:R[-1]C)"},
+        {u"=SUM(Data!$A$1.:.$B$10)", u"=SUM(Data!R1C1.:.R10C2)"},
+        {u"=SUM(B:.B)+SUM($1.:.$3)+SUM(3.:3)", u"=SUM(C:.C)+SUM(R1.:.R3)+SUM(R.:R)"},
         // Intersection keeps its blank.
         {u"=SUM(A1:B5 B2:C3)", u"=SUM(R[-2]C[-1]:R[2]C R[-1]C:RC[1])"},
         // Error literals, numbers and booleans.
