@@ -63,9 +63,9 @@ bool endsSheetSpan(std::u16string_view reference, std::u16string_view before) {
     const std::size_t sheetEnd = unitEnd(reference, 0);
     if (sheetEnd >= reference.size() || reference[sheetEnd] != u'!') return false;
     if (reference.substr(0, sheetEnd).find(u':') != npos) return true;
-    const std::size_t colon = before.find_last_not_of(u' ');
+    const std::size_t colon = before.find_last_not_of(formulaBlanks);
     if (colon == npos || colon == 0 || before[colon] != u':') return false;
-    const std::size_t last = before.find_last_not_of(u' ', colon - 1);
+    const std::size_t last = before.find_last_not_of(formulaBlanks, colon - 1);
     if (last == npos) return false;
     if (before[last] == u'\'') return true;
     std::size_t start = last + 1;

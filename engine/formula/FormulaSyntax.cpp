@@ -3,6 +3,7 @@
 
 #include "engine/ExcelLimits.h"
 #include "engine/WordCharacter.h"
+#include "engine/formula/FormulaBlank.h"
 #include "engine/formula/FunctionCatalogue.h"
 #include "engine/formula/FunctionPrefix.h"
 #include "engine/formula/ReferenceToken.h"
@@ -23,10 +24,8 @@ constexpr const char* kOpenCall = "error: function parentheses not found";
 constexpr const char* kLongString = "ShortXLUnicodeString: string is too long";
 constexpr const char* kSheetSpace = "sheet name with a space must be quoted";
 
-bool isSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
-
 bool isOperandChar(char16_t c) {
-    if (isSpace(c)) return false;
+    if (isFormulaBlank(c)) return false;
     for (char16_t special : std::u16string_view(u"+-*/^&=<>%,;(){}[]\"':@"))
         if (c == special) return false;
     return true;
@@ -40,8 +39,8 @@ public:
     void run() {
         while (_pos < _text.size()) {
             const char16_t c = _text[_pos];
-            if (!isSpace(c)) _name = {};
-            if (isSpace(c)) {
+            if (!isFormulaBlank(c)) _name = {};
+            if (isFormulaBlank(c)) {
                 skipSpaces();
             } else if (c == u'"' || c == u'{' || c == u'[' || c == u'\'' || isOperandChar(c)) {
                 operand();
@@ -84,7 +83,7 @@ private:
     };
 
     void skipSpaces() {
-        while (_pos < _text.size() && isSpace(_text[_pos])) ++_pos;
+        while (_pos < _text.size() && isFormulaBlank(_text[_pos])) ++_pos;
         // Between two operands a space is the intersection operator.
         if (!_expectOperand && _pos < _text.size()) {
             const char16_t c = _text[_pos];
@@ -232,7 +231,7 @@ private:
     // must have a count of arguments Excel accepts.
     void checkArguments(const Frame& call) const {
         bool empty = true;
-        for (std::size_t i = call.start; i < _pos && empty; ++i) empty = isSpace(_text[i]);
+        for (std::size_t i = call.start; i < _pos && empty; ++i) empty = isFormulaBlank(_text[i]);
         FunctionCatalogue().checkArgumentCount(upperCaseName(call.name), empty ? 0 : call.separators + 1, true);
     }
 

@@ -2,6 +2,7 @@
 #include "engine/formula/TrimRanges.h"
 
 #include "engine/AsciiNoCase.h"
+#include "engine/formula/FormulaBlank.h"
 #include "engine/formula/ReferenceStyle.h"
 #include "engine/formula/ReferenceToken.h"
 #include "engine/xlerror.h"
@@ -45,9 +46,9 @@ bool trimSymbolAt(const TrimTokens& tokens, std::size_t k) {
 }
 
 std::u16string_view withoutBlanks(std::u16string_view symbol) {
-    const std::size_t first = symbol.find_first_not_of(u' ');
+    const std::size_t first = symbol.find_first_not_of(formulaBlanks);
     if (first == npos) return {};
-    return symbol.substr(first, symbol.find_last_not_of(u' ') + 1 - first);
+    return symbol.substr(first, symbol.find_last_not_of(formulaBlanks) + 1 - first);
 }
 
 // The symbol before a range's first end (its sheet included) lets it stand
