@@ -44,6 +44,15 @@ void container_holder::insert(std::size_t i, c_binding* object) {
     _stamp.touch();
 }
 
+void container_holder::insert(std::size_t i, std::vector<std::unique_ptr<c_binding>>& objects) {
+    if (i > size()) throw_index_out_of_range();
+    const std::size_t at = _front + i;
+    _items.insert(_items.begin() + static_cast<std::ptrdiff_t>(at), objects.size(), nullptr);
+    for (std::size_t k = 0; k < objects.size(); ++k) _items[at + k] = objects[k].release();
+    objects.clear();
+    _stamp.touch();
+}
+
 void container_holder::erase(std::size_t i) {
     if (i >= size()) throw_index_out_of_range();
     c_binding* object = _items[_front + i];

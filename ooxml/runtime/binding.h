@@ -154,6 +154,10 @@ public:
     // Takes ownership of object (deleted when the list cannot grow).
     void push_back(c_binding* object);
     void insert(std::size_t i, c_binding* object);
+    // Takes ownership of the objects, put in their order before child i:
+    // the children after them move once. When the list cannot grow, the
+    // objects stay with the caller.
+    void insert(std::size_t i, std::vector<std::unique_ptr<c_binding>>& objects);
     void erase(std::size_t i);
     // Deletes the children first to last (exclusive), closing the gap once.
     void erase(std::size_t first, std::size_t last);

@@ -2,6 +2,7 @@
 // and the accessors the engine relies on.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -318,4 +319,51 @@ TEST(BindingLists, RunsOfChildrenGoInOneStep) {
     EXPECT_THROW(list.erase(3, 21), tabulix::xlerror);
     EXPECT_THROW(list.erase(4, 3), tabulix::xlerror);
     EXPECT_EQ(list.size(), 20u);
+}
+
+// A run of children put in at once, as fitting many columns gives each an
+// entry of its own: wherever it goes, also behind room kept at the front,
+// the run keeps its order and the others theirs.
+TEST(BindingLists, RunsOfChildrenComeInOneStep) {
+    using List = lmx::ct_non_pod_container<workbook::c_CT_Sheet>;
+    auto ids = [](const List& l) {
+        std::vector<unsigned> out;
+        for (size_t i = 0; i < l.size(); ++i) out.push_back(l[i].get_sheetId());
+        return out;
+    };
+    auto run = [](std::vector<unsigned> numbers) {
+        std::vector<std::unique_ptr<lmx::c_binding>> objects;
+        for (unsigned id : numbers) {
+            auto s = std::make_unique<workbook::c_CT_Sheet>();
+            s->set_sheetId(id);
+            objects.push_back(std::move(s));
+        }
+        return objects;
+    };
+    struct Case {
+        size_t at;
+        std::vector<unsigned> expected;
+    } cases[] = {
+        {0, {100, 101, 1, 2, 3, 4}},
+        {2, {1, 2, 100, 101, 3, 4}},
+        {4, {1, 2, 3, 4, 100, 101}},
+    };
+    for (bool room : {false, true})
+        for (const auto& c : cases) {
+            List list;
+            // Room at the front comes with children put first one after another.
+            for (unsigned id = 20; id >= 1; --id)
+                if (room || id <= 4) list.insert(0, new workbook::c_CT_Sheet());
+            while (list.size() > 4) list.erase(0);
+            for (unsigned i = 0; i < 4; ++i) list[i].set_sheetId(i + 1);
+            auto objects = run({100, 101});
+            list.insert(c.at, objects);
+            EXPECT_TRUE(objects.empty());
+            EXPECT_EQ(ids(list), c.expected) << c.at << (room ? " with room" : "");
+        }
+    List list;
+    auto objects = run({7});
+    EXPECT_THROW(list.insert(1, objects), tabulix::xlerror);
+    EXPECT_EQ(objects.size(), 1u);  // still the caller's
+    EXPECT_TRUE(list.empty());
 }
