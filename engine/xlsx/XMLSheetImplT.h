@@ -315,8 +315,8 @@ public:
     // The col entries covering colFirst to colLast exactly, in column order:
     // entries reaching past either end are cut there, and each run of columns
     // without an entry gets a new one of the default width; with eachColumn
-    // every column of the range gets an entry of its own. One pass over the
-    // entries: the entries after the range move once.
+    // every column of the range gets an entry of its own. The new entries go
+    // in at once: the entries after them move once.
     std::vector<ColEntry*> colsForRange(int colFirst, int colLast, bool eachColumn = false);
     double defaultNewColWidth() const;
 

@@ -148,54 +148,64 @@ std::vector<typename XMLSheetImplT<C, F>::ColEntry*> XMLSheetImplT<C, F>::colsFo
     if (root.size_cols() == 0) root.append_cols();
     auto& cols = root.get_cols(0);
     const unsigned first = unsigned(colFirst) + 1, last = unsigned(colLast) + 1;
-    // The entries from begin up to end meet the range.
-    const size_t begin = firstColEntryFrom(first);
-    size_t end = begin;
-    while (end < cols.size_col() && std::as_const(cols).get_col(end).get_min() <= last) ++end;
 
-    // The range gets entries made anew: the piece of each entry that lies in
-    // it, with every attribute, and an entry of the default width for each
-    // run of columns without one; with eachColumn, one for each column.
-    ColEntry blank;
-    blank.set_width(defaultNewColWidth());
-    std::vector<std::unique_ptr<lmx::c_binding>> made;
+    // The entries meeting the range are cut to it where they lie, and new
+    // ones made for what lies beside them: copies with every attribute of
+    // the pieces cut off, and entries of the default width for the runs of
+    // columns without one. The new entries go in together once all are
+    // made, each before the entry at its position; the entries met take
+    // their new bounds after.
+    std::vector<std::pair<size_t, std::unique_ptr<lmx::c_binding>>> made;
     std::vector<ColEntry*> result;
-    auto add = [&](const ColEntry& from, unsigned min, unsigned max) {
-        for (unsigned a = min; a <= max; a = eachColumn ? a + 1 : max + 1) {
-            auto entry = std::make_unique<ColEntry>(from);
-            entry->set_min(a);
-            entry->set_max(eachColumn ? a : max);
-            result.push_back(entry.get());
-            made.push_back(std::move(entry));
-        }
+    // Room for the pieces of a cut at either end and a run without entries,
+    // or for an entry a column.
+    const size_t room = eachColumn ? last - first + 2 : 3;
+    result.reserve(room);
+    // A copy of an entry (none: a new entry of the default width) for
+    // columns min to max.
+    auto make = [&](size_t at, const ColEntry* from, unsigned min, unsigned max) {
+        auto entry = from ? std::make_unique<ColEntry>(*from) : std::make_unique<ColEntry>();
+        entry->set_min(min);
+        entry->set_max(max);
+        if (!from) entry->set_width(defaultNewColWidth());
+        if (made.empty()) made.reserve(room);
+        ColEntry* added = entry.get();
+        made.emplace_back(at, std::move(entry));
+        return added;
+    };
+    // Entries for columns min to max of the range: one, or one a column.
+    auto cover = [&](size_t at, const ColEntry* from, unsigned min, unsigned max) {
+        for (unsigned a = min; a <= max; a = eachColumn ? a + 1 : max + 1)
+            result.push_back(make(at, from, a, eachColumn ? a : max));
+    };
+    // The last column an entry met keeps in its place: the one before the
+    // range for an entry starting before it, else its first column in the
+    // range with eachColumn, or its last there.
+    const auto kept = [&](unsigned min, unsigned max) {
+        return min < first ? first - 1 : eachColumn ? min : std::min(max, last);
     };
     unsigned next = first;
-    for (size_t i = begin; i < end; ++i) {
-        const ColEntry& e = std::as_const(cols).get_col(i);
-        if (e.get_min() > next) add(blank, next, e.get_min() - 1);
-        add(e, std::max(e.get_min(), first), std::min(e.get_max(), last));
-        next = e.get_max() + 1;
+    const size_t begin = firstColEntryFrom(first);
+    size_t end = begin;
+    for (; end < cols.size_col() && std::as_const(cols).get_col(end).get_min() <= last; ++end) {
+        ColEntry& e = cols.get_col(end);
+        const unsigned min = e.get_min(), max = e.get_max();
+        if (min > next) cover(end, nullptr, next, min - 1);
+        if (min >= first) result.push_back(&e);
+        const unsigned own = kept(min, max);
+        cover(end + 1, &e, std::max(own + 1, first), std::min(max, last));
+        if (max > last) make(end + 1, &e, last + 1, max);
+        next = max + 1;
     }
-    if (next <= last) add(blank, next, last);
+    if (next <= last) cover(end, nullptr, next, last);
 
-    // An entry reaching out of the range keeps its place for the columns
-    // outside; one reaching out on both sides keeps those before, and a copy
-    // after the range takes those after. The others are replaced, once the
-    // new entries are in.
-    const bool keepFront = begin < end && std::as_const(cols).get_col(begin).get_min() < first;
-    const size_t from = keepFront ? begin + 1 : begin;
-    const bool keepBack = from < end && std::as_const(cols).get_col(end - 1).get_max() > last;
-    const size_t to = keepBack ? end - 1 : end;
-    if (keepFront && std::as_const(cols).get_col(begin).get_max() > last) {
-        auto after = std::make_unique<ColEntry>(std::as_const(cols).get_col(begin));
-        after->set_min(last + 1);
-        made.push_back(std::move(after));
+    cols.m_col.insert(made);
+    // The entries met, each now after the new entries put before it.
+    for (size_t i = begin, before = 0; i < end; ++i) {
+        while (before < made.size() && made[before].first <= i) ++before;
+        ColEntry& e = cols.get_col(i + before);
+        e.set_max(kept(e.get_min(), e.get_max()));
     }
-    const size_t count = made.size();
-    cols.m_col.insert(to, made);
-    cols.m_col.erase(from, to);
-    if (keepFront) cols.get_col(begin).set_max(first - 1);
-    if (keepBack) cols.get_col(from + count).set_min(last + 1);
     return result;
 }
 

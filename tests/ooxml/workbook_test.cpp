@@ -321,32 +321,36 @@ TEST(BindingLists, RunsOfChildrenGoInOneStep) {
     EXPECT_EQ(list.size(), 20u);
 }
 
-// A run of children put in at once, as fitting many columns gives each an
-// entry of its own: wherever it goes, also behind room kept at the front,
-// the run keeps its order and the others theirs.
-TEST(BindingLists, RunsOfChildrenComeInOneStep) {
+// Children put in at several places in one step, as fitting many columns
+// gives each an entry of its own between the entries there: wherever they
+// go, also behind room kept at the front, they and the others keep their
+// order; a position out of order or past the end changes nothing.
+TEST(BindingLists, ChildrenComeInAtSeveralPlacesInOneStep) {
     using List = lmx::ct_non_pod_container<workbook::c_CT_Sheet>;
+    using Objects = std::vector<std::pair<size_t, std::unique_ptr<lmx::c_binding>>>;
     auto ids = [](const List& l) {
         std::vector<unsigned> out;
         for (size_t i = 0; i < l.size(); ++i) out.push_back(l[i].get_sheetId());
         return out;
     };
-    auto run = [](std::vector<unsigned> numbers) {
-        std::vector<std::unique_ptr<lmx::c_binding>> objects;
-        for (unsigned id : numbers) {
+    auto objects = [](std::vector<std::pair<size_t, unsigned>> places) {
+        Objects out;
+        for (auto [at, id] : places) {
             auto s = std::make_unique<workbook::c_CT_Sheet>();
             s->set_sheetId(id);
-            objects.push_back(std::move(s));
+            out.emplace_back(at, std::move(s));
         }
-        return objects;
+        return out;
     };
     struct Case {
-        size_t at;
+        std::vector<std::pair<size_t, unsigned>> places;
         std::vector<unsigned> expected;
     } cases[] = {
-        {0, {100, 101, 1, 2, 3, 4}},
-        {2, {1, 2, 100, 101, 3, 4}},
-        {4, {1, 2, 3, 4, 100, 101}},
+        {{{0, 100}, {0, 101}}, {100, 101, 1, 2, 3, 4}},
+        {{{2, 100}, {2, 101}}, {1, 2, 100, 101, 3, 4}},
+        {{{4, 100}}, {1, 2, 3, 4, 100}},
+        {{{0, 100}, {1, 101}, {1, 102}, {3, 103}, {4, 104}}, {100, 1, 101, 102, 2, 3, 103, 4, 104}},
+        {{}, {1, 2, 3, 4}},
     };
     for (bool room : {false, true})
         for (const auto& c : cases) {
@@ -356,14 +360,19 @@ TEST(BindingLists, RunsOfChildrenComeInOneStep) {
                 if (room || id <= 4) list.insert(0, new workbook::c_CT_Sheet());
             while (list.size() > 4) list.erase(0);
             for (unsigned i = 0; i < 4; ++i) list[i].set_sheetId(i + 1);
-            auto objects = run({100, 101});
-            list.insert(c.at, objects);
-            EXPECT_TRUE(objects.empty());
-            EXPECT_EQ(ids(list), c.expected) << c.at << (room ? " with room" : "");
+            Objects put = objects(c.places);
+            list.insert(put);
+            for (const auto& [at, object] : put) EXPECT_EQ(object, nullptr);  // the list's now
+            EXPECT_EQ(ids(list), c.expected) << c.places.size() << (room ? " with room" : "");
         }
-    List list;
-    auto objects = run({7});
-    EXPECT_THROW(list.insert(1, objects), tabulix::xlerror);
-    EXPECT_EQ(objects.size(), 1u);  // still the caller's
-    EXPECT_TRUE(list.empty());
+    for (const auto& places : {std::vector<std::pair<size_t, unsigned>>{{1, 7}}, {{0, 7}, {1, 8}, {0, 9}}}) {
+        List list;
+        list.push_back(new workbook::c_CT_Sheet());
+        list[0].set_sheetId(1);
+        if (places.size() == 1) list.erase(0);
+        Objects put = objects(places);
+        EXPECT_THROW(list.insert(put), tabulix::xlerror);
+        for (const auto& [at, object] : put) EXPECT_NE(object, nullptr);  // still the caller's
+        EXPECT_EQ(list.size(), places.size() == 1 ? 0u : 1u);
+    }
 }
