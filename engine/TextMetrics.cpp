@@ -2,6 +2,7 @@
 #include "engine/TextMetrics.h"
 
 #include "engine/AsciiNoCase.h"
+#include "engine/HeldCells.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,7 +82,9 @@ std::u16string measuredLine(std::u16string_view text) {
             longest = line;
         start += 1 + line.size();
     }
-    std::u16string measured(longest);
+    std::u16string measured;
+    measured.reserve(longest.size() + 1);
+    measured.assign(longest);
     measured += u' ';
     return measured;
 }
@@ -152,47 +155,82 @@ double TextMetrics::lineWidth(const std::u16string& line, IFont* font, int rotat
     return (std::cos(radians) * static_cast<double>(extent.cx) + std::sin(radians) * extent.cy) / _maxDigitWidth;
 }
 
-double TextMetrics::columnWidth(ISheet* sheet, int col, int firstRow, int endRow, bool /*utf8*/, IBook* book) {
-    double widest = -1.0;
-    if (!sheet)
-        return widest;
+double TextMetrics::cellWidth(ISheet* sheet, int row, int col, IBook* book) {
+    const CellType type = sheet->cellType(row, col);
+    if (type != TypeString && type != TypeNumber)
+        return -1.0;
+    int rowFirst = 0, rowLast = 0, colFirst = 0, colLast = 0;
+    if (sheet->getMerge(row, col, &rowFirst, &rowLast, &colFirst, &colLast))
+        return -1.0;
+
+    IFormat* format = nullptr;
+    if (type == TypeString) {
+        const char16_t* text = sheet->readString(row, col, &format);
+        if (!text || !format)
+            return -1.0;
+        // Taken before the format is asked anything more.
+        const std::u16string line = measuredLine(text);
+        return lineWidth(line, format->font(), format->rotation());
+    }
+    const double value = sheet->readNumber(row, col, &format);
+    if (!format)
+        return -1.0;
+    const int numFormat = format->numFormat();
+    const char16_t* custom = usesCustomFormat(numFormat) && book ? book->customNumFormat(numFormat) : nullptr;
+    const std::u16string text = numberText(value, numFormat, custom);
+    if (text.empty())
+        return -1.0;
+    return lineWidth(measuredLine(text), format->font(), format->rotation());
+}
+
+void TextMetrics::measureColumns(ISheet* sheet, int colFirst, int firstRow, int endRow, IBook* book,
+                                 std::span<double> widths, const std::function<bool(int col)>& take) {
+    auto* held = dynamic_cast<HeldCells*>(sheet);
+    if (!held || widths.empty())
+        return;
     firstRow = std::max(firstRow, sheet->firstRow());
     const int lastRow = sheet->lastRow();
     if (endRow == -1 || endRow > lastRow)
         endRow = lastRow;
-
-    for (int row = firstRow; row < endRow; ++row) {
-        const CellType type = sheet->cellType(row, col);
-        if (type != TypeString && type != TypeNumber)
-            continue;
-        int rowFirst = 0, rowLast = 0, colFirst = 0, colLast = 0;
-        if (sheet->getMerge(row, col, &rowFirst, &rowLast, &colFirst, &colLast))
-            continue;
-
-        IFormat* format = nullptr;
-        double width = -1.0;
-        if (type == TypeString) {
-            const char16_t* text = sheet->readString(row, col, &format);
-            if (!text || !format)
-                continue;
-            // Taken before the format is asked anything more.
-            const std::u16string line = measuredLine(text);
-            width = lineWidth(line, format->font(), format->rotation());
-        } else {
-            const double value = sheet->readNumber(row, col, &format);
-            if (!format)
-                continue;
-            const int numFormat = format->numFormat();
-            const char16_t* custom = usesCustomFormat(numFormat) && book ? book->customNumFormat(numFormat) : nullptr;
-            const std::u16string text = numberText(value, numFormat, custom);
-            if (text.empty())
-                continue;
-            width = lineWidth(measuredLine(text), format->font(), format->rotation());
+    // Only a width above the widest so far counts: a cell not measured
+    // gives -1.0, and so does nothing to a column.
+    held->visitHeldCells(firstRow, endRow, colFirst, colFirst + int(widths.size()) - 1, [&](int row, int col) {
+        if (take(col)) {
+            double& widest = widths[size_t(col - colFirst)];
+            widest = std::max(widest, cellWidth(sheet, row, col, book));
         }
-        if (width > widest)
-            widest = width;
-    }
-    return widest;
+    });
+}
+
+std::vector<double> TextMetrics::columnWidths(ISheet* sheet, int colFirst, int colLast, int firstRow, int endRow,
+                                              bool /*utf8*/, IBook* book) {
+    std::vector<double> widths(colLast >= colFirst ? size_t(colLast - colFirst) + 1 : 0, -1.0);
+    if (sheet)
+        measureColumns(sheet, colFirst, firstRow, endRow, book, widths, [](int) { return true; });
+    return widths;
+}
+
+double TextMetrics::columnWidth(ISheet* sheet, int col, int firstRow, int endRow, bool utf8, IBook* book) {
+    return columnWidths(sheet, col, col, firstRow, endRow, utf8, book).front();
+}
+
+std::vector<double> TextMetrics::areaWidths(ISheet* sheet, int colFirst, int colLast, int firstRow, int endRow,
+                                            bool utf8, IBook* book) {
+    std::vector<double> widths = columnWidths(sheet, colFirst, colLast, firstRow, endRow, utf8, book);
+    const auto unmeasured = [&](int col) { return widths[size_t(col - colFirst)] < 0; };
+    const auto first = std::find_if(widths.begin(), widths.end(), [](double w) { return w < 0; });
+    if (first == widths.end())
+        return widths;
+    const auto last = std::find_if(widths.rbegin(), widths.rend(), [](double w) { return w < 0; }).base();
+    // Those columns measured again over all their rows, the others left out.
+    const int from = colFirst + int(first - widths.begin());
+    std::vector<double> all(size_t(last - first), -1.0);
+    if (sheet)
+        measureColumns(sheet, from, -1, -1, book, all, unmeasured);
+    for (size_t i = 0; i < all.size(); ++i)
+        if (unmeasured(from + int(i)))
+            widths[size_t(from - colFirst) + i] = all[i];
+    return widths;
 }
 
 }  // namespace tabulix

@@ -14,9 +14,12 @@
 #include "engine/ISheetT.h"
 #include "platform/fonts/FontSet.h"
 
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tabulix {
 
@@ -34,11 +37,23 @@ public:
     // names no font) and keeps its size.
     void setFont(bool utf8, IBook* book);
 
-    // The width column col needs for the cells of rows firstRow up to, not
-    // including, endRow (-1: every used row), in digit widths; -1.0 when no
-    // cell was measured. Merged cells, and cells other than texts and
-    // numbers, are not measured.
+    // The widths columns colFirst to colLast need for their cells of rows
+    // firstRow up to, not including, endRow (-1: every used row), in digit
+    // widths, one for each column from colFirst; -1.0 for a column with no
+    // cell measured. Merged cells, and cells other than texts and numbers,
+    // are not measured. Only the cells the sheet holds there are asked
+    // about, in one pass: the sheet lists them as HeldCells (a sheet that
+    // cannot has nothing measured), so the cost follows those cells and not
+    // the rows between the first and the last.
+    std::vector<double> columnWidths(ISheet* sheet, int colFirst, int colLast, int firstRow, int endRow, bool utf8,
+                                     IBook* book);
+    // columnWidths of one column.
     double columnWidth(ISheet* sheet, int col, int firstRow, int endRow, bool utf8, IBook* book);
+    // The widths of columns fitted to an area: columnWidths over its rows,
+    // and for a column with nothing measured there (a negative width), the
+    // width over all its rows.
+    std::vector<double> areaWidths(ISheet* sheet, int colFirst, int colLast, int firstRow, int endRow, bool utf8,
+                                   IBook* book);
 
     // The width of a text (its longest line, plus a space) in digit widths
     // after turning it by the format's rotation; -1.0 without a digit width.
@@ -69,6 +84,14 @@ private:
     void selectFont(IFont* font);
     // The width of a line as prepared for measuring; see textWidth.
     double lineWidth(const std::u16string& line, IFont* font, int rotation);
+    // The width of one cell as columnWidths measures it; -1.0 for a cell
+    // that is not measured.
+    double cellWidth(ISheet* sheet, int row, int col, IBook* book);
+    // Raises widths[col - colFirst], for the columns from colFirst that
+    // widths has room for and take(col) accepts, to the width of each of
+    // their cells of rows firstRow up to endRow (-1: every used row).
+    void measureColumns(ISheet* sheet, int colFirst, int firstRow, int endRow, IBook* book, std::span<double> widths,
+                        const std::function<bool(int col)>& take);
 
     fonts::FontSet _fonts;                     // the measuring context
     std::shared_ptr<const fonts::Font> _font;  // the font texts are measured in

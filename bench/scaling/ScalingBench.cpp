@@ -384,6 +384,51 @@ std::deque<Operation> operations() {
             return each(r.n, [&](int i) { return s->setCol(i % span, i % span + 2, 8 + i % 7, nullptr, false); });
         });
     });
+    // Fitting columns to their cells: the cost follows the cells the columns
+    // hold, not the rows between the first and the last.
+    auto farApart = [](Run& r) -> ISheet* {
+        ISheet* s = r.sheet();
+        const int lastRow = r.engine == Xls ? 65535 : 1048575;
+        const bool written = s->writeString(0, 0, u"the first row", nullptr, TypeString) &&
+                             s->writeString(lastRow, 0, u"the last row", nullptr, TypeString);
+        return written ? s : nullptr;
+    };
+    // One text a column, each in a row of its own: the rows grow with the columns.
+    auto diagonal = [](Run& r, int cols) -> ISheet* {
+        ISheet* s = r.sheet();
+        for (int c = 0; c < cols; ++c)
+            if (!s->writeString(c, c, text("text ", c).c_str(), nullptr, TypeString)) return nullptr;
+        return s;
+    };
+    add("setCol(0, 0, -1) N times, A1 and the last row", 250, 250, nullptr, [farApart](Run& r) {
+        ISheet* s = farApart(r);
+        return s && r.time([&] { return each(r.n, [&](int) { return s->setCol(0, 0, -1, nullptr, false); }); });
+    });
+    add("setCol(0, N-1, -1) once, A1 and the last row", 64, 1024, nullptr, [farApart](Run& r) {
+        ISheet* s = farApart(r);
+        return s && r.time([&] { return s->setCol(0, r.n - 1, -1, nullptr, false); });
+    });
+    add("setCol(0, N-1, -1) once, a text a column, N rows", 64, 1024, nullptr, [diagonal](Run& r) {
+        ISheet* s = diagonal(r, r.n);
+        return s && r.time([&] { return s->setCol(0, r.n - 1, -1, nullptr, false); });
+    });
+    add("setAutoFitArea of N columns, a text a column, N rows", 64, 1024, nullptr, [diagonal](Run& r) {
+        ISheet* s = diagonal(r, r.n);
+        return s && r.time([&] {
+            s->setAutoFitArea(0, 0, r.n, r.n - 1);
+            return ok(r.book.book);
+        });
+    });
+    add("setCol(0, 9, -1) once, N rows x 10", 16000, 16000, grid(10), [](Run& r) {
+        return r.time([&] { return r.sheet()->setCol(0, 9, -1, nullptr, false); });
+    });
+    // Each fitted column takes an entry of its own among the entries after it.
+    add("setCol(0, N-1, -1) once before N columns set one by one", 0, 1024, nullptr, [](Run& r) {
+        ISheet* s = r.sheet();
+        for (int c = r.n; c < 2 * r.n; ++c)
+            if (!s->setCol(c, c, 12, nullptr, false)) return false;
+        return r.time([&] { return s->setCol(0, r.n - 1, -1, nullptr, false); });
+    });
     add("setCellFormat N cells", 16000, 16000, grid(10), [](Run& r) {
         ISheet* s = r.sheet();
         IFormat* f = r.book->addFormat(nullptr);

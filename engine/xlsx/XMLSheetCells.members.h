@@ -103,6 +103,29 @@ typename XMLSheetImplT<C, F>::Cell* XMLSheetImplT<C, F>::findCell(int row, int c
 }
 
 template <class C, class F>
+void XMLSheetImplT<C, F>::visitHeldCells(int rowFirst, int rowEnd, int colFirst, int colLast,
+                                         const std::function<void(int row, int col)>& visit) {
+    const auto* data = std::as_const(this->_root).get_sheetData();
+    if (!data) return;
+    const auto& rows = data->m_row;
+    const int n = int(rows.size());
+    auto number = [&](int i) { return int64_t(rows[size_t(i)].get_r()) - 1; };
+    int lo, hi;
+    searchLast(n, int64_t(rowFirst) - 1, number, lo, hi);
+    for (int i = hi; i < n && number(i) < rowEnd; ++i) {
+        // Of a row's repeated elements the last counts, as findRow takes it;
+        // of a row's repeated cells of a column, the last, as findCellInRow does.
+        if (i + 1 < n && number(i + 1) == number(i)) continue;
+        const auto& cells = rows[size_t(i)].m_c;
+        const int count = int(cells.size());
+        searchLast(count, int64_t(colFirst) - 1, [&](int k) { return int64_t(cells[size_t(k)].column); }, lo, hi);
+        for (int k = hi; k < count && int(cells[size_t(k)].column) <= colLast; ++k)
+            if (k + 1 == count || cells[size_t(k + 1)].column != cells[size_t(k)].column)
+                visit(int(number(i)), int(cells[size_t(k)].column));
+    }
+}
+
+template <class C, class F>
 typename XMLSheetImplT<C, F>::Cell* XMLSheetImplT<C, F>::cellToRead(int row, int col) {
     Cell* cell = findCell(row, col);
     if (!cell) recordMessage(message(), "cell is not found");

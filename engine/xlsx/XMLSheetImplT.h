@@ -9,6 +9,7 @@
 #pragma once
 
 #include "engine/GridLimits.h"
+#include "engine/HeldCells.h"
 #include "engine/ISheetT.h"
 #include "engine/LineCounts.h"
 #include "engine/ListStamp.h"
@@ -44,7 +45,7 @@ class Styles;
 class Relationships;
 
 template <class C, class Flavour>
-class XMLSheetImplT : public XmlFile<typename Flavour::SheetRoot>, public ISheetT<C> {
+class XMLSheetImplT : public XmlFile<typename Flavour::SheetRoot>, public ISheetT<C>, public HeldCells {
 public:
     using Root = typename Flavour::SheetRoot;
     using Row = std::remove_reference_t<decltype(std::declval<Root&>().get_sheetData().get_row(0))>;
@@ -231,6 +232,8 @@ public:
     const C* rowColToAddr(int row, int col, bool rowRelative, bool colRelative) override;
 
     // ---- the cell store
+    void visitHeldCells(int rowFirst, int rowEnd, int colFirst, int colLast,
+                        const std::function<void(int row, int col)>& visit) override;
     Row* findRow(int row);
     Cell* findCellInRow(Row& row, int col);
     Cell* findCell(int row, int col);
@@ -311,15 +314,15 @@ public:
     // ---- layout of rows and columns
     int colPixelWidth(int col);
     int rowPixelHeight(int row);
-    // setCol's body: a negative width fits the columns to their cells, with
-    // the fonts of metrics when given; the hidden flag is written only when
-    // setHidden is true.
-    void setColRange(int colFirst, int colLast, double width, IFormatT<C>* format, bool hidden, bool setHidden,
-                     class TextMetrics* metrics = nullptr);
+    // setCol's body: a negative width fits each column to its cells; the
+    // hidden flag is written only when setHidden is true.
+    void setColRange(int colFirst, int colLast, double width, IFormatT<C>* format, bool hidden, bool setHidden);
     // The col entries covering colFirst to colLast exactly, in column order:
     // entries reaching past either end are cut there, and each run of columns
-    // without an entry gets a new one of the default width.
-    std::vector<ColEntry*> colsForRange(int colFirst, int colLast);
+    // without an entry gets a new one of the default width; with eachColumn
+    // every column of the range gets an entry of its own. The new entries go
+    // in at once: the entries after them move once.
+    std::vector<ColEntry*> colsForRange(int colFirst, int colLast, bool eachColumn = false);
     double defaultNewColWidth() const;
 
 private:
@@ -348,8 +351,16 @@ private:
         return row.isset_s() && row.get_customFormat() ? std::optional<uint32_t>(row.get_s()) : std::nullopt;
     }
     void setColumnFormat(int col, uint32_t xf);
-    // The widest cell of a column over rows rowFirst up to rowEnd (-1: all).
-    double fitWidth(class TextMetrics& metrics, int col, int rowFirst, int rowEnd);
+    // Measured widths as columns take them (at most 255 characters), the
+    // message back to "ok" after the sheet answered about every cell.
+    std::vector<double> fitted(std::vector<double> widths);
+    // Sets an entry as setColRange does: a width of 0 or more (in characters
+    // of a digit d pixels wide), the style xf (-1: none) and, with
+    // setHidden, the hidden state.
+    void setColEntry(ColEntry& e, double width, int d, int xf, bool hidden, bool setHidden);
+    // Gives each column from colFirst an entry of its own, set with the
+    // column's width of widths (a negative one leaves the width as it is).
+    void setFittedCols(int colFirst, const std::vector<double>& widths, int xf, bool hidden, bool setHidden);
     // Sets count after a change, or drops mergeCells once it holds no entry.
     void mergeCellsChanged();
     // Merged areas after a band of rows (rows) or columns was opened: moved

@@ -140,53 +140,71 @@ double XMLSheetImplT<C, F>::defaultNewColWidth() const {
 }
 
 template <class C, class F>
-std::vector<typename XMLSheetImplT<C, F>::ColEntry*> XMLSheetImplT<C, F>::colsForRange(int colFirst, int colLast) {
+std::vector<typename XMLSheetImplT<C, F>::ColEntry*> XMLSheetImplT<C, F>::colsForRange(int colFirst, int colLast,
+                                                                                       bool eachColumn) {
     checkColumns(colFirst, colLast);
     normalizeCols();
     Root& root = this->_root;
     if (root.size_cols() == 0) root.append_cols();
     auto& cols = root.get_cols(0);
     const unsigned first = unsigned(colFirst) + 1, last = unsigned(colLast) + 1;
-    auto fresh = [&](unsigned min, unsigned max) {
-        auto entry = std::make_unique<ColEntry>();
+
+    // The entries meeting the range are cut to it where they lie, and new
+    // ones made for what lies beside them: copies with every attribute of
+    // the pieces cut off, and entries of the default width for the runs of
+    // columns without one. The new entries go in together once all are
+    // made, each before the entry at its position; the entries met take
+    // their new bounds after.
+    std::vector<std::pair<size_t, std::unique_ptr<lmx::c_binding>>> made;
+    std::vector<ColEntry*> result;
+    // Room for the pieces of a cut at either end and a run without entries,
+    // or for an entry a column.
+    const size_t room = eachColumn ? last - first + 2 : 3;
+    result.reserve(room);
+    // A copy of an entry (none: a new entry of the default width) for
+    // columns min to max.
+    auto make = [&](size_t at, const ColEntry* from, unsigned min, unsigned max) {
+        auto entry = from ? std::make_unique<ColEntry>(*from) : std::make_unique<ColEntry>();
         entry->set_min(min);
         entry->set_max(max);
-        entry->set_width(defaultNewColWidth());
-        return entry.release();
+        if (!from) entry->set_width(defaultNewColWidth());
+        if (made.empty()) made.reserve(room);
+        ColEntry* added = entry.get();
+        made.emplace_back(at, std::move(entry));
+        return added;
     };
-    std::vector<ColEntry*> result;
-    size_t i = firstColEntryFrom(first);
-    for (unsigned next = first; next <= last;) {
-        if (i >= cols.size_col() || std::as_const(cols).get_col(i).get_min() > last) {
-            ColEntry* gap = fresh(next, last);
-            cols.insert_col(i++, gap);
-            result.push_back(gap);
-            break;
-        }
-        ColEntry* e = &cols.get_col(i);
-        if (e->get_min() > next) {
-            ColEntry* gap = fresh(next, e->get_min() - 1);
-            cols.insert_col(i++, gap);
-            result.push_back(gap);
-            next = e->get_min();
-            continue;
-        }
-        if (e->get_min() < next) {
-            auto* rest = new ColEntry(*e);
-            rest->set_min(next);
-            e->set_max(next - 1);
-            cols.insert_col(++i, rest);
-            e = rest;
-        }
-        if (e->get_max() > last) {
-            auto* tail = new ColEntry(*e);
-            tail->set_min(last + 1);
-            e->set_max(last);
-            cols.insert_col(i + 1, tail);
-        }
-        result.push_back(e);
-        next = e->get_max() + 1;
-        ++i;
+    // Entries for columns min to max of the range: one, or one a column.
+    auto cover = [&](size_t at, const ColEntry* from, unsigned min, unsigned max) {
+        for (unsigned a = min; a <= max; a = eachColumn ? a + 1 : max + 1)
+            result.push_back(make(at, from, a, eachColumn ? a : max));
+    };
+    // The last column an entry met keeps in its place: the one before the
+    // range for an entry starting before it, else its first column in the
+    // range with eachColumn, or its last there.
+    const auto kept = [&](unsigned min, unsigned max) {
+        return min < first ? first - 1 : eachColumn ? min : std::min(max, last);
+    };
+    unsigned next = first;
+    const size_t begin = firstColEntryFrom(first);
+    size_t end = begin;
+    for (; end < cols.size_col() && std::as_const(cols).get_col(end).get_min() <= last; ++end) {
+        ColEntry& e = cols.get_col(end);
+        const unsigned min = e.get_min(), max = e.get_max();
+        if (min > next) cover(end, nullptr, next, min - 1);
+        if (min >= first) result.push_back(&e);
+        const unsigned own = kept(min, max);
+        cover(end + 1, &e, std::max(own + 1, first), std::min(max, last));
+        if (max > last) make(end + 1, &e, last + 1, max);
+        next = max + 1;
+    }
+    if (next <= last) cover(end, nullptr, next, last);
+
+    cols.m_col.insert(made);
+    // The entries met, each now after the new entries put before it.
+    for (size_t i = begin, before = 0; i < end; ++i) {
+        while (before < made.size() && made[before].first <= i) ++before;
+        ColEntry& e = cols.get_col(i + before);
+        e.set_max(kept(e.get_min(), e.get_max()));
     }
     return result;
 }
@@ -245,51 +263,60 @@ bool XMLSheetImplT<C, F>::colHidden(int col) {
 }
 
 template <class C, class F>
-double XMLSheetImplT<C, F>::fitWidth(TextMetrics& metrics, int col, int rowFirst, int rowEnd) {
-    double width = metrics.columnWidth(this, col, rowFirst, rowEnd, _book->utf8(), _book);
-    // Measuring asks the sheet for every cell, and each answer sets the message.
+std::vector<double> XMLSheetImplT<C, F>::fitted(std::vector<double> widths) {
+    // Measuring asks the sheet about every cell, and each answer sets the message.
     recordMessage(message(), "ok");
-    return fittedColumnWidth(width);
+    for (double& width : widths) width = fittedColumnWidth(width);
+    return widths;
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::setColEntry(ColEntry& e, double width, int d, int xf, bool hidden, bool setHidden) {
+    if (width >= 0) {
+        e.set_width(colCharsToWidth(width, d));
+        e.set_customWidth(true);
+    }
+    if (xf >= 0) {
+        e.set_style(unsigned(xf));
+        for (unsigned c = e.get_min(); c <= e.get_max(); ++c) setColumnFormat(int(c - 1), unsigned(xf));
+    }
+    if (setHidden) {
+        if (hidden)
+            e.set_hidden(true);
+        else
+            e.unset_hidden();
+    }
+}
+
+template <class C, class F>
+void XMLSheetImplT<C, F>::setFittedCols(int colFirst, const std::vector<double>& widths, int xf, bool hidden,
+                                        bool setHidden) {
+    if (widths.empty()) return;
+    const int colLast = colFirst + int(widths.size()) - 1;
+    const int d = styles().maxDigitWidth();
+    for (ColEntry* e : colsForRange(colFirst, colLast, true))
+        setColEntry(*e, widths[e->get_min() - 1 - unsigned(colFirst)], d, xf, hidden, setHidden);
 }
 
 template <class C, class F>
 void XMLSheetImplT<C, F>::setColRange(int colFirst, int colLast, double width, IFormatT<C>* format, bool hidden,
-                                      bool setHidden, TextMetrics* metrics) {
+                                      bool setHidden) {
     checkColumns(colFirst, colLast);
     checkFinite(width);
     checkColumnWidth(width);
     // The format is looked up before anything changes.
     int xf = formatIndex(format);
     if (width < 0) {
-        // One set of fonts measures every column.
-        std::optional<TextMetrics> own;
-        if (!metrics) {
-            metrics = &own.emplace();
-            metrics->setFont(_book->utf8(), _book);
-        }
-        if (colFirst != colLast) {
-            for (int c = colFirst; c <= colLast; ++c) setColRange(c, c, width, format, hidden, setHidden, metrics);
-            return;
-        }
-        width = fitWidth(*metrics, colFirst, -1, -1);
+        // Each column fitted to its own cells, all measured in one pass.
+        TextMetrics metrics;
+        metrics.setFont(_book->utf8(), _book);
+        const std::vector<double> widths =
+            fitted(metrics.columnWidths(this, colFirst, colLast, -1, -1, _book->utf8(), _book));
+        setFittedCols(colFirst, widths, xf, hidden, setHidden);
+        return;
     }
-    int d = styles().maxDigitWidth();
-    for (ColEntry* e : colsForRange(colFirst, colLast)) {
-        if (width >= 0) {
-            e->set_width(colCharsToWidth(width, d));
-            e->set_customWidth(true);
-        }
-        if (xf >= 0) {
-            e->set_style(unsigned(xf));
-            for (unsigned c = e->get_min(); c <= e->get_max(); ++c) setColumnFormat(int(c - 1), unsigned(xf));
-        }
-        if (setHidden) {
-            if (hidden)
-                e->set_hidden(true);
-            else
-                e->unset_hidden();
-        }
-    }
+    const int d = styles().maxDigitWidth();
+    for (ColEntry* e : colsForRange(colFirst, colLast)) setColEntry(*e, width, d, xf, hidden, setHidden);
 }
 
 template <class C, class F>
@@ -317,12 +344,12 @@ void XMLSheetImplT<C, F>::setAutoFitArea(int rowFirst, int colFirst, int rowLast
         colFirst = std::max(colFirst, firstCol());
         if (colLast == -1 || colLast > lastCol()) colLast = lastCol();
         colLast = std::min(colLast, int(maxCol));
+        // The columns measured in one pass over the cells they hold.
         TextMetrics metrics;
         metrics.setFont(_book->utf8(), _book);
-        for (int c = colFirst; c <= colLast; ++c) {
-            double width = fitWidth(metrics, c, rowFirst, rowLast);
-            setColRange(c, c, width, nullptr, false, false, &metrics);
-        }
+        const std::vector<double> widths =
+            fitted(metrics.areaWidths(this, colFirst, colLast, rowFirst, rowLast, _book->utf8(), _book));
+        setFittedCols(colFirst, widths, -1, false, false);
         recordMessage(message(), "ok");
     });
 }

@@ -1,6 +1,7 @@
 // Out-of-line parts of the holders: the shared deleter and list copies.
 #include "ooxml/runtime/binding.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace lmx {
@@ -41,6 +42,26 @@ void container_holder::insert(std::size_t i, c_binding* object) {
     else
         _items.insert(_items.begin() + static_cast<std::ptrdiff_t>(_front + i), object);
     guard.release();
+    _stamp.touch();
+}
+
+void container_holder::insert(std::span<std::pair<std::size_t, std::unique_ptr<c_binding>>> objects) {
+    for (std::size_t k = 0; k < objects.size(); ++k)
+        if (objects[k].first > size() || (k > 0 && objects[k].first < objects[k - 1].first))
+            throw_index_out_of_range();
+    if (objects.empty()) return;
+    const std::size_t children = _items.size();
+    _items.resize(children + objects.size());
+    // From the back: each run of children moves up past the objects that
+    // go before it, and the objects fill the room left.
+    auto from = _items.begin() + static_cast<std::ptrdiff_t>(children);
+    auto to = _items.end();
+    for (std::size_t k = objects.size(); k-- > 0;) {
+        const auto at = _items.begin() + static_cast<std::ptrdiff_t>(_front + objects[k].first);
+        to = std::move_backward(at, from, to);
+        from = at;
+        *--to = objects[k].second.release();
+    }
     _stamp.touch();
 }
 

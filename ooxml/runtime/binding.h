@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -154,6 +155,11 @@ public:
     // Takes ownership of object (deleted when the list cannot grow).
     void push_back(c_binding* object);
     void insert(std::size_t i, c_binding* object);
+    // Takes ownership of the objects (their pointers are left empty), each
+    // put before the child at its position in the list as it is (positions
+    // ascending; objects of one position keep their order): the children
+    // move once. When the list cannot grow, the objects stay with the caller.
+    void insert(std::span<std::pair<std::size_t, std::unique_ptr<c_binding>>> objects);
     void erase(std::size_t i);
     // Deletes the children first to last (exclusive), closing the gap once.
     void erase(std::size_t first, std::size_t last);

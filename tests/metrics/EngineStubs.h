@@ -1,11 +1,14 @@
 // Engine objects for the text-metrics tests: a book, a sheet, a format and a
-// font whose operations the text metrics call are backed by plain members;
-// the rest answer as the shared stubs do.
+// font whose operations the text metrics call are backed by plain members
+// (the sheet lists its cells and counts those asked about); the rest answer
+// as the shared stubs do.
 #pragma once
 
+#include "engine/HeldCells.h"
 #include "engine/tabulix.h"
 #include "tests/support/EngineStubs.h"
 
+#include <climits>
 #include <functional>
 #include <map>
 #include <string>
@@ -70,7 +73,7 @@ public:
     }
 };
 
-class FakeSheet final : public StubSheet {
+class FakeSheet final : public StubSheet, public HeldCells {
 public:
     struct Cell {
         CellType type = TypeEmpty;
@@ -85,6 +88,7 @@ public:
 
     std::map<std::pair<int, int>, Cell> cells;  // by (row, column)
     std::vector<Area> merges;
+    size_t asked = 0;  // cells whose type was asked for
 
     void text(int row, int col, std::u16string value, IFormat* format) {
         cells[{row, col}] = Cell{TypeString, std::move(value), true, 0.0, format};
@@ -97,6 +101,7 @@ public:
     }
 
     CellType cellType(int row, int col) override {
+        ++asked;
         const Cell* cell = find(row, col);
         return cell ? cell->type : TypeEmpty;
     }
@@ -123,6 +128,12 @@ public:
             }
         }
         return false;
+    }
+    void visitHeldCells(int rowFirst, int rowEnd, int colFirst, int colLast,
+                        const std::function<void(int, int)>& visit) override {
+        for (auto it = cells.lower_bound({rowFirst, INT_MIN}); it != cells.end() && it->first.first < rowEnd; ++it)
+            if (it->first.second >= colFirst && it->first.second <= colLast)
+                visit(it->first.first, it->first.second);
     }
     int firstRow() override { return cells.empty() ? 0 : cells.begin()->first.first; }
     int lastRow() override { return cells.empty() ? 0 : cells.rbegin()->first.first + 1; }

@@ -265,6 +265,58 @@ TEST_F(ColumnWidthTest, RowsFromTheFirstUpToTheEndRow) {
             << c.firstRow << " to " << c.endRow;
 }
 
+TEST_F(ColumnWidthTest, AsksOnlyTheCellsTheColumnHolds) {
+    // The first and the last row of a sheet, and cells of other columns
+    // between them: the empty rows between are not asked about.
+    sheet.text(0, 0, u"top", &general);
+    sheet.text(1048575, 0, u"the bottom row", &general);
+    sheet.number(500000, 3, 12, &general);
+    sheet.text(7, 9, u"a text of another column", &general);
+    struct Case {
+        int col, firstRow, endRow;
+        std::u16string widest;  // empty: nothing measured
+        size_t asked;
+    };
+    const Case cases[] = {
+        {0, -1, -1, u"the bottom row", 2}, {0, 1, -1, u"the bottom row", 1}, {0, 0, 1048575, u"top", 1},
+        {3, -1, -1, u"12", 1},             {3, 500001, -1, u"", 0},          {5, -1, -1, u"", 0},
+    };
+    for (const Case& c : cases) {
+        sheet.asked = 0;
+        EXPECT_DOUBLE_EQ(column(c.col, c.firstRow, c.endRow), c.widest.empty() ? -1.0 : width(c.widest))
+            << c.col << ": " << c.firstRow << " to " << c.endRow;
+        EXPECT_EQ(sheet.asked, c.asked) << c.col << ": " << c.firstRow << " to " << c.endRow;
+    }
+}
+
+TEST_F(ColumnWidthTest, ColumnsMeasuredTogetherAndAreasFallingBackToAllRows) {
+    FakeFormat vertical{&arial, tabulix::NumFormatGeneral, 255};
+    sheet.text(1, 0, u"in the area", &general);
+    sheet.text(9, 0, u"below the area, and longer", &general);
+    sheet.text(9, 1, u"below the area only", &general);
+    sheet.text(2, 2, u"vertical", &vertical);  // measured, but does not widen
+    sheet.text(8, 2, u"below", &general);
+    sheet.number(2, 4, 12, &general);  // column 3 holds nothing
+    const std::vector<double> all = metrics.columnWidths(&sheet, 0, 4, -1, -1, false, &book);
+    ASSERT_EQ(all.size(), 5u);
+    for (int col = 0; col < 5; ++col)
+        EXPECT_DOUBLE_EQ(all[size_t(col)], column(col)) << col;
+    EXPECT_DOUBLE_EQ(all[0], width(u"below the area, and longer"));
+    EXPECT_DOUBLE_EQ(all[3], -1.0);
+
+    // Rows 0 to 4: a column with nothing measured there is measured over
+    // all its rows, and only its cells are asked about again.
+    sheet.asked = 0;
+    const std::vector<double> area = metrics.areaWidths(&sheet, 0, 4, 0, 5, false, &book);
+    const std::vector<double> expected = {width(u"in the area"), width(u"below the area only"), width(u"below"), -1.0,
+                                          width(u"12")};
+    ASSERT_EQ(area.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_DOUBLE_EQ(area[i], expected[i]) << i;
+    EXPECT_EQ(sheet.asked, 6u);
+    EXPECT_TRUE(metrics.columnWidths(&sheet, 3, 2, -1, -1, false, &book).empty());
+}
+
 TEST_F(ColumnWidthTest, RotatedAndVerticalTexts) {
     FakeFormat up{&arial, tabulix::NumFormatGeneral, 90};
     FakeFormat vertical{&arial, tabulix::NumFormatGeneral, 255};

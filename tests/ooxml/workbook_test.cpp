@@ -2,6 +2,7 @@
 // and the accessors the engine relies on.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -318,4 +319,60 @@ TEST(BindingLists, RunsOfChildrenGoInOneStep) {
     EXPECT_THROW(list.erase(3, 21), tabulix::xlerror);
     EXPECT_THROW(list.erase(4, 3), tabulix::xlerror);
     EXPECT_EQ(list.size(), 20u);
+}
+
+// Children put in at several places in one step, as fitting many columns
+// gives each an entry of its own between the entries there: wherever they
+// go, also behind room kept at the front, they and the others keep their
+// order; a position out of order or past the end changes nothing.
+TEST(BindingLists, ChildrenComeInAtSeveralPlacesInOneStep) {
+    using List = lmx::ct_non_pod_container<workbook::c_CT_Sheet>;
+    using Objects = std::vector<std::pair<size_t, std::unique_ptr<lmx::c_binding>>>;
+    auto ids = [](const List& l) {
+        std::vector<unsigned> out;
+        for (size_t i = 0; i < l.size(); ++i) out.push_back(l[i].get_sheetId());
+        return out;
+    };
+    auto objects = [](std::vector<std::pair<size_t, unsigned>> places) {
+        Objects out;
+        for (auto [at, id] : places) {
+            auto s = std::make_unique<workbook::c_CT_Sheet>();
+            s->set_sheetId(id);
+            out.emplace_back(at, std::move(s));
+        }
+        return out;
+    };
+    struct Case {
+        std::vector<std::pair<size_t, unsigned>> places;
+        std::vector<unsigned> expected;
+    } cases[] = {
+        {{{0, 100}, {0, 101}}, {100, 101, 1, 2, 3, 4}},
+        {{{2, 100}, {2, 101}}, {1, 2, 100, 101, 3, 4}},
+        {{{4, 100}}, {1, 2, 3, 4, 100}},
+        {{{0, 100}, {1, 101}, {1, 102}, {3, 103}, {4, 104}}, {100, 1, 101, 102, 2, 3, 103, 4, 104}},
+        {{}, {1, 2, 3, 4}},
+    };
+    for (bool room : {false, true})
+        for (const auto& c : cases) {
+            List list;
+            // Room at the front comes with children put first one after another.
+            for (unsigned id = 20; id >= 1; --id)
+                if (room || id <= 4) list.insert(0, new workbook::c_CT_Sheet());
+            while (list.size() > 4) list.erase(0);
+            for (unsigned i = 0; i < 4; ++i) list[i].set_sheetId(i + 1);
+            Objects put = objects(c.places);
+            list.insert(put);
+            for (const auto& [at, object] : put) EXPECT_EQ(object, nullptr);  // the list's now
+            EXPECT_EQ(ids(list), c.expected) << c.places.size() << (room ? " with room" : "");
+        }
+    for (const auto& places : {std::vector<std::pair<size_t, unsigned>>{{1, 7}}, {{0, 7}, {1, 8}, {0, 9}}}) {
+        List list;
+        list.push_back(new workbook::c_CT_Sheet());
+        list[0].set_sheetId(1);
+        if (places.size() == 1) list.erase(0);
+        Objects put = objects(places);
+        EXPECT_THROW(list.insert(put), tabulix::xlerror);
+        for (const auto& [at, object] : put) EXPECT_NE(object, nullptr);  // still the caller's
+        EXPECT_EQ(list.size(), places.size() == 1 ? 0u : 1u);
+    }
 }

@@ -95,6 +95,38 @@ TEST(SheetLayout, SetColCutsEntriesToTheRange) {
     }
 }
 
+// Fitting gives each column of the range an entry of its own, cut from the
+// entry that covered it with all its attributes, or of the default width;
+// a column with nothing to measure keeps its width.
+TEST(SheetLayout, FittingGivesEachColumnAnEntryOfItsOwn) {
+    struct Case {
+        const char* what;
+        const char* markup;
+        int first, last;
+        const char* entries;
+    } cases[] = {
+        {"no entries", "", 2, 4, "3-3:w=9.14062 4-4:w=9.14062 5-5:w=9.14062"},
+        {"inside one entry",
+         "<cols><col min=\"1\" max=\"10\" width=\"12\" style=\"0\" hidden=\"1\" outlineLevel=\"2\"/></cols>", 4, 5, "1-4:w=12:s=0:h:l=2 5-5:w=12:s=0:l=2 6-6:w=12:s=0:l=2 7-10:w=12:s=0:h:l=2"},
+        {"around one entry", "<cols><col min=\"5\" max=\"5\" width=\"12\"/></cols>", 2, 5,
+         "3-3:w=9.14062 4-4:w=9.14062 5-5:w=12 6-6:w=9.14062"},
+        {"gaps between entries", "<cols><col min=\"2\" max=\"2\"/><col min=\"5\" max=\"6\" width=\"3\"/></cols>", 0, 6,
+         "1-1:w=9.14062 2-2 3-3:w=9.14062 4-4:w=9.14062 5-5:w=3 6-6:w=3 7-7:w=9.14062"},
+        {"the end of one, the start of another",
+         "<cols><col min=\"1\" max=\"3\" width=\"4\"/><col min=\"4\" max=\"6\" width=\"5\"/></cols>", 1, 3,
+         "1-1:w=4 2-2:w=4 3-3:w=4 4-4:w=5 5-6:w=5"},
+        {"the last columns", "<cols><col min=\"16380\" max=\"16384\" width=\"4\"/></cols>", 16382, 16383,
+         "16380-16382:w=4 16383-16383:w=4 16384-16384:w=4"},
+    };
+    for (const auto& c : cases) {
+        XMLBook book;
+        auto sheet = sheetOf(book, c.markup + std::string("<sheetData/>"));
+        ASSERT_TRUE(sheet->setCol(c.first, c.last, -1, nullptr, false)) << c.what << book.errorMessage();
+        EXPECT_EQ(colsOf(*sheet), c.entries) << c.what;
+        expectSortedAndDisjoint(*sheet);
+    }
+}
+
 TEST(SheetLayout, CutEntriesKeepTheirAttributes) {
     XMLBook book;
     auto sheet = sheetOf(book, "<cols><col min=\"1\" max=\"10\" width=\"12\" style=\"0\" hidden=\"1\" "
@@ -194,6 +226,22 @@ TEST(SheetLayout, FittingMeasuresEachColumn) {
     expectSortedAndDisjoint(*sheet);
     ASSERT_TRUE(sheet->setCol(5, 7, -1, nullptr, false));
     EXPECT_STREQ(book.errorMessage(), "ok");
+}
+
+// Of a row's repeated elements, and of a row's repeated cells of a column,
+// readers see the last: those are the cells the sheet lists for fitting.
+TEST(SheetLayout, RepeatedRowsAndCellsAreListedAsReadersSeeThem) {
+    XMLBook book;
+    auto sheet = sheetOf(book, "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
+                               "<row r=\"1\"><c r=\"B1\"><v>2</v></c><c r=\"B1\"><v>3</v></c></row>"
+                               "<row r=\"3\"><c r=\"A3\"><v>4</v></c></row></sheetData>");
+    EXPECT_EQ(sheet->cellType(0, 0), TypeEmpty);
+    EXPECT_DOUBLE_EQ(sheet->readNumber(0, 1, nullptr), 3);
+    std::string cells;
+    sheet->visitHeldCells(0, 1048576, 0, 16383, [&](int row, int col) {
+        cells += (cells.empty() ? "" : " ") + narrow(makeCellRef(row, col));
+    });
+    EXPECT_EQ(cells, "B1 A3");
 }
 
 TEST(SheetMerges, AddFindAndRemove) {

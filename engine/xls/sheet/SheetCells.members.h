@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <bit>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -221,6 +222,20 @@ template <class Table, class Set>
 }
 
 // ---------------------------------------------------------------- reading
+
+template <class C>
+void SheetImplT<C>::visitHeldCells(int rowFirst, int rowEnd, int colFirst, int colLast,
+                                   const std::function<void(int row, int col)>& visit) {
+    const uint32_t end = uint32_t(std::clamp(rowEnd, 0, int(SheetIndex::rowCount)));
+    const int first = std::max(colFirst, 0);
+    // The walk over the rows skips the stretches of rows without cells.
+    for (uint32_t row = _cells.nextRow(uint32_t(std::max(rowFirst, 0))); row < end; row = _cells.nextRow(row + 1)) {
+        const std::span<const uint32_t> words = _cells.rowWords(uint16_t(row));
+        for (size_t col = size_t(first); col < words.size() && int(col) <= colLast; ++col)
+            if (cellword::present(words[col]))
+                visit(int(row), int(col));
+    }
+}
 
 template <class C>
 CellType SheetImplT<C>::cellType(int row, int col) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/GridLimits.h"
+#include "engine/HeldCells.h"
 #include "engine/ISheetT.h"
 #include "engine/LineCounts.h"
 #include "engine/ListStamp.h"
@@ -57,7 +58,7 @@ class FormatImplT;
 struct XlsInternals;
 
 template <class C>
-class SheetImplT : public ISheetT<C> {
+class SheetImplT : public ISheetT<C>, public HeldCells {
     // Tests and fuzzers look at the records behind the interface.
     friend struct XlsInternals;
 
@@ -274,6 +275,8 @@ public:
     CalcRefMode& refMode() { return _refMode; }
     void setTabSelected(bool selected) { _window2.setSelected(selected); }
     const SheetIndex& cells() const { return _cells; }
+    void visitHeldCells(int rowFirst, int rowEnd, int colFirst, int colLast,
+                        const std::function<void(int row, int col)>& visit) override;
     const CellTable<LabelSst>& labelSsts() const { return _labelSsts; }
     const CellTable<RK>& rks() const { return _rks; }
     const CellTable<Number>& numbers() const { return _numbers; }
@@ -345,9 +348,13 @@ private:
     // width fits each column to its cells; one with nothing to measure keeps
     // its width. Without a hidden state the columns keep theirs.
     void updateColumns(int colFirst, int colLast, double width, IFormatT<C>* format, std::optional<bool> hidden);
-    // The width of a column fitted to its cells of rows rowFirst up to rowEnd
-    // (-1: all); negative when it has nothing to measure.
-    double fitWidth(int col, int rowFirst, int rowEnd);
+    // The column update once checked: a negative width leaves the widths,
+    // no format xf leaves the columns' formats, no hidden state theirs.
+    void setColumns(int colFirst, int colLast, double width, std::optional<uint16_t> formatXf,
+                    std::optional<bool> hidden);
+    // Measured widths as columns take them (at most 255 characters), the
+    // message back to "ok" after the sheet answered about every cell.
+    std::vector<double> fitted(std::vector<double> widths);
     // Splits the entries that straddle the border in front of column col.
     void splitColInfos(unsigned col);
     // Moves or drops the SELECTION records of panes that a view frozen above

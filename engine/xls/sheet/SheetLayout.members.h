@@ -157,15 +157,21 @@ void SheetImplT<C>::updateColumns(int colFirst, int colLast, double width, IForm
     // The format is looked up before anything changes.
     const std::optional<uint16_t> formatXf =
         format ? std::optional<uint16_t>(formatIndex(format)) : std::nullopt;
-    if (width < 0) {
-        if (colFirst != colLast) {
-            for (int col = colFirst; col <= colLast; ++col)
-                updateColumns(col, col, width, format, hidden);
-            return;
-        }
-        // A column with nothing to measure keeps its width.
-        width = fitWidth(colFirst, -1, -1);
+    if (width >= 0) {
+        setColumns(colFirst, colLast, width, formatXf, hidden);
+        return;
     }
+    // Each column fitted to its own cells, all measured in one pass; one
+    // with nothing to measure keeps its width.
+    const std::vector<double> widths =
+        fitted(_book->textMetrics().columnWidths(this, colFirst, colLast, -1, -1, false, _book));
+    for (int col = colFirst; col <= colLast; ++col)
+        setColumns(col, col, widths[size_t(col - colFirst)], formatXf, hidden);
+}
+
+template <class C>
+void SheetImplT<C>::setColumns(int colFirst, int colLast, double width, std::optional<uint16_t> formatXf,
+                               std::optional<bool> hidden) {
     const int d = int(_book->digitWidth());
     const std::optional<uint16_t> coldx =
         width < 0 ? std::nullopt : std::optional<uint16_t>(storedColdx(width, d));
@@ -204,11 +210,12 @@ bool SheetImplT<C>::setCol(int colFirst, int colLast, double width, IFormatT<C>*
 }
 
 template <class C>
-double SheetImplT<C>::fitWidth(int col, int rowFirst, int rowEnd) {
-    const double width = _book->textMetrics().columnWidth(this, col, rowFirst, rowEnd, false, _book);
-    // Measuring asks the sheet for every cell, and each answer sets the message.
+std::vector<double> SheetImplT<C>::fitted(std::vector<double> widths) {
+    // Measuring asks the sheet about every cell, and each answer sets the message.
     recordMessage(message(), "ok");
-    return fittedColumnWidth(width);
+    for (double& width : widths)
+        width = fittedColumnWidth(width);
+    return widths;
 }
 
 template <class C>
@@ -451,8 +458,11 @@ void SheetImplT<C>::setAutoFitArea(int rowFirst, int colFirst, int rowLast, int 
         checkRowCol(rowLast, colLast);
         colFirst = std::max(colFirst, firstCol());
         colLast = std::min(colLast, lastCol());
+        // The columns measured in one pass over the cells they hold.
+        const std::vector<double> widths =
+            fitted(_book->textMetrics().areaWidths(this, colFirst, colLast, rowFirst, rowLast, false, _book));
         for (int col = colFirst; col <= colLast; ++col)
-            updateColumns(col, col, fitWidth(col, rowFirst, rowLast), nullptr, std::nullopt);
+            setColumns(col, col, widths[size_t(col - colFirst)], std::nullopt, std::nullopt);
         recordMessage(message(), "ok");
     });
 }
