@@ -1,6 +1,6 @@
 // Structural edits of a big sheet: LibreOffice makes a 65,536 x 10 sheet of
 // numbers and texts (a ROW record per row) as .xls and .xlsx; we time
-// insertRow(0, 0) and removeRow(0, 0) on the loaded .xls and setAutoFitArea
+// removeRow(0, 0) and then insertRow(0, 0) on the loaded .xls and setAutoFitArea
 // over its ten columns, and openpyxl times insert_rows and delete_rows on the
 // .xlsx. Loading is not timed. Each edit runs five times; the fastest run is
 // shown (the machine may be busy).
@@ -80,8 +80,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     ISheet* sheet = book->getSheet(0);
-    const double insert = bestOf([&] { return sheet->insertRow(0, 0, false); });
+    // The sheet fills the grid, so rows are removed before others go in: an
+    // insert that would push the last row off the grid is refused.
     const double remove = bestOf([&] { return sheet->removeRow(0, 0, false); });
+    const double insert = bestOf([&] { return sheet->insertRow(0, 0, false); });
     const double fit = bestOf([&] {
         sheet->setAutoFitArea(0, 0, 65535, 9);
         return std::string(book->errorMessage()) == "ok";
