@@ -104,12 +104,13 @@ void appendDateCodes(std::u16string& out, std::size_t& m, std::size_t& d, std::s
     m = d = h = s = 0;
 }
 
-// A custom format's sample: the longest section, its date codes replaced,
-// the first digit placeholder (or decimal point) writing the integer part.
-std::u16string customText(double v, const char16_t* format) {
-    if (!format)
-        return {};
-    const std::u16string pattern = TextMetrics::dateSample(TextMetrics::longestSection(format));
+}  // namespace
+
+std::u16string TextMetrics::customSample(std::u16string_view format) {
+    return dateSample(longestSection(format));
+}
+
+std::u16string TextMetrics::customNumberText(double v, std::u16string_view pattern) {
     std::u16string out;
     bool decimalSeen = false;
     bool written = false;
@@ -145,15 +146,13 @@ std::u16string customText(double v, const char16_t* format) {
     return out;
 }
 
-}  // namespace
-
 bool TextMetrics::usesCustomFormat(int numFormat) {
     return (numFormat >= 23 && numFormat <= 36) || numFormat >= 50;
 }
 
 std::u16string TextMetrics::numberText(double v, int numFormat, const char16_t* customFormat) {
     if (usesCustomFormat(numFormat))
-        return customText(v, customFormat);
+        return customFormat ? customNumberText(v, customSample(customFormat)) : std::u16string();
     switch (numFormat) {
     case NumFormatGeneral:
         return doubleText(v, std::chars_format::general, 10);

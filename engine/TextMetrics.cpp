@@ -176,11 +176,22 @@ double TextMetrics::cellWidth(ISheet* sheet, int row, int col, IBook* book) {
     if (!format)
         return -1.0;
     const int numFormat = format->numFormat();
-    const char16_t* custom = usesCustomFormat(numFormat) && book ? book->customNumFormat(numFormat) : nullptr;
-    const std::u16string text = numberText(value, numFormat, custom);
+    std::u16string text;
+    if (!usesCustomFormat(numFormat))
+        text = numberText(value, numFormat, nullptr);
+    else if (const char16_t* custom = book ? book->customNumFormat(numFormat) : nullptr)
+        text = customNumberText(value, sampleOf(custom));
     if (text.empty())
         return -1.0;
     return lineWidth(measuredLine(text), format->font(), format->rotation());
+}
+
+const std::u16string& TextMetrics::sampleOf(const char16_t* format) {
+    if (_sample.empty() || _sampledFormat != format) {
+        _sampledFormat = format;
+        _sample = customSample(format);
+    }
+    return _sample;
 }
 
 void TextMetrics::measureColumns(ISheet* sheet, int colFirst, int firstRow, int endRow, IBook* book,

@@ -77,6 +77,13 @@ public:
     // True for the identifiers whose text comes from the book's custom formats.
     static bool usesCustomFormat(int numFormat);
 
+    // A custom format's sample: its longest section with the date codes
+    // replaced (dateSample).
+    static std::u16string customSample(std::u16string_view format);
+    // The text a number shows in a custom format given by its sample: the
+    // first digit placeholder (or decimal point) writes the integer part.
+    static std::u16string customNumberText(double value, std::u16string_view sample);
+
     int maxDigitWidth() const { return _maxDigitWidth; }
     int defaultFontSize() const { return _defaultFontSize; }
 
@@ -93,11 +100,15 @@ private:
     void measureColumns(ISheet* sheet, int colFirst, int firstRow, int endRow, IBook* book, std::span<double> widths,
                         const std::function<bool(int col)>& take);
 
+    // The sample of a custom format, kept while cells of the same format follow.
+    const std::u16string& sampleOf(const char16_t* format);
+
     fonts::FontSet _fonts;                     // the measuring context
     std::shared_ptr<const fonts::Font> _font;  // the font texts are measured in
     fonts::FontRequest _fontRequest;           // what _font was made for
     int _maxDigitWidth = 0;
     int _defaultFontSize = 0;
+    std::u16string _sampledFormat, _sample;  // the custom format sampled last, and its sample
 };
 
 }  // namespace tabulix
