@@ -1,6 +1,7 @@
 // The shape of formula text: operands, operators and parentheses in order.
 #include "engine/formula/FormulaSyntax.h"
 
+#include "engine/AsciiNoCase.h"
 #include "engine/ExcelLimits.h"
 #include "engine/WordCharacter.h"
 #include "engine/formula/FormulaBlank.h"
@@ -220,12 +221,7 @@ private:
     }
 
     // A called name without its prefixes, in upper case as the catalogue holds it.
-    static std::u16string upperCaseName(std::u16string_view name) {
-        std::u16string upper(withoutFunctionPrefix(name));
-        for (char16_t& c : upper)
-            if (c >= u'a' && c <= u'z') c = char16_t(c - u'a' + u'A');
-        return upper;
-    }
+    static std::u16string upperCaseName(std::u16string_view name) { return upperAscii(withoutFunctionPrefix(name)); }
 
     // The call ends at _pos: a function of the catalogue, named in any case,
     // must have a count of arguments Excel accepts.
