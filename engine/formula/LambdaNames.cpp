@@ -3,6 +3,7 @@
 #include "engine/formula/LambdaNames.h"
 
 #include "engine/AsciiNoCase.h"
+#include "engine/CaseFold.h"
 #include "engine/SheetName.h"
 #include "engine/WordCharacter.h"
 #include "engine/formula/FormulaBlank.h"
@@ -232,7 +233,7 @@ private:
         } else if (const FunctionArgument* taking = functionArgumentOf(function)) {
             _pending.kind = CallKind::TakesFunction;
             _pending.functionArgument = taking->position;
-        } else if (function == u"HSTACK" && atStart && !_frames.empty() &&
+        } else if ((function == u"HSTACK" || function == u"VSTACK") && atStart && !_frames.empty() &&
                    standsAlone(_frames.back(), nextNonBlank(_text.substr(std::min(closeAfter(end), _text.size()))))) {
             _pending.kind = CallKind::FunctionList;
         }
@@ -290,15 +291,17 @@ private:
         return it != _calls.end() && it->first == open ? it->second : _text.size();
     }
 
+    // Bound names are compared as the book compares names, by their case
+    // folding in every script (été and ÉTÉ are one name).
     void bind(std::u16string_view name) {
-        _declared.push_back(upperAscii(name));
+        _declared.push_back(foldCase(name));
         ++_bound[_declared.back()];
     }
     void unbind(std::size_t names) {
         for (; _declared.size() > names; _declared.pop_back())
             if (auto it = _bound.find(_declared.back()); it != _bound.end() && --it->second == 0) _bound.erase(it);
     }
-    bool isBound(std::u16string_view name) const { return !_bound.empty() && _bound.contains(upperAscii(name)); }
+    bool isBound(std::u16string_view name) const { return !_bound.empty() && _bound.contains(foldCase(name)); }
 
     const std::u16string_view _text;
     const FunctionCatalogue& _catalogue;
@@ -309,7 +312,7 @@ private:
     Frame _pending;              // the frame the next "(" opens
     bool _argumentStart = false;  // the last symbol ended with "(" or a separator
     bool _sheetBefore = false;    // the last symbol ended with "!": the word is a name of that sheet
-    std::vector<std::u16string> _declared;  // upper case, innermost last
+    std::vector<std::u16string> _declared;  // case folded, innermost last
     std::map<std::u16string, int, std::less<>> _bound;  // how often each is declared in the open frames
     bool _callsMatched = false;
     std::vector<std::pair<std::size_t, std::size_t>> _calls;  // each "(" with the end of its call, in text order

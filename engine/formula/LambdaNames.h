@@ -28,11 +28,13 @@ bool callBindsOrTakesFunctions(std::u16string_view function);
 //   whole argument followed by a separator: each of LAMBDA's but its last,
 //   each odd one of LET's but its last), used, or called (a bound lambda,
 //   unless the catalogue holds a function of that name); an optional LAMBDA
-//   parameter declared [name] is written _xlop.name;
+//   parameter declared [name] is written _xlop.name. Bound names are
+//   compared by their case folding, as the book compares names;
 // - a function of Excel's list passed by name written _xleta.NAME in upper
 //   case where a lambda may stand: as the whole function argument of BYROW,
 //   BYCOL, MAP (its last), REDUCE, SCAN, MAKEARRAY, GROUPBY or PIVOTBY, as an
-//   item of an HSTACK that is such a whole argument, or as a LET value. A
+//   item of an HSTACK or VSTACK (a row or column of functions) that is such a
+//   whole argument, or as a LET value. A
 //   bound name, a defined name of the book, a literal (TRUE) or a cell (LOG10)
 //   of that spelling stays what it is.
 // A name before "!" is a sheet's and a name after it a name of that sheet:

@@ -59,6 +59,12 @@ TEST(FunctionPrefix, AddedAndDroppedByTheCatalogue) {
         {u"LET(x,1,x+1)", u"_xlfn.LET(_xlpm.x,1,_xlpm.x+1)"},
         {u"LET(x,1,y,x*2,Total+y)", u"_xlfn.LET(_xlpm.x,1,_xlpm.y,_xlpm.x*2,Total+_xlpm.y)"},
         {u"LET(x,1,x)", u"_xlfn.LET(_xlpm.x,1,_xlpm.x)"},
+        // A bound name is used in any letter case, of any script, as other names are.
+        {u"LET(x,1,X+1)", u"_xlfn.LET(_xlpm.x,1,_xlpm.X+1)"},
+        {u"LET(été,1,ÉTÉ+1)", u"_xlfn.LET(_xlpm.été,1,_xlpm.ÉTÉ+1)"},
+        {u"LAMBDA(Äpfel,äpfel*2)(3)", u"_xlfn.LAMBDA(_xlpm.Äpfel,_xlpm.äpfel*2)(3)"},
+        {u"LET(сумма,1,СУММА+1)+LET(Σ,2,σ)", u"_xlfn.LET(_xlpm.сумма,1,_xlpm.СУММА+1)+_xlfn.LET(_xlpm.Σ,2,_xlpm.σ)"},
+        {u"LET(f,LAMBDA(ä,Ä+1),F(2))", u"_xlfn.LET(_xlpm.f,_xlfn.LAMBDA(_xlpm.ä,_xlpm.Ä+1),_xlpm.F(2))"},
         {u"LET(x,1,Total)", u"_xlfn.LET(_xlpm.x,1,Total)"},
         {u"LAMBDA(a, b, a*b)(2,3)", u"_xlfn.LAMBDA(_xlpm.a, _xlpm.b, _xlpm.a*_xlpm.b)(2,3)"},
         {u"SUM(x,1)+LET(x,{1,2},SUM(x,\"x\"))+x", u"SUM(x,1)+_xlfn.LET(_xlpm.x,{1,2},SUM(_xlpm.x,\"x\"))+x"},
@@ -116,9 +122,16 @@ TEST(FunctionPrefix, AddedAndDroppedByTheCatalogue) {
          u"_xlfn.MAP(B1:B3,ABS(1))+_xlfn.MAP(B1:B3,ABS+1)+_xlfn.MAP(B1:B3,Sheet2!ABS)+SUM(ABS)"},
         {u"MAP(B1:B3,TRUE)&MAP(B1:B3,LOG10)&MAP(B1:B3,Total)&MAP(B1:B3,ECHO)",
          u"_xlfn.MAP(B1:B3,TRUE)&_xlfn.MAP(B1:B3,LOG10)&_xlfn.MAP(B1:B3,Total)&_xlfn.MAP(B1:B3,ECHO)"},
-        {u"LET(x,1,SUM)+GROUPBY(B1:B9,C1:C9,HSTACK(SUM,VSTACK(MAX)))+GROUPBY(B1:B9,C1:C9,HSTACK(SUM)+1)",
-         u"_xlfn.LET(_xlpm.x,1,SUM)+_xlfn.GROUPBY(B1:B9,C1:C9,_xlfn.HSTACK(_xleta.SUM,_xlfn.VSTACK(MAX)))+"
+        {u"LET(x,1,SUM)+GROUPBY(B1:B9,C1:C9,HSTACK(SUM,CHOOSE(1,MAX)))+GROUPBY(B1:B9,C1:C9,HSTACK(SUM)+1)",
+         u"_xlfn.LET(_xlpm.x,1,SUM)+_xlfn.GROUPBY(B1:B9,C1:C9,_xlfn.HSTACK(_xleta.SUM,CHOOSE(1,MAX)))+"
          u"_xlfn.GROUPBY(B1:B9,C1:C9,_xlfn.HSTACK(SUM)+1)"},
+        // A column of functions stands as a row does, and so does a list in a list.
+        {u"GROUPBY(B1:B9,C1:C9,VSTACK(SUM,AVERAGE),3)",
+         u"_xlfn.GROUPBY(B1:B9,C1:C9,_xlfn.VSTACK(_xleta.SUM,_xleta.AVERAGE),3)"},
+        {u"PIVOTBY(B1:B9,C1:C9,D1:D9,VSTACK(SUM,MAX))+GROUPBY(B1:B9,C1:C9,HSTACK(SUM,VSTACK(MAX,MIN)))",
+         u"_xlfn.PIVOTBY(B1:B9,C1:C9,D1:D9,_xlfn.VSTACK(_xleta.SUM,_xleta.MAX))+"
+         u"_xlfn.GROUPBY(B1:B9,C1:C9,_xlfn.HSTACK(_xleta.SUM,_xlfn.VSTACK(_xleta.MAX,_xleta.MIN)))"},
+        {u"VSTACK(SUM,MAX)+GROUPBY(B1:B9,VSTACK(SUM),SUM)", u"_xlfn.VSTACK(SUM,MAX)+_xlfn.GROUPBY(B1:B9,_xlfn.VSTACK(SUM),_xleta.SUM)"},
         // A name LET or LAMBDA binds stays that name.
         {u"LET(sum,2,MAP(B1:B3,sum))", u"_xlfn.LET(_xlpm.sum,2,_xlfn.MAP(B1:B3,_xlpm.sum))"},
         {u"MAP(B1:B3,LAMBDA(abs,MAP(abs,ABS)))",
@@ -256,6 +269,10 @@ TEST(FunctionPrefix, BoundNamesAndArrayOperatorsInBothEngines) {
          u"_xlfn.LAMBDA(_xlpm.x,_xlop.y,IF(_xlfn.ISOMITTED(_xlpm.y),_xlpm.x,_xlpm.x+_xlpm.y))(1)", "ok",
          "function isn't supported in xls format"},
         {u"_xlpm.S!A1+1", u"_xlpm.S!A1+1", "ok", "ok"},
+        {u"GROUPBY(B1:B9,C1:C9,VSTACK(SUM,AVERAGE),3)",
+         u"_xlfn.GROUPBY(B1:B9,C1:C9,_xlfn.VSTACK(_xleta.SUM,_xleta.AVERAGE),3)", "ok",
+         "function isn't supported in xls format"},
+        {u"LET(x,1,X+1)", u"_xlfn.LET(_xlpm.x,1,_xlpm.X+1)", "ok", "function isn't supported in xls format"},
     };
     for (const BookEngine& engine : kBookEngines) {
         SCOPED_TRACE(engine.name);
@@ -383,7 +400,9 @@ cells = ('<row r="2"><c r="A2"><f t="shared" ref="A2:A3" si="0">_xlfn.CONCAT(A1,
          '<c r="C2"><f>_xlfn.LET(_xlpm.f,_xlfn.LAMBDA(_xlpm.x,_xlpm.x+1),_xlpm.f(10))</f></c>'
          '<c r="D2"><f>_xlfn.ANCHORARRAY(B2)+_xlfn.SINGLE(A1:A3)</f></c>'
          '<c r="E2"><f>_xlfn.MAP(A1:A3,_xleta.ABS)+_xlfn.LAMBDA(_xlpm.x,_xlop.y,_xlpm.y)(1)</f></c>'
-         '<c r="F2"><f>_xlpm.S!A1+1</f></c></row>'
+         '<c r="F2"><f>_xlpm.S!A1+1</f></c>'
+         '<c r="G2"><f>_xlfn.GROUPBY(A1:A3,A1:A3,_xlfn.VSTACK(_xleta.COUNT,_xleta.SUM),3)</f></c>'
+         '<c r="H2"><f>_xlfn.LET(_xlpm.été,1,_xlpm.ÉTÉ+1)</f></c></row>'
          '<row r="3"><c r="A3"><f t="shared" si="0"/></c></row>')
 with zipfile.ZipFile(sys.argv[1]) as src, zipfile.ZipFile(sys.argv[2], 'w') as dst:
     for item in src.infolist():
@@ -404,13 +423,18 @@ with zipfile.ZipFile(sys.argv[1]) as src, zipfile.ZipFile(sys.argv[2], 'w') as d
     EXPECT_EQ(readBack(*back, 1, 3), u"B2#+@A1:A3");
     EXPECT_EQ(readBack(*back, 1, 4), u"MAP(A1:A3,ABS)+LAMBDA(x,[y],y)(1)");
     EXPECT_EQ(readBack(*back, 1, 5), u"_xlpm.S!A1+1");
+    EXPECT_EQ(readBack(*back, 1, 6), u"GROUPBY(A1:A3,A1:A3,VSTACK(COUNT,SUM),3)");
+    EXPECT_EQ(readBack(*back, 1, 7), u"LET(été,1,ÉTÉ+1)");
     // The texts read, written to other cells, are stored as Excel wrote them.
-    for (int col : {4, 5}) ASSERT_TRUE(back->writeFormula(4, col, readBack(*back, 1, col).c_str(), nullptr));
+    for (int col : {4, 5, 6, 7}) ASSERT_TRUE(back->writeFormula(4, col, readBack(*back, 1, col).c_str(), nullptr));
     const std::string part = prefixPart(*loaded, "xl/worksheets/sheet1.xml");
     EXPECT_NE(part.find("<c r=\"E5\"><f>_xlfn.MAP(A1:A3,_xleta.ABS)+_xlfn.LAMBDA(_xlpm.x,_xlop.y,_xlpm.y)(1)</f>"),
               std::string::npos)
         << part;
     EXPECT_NE(part.find("<c r=\"F5\"><f>_xlpm.S!A1+1</f>"), std::string::npos);
+    EXPECT_NE(part.find("<c r=\"G5\"><f>_xlfn.GROUPBY(A1:A3,A1:A3,_xlfn.VSTACK(_xleta.COUNT,_xleta.SUM),3)</f>"),
+              std::string::npos);
+    EXPECT_NE(part.find("<c r=\"H5\"><f>_xlfn.LET(_xlpm.été,1,_xlpm.ÉTÉ+1)</f>"), std::string::npos);
 }
 
 // Excel may save a hidden name for a function it passed by name; both Open
