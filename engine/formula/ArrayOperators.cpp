@@ -7,9 +7,12 @@
 #include "engine/SheetName.h"
 #include "engine/WordCharacter.h"
 #include "engine/formula/FormulaBlank.h"
+#include "engine/formula/ReferenceStyle.h"
 #include "engine/formula/ReferenceToken.h"
 #include "engine/xlerror.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace tabulix {
@@ -80,6 +83,67 @@ bool spillAt(std::u16string_view text, std::size_t i) {
     return i < text.size() && text[i] == u'#' && wordCharacterSize(text, i + 1) == 0;
 }
 
+// The cell, column or row of a reference as written, without the sheet it
+// names ($A$1 of Sheet1!$A$1).
+std::u16string_view withoutSheet(std::u16string_view reference) {
+    const std::size_t sheetEnd = unitEnd(reference, 0);
+    return sheetEnd < reference.size() && reference[sheetEnd] == u'!' ? reference.substr(sheetEnd + 1) : reference;
+}
+
+// The sheet a reference names as written, with its "!"; empty when it names none.
+std::u16string_view sheetOf(std::u16string_view reference) {
+    return reference.substr(0, reference.size() - withoutSheet(reference).size());
+}
+
+// What a spill of the last end of a range spills, given the range's first
+// end as written (a reference or a row number), the text before it and the
+// last end, in A1 or R1C1 text.
+enum class RangeEndSpill : uint8_t {
+    LastEnd,       // the last end as written: A1:B2# spills B2
+    OnFirstSheet,  // the last end names no sheet, the first does: Sheet1!A1:B2# spills Sheet1!B2
+    Refused,       // after a 3-D span, or between whole columns or rows: no one cell to spill from
+};
+
+RangeEndSpill rangeEndSpill(std::u16string_view first, std::u16string_view before, std::u16string_view last,
+                            bool r1c1) {
+    const std::u16string_view firstSheet = sheetOf(first);
+    if (!firstSheet.empty() && endsSheetSpan(first, before)) return RangeEndSpill::Refused;
+    const ReferenceShape shape = referenceShape(withoutSheet(first), r1c1);
+    if ((shape == ReferenceShape::Row || shape == ReferenceShape::Column) &&
+        referenceShape(withoutSheet(last), r1c1) == shape)
+        return RangeEndSpill::Refused;
+    return !firstSheet.empty() && sheetOf(last).empty() ? RangeEndSpill::OnFirstSheet : RangeEndSpill::LastEnd;
+}
+
+// Follows formula text operand by operand to tell whether what came last is
+// a range's first end and ":" (Sheet1!A1 :), so that an end after it is a
+// range's last end.
+class RangeFirstEnd {
+public:
+    // A reference or number at text[begin, end).
+    void operand(std::size_t begin, std::size_t end) {
+        _begin = begin;
+        _end = end;
+        _state = State::Operand;
+    }
+    // One character of a symbol run; blanks change nothing.
+    void symbol(char16_t c) {
+        if (isFormulaBlank(c)) return;
+        _state = _state == State::Operand && c == u':' ? State::Colon : State::None;
+    }
+    // Anything else: a string, a call, an operator's call.
+    void other() { _state = State::None; }
+
+    bool follows() const { return _state == State::Colon; }
+    std::size_t begin() const { return _begin; }
+    std::u16string_view in(std::u16string_view text) const { return text.substr(_begin, _end - _begin); }
+
+private:
+    enum class State : uint8_t { None, Operand, Colon };
+    State _state = State::None;
+    std::size_t _begin = 0, _end = 0;
+};
+
 // The end of one operand of "@" without ranges at text[i]; npos when none begins there.
 std::size_t singlePrimaryEnd(std::u16string_view text, std::size_t i) {
     if (i >= text.size()) return npos;
@@ -144,26 +208,51 @@ std::u16string callsAsOperators(std::u16string_view whole, std::size_t begin, st
     if (depth > kMostNesting) return std::u16string(text.substr(begin));
     std::u16string out;
     out.reserve(end - begin);
+    RangeFirstEnd range;
     for (std::size_t i = begin; i < end;) {
         const std::size_t next = unitEnd(text, i);
         const std::u16string_view unit = text.substr(i, next - i);
         const bool spill = equalAsciiNoCase(unit, kSpillCall), single = equalAsciiNoCase(unit, kSingleCall);
         const std::size_t close = (spill || single) && next < end && text[next] == u'(' ? after[next] : npos;
         if (close == npos || close > end) {
-            out += unit;
-            i = next;
+            // A reference (not a call's name) or number is a range's end where ":" joins it to another.
+            const std::size_t reference = referenceEnd(text, i);
+            const std::size_t operandEnd = reference > i && (reference == end || text[reference] != u'(') ? reference
+                                           : numberAt(text, i)                                            ? next
+                                                                                                          : i;
+            if (operandEnd > i) range.operand(i, operandEnd);
+            else if (referenceTokenKind(unit) == ReferenceTokenKind::Symbol) range.symbol(text[i]);
+            else range.other();
+            out += text.substr(i, std::max(operandEnd, next) - i);
+            i = std::max(operandEnd, next);
             continue;
         }
         const std::u16string inner = callsAsOperators(whole, next + 1, close - 1, after, depth + 1);
         // What follows must not join the operand once the call is gone: a
         // word after a "#", a range, a spill or a call after an "@" operand.
-        const bool spillShown = spill && !inner.empty() && referenceEnd(inner, 0) == inner.size() &&
-                                wordCharacterSize(text, close) == 0 && !endsSheetSpan(inner, text.substr(0, i));
+        bool spillShown = spill && !inner.empty() && referenceEnd(inner, 0) == inner.size() &&
+                          wordCharacterSize(text, close) == 0 && !endsSheetSpan(inner, text.substr(0, i));
+        std::u16string_view spilled = inner;
+        if (spillShown && range.follows()) {
+            // As the end of a range the operator must spill the same cell:
+            // none after a span or a whole line, the first end's sheet on an
+            // end without one. An end naming that same sheet is shown
+            // without it, as typed.
+            const std::u16string_view first = range.in(text);
+            switch (rangeEndSpill(first, text.substr(0, range.begin()), inner, false)) {
+            case RangeEndSpill::Refused:
+            case RangeEndSpill::OnFirstSheet: spillShown = false; break;
+            case RangeEndSpill::LastEnd:
+                if (!sheetOf(first).empty() && sheetOf(inner) == sheetOf(first)) spilled = withoutSheet(inner);
+                break;
+            }
+        }
         const bool singleShown = single && singleOperandEnd(inner, 0) == inner.size() &&
                                  (close == end || (text[close] != u':' && text[close] != u'#' && text[close] != u'('));
-        if (spillShown) out.append(inner).append(1, u'#');
+        if (spillShown) out.append(spilled).append(1, u'#');
         else if (singleShown) out.append(1, u'@').append(inner);
         else out.append(unit).append(1, u'(').append(inner).append(1, u')');
+        range.other();
         i = close;
     }
     return out;
@@ -171,17 +260,19 @@ std::u16string callsAsOperators(std::u16string_view whole, std::size_t begin, st
 
 }  // namespace
 
-std::u16string spellArrayOperatorsAsCalls(std::u16string_view text) {
+std::u16string spellArrayOperatorsAsCalls(std::u16string_view text, bool r1c1) {
     if (text.find_first_of(u"#@") == npos) return std::u16string(text);
     std::u16string out;
     out.reserve(text.size() + 32);
+    RangeFirstEnd range;
     for (std::size_t i = 0; i < text.size();) {
         if (text[i] == u'@') {
             const std::size_t end = singleOperandEnd(text, i + 1);
             if (end == npos) throw xlerror("error in formula");
             out.append(kSingleCall).append(1, u'(');
-            out += spellArrayOperatorsAsCalls(text.substr(i + 1, end - i - 1));
+            out += spellArrayOperatorsAsCalls(text.substr(i + 1, end - i - 1), r1c1);
             out += u')';
+            range.other();
             i = end;
         } else if (const std::size_t end = referenceEnd(text, i); end > i) {
             const std::u16string_view reference = text.substr(i, end - i);
@@ -189,12 +280,37 @@ std::u16string spellArrayOperatorsAsCalls(std::u16string_view text) {
             // The call would spill the last sheet's cell alone, another
             // formula; Excel is not known to take a spill of a span.
             if (spill && endsSheetSpan(reference, text.substr(0, i))) throw xlerror("error in formula");
-            if (spill) out.append(kSpillCall).append(1, u'(').append(reference).append(1, u')');
-            else out += reference;
-            i = end + spill;
+            if (!spill) {
+                out += reference;
+                range.operand(i, end);
+                i = end;
+                continue;
+            }
+            // The end of a range spills on the sheet the range is on.
+            std::u16string_view sheet;
+            if (range.follows()) {
+                switch (rangeEndSpill(range.in(text), text.substr(0, range.begin()), reference, r1c1)) {
+                case RangeEndSpill::Refused: throw xlerror("error in formula");
+                case RangeEndSpill::OnFirstSheet: sheet = sheetOf(range.in(text)); break;
+                case RangeEndSpill::LastEnd: break;
+                }
+            }
+            out.append(kSpillCall).append(1, u'(').append(sheet).append(reference).append(1, u')');
+            range.other();
+            i = end + 1;
         } else {
             const std::size_t next = unitEnd(text, i);
-            out += text.substr(i, next - i);
+            const std::u16string_view unit = text.substr(i, next - i);
+            if (numberAt(text, i)) {
+                // A number holds no cell to spill from (1:1# is a whole row).
+                if (spillAt(text, next)) throw xlerror("error in formula");
+                range.operand(i, next);
+            } else if (referenceTokenKind(unit) == ReferenceTokenKind::Symbol) {
+                range.symbol(text[i]);
+            } else {
+                range.other();
+            }
+            out += unit;
             i = next;
         }
     }

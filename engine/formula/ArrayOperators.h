@@ -15,16 +15,21 @@ namespace tabulix {
 // _xlfn.SINGLE(...) around its operand: a reference or name, a call, a
 // parenthesised expression or a constant, with the ranges ":" makes of them
 // (@A1:A3+1 gives _xlfn.SINGLE(A1:A3)+1). Strings, quoted sheet names and
-// table references (Table1[@Amount]) stay as they are. Throws xlerror "error
-// in formula" for an "@" before anything else and for a "#" after a 3-D span
-// (First:Last!A1#, 'First:Last'!A1#), which the call cannot stand for.
-std::u16string spellArrayOperatorsAsCalls(std::u16string_view text);
+// table references (Table1[@Amount]) stay as they are. A "#" after a range's
+// last end spills that end on the sheet the range is on (Sheet1!A1:B2# gives
+// Sheet1!A1:_xlfn.ANCHORARRAY(Sheet1!B2)). Throws xlerror "error in formula"
+// for an "@" before anything else and for a "#" with no one cell to spill
+// from, which the call cannot stand for: after a 3-D span (First:Last!A1#,
+// 'First:Last'!A1#, First:Last!A1:B2#), a whole column or row (A:A#, 1:1#,
+// in R1C1 text R1:R2#) or a number. References are in R1C1 style with r1c1.
+std::u16string spellArrayOperatorsAsCalls(std::u16string_view text, bool r1c1 = false);
 
 // The inverse, as Excel shows such a formula: each _xlfn.ANCHORARRAY of one
 // reference or name and each _xlfn.SINGLE of one operand that the operators
 // can stand for written as the operator, every other call of them as it is
-// (also the spill of a span's last sheet, First:_xlfn.ANCHORARRAY(Last!A1)),
-// so that the text is written back the same.
+// (also the spill of a span's last sheet, First:_xlfn.ANCHORARRAY(Last!A1),
+// and a range's end that the operator would spill elsewhere,
+// Sheet1!A1:_xlfn.ANCHORARRAY(B2)), so that the text is written back the same.
 std::u16string spellArrayCallsAsOperators(std::u16string_view text);
 
 // Whether formula text uses either operator.

@@ -36,8 +36,8 @@ std::u16string_view withoutFunctionPrefix(std::u16string_view name) {
 }
 
 std::u16string addFunctionPrefixes(std::u16string_view text, const FunctionCatalogue& catalogue,
-                                   const DefinedNameTest& isDefinedName) {
-    const std::u16string spelled = spellArrayOperatorsAsCalls(text);
+                                   const DefinedNameTest& isDefinedName, bool r1c1) {
+    const std::u16string spelled = spellArrayOperatorsAsCalls(text, r1c1);
     if (spelled.find(u'(') == std::u16string_view::npos) return spelled;
     bool lambdaNames = false;
     std::u16string prefixed = editCalledNames(spelled, [&](std::u16string_view name) {

@@ -27,9 +27,10 @@ std::u16string_view withoutFunctionPrefix(std::u16string_view name);
 // name given with its prefix, and every other word, stays as it is. Throws
 // xlerror "name can't be a cell reference" for a cell where LET or LAMBDA
 // declares a name (LET(AB1,1,AB1)), and "error in formula" for an "@"
-// without its operand.
+// without its operand or a spill the call cannot stand for. The references
+// of the text are in R1C1 style with r1c1.
 std::u16string addFunctionPrefixes(std::u16string_view text, const FunctionCatalogue& catalogue,
-                                   const DefinedNameTest& isDefinedName = {});
+                                   const DefinedNameTest& isDefinedName = {}, bool r1c1 = false);
 
 // Formula text as Excel shows it: the prefix of each call of a catalogued
 // function is dropped where it is the one the function takes, the prefixes of

@@ -286,7 +286,7 @@ std::u16string XMLSheetImplT<C, F>::formulaFromCaller(std::u16string_view expr, 
     checkFormulaSyntax(text, [this](std::u16string_view name) { return _book->sheetNameTaken(std::u16string(name), -1); });
     orderSheetSpans(text, [this](std::u16string_view name) { return _book->sheetNamed(name); });
     return addFunctionPrefixes(spellTrimRangesAsCalls(text, r1c1), FunctionCatalogue(),
-                               [this](std::u16string_view name) { return isDefinedName(name); });
+                               [this](std::u16string_view name) { return isDefinedName(name); }, r1c1);
 }
 
 template <class C, class F>

@@ -293,30 +293,54 @@ TEST(FormulaShapes, CallOfWhatACallReturns) {
 // refuses it, quoted or not, rather than store the spill of the last sheet's
 // cell in a range from a name (First:_xlfn.ANCHORARRAY(Last!A1)); a cell
 // that holds such a call reads back as it is, so that it is written back
-// the same. A cell before ":" makes a range, whose end may spill.
+// the same. A cell before ":" makes a range, whose end may spill: on the
+// sheet of the range's first end when the end names none, never after a
+// span or a whole column or row, which have no cell to spill from.
 TEST(FormulaShapes, SpillAfterASheetSpanIsRefused) {
-    const std::u16string_view refused[] = {u"SUM(First:Last!A1#)", u"SUM('First:Last'!A1#)", u"First:Last!$A$1#+1",
-                                           u"SUM(First : Last!A1#)"};
+    // The binary book refuses every spill, a number's as no reference.
+    const char* const spill = "dynamic array operators aren't supported in xls format";
+    const char* const token = "incorrect token in formula";
     const struct {
-        std::u16string_view text, stored;
+        std::u16string_view text;
+        const char* binary;
+    } refused[] = {
+        {u"SUM(First:Last!A1#)", spill},      {u"SUM('First:Last'!A1#)", spill},
+        {u"First:Last!$A$1#+1", spill},       {u"SUM(First : Last!A1#)", spill},
+        {u"SUM(First:Last!A1:B2#)", spill},   {u"SUM('First:Last'!A1:B2#)", spill},
+        {u"SUM(First:Last!A:A#)", spill},     {u"SUM(First:Last!A1 : B2#)", spill},
+        {u"SUM(A:A#)", spill},                {u"SUM($A:$B#)", spill},
+        {u"SUM($1:$3#)", spill},              {u"SUM(Last!A:A#)", spill},
+        {u"SUM(1:1#)", token},                {u"SUM('Sheet 3'!2:2#)", token},
+        {u"SUM(1#)", token},
+    };
+    const struct {
+        std::u16string_view text, stored, shown;  // shown empty: the text
     } taken[] = {
-        {u"SUM(First:_xlfn.ANCHORARRAY(Last!A1))", u"SUM(First:_xlfn.ANCHORARRAY(Last!A1))"},
-        {u"SUM(_xlfn.ANCHORARRAY('First:Last'!A1))", u"SUM(_xlfn.ANCHORARRAY('First:Last'!A1))"},
-        {u"SUM(A1:Last!B2#)", u"SUM(A1:_xlfn.ANCHORARRAY(Last!B2))"},
-        {u"SUM(Last!A1:B2#)", u"SUM(Last!A1:_xlfn.ANCHORARRAY(B2))"},
-        {u"SUM(First:Last!A1)", u"SUM(First:Last!A1)"},
+        {u"SUM(First:_xlfn.ANCHORARRAY(Last!A1))", u"SUM(First:_xlfn.ANCHORARRAY(Last!A1))", u""},
+        {u"SUM(_xlfn.ANCHORARRAY('First:Last'!A1))", u"SUM(_xlfn.ANCHORARRAY('First:Last'!A1))", u""},
+        {u"SUM(A1:Last!B2#)", u"SUM(A1:_xlfn.ANCHORARRAY(Last!B2))", u""},
+        {u"SUM(A1:B2#)", u"SUM(A1:_xlfn.ANCHORARRAY(B2))", u""},
+        {u"SUM(Last!A1:B2#)", u"SUM(Last!A1:_xlfn.ANCHORARRAY(Last!B2))", u""},
+        {u"SUM('Sheet 3'!A1:$B$2#)", u"SUM('Sheet 3'!A1:_xlfn.ANCHORARRAY('Sheet 3'!$B$2))", u""},
+        {u"SUM(Last!A1:Last!B2#)", u"SUM(Last!A1:_xlfn.ANCHORARRAY(Last!B2))", u"SUM(Last!A1:B2#)"},
+        {u"SUM(Last!A1:First!B2#)", u"SUM(Last!A1:_xlfn.ANCHORARRAY(First!B2))", u""},
+        {u"SUM(First:Last!A1)", u"SUM(First:Last!A1)", u""},
+        // Calls the operator cannot stand for, as a file may hold them.
+        {u"SUM(Last!A1:_xlfn.ANCHORARRAY(B2))", u"SUM(Last!A1:_xlfn.ANCHORARRAY(B2))", u""},
+        {u"SUM(A:_xlfn.ANCHORARRAY(A))", u"SUM(A:_xlfn.ANCHORARRAY(A))", u""},
+        {u"SUM($1:_xlfn.ANCHORARRAY($1))", u"SUM($1:_xlfn.ANCHORARRAY($1))", u""},
+        {u"SUM(First:Last!A1:_xlfn.ANCHORARRAY(B2))", u"SUM(First:Last!A1:_xlfn.ANCHORARRAY(B2))", u""},
+        {u"SUM(First:Last!A1:_xlfn.ANCHORARRAY(Last!B2))", u"SUM(First:Last!A1:_xlfn.ANCHORARRAY(Last!B2))", u""},
     };
     for (const BookEngine& engine : kBookEngines) {
         SCOPED_TRACE(engine.name);
         BookPtr book(engine.make());
         ISheet* sheet = book->addSheet(u"Data", nullptr);
-        for (const char16_t* name : {u"First", u"Last"}) ASSERT_NE(book->addSheet(name, nullptr), nullptr);
+        for (const char16_t* name : {u"First", u"Last", u"Sheet 3"}) ASSERT_NE(book->addSheet(name, nullptr), nullptr);
         ASSERT_TRUE(sheet->writeFormula(0, 0, u"1+2", nullptr));
-        for (std::u16string_view text : refused) {
-            EXPECT_FALSE(sheet->writeFormula(0, 0, std::u16string(text).c_str(), nullptr)) << utf8Of(text);
-            EXPECT_STREQ(book->errorMessage(),
-                         engine.openXml ? "error in formula" : "dynamic array operators aren't supported in xls format")
-                << utf8Of(text);
+        for (const auto& c : refused) {
+            EXPECT_FALSE(sheet->writeFormula(0, 0, std::u16string(c.text).c_str(), nullptr)) << utf8Of(c.text);
+            EXPECT_STREQ(book->errorMessage(), engine.openXml ? "error in formula" : c.binary) << utf8Of(c.text);
             EXPECT_EQ(shapeRead(*sheet, 0, 0), u"1+2");
         }
         if (!engine.openXml) continue;
@@ -324,7 +348,7 @@ TEST(FormulaShapes, SpillAfterASheetSpanIsRefused) {
         for (const auto& c : taken) {
             ASSERT_TRUE(sheet->writeFormula(row, 0, c.text.data(), nullptr))
                 << utf8Of(c.text) << ": " << book->errorMessage();
-            EXPECT_EQ(shapeRead(*sheet, row++, 0), c.text);
+            EXPECT_EQ(shapeRead(*sheet, row++, 0), c.shown.empty() ? c.text : c.shown);
         }
         const std::string package = shapeSaved(*book);
         const std::string part = shapePart(package, "xl/worksheets/sheet1.xml");
@@ -333,7 +357,27 @@ TEST(FormulaShapes, SpillAfterASheetSpanIsRefused) {
         row = 1;
         for (const auto& c : taken) {
             EXPECT_NE(part.find(shapeElement(c.stored)), std::string::npos) << utf8Of(c.stored);
-            EXPECT_EQ(shapeRead(*loaded->getSheet(0), row++, 0), c.text);
+            EXPECT_EQ(shapeRead(*loaded->getSheet(0), row++, 0), c.shown.empty() ? c.text : c.shown);
         }
     }
+}
+
+// The same in a book that takes R1C1 text: whole rows and columns are R1,
+// R[1], C2, C[-1] there, and a cell's sheet is kept on the range's end.
+TEST(FormulaShapes, SpillAfterAWholeLineIsRefusedInR1C1Books) {
+    BookPtr book(createXlsxBook());
+    book->setRefR1C1(true);
+    ISheet* sheet = book->addSheet(u"Data", nullptr);
+    ASSERT_NE(book->addSheet(u"Last", nullptr), nullptr);
+    for (std::u16string_view text : {u"SUM(R1:R2#)", u"SUM(R[1]:R[1]#)", u"SUM(C1:C[1]#)", u"SUM(Last!C2:C2#)",
+                                     u"SUM(Last!R1 : R3#)"}) {
+        EXPECT_FALSE(sheet->writeFormula(0, 0, std::u16string(text).c_str(), nullptr)) << utf8Of(text);
+        EXPECT_STREQ(book->errorMessage(), "error in formula") << utf8Of(text);
+    }
+    ASSERT_TRUE(sheet->writeFormula(0, 0, u"SUM(Last!R1C1:R2C2#)+SUM(R1C1:R[1]C[1]#)", nullptr)) << book->errorMessage();
+    EXPECT_EQ(shapeRead(*sheet, 0, 0), u"SUM(Last!R1C1:R2C2#)+SUM(R1C1:R[1]C[1]#)");
+    const std::string part = shapePart(shapeSaved(*book), "xl/worksheets/sheet1.xml");
+    EXPECT_NE(part.find("<f>SUM(Last!$A$1:_xlfn.ANCHORARRAY(Last!$B$2))+SUM($A$1:_xlfn.ANCHORARRAY(B2))</f>"),
+              std::string::npos)
+        << part;
 }
