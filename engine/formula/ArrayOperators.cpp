@@ -281,6 +281,10 @@ std::u16string spellArrayOperatorsAsCalls(std::u16string_view text, bool r1c1) {
             // formula; Excel is not known to take a spill of a span.
             if (spill && endsSheetSpan(reference, text.substr(0, i))) throw xlerror("error in formula");
             if (!spill) {
+                // A blank before "#" leaves it no operand: Excel is not known to take it.
+                if (const std::size_t next = text.find_first_not_of(formulaBlanks, end);
+                    next != end && next != npos && spillAt(text, next))
+                    throw xlerror("error in formula");
                 out += reference;
                 range.operand(i, end);
                 i = end;
@@ -303,7 +307,7 @@ std::u16string spellArrayOperatorsAsCalls(std::u16string_view text, bool r1c1) {
             const std::u16string_view unit = text.substr(i, next - i);
             if (numberAt(text, i)) {
                 // A number holds no cell to spill from (1:1# is a whole row).
-                if (spillAt(text, next)) throw xlerror("error in formula");
+                if (spillAt(text, text.find_first_not_of(formulaBlanks, next))) throw xlerror("error in formula");
                 range.operand(i, next);
             } else if (referenceTokenKind(unit) == ReferenceTokenKind::Symbol) {
                 range.symbol(text[i]);

@@ -21,7 +21,8 @@ namespace tabulix {
 // for an "@" before anything else and for a "#" with no one cell to spill
 // from, which the call cannot stand for: after a 3-D span (First:Last!A1#,
 // 'First:Last'!A1#, First:Last!A1:B2#), a whole column or row (A:A#, 1:1#,
-// in R1C1 text R1:R2#) or a number. References are in R1C1 style with r1c1.
+// in R1C1 text R1:R2#) or a number, and for a blank before "#". References
+// are in R1C1 style with r1c1.
 std::u16string spellArrayOperatorsAsCalls(std::u16string_view text, bool r1c1 = false);
 
 // The inverse, as Excel shows such a formula: each _xlfn.ANCHORARRAY of one

@@ -297,7 +297,8 @@ TEST(FormulaShapes, CallOfWhatACallReturns) {
 // sheet of the range's first end when the end names none, never after a
 // span or a whole column or row, which have no cell to spill from.
 TEST(FormulaShapes, SpillAfterASheetSpanIsRefused) {
-    // The binary book refuses every spill, a number's as no reference.
+    // The binary book refuses every spill, one of a number or after a blank as
+    // no reference.
     const char* const spill = "dynamic array operators aren't supported in xls format";
     const char* const token = "incorrect token in formula";
     const struct {
@@ -311,7 +312,8 @@ TEST(FormulaShapes, SpillAfterASheetSpanIsRefused) {
         {u"SUM(A:A#)", spill},                {u"SUM($A:$B#)", spill},
         {u"SUM($1:$3#)", spill},              {u"SUM(Last!A:A#)", spill},
         {u"SUM(1:1#)", token},                {u"SUM('Sheet 3'!2:2#)", token},
-        {u"SUM(1#)", token},
+        {u"SUM(1#)", token},                  {u"SUM(A1 #)", token},
+        {u"SUM(Last!A1:B2\n#)", token},       {u"SUM(1:1 #)", token},
     };
     const struct {
         std::u16string_view text, stored, shown;  // shown empty: the text
