@@ -62,7 +62,8 @@ std::u16string dropFunctionPrefixes(std::u16string_view text, const FunctionCata
         const FuncInfo* info = catalogue.find(bare);
         const std::size_t prefixLength = upper.size() - bare.size();
         if (!info || functionPrefixText(info->prefix).size() != prefixLength) return std::u16string(name);
-        return std::u16string(name.substr(prefixLength));
+        // In upper case, as it is written back (_xlfn.xlookup shows XLOOKUP).
+        return std::u16string(bare);
     });
 }
 

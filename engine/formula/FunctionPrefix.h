@@ -33,7 +33,8 @@ std::u16string addFunctionPrefixes(std::u16string_view text, const FunctionCatal
                                    const DefinedNameTest& isDefinedName = {}, bool r1c1 = false);
 
 // Formula text as Excel shows it: the prefix of each call of a catalogued
-// function is dropped where it is the one the function takes, the prefixes of
+// function is dropped where it is the one the function takes (the name shown
+// in upper case, as writing puts it back), the prefixes of
 // LambdaNames.h where they would be written, and the calls that stand for the
 // spill and intersection operators become the operators. A prefix on any
 // other name stays, so that the text reads back as it was.

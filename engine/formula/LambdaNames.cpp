@@ -210,7 +210,8 @@ private:
             return;
         }
         if (prefix == kPassedPrefix && bindable && lambdaPlace && !isBound(name) && isPassableFunction(name)) {
-            _out += name;
+            // In upper case, as it is written back.
+            _out += upperAscii(name);
             return;
         }
         if (prefix == kPassedPrefix || prefix == kOptionalPrefix || !bindable) {

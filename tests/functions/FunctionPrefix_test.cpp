@@ -233,6 +233,13 @@ TEST(FunctionPrefix, AddedAndDroppedByTheCatalogue) {
     }
     EXPECT_EQ(dropFunctionPrefixes(u"_XLFN.LET(_XLPM.x,_XLFN.LAMBDA(_XLOP.y,1),_XLFN.MAP(A1,_XLETA.SUM))", catalogue),
               u"LET(x,LAMBDA([y],1),MAP(A1,SUM))");
+    // A function whose prefix is dropped shows in upper case, as it is written
+    // back: what is shown stores and shows the same again.
+    for (std::u16string_view stored : {u"_xlfn.xlookup(A1,A1,A1)", u"_xlfn.MAP(A1:A3,_xleta.sUm)"}) {
+        const std::u16string shown = dropFunctionPrefixes(stored, catalogue);
+        EXPECT_EQ(shown, stored.starts_with(u"_xlfn.x") ? u"XLOOKUP(A1,A1,A1)" : u"MAP(A1:A3,SUM)");
+        EXPECT_EQ(dropFunctionPrefixes(addFunctionPrefixes(shown, catalogue), catalogue), shown);
+    }
 }
 
 // The names LET and LAMBDA bind, functions passed by name, the newest
