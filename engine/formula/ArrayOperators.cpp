@@ -213,7 +213,11 @@ std::u16string callsAsOperators(std::u16string_view whole, std::size_t begin, st
         const std::size_t next = unitEnd(text, i);
         const std::u16string_view unit = text.substr(i, next - i);
         const bool spill = equalAsciiNoCase(unit, kSpillCall), single = equalAsciiNoCase(unit, kSingleCall);
-        const std::size_t close = (spill || single) && next < end && text[next] == u'(' ? after[next] : npos;
+        // A call named on a sheet (Sheet1!_xlfn.ANCHORARRAY(A1)) is no
+        // operator's: shown as one it would take the sheet inside.
+        const bool onSheet = i > 0 && text[i - 1] == u'!';
+        const std::size_t close =
+            (spill || single) && !onSheet && next < end && text[next] == u'(' ? after[next] : npos;
         if (close == npos || close > end) {
             // A reference (not a call's name) or number is a range's end where ":" joins it to another.
             const std::size_t reference = referenceEnd(text, i);

@@ -166,7 +166,8 @@ TEST(FunctionPrefix, AddedAndDroppedByTheCatalogue) {
     // Calls the operators cannot stand for stay, and so read back the same.
     for (std::u16string_view kept : {u"_xlfn.ANCHORARRAY(INDEX(A1:A3,1))", u"_xlfn.SINGLE(A1+1)",
                                      u"_xlfn.SINGLE(A1):B2", u"_xlfn.SINGLE(A1)#", u"_xlfn.ANCHORARRAY(A1 B1)",
-                                     u"_xlfn.SINGLE()"}) {
+                                     u"_xlfn.SINGLE()", u"Sheet1!_xlfn.ANCHORARRAY(A1)", u"Sheet1!_xlfn.SINGLE(A1)",
+                                     u"SUM(S1:S2!_xlfn.ANCHORARRAY(S1!B2))"}) {
         EXPECT_EQ(dropFunctionPrefixes(kept, catalogue), kept);
         EXPECT_EQ(addFunctionPrefixes(kept, catalogue), kept);
     }
