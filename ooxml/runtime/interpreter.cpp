@@ -594,6 +594,30 @@ elmx_error unmarshal_attributes(c_xml_reader& r, c_binding& object, const c_clas
     return read_attributes(r, object, info);
 }
 
+elmx_error marshal_root_declarations(c_xml_writer& w, const c_binding& object, const c_class_info& info) {
+    w.write_ns_map_declarations();
+    auto& obj = const_cast<c_binding&>(object);
+    for (uint32_t i = 0; i < info.member_count; ++i) {
+        const c_member_info& m = info.members[i];
+        if (m.kind != member_kind::ns_decls || (m.flags & MF_NO_WRITE)) continue;
+        // Prefixes the unit's table declares are written from the table.
+        for (const ns_pair& decl : static_cast<ct_ns_decls*>(info.member(obj, i).p)->items)
+            if (!decl.prefix.empty() && !w.lookup_ns(decl.prefix))
+                if (elmx_error e = w.write_ns_declaration(decl.prefix, decl.ns)) return e;
+    }
+    // Those the kept attributes need beyond these (prefixes of their own, when
+    // theirs name ours) come before any attribute, as the declarations read
+    // back will be written.
+    for (uint32_t i = 0; i < info.member_count; ++i) {
+        const c_member_info& m = info.members[i];
+        if (m.kind != member_kind::foreign_attributes || (m.flags & MF_NO_WRITE)) continue;
+        if (const auto* list = static_cast<const kept_attributes*>(info.member(obj, i).p))
+            for (const c_foreign_xml& kept : *list)
+                if (elmx_error e = w.declare_foreign_attribute(kept)) return e;
+    }
+    return ELMX_OK;
+}
+
 elmx_error marshal_attributes(c_xml_writer& w, const c_binding& object, const c_class_info& info) {
     auto& obj = const_cast<c_binding&>(object);
     std::string buffer;
@@ -726,18 +750,8 @@ elmx_error marshal_object(c_xml_writer& w, const c_binding& object, const c_clas
     w.set_current_item(qname);
     if (info.write) return info.write(w, object, qname);
     w.start_element(qname);
-    if (root) {
-        w.write_ns_map_declarations();
-        auto& obj = const_cast<c_binding&>(object);
-        for (uint32_t i = 0; i < info.member_count; ++i) {
-            const c_member_info& m = info.members[i];
-            if (m.kind != member_kind::ns_decls || (m.flags & MF_NO_WRITE)) continue;
-            // Prefixes the unit's table declares are written from the table.
-            for (const ns_pair& decl : static_cast<ct_ns_decls*>(info.member(obj, i).p)->items)
-                if (!decl.prefix.empty() && !w.lookup_ns(decl.prefix))
-                    if (elmx_error e = w.write_ns_declaration(decl.prefix, decl.ns)) return e;
-        }
-    }
+    if (root)
+        if (elmx_error e = marshal_root_declarations(w, object, info)) return e;
     if (elmx_error e = marshal_attributes(w, object, info)) return e;
     if (elmx_error e = marshal_child_elements(w, object, info)) return e;
     w.end_element();

@@ -26,6 +26,9 @@ elmx_error unmarshal_attributes(c_xml_reader& reader, c_binding& object, const c
 // namespace declarations and the root's kept ones.
 elmx_error marshal_object(c_xml_writer& writer, const c_binding& object, const c_class_info& info,
                           std::string_view qname, bool root = false);
+// The declarations on a document's root start tag: the unit's table, the
+// root's kept ones, then those its kept attributes need.
+elmx_error marshal_root_declarations(c_xml_writer& writer, const c_binding& object, const c_class_info& info);
 // The attributes (kept foreign ones last) of object on the writer's pending start tag.
 elmx_error marshal_attributes(c_xml_writer& writer, const c_binding& object, const c_class_info& info);
 // The child elements of object in schema order, stopping at the first failure.

@@ -186,13 +186,8 @@ lmx::elmx_error write_worksheet(lmx::c_xml_writer& w, const Worksheet& sheet_in,
     const lmx::c_class_info& info = Worksheet::info;
     bool root = w.depth() == 0;
     if (lmx::elmx_error e = w.start_element(qname)) return e;
-    if (root) {
-        w.write_ns_map_declarations();
-        // Prefixes the unit's table declares are written from the table.
-        for (const lmx::ns_pair& decl : sheet.m_namespaces.items)
-            if (!decl.prefix.empty() && !w.lookup_ns(decl.prefix))
-                if (lmx::elmx_error e = w.write_ns_declaration(decl.prefix, decl.ns)) return e;
-    }
+    if (root)
+        if (lmx::elmx_error e = lmx::marshal_root_declarations(w, sheet, info)) return e;
     if (lmx::elmx_error e = lmx::marshal_attributes(w, sheet, info)) return e;
     auto write_placed = [&](uint32_t after) {
         for (const auto& placed : sheet.m_placed)

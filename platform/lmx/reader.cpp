@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <unordered_set>
 #include <utility>
 
 #include <fcntl.h>
@@ -358,6 +359,10 @@ void c_xml_reader::namespaces_in_scope(std::vector<ns_pair>& out) const {
 elmx_error c_xml_reader::capture_namespaces(std::vector<ns_pair>& out) {
     namespaces_in_scope(out);
     for (const ns_pair& ns : out) _captured_ns_bytes += sizeof(ns_pair) + ns.prefix.size() + ns.ns.size();
+    return check_capture_budget(out);
+}
+
+elmx_error c_xml_reader::check_capture_budget(std::vector<ns_pair>& out) {
     const std::size_t budget = CAPTURE_BUDGET + 4 * static_cast<std::size_t>(_end - _begin);
     if (_captured_ns_bytes > budget) {
         out.clear();
@@ -895,7 +900,24 @@ elmx_error c_xml_reader::capture_attribute(c_foreign_xml& out) {
     // scope, copied for every kept attribute (one on every row, as some
     // writers do), would cost far more than the attribute.
     out.namespaces.clear();
-    return ELMX_OK;
+    const mc_list kind = mc_list_of(a.ns, attribute_local_name());
+    return kind == mc_list::none ? ELMX_OK : capture_list_namespaces(kind, out);
+}
+
+// A compatibility list names prefixes: the namespaces they are bound to here
+// go with it, once each, so that a writer binding a prefix otherwise can
+// rename it in the list as it renames the attributes of that namespace.
+elmx_error c_xml_reader::capture_list_namespaces(mc_list kind, c_foreign_xml& out) {
+    std::unordered_set<std::string_view> seen;
+    for_each_mc_token(out.text, [&](std::string_view token) {
+        std::string_view prefix = mc_token_prefix(kind, token);
+        if (prefix.empty() || !seen.insert(prefix).second) return;
+        const binding* b = find_binding(prefix);
+        if (!b || b->ns.empty()) return;
+        out.namespaces.push_back({std::string(prefix), std::string(b->ns)});
+        _captured_ns_bytes += sizeof(ns_pair) + prefix.size() + b->ns.size();
+    });
+    return check_capture_budget(out.namespaces);
 }
 
 elmx_error c_xml_reader::keep_attribute() {

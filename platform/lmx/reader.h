@@ -25,6 +25,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/lmx/compatibility.h"
 #include "platform/lmx/error.h"
 #include "platform/lmx/foreign.h"
 #include "platform/lmx/kept_attributes.h"
@@ -104,8 +105,10 @@ public:
     }
     // The value exactly as written between the quotes.
     std::string_view attribute_raw_value() const { return current_attribute().value; }
-    // The current attribute as a kept record (value resolved; no namespace
-    // declarations, its own namespace is in ns). Failure: 28.
+    // The current attribute as a kept record (value resolved; its own
+    // namespace is in ns; namespace declarations only for a markup-compatibility
+    // list: those of the prefixes it names). Failure: 28; 23 when the copies
+    // of declarations kept from one input grow too large.
     elmx_error capture_attribute(c_foreign_xml& out);
     // Kept attributes of the element being read: begin_kept_attributes()
     // starts a collection, keep_attribute() captures the current attribute
@@ -251,6 +254,8 @@ private:
     void push_binding(std::string_view prefix, std::string_view ns);
     void pop_bindings(std::size_t mark);
     elmx_error capture_namespaces(std::vector<ns_pair>& out);
+    elmx_error capture_list_namespaces(mc_list kind, c_foreign_xml& out);
+    elmx_error check_capture_budget(std::vector<ns_pair>& out);
 
     static constexpr std::size_t CAPTURE_BUDGET = std::size_t(64) << 20;
 

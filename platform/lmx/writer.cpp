@@ -262,17 +262,85 @@ elmx_error c_xml_writer::write_attribute_raw(std::string_view qname, std::string
 }
 
 elmx_error c_xml_writer::write_foreign_attribute(const c_foreign_xml& a) {
-    std::string_view prefix = prefix_of(a.name);
-    if (!prefix.empty() && prefix != "xml") {
-        const std::string* bound = lookup_ns(prefix);
-        if (!bound || *bound != a.ns) {
-            std::string decl = "xmlns:" + std::string(prefix);
-            if (name_written(decl))
-                return refuse(ELMX_NOT_WELL_FORMED, a.name, "prefix bound to another namespace on this element");
-            if (elmx_error e = write_ns_declaration(prefix, a.ns); e != ELMX_OK) return e;
-        }
+    return foreign_attribute(a, true);
+}
+
+elmx_error c_xml_writer::declare_foreign_attribute(const c_foreign_xml& a) {
+    return foreign_attribute(a, false);
+}
+
+elmx_error c_xml_writer::foreign_attribute(const c_foreign_xml& a, bool write) {
+    const std::string_view prefix = prefix_of(a.name);
+    const std::string_view local = std::string_view(a.name).substr(prefix.empty() ? 0 : prefix.size() + 1);
+    std::string list;
+    bool list_changed = false;
+    if (const mc_list kind = mc_list_of(a.ns, local); kind != mc_list::none)
+        if (elmx_error e = rename_in_list(a, kind, list, list_changed); e != ELMX_OK) return e;
+    std::string_view chosen;
+    if (elmx_error e = output_prefix(prefix, a.ns, chosen); e != ELMX_OK) return e;
+    if (!write) return ELMX_OK;
+    const std::string_view value = list_changed ? std::string_view(list) : std::string_view(a.text);
+    if (chosen == prefix) return write_attribute(a.name, value);
+    return write_attribute(std::string(chosen) + ':' + std::string(local), value);
+}
+
+bool c_xml_writer::table_claims(std::string_view prefix, std::string_view ns) const {
+    for (const c_ns_row* row = _ns_table; row && row->id; ++row)
+        if (prefix == row->prefix && ns != row->ns) return true;
+    return false;
+}
+
+// The prefix a kept name of prefix and namespace ns is written with on the
+// pending tag, declared there when the output does not bind it so. Declaring
+// a prefix the table claims would put our own names in ns, and redeclaring
+// one bound here to another namespace would move names already written.
+elmx_error c_xml_writer::output_prefix(std::string_view prefix, std::string_view ns, std::string_view& chosen) {
+    chosen = prefix;
+    if (prefix.empty() || prefix == "xml") return ELMX_OK;
+    const std::string* bound = lookup_ns(prefix);
+    if (bound && *bound == ns) return ELMX_OK;
+    if (!bound && !table_claims(prefix, ns)) return write_ns_declaration(prefix, ns);
+    std::string& made = _renamed.try_emplace(std::string(ns)).first->second;
+    if (!made.empty()) {
+        const std::string* made_bound = lookup_ns(made);
+        chosen = made;
+        if (made_bound && *made_bound == ns) return ELMX_OK;
+        if (!made_bound && !table_claims(made, ns)) return write_ns_declaration(made, ns);
     }
-    return write_attribute(a.name, std::string_view(a.text));
+    // The counter never goes back, so each number is tried once per writer.
+    do {
+        made.assign(prefix);
+        made += std::to_string(++_renames);
+    } while (lookup_ns(made) || table_claims(made, ns));
+    chosen = made;
+    return write_ns_declaration(made, ns);
+}
+
+// Each prefix a compatibility list names goes through output_prefix with the
+// namespace it had where the list was read. One bound to nothing there is
+// kept, unless here it would name a namespace the output binds it to.
+elmx_error c_xml_writer::rename_in_list(const c_foreign_xml& a, mc_list kind, std::string& out, bool& changed) {
+    std::unordered_map<std::string_view, std::string_view> read_as;
+    for (const ns_pair& n : a.namespaces) read_as.emplace(n.prefix, n.ns);
+    elmx_error e = ELMX_OK;
+    for_each_mc_token(a.text, [&](std::string_view token) {
+        if (e != ELMX_OK) return;
+        const std::string_view prefix = mc_token_prefix(kind, token);
+        std::string_view chosen = prefix;
+        if (!prefix.empty()) {
+            if (auto it = read_as.find(prefix); it != read_as.end()) {
+                if ((e = output_prefix(prefix, it->second, chosen)) != ELMX_OK) return;
+            } else if (lookup_ns(prefix) || table_claims(prefix, {})) {
+                changed = true;
+                return;
+            }
+        }
+        changed |= chosen != prefix;
+        if (!out.empty()) out += ' ';
+        out += chosen;
+        out += token.substr(prefix.size());
+    });
+    return e;
 }
 
 template <typename Text>

@@ -20,6 +20,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/lmx/compatibility.h"
 #include "platform/lmx/error.h"
 #include "platform/lmx/foreign.h"
 #include "platform/lmx/names.h"
@@ -62,9 +63,18 @@ public:
     elmx_error write_attribute(std::string_view qname, std::u16string_view value);
     // Writes an attribute whose value is already escaped text (numbers, kept values).
     elmx_error write_attribute_raw(std::string_view qname, std::string_view escaped_value);
-    // Writes a kept attribute (escaped), declaring on this tag the namespace of its
-    // prefix when the output does not already bind that prefix to the same namespace.
+    // Writes a kept attribute (escaped) in its namespace. Its prefix is kept when
+    // the output binds it to that namespace, or can declare it so on this tag
+    // without hiding a binding or taking a prefix of the unit's table; else the
+    // attribute goes under a prefix of its own (its prefix and a number, the same
+    // one for its namespace further on while the output binds it so), declared
+    // here. A markup-compatibility list (mc:Ignorable...) names the prefixes its
+    // namespaces are written under; a prefix it names that was bound to nothing
+    // where it was read leaves it when the output binds that prefix.
     elmx_error write_foreign_attribute(const c_foreign_xml& attribute);
+    // Declares on the pending tag what write_foreign_attribute would for attribute,
+    // writing nothing else: a root declares all it needs before its attributes.
+    elmx_error declare_foreign_attribute(const c_foreign_xml& attribute);
     // Ends the pending start tag with ">" (nothing when none is pending). A prefix
     // its names use that the output does not bind is declared from the unit's
     // namespace table; one the table lacks: 23.
@@ -109,6 +119,10 @@ private:
     void begin_tag_line(std::size_t depth);
     bool name_written(std::string_view qname) const;
     elmx_error check_prefixes();
+    elmx_error foreign_attribute(const c_foreign_xml& attribute, bool write);
+    elmx_error output_prefix(std::string_view prefix, std::string_view ns, std::string_view& chosen);
+    elmx_error rename_in_list(const c_foreign_xml& attribute, mc_list kind, std::string& out, bool& changed);
+    bool table_claims(std::string_view prefix, std::string_view ns) const;
     elmx_error refuse(elmx_error code, std::string_view item, std::string detail);
     void maybe_flush() { if (_stream && _buffer.size() >= FLUSH_SIZE) flush(); }
 
@@ -133,6 +147,8 @@ private:
     std::unordered_map<std::string_view, int32_t> _prefix_top;  // innermost binding per prefix
     std::vector<std::string> _tag_names;     // attribute and declaration names on the pending tag
     std::unordered_set<std::string> _tag_name_set;  // the same, once there are many
+    std::unordered_map<std::string, std::string> _renamed;  // namespace -> prefix last made for it
+    uint64_t _renames = 0;                   // numbers of made prefixes, only growing
     bool _pending = false;                   // a start tag is open
     bool _ns_map_written = false;
     bool _root_written = false;

@@ -617,3 +617,63 @@ TEST(LmxReader, ReleasedTextIsGivenBackBehindTheReader) {
         EXPECT_EQ(std::string(bytes.data(), 6), "<root ");
     }
 }
+
+namespace {
+
+const std::string mc_ns = "http://schemas.openxmlformats.org/markup-compatibility/2006";
+
+// The kept copies of the first element's attributes.
+std::vector<c_foreign_xml> kept_of_root(const std::string& xml) {
+    c_xml_reader_memory reader(xml.data(), xml.size());
+    EXPECT_EQ(reader.read_prolog(), ELMX_OK);
+    std::vector<c_foreign_xml> out;
+    while (reader.next_attribute()) {
+        if (reader.attribute_name().substr(0, 5) == "xmlns") continue;
+        EXPECT_EQ(reader.capture_attribute(out.emplace_back()), ELMX_OK);
+    }
+    return out;
+}
+
+}  // namespace
+
+// A markup-compatibility list keeps the namespace of each prefix it names, as
+// bound where it was read, once each; other attributes keep none.
+TEST(LmxReader, CaptureOfACompatibilityListKeepsTheNamespacesItNames) {
+    std::string xml = "<r xmlns:mc=\"" + mc_ns +
+                      "\" xmlns:a=\"urn:a\" xmlns:b=\"urn:b\" xmlns:unused=\"urn:u\" xmlns:o=\"urn:o\" "
+                      "mc:Ignorable=\" a&#9;b a zz \" mc:ProcessContent=\"a:x b:* a:y plain\" "
+                      "mc:PreserveElements=\"b:e\" mc:PreserveAttributes=\"a:*\" mc:MustUnderstand=\"o\" "
+                      "mc:Other=\"a\" a:v=\"b\"/>";
+    std::vector<c_foreign_xml> kept = kept_of_root(xml);
+    ASSERT_EQ(kept.size(), 7u);
+    const std::vector<ns_pair> ab = {{"a", "urn:a"}, {"b", "urn:b"}};
+    EXPECT_EQ(kept[0].namespaces, ab);
+    EXPECT_EQ(kept[0].text, " a\tb a zz ");
+    EXPECT_EQ(kept[1].namespaces, ab);
+    EXPECT_EQ(kept[2].namespaces, (std::vector<ns_pair>{{"b", "urn:b"}}));
+    EXPECT_EQ(kept[3].namespaces, (std::vector<ns_pair>{{"a", "urn:a"}}));
+    EXPECT_EQ(kept[4].namespaces, (std::vector<ns_pair>{{"o", "urn:o"}}));
+    EXPECT_TRUE(kept[5].namespaces.empty());
+    EXPECT_TRUE(kept[6].namespaces.empty());
+    // Under another namespace the same names are no list.
+    EXPECT_TRUE(kept_of_root("<r xmlns:m=\"urn:m\" xmlns:a=\"urn:a\" m:Ignorable=\"a\"/>")[0].namespaces.empty());
+}
+
+// A list naming a long namespace, kept again and again, is bounded as the
+// declarations of kept elements are.
+TEST(LmxReader, NamespaceCopiesOfCompatibilityListsAreBounded) {
+    std::string xml = "<r xmlns:mc=\"" + mc_ns + "\" xmlns:a=\"urn:" + std::string(1 << 20, 'a') +
+                      "\" mc:Ignorable=\"a\"/>";
+    c_xml_reader_memory reader(xml.data(), xml.size());
+    ASSERT_EQ(reader.read_prolog(), ELMX_OK);
+    while (reader.next_attribute() && reader.attribute_name() != "mc:Ignorable") {
+    }
+    c_foreign_xml a;
+    elmx_error e = ELMX_OK;
+    int kept = 0;
+    for (; kept < 200 && (e = reader.capture_attribute(a)) == ELMX_OK; ++kept) {
+    }
+    EXPECT_EQ(e, ELMX_NOT_WELL_FORMED);
+    EXPECT_GT(kept, 10);
+    EXPECT_LT(kept, 200);
+}

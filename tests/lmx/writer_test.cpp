@@ -413,3 +413,119 @@ TEST(LmxWriter, EdgeWhiteSpaceMarksTheElementToPreserveIt) {
     }
     EXPECT_EQ(out, "<p>a b <x/> c</p>");
 }
+
+namespace {
+
+const std::string mc_ns = "http://schemas.openxmlformats.org/markup-compatibility/2006";
+
+// Our namespaces under their fixed prefixes, as a part's table holds them.
+const c_ns_row part_table[] = {
+    {1000, "", "urn:main"},
+    {1001, "r", "urn:rel"},
+    {1002, "xdr", "urn:xdr"},
+    {0, nullptr, nullptr},
+};
+
+c_foreign_xml kept(std::string name, std::string ns, std::string value, std::vector<ns_pair> namespaces = {}) {
+    return {std::move(ns), std::move(name), std::move(value), std::move(namespaces)};
+}
+
+struct kept_prefix_case {
+    const char* what;
+    std::vector<ns_pair> root_decls;   // kept declarations of the root, after the table's
+    bool on_child;                     // the kept attributes go on <c r:id="rId1">, else on the root
+    std::vector<c_foreign_xml> attributes;
+    const char* written;               // what follows the table's declarations
+};
+
+}  // namespace
+
+// A kept attribute whose prefix the output binds to another namespace (ours
+// from the table, or another kept one on the same tag) is written under a
+// prefix of its own, and markup-compatibility lists that name it follow.
+TEST(LmxWriter, KeptAttributeGetsAPrefixOfItsOwn) {
+    const std::string mc_decl = " xmlns:mc=\"" + mc_ns + "\"";
+    const std::vector<kept_prefix_case> cases = {
+        {"table prefix on the root", {}, false, {kept("r:a", "urn:x", "1")},
+         " xmlns:r1=\"urn:x\" r1:a=\"1\"/>"},
+        {"xdr too, one prefix per namespace", {}, false,
+         {kept("r:a", "urn:x", "1"), kept("xdr:a", "urn:y", "2"), kept("r:b", "urn:x", "3")},
+         " xmlns:r1=\"urn:x\" r1:a=\"1\" xmlns:xdr2=\"urn:y\" xdr2:a=\"2\" r1:b=\"3\"/>"},
+        {"prefix declared on this tag to another namespace", {{"q", "urn:q"}}, false,
+         {kept("q:a", "urn:other", "1")}, " xmlns:q=\"urn:q\" xmlns:q1=\"urn:other\" q1:a=\"1\"/>"},
+        {"same namespace: as read", {{"q", "urn:q"}}, false, {kept("q:a", "urn:q", "1")},
+         " xmlns:q=\"urn:q\" q:a=\"1\"/>"},
+        {"our r:id below stays ours", {}, true, {kept("r:x", "urn:x", "1")},
+         "><c r:id=\"rId1\" xmlns:r1=\"urn:x\" r1:x=\"1\"/></root>"},
+        {"an inherited binding to another namespace is not rebound", {{"q", "urn:q"}}, true,
+         {kept("q:a", "urn:other", "1")},
+         " xmlns:q=\"urn:q\"><c r:id=\"rId1\" xmlns:q1=\"urn:other\" q1:a=\"1\"/></root>"},
+        {"Ignorable renamed with the attribute", {{"mc", mc_ns}}, false,
+         {kept("mc:Ignorable", mc_ns, "r", {{"r", "urn:x"}}), kept("r:a", "urn:x", "1")},
+         " xmlns:mc=\"\x01\" xmlns:r1=\"urn:x\" mc:Ignorable=\"r1\" r1:a=\"1\"/>"},
+        {"qualified-name lists", {{"mc", mc_ns}}, false,
+         {kept("mc:ProcessContent", mc_ns, "r:* x:y", {{"r", "urn:x"}, {"x", "urn:y"}}),
+          kept("mc:PreserveAttributes", mc_ns, "xdr:a", {{"xdr", "urn:z"}}),
+          kept("mc:MustUnderstand", mc_ns, "r", {{"r", "urn:x"}})},
+         " xmlns:mc=\"\x01\" xmlns:r1=\"urn:x\" xmlns:x=\"urn:y\" mc:ProcessContent=\"r1:* x:y\" "
+         "xmlns:xdr2=\"urn:z\" mc:PreserveAttributes=\"xdr2:a\" mc:MustUnderstand=\"r1\"/>"},
+        {"tokens unbound where read: dropped only where they would name ours", {{"mc", mc_ns}}, false,
+         {kept("mc:Ignorable", mc_ns, "r zz\txdr", {}), kept("mc:PreserveElements", mc_ns, "r:e zz:e", {})},
+         " xmlns:mc=\"\x01\" mc:Ignorable=\"zz\" mc:PreserveElements=\"zz:e\"/>"},
+        {"a list that changes nothing is kept as read", {{"mc", mc_ns}, {"a", "urn:a"}}, false,
+         {kept("mc:Ignorable", mc_ns, " a\ta ", {{"a", "urn:a"}})},
+         " xmlns:mc=\"\x01\" xmlns:a=\"urn:a\" mc:Ignorable=\" a&#9;a \"/>"},
+        {"prefixes a list names get declared", {{"mc", mc_ns}}, true,
+         {kept("mc:Ignorable", mc_ns, "x14ac", {{"x14ac", "urn:x14ac"}})},
+         " xmlns:mc=\"\x01\"><c r:id=\"rId1\" xmlns:x14ac=\"urn:x14ac\" mc:Ignorable=\"x14ac\"/></root>"},
+        {"fresh prefixes skip taken names", {{"r1", "urn:one"}}, false,
+         {kept("r2:b", "urn:two", "2"), kept("r:a", "urn:x", "1")},
+         " xmlns:r1=\"urn:one\" xmlns:r2=\"urn:two\" r2:b=\"2\" xmlns:r3=\"urn:x\" r3:a=\"1\"/>"},
+    };
+    for (const kept_prefix_case& c : cases) {
+        std::string out;
+        {
+            c_xml_writer w(out, false);
+            w.set_ns_map(part_table);
+            w.start_element("root");
+            w.write_ns_map_declarations();
+            for (const ns_pair& d : c.root_decls) ASSERT_EQ(w.write_ns_declaration(d.prefix, d.ns), ELMX_OK) << c.what;
+            if (c.on_child) {
+                w.start_element("c");
+                w.write_attribute("r:id", std::string_view("rId1"));
+            }
+            for (const c_foreign_xml& a : c.attributes) EXPECT_EQ(w.write_foreign_attribute(a), ELMX_OK) << c.what;
+            if (c.on_child) w.end_element();
+            w.end_element();
+        }
+        std::string expected = "<root xmlns=\"urn:main\" xmlns:r=\"urn:rel\" xmlns:xdr=\"urn:xdr\"" + std::string(c.written);
+        for (std::size_t at; (at = expected.find('\x01')) != std::string::npos;) expected.replace(at, 1, mc_ns);
+        EXPECT_EQ(out, expected) << c.what;
+        expect_well_formed(out);
+    }
+}
+
+// The prefix chosen for a namespace is used again further on: in scope as is,
+// declared again out of it; names hostile documents take are passed over once.
+TEST(LmxWriter, RenamedPrefixIsUsedAgainForItsNamespace) {
+    std::string out;
+    {
+        c_xml_writer w(out, false);
+        w.set_ns_map(part_table);
+        w.start_element("root");
+        w.write_ns_map_declarations();
+        for (int i = 1; i <= 3000; ++i)
+            ASSERT_EQ(w.write_ns_declaration("r" + std::to_string(i), "urn:" + std::to_string(i)), ELMX_OK);
+        for (int i = 0; i < 2; ++i) {
+            w.start_element("c");
+            ASSERT_EQ(w.write_foreign_attribute(kept("r:a", "urn:x", "1")), ELMX_OK);
+            w.start_element("d");
+            ASSERT_EQ(w.write_foreign_attribute(kept("r:b", "urn:x", "2")), ELMX_OK);
+            w.end_element();
+            w.end_element();
+        }
+        w.end_element();
+    }
+    const std::string child = "<c xmlns:r3001=\"urn:x\" r3001:a=\"1\"><d r3001:b=\"2\"/></c>";
+    EXPECT_NE(out.find("\"urn:3000\">" + child + child + "</root>"), std::string::npos) << out.substr(out.size() - 200);
+}

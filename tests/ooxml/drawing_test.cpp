@@ -249,6 +249,22 @@ TEST(DrawingBinding, RootKeepsDeclarationsItReadsButWritesTheTablesThree) {
     }
 }
 
+// A kept attribute whose r names another namespace, on an element whose child
+// holds our r:id: the attribute goes under a prefix of its own, and the
+// child's id stays a relationship id.
+TEST(DrawingBinding, KeptAttributeUnderOurPrefixLeavesOurIdsBelowIt) {
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    const std::string xml = part(anchor(
+        "<xdr:pic><xdr:nvPicPr><xdr:cNvPr id=\"2\" name=\"Picture 1\" xmlns:r=\"urn:y\" r:x=\"1\">"
+        "<a:hlinkClick xmlns:r=\"" + rel + "\" r:id=\"rId5\"/></xdr:cNvPr><xdr:cNvPicPr/></xdr:nvPicPr>"
+        "<xdr:blipFill><a:blip r:embed=\"rId1\"/></xdr:blipFill><xdr:spPr/></xdr:pic>"));
+    const std::string out = rewrite(xml);
+    EXPECT_TRUE(contains(out, "<xdr:cNvPr id=\"2\" name=\"Picture 1\" xmlns:r1=\"urn:y\" r1:x=\"1\">"
+                              "<a:hlinkClick r:id=\"rId5\"/></xdr:cNvPr>"))
+        << out;
+    EXPECT_EQ(rewrite(out), out);
+}
+
 TEST(DrawingBinding, UnknownElementsKeepTheirPlaceBytesAndDeclarations) {
     // Alternate content between anchors and as an anchor's object, a chart
     // reference written self-closed, two graphic data children, and a group

@@ -241,6 +241,36 @@ TEST(StrictParts, StylesStringsAndTablesRoundTrip) {
     EXPECT_NE(written(sheet).find("<fonts count=\"7\"><font/></fonts>"), std::string::npos) << written(sheet);
 }
 
+// Kept attributes whose prefixes a strict part binds to other namespaces than
+// ours (r, xdr) go back under prefixes of their own, which the root's
+// mc:Ignorable names in their place; read again they write the same bytes.
+TEST(StrictParts, KeptAttributesUnderOurPrefixesGetTheirOwn) {
+    const std::string mc = "http://schemas.openxmlformats.org/markup-compatibility/2006";
+    const std::string foreign =
+        " xmlns:mc=\"" + mc + "\" xmlns:r=\"urn:a\" xmlns:xdr=\"urn:b\" mc:Ignorable=\"r xdr\" r:a=\"1\" xdr:a=\"2\"";
+    const std::vector<std::string> expected = {
+        " xmlns:r=\"" + kStrictRel + "\"",
+        " xmlns:mc=\"" + mc + "\" xmlns:r1=\"urn:a\" xmlns:xdr2=\"urn:b\"",
+        " mc:Ignorable=\"r1 xdr2\" r1:a=\"1\" xdr2:a=\"2\"",
+    };
+    auto check = [&](auto root, const std::string& xml) {
+        lmx::c_error_report report;
+        ASSERT_EQ(readPart(root, xml, &report), 0) << report.item << "\n" << xml;
+        const std::string once = written(root);
+        for (const std::string& piece : expected) EXPECT_NE(once.find(piece), std::string::npos) << piece << "\n" << once;
+        decltype(root) again;
+        ASSERT_EQ(readPart(again, writePart(root)), 0) << once;
+        EXPECT_EQ(written(again), once);
+        decltype(root) copy(root);
+        EXPECT_EQ(written(copy), once);
+    };
+    check(strict::c_styleSheet{}, part("styleSheet", "", foreign, kStrictNs));
+    check(strict::c_table{},
+          part("table", "<tableColumns count=\"1\"><tableColumn id=\"1\" name=\"A\"/></tableColumns>",
+               " id=\"1\" displayName=\"T\" ref=\"A1:A2\"" + foreign, kStrictNs));
+    check(strict::c_sst{}, part("sst", "<si><t>a</t></si>", foreign, kStrictNs));
+}
+
 }  // namespace
 
 namespace {

@@ -48,6 +48,38 @@ std::string anchored(const std::string& from, const std::string& to) {
     return object("<objectPr><anchor>" + from + to + "</anchor></objectPr>");
 }
 
+// Kept attributes whose prefixes the sheet binds to other namespaces than
+// ours (r, xdr) go back under prefixes of their own, named in mc:Ignorable in
+// their place; read again the part writes the same bytes, and so does a copy.
+TEST(StrictWorksheet, KeptAttributesUnderOurPrefixesGetTheirOwn) {
+    const std::string open = "<worksheet xmlns=\"http://purl.oclc.org/ooxml/spreadsheetml/main\"";
+    const struct {
+        std::string xml;
+        std::string written;   // the root's start tag after the table's declarations
+    } cases[] = {
+        {open + " xmlns:mc=\"" + kMc + "\" xmlns:r=\"urn:a\" xmlns:xdr=\"urn:b\" mc:Ignorable=\"r xdr\" r:a=\"1\" "
+                "xdr:a=\"2\"><sheetData><row r=\"1\" r:b=\"3\"/></sheetData></worksheet>",
+         " xmlns:mc=\"" + kMc + "\" xmlns:r1=\"urn:a\" xmlns:xdr2=\"urn:b\" mc:Ignorable=\"r1 xdr2\" r1:a=\"1\" "
+         "xdr2:a=\"2\"><sheetData><row r=\"1\" r1:b=\"3\"/></sheetData>"},
+        // What the fuzz target found: r bound to "l", text after the rows.
+        {open + " xmlns:r=\"l\" r:id=\"\"><sheetData></sheetData>1</worksheet>",
+         " xmlns:r1=\"l\" r1:id=\"\"><sheetData/>"},
+    };
+    const std::string table = kOpen.substr(0, kOpen.size() - 1);
+    for (const auto& c : cases) {
+        strict::c_worksheet sheet;
+        lmx::c_error_report report;
+        ASSERT_EQ(sheet.unmarshal(c.xml.data(), c.xml.size(), -1, -1, &report), 0) << report.item << "\n" << c.xml;
+        const std::string once = write(sheet);
+        EXPECT_EQ(once, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + table + c.written + "</worksheet>");
+        strict::c_worksheet again;
+        ASSERT_EQ(again.unmarshal(once.data(), once.size()), 0) << once;
+        EXPECT_EQ(write(again), once);
+        strict::c_worksheet copy(sheet);
+        EXPECT_EQ(write(copy), once);
+    }
+}
+
 // Rows in every form come back unchanged, from a copy too.
 TEST(StrictWorksheet, RowFormsRoundTrip) {
     for (const std::string& row : row_forms::rowForms()) {

@@ -456,6 +456,36 @@ TEST(WorksheetBinding, KeepsMarkupInPlace) {
     EXPECT_EQ(out, k_written_open + "<sheetData/></worksheet>");
 }
 
+// A root that binds r, our relationships prefix, to a namespace of its own:
+// the attributes in it (the root's, a row's, a hyperlink's) go back under a
+// prefix of their own, which mc:Ignorable names in its place, and no
+// attribute moves into the relationships namespace.
+TEST(WorksheetBinding, KeptAttributesUnderOurPrefixGetOneOfTheirOwn) {
+    const std::string mc = "http://schemas.openxmlformats.org/markup-compatibility/2006";
+    const std::string doc = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                            "xmlns:mc=\"" + mc + "\" xmlns:r=\"urn:example:x\" mc:Ignorable=\"r\" r:a=\"1\">"
+                            "<sheetData><row r=\"1\" r:b=\"2\"/></sheetData>"
+                            "<hyperlinks><hyperlink ref=\"A1\" r:id=\"rId1\"/></hyperlinks></worksheet>";
+    c_worksheet sheet;
+    ASSERT_EQ(sheet.unmarshal(doc.data(), doc.size()), 0);
+    EXPECT_EQ(sheet.get_hyperlinks().get_hyperlink(0).get_id(), u"");
+    std::string out;
+    ASSERT_EQ(sheet.marshal(out), 0);
+    const std::string open = k_written_open.substr(0, k_written_open.size() - 1);
+    EXPECT_EQ(out, open + " xmlns:mc=\"" + mc + "\" xmlns:r1=\"urn:example:x\" mc:Ignorable=\"r1\" r1:a=\"1\">"
+                   "<sheetData><row r=\"1\" r1:b=\"2\"/></sheetData>"
+                   "<hyperlinks><hyperlink ref=\"A1\" r1:id=\"rId1\"/></hyperlinks></worksheet>");
+    c_worksheet again;
+    ASSERT_EQ(again.unmarshal(out.data(), out.size()), 0);
+    EXPECT_EQ(again.get_hyperlinks().get_hyperlink(0).get_id(), u"");
+    std::string twice;
+    ASSERT_EQ(again.marshal(twice), 0);
+    EXPECT_EQ(twice, out);
+    c_worksheet copy(sheet);
+    ASSERT_EQ(copy.marshal(twice), 0);
+    EXPECT_EQ(twice, out);
+}
+
 // Writing: an empty column list is left out; a position no sheet holds fails
 // the write with 36 without an exception; a failed write to a file leaves the
 // old file; growing getters stop at the sheet's limits.

@@ -273,6 +273,29 @@ TEST(PackageResave, UnknownAttributesWrittenBack) {
     }
 }
 
+// A sheet that binds r, our relationships prefix, to a namespace of its own:
+// its attributes go back under a prefix of their own, which its mc:Ignorable
+// names, and what the book saves loads and saves again.
+TEST(PackageResave, ForeignNamespaceUnderOurPrefixSaves) {
+    for (const char* flavour : flavours) {
+        std::string what = std::string("foreign-r-prefix") + flavour;
+        BookPtr book = loaded(what);
+        ASSERT_NE(book->getSheet(0), nullptr) << what;
+        EXPECT_EQ(book->getSheet(0)->readNumber(0, 0, nullptr), 7) << what;
+        std::string package = saved(*book);
+        for (int round = 0; round < 2; ++round) {
+            std::string sheet = entries(package)["xl/worksheets/sheet1.xml"];
+            for (const char* expected :
+                 {"xmlns:r1=\"urn:example:x\"", "mc:Ignorable=\"r1\"", " r1:a=\"1\"", " r1:b=\"2\""})
+                EXPECT_NE(sheet.find(expected), std::string::npos) << what << " " << expected << "\n" << sheet;
+            BookPtr again = reloaded(package);
+            ASSERT_NE(again->getSheet(0), nullptr) << what;
+            EXPECT_EQ(again->getSheet(0)->readNumber(0, 0, nullptr), 7) << what;
+            package = saved(*again);
+        }
+    }
+}
+
 // Texts with white space at their ends, a formula's cached result and inline
 // strings: written with xml:space="preserve", so that LibreOffice reads them
 // whole.

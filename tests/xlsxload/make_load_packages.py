@@ -246,6 +246,13 @@ whole_package("unknown-attributes",
               book_views=f'<bookViews><workbookView xWindow="240" yWindow="120" windowWidth="9000" windowHeight="6000" '
                          f'xr2:uid="{uid}"/></bookViews>')
 
+# A sheet that binds r, the relationships prefix, to a namespace of its own
+# and lists it as ignorable, with attributes in it on the root and a row.
+whole_package("foreign-r-prefix",
+              [("Sheet1", "worksheets/sheet1.xml",
+                HEAD + f'<worksheet xmlns="{MAIN}" xmlns:mc="{MC}" xmlns:r="urn:example:x" mc:Ignorable="r" r:a="1">'
+                '<sheetData><row r="1" r:b="2"><c r="A1"><v>7</v></c></row></sheetData></worksheet>')])
+
 # Texts with spaces, tabs and line breaks at their ends: a formula's cached
 # string result, an inline string.
 whole_package("edge-spaces",
