@@ -227,6 +227,9 @@ TEST(LoadPackages, SheetReading) {
              EXPECT_EQ(styles.find("<fill/>"), std::string::npos) << what;
              EXPECT_NE(styles.find("<fills count=\"6\">"), std::string::npos) << what << ": " << styles;
          }},
+        // A sheet binding r to a namespace of its own: the save, whose kept
+        // attributes go under a prefix of their own, is read elsewhere too.
+        {"foreign-r-prefix", {{0, 0, 7.0}}, {}},
     };
     runCases(cases);
 }
