@@ -6,6 +6,7 @@
 #include "engine/AsciiNoCase.h"
 #include "engine/SheetName.h"
 #include "engine/WordCharacter.h"
+#include "engine/formula/ErrorLiterals.h"
 #include "engine/formula/FormulaBlank.h"
 #include "engine/formula/ReferenceStyle.h"
 #include "engine/formula/ReferenceToken.h"
@@ -83,6 +84,32 @@ bool spillAt(std::u16string_view text, std::size_t i) {
     return i < text.size() && text[i] == u'#' && wordCharacterSize(text, i + 1) == 0;
 }
 
+// The end of the error value at text[i] (#N/A, #div/0!, #SPILL!), with the
+// reference after one that ends in "!", which stands for a reference on a
+// deleted sheet (#REF!A1); i when none begins there.
+std::size_t errorValueEnd(std::u16string_view text, std::size_t i) {
+    if (i >= text.size() || text[i] != u'#' || spillAt(text, i)) return i;
+    std::size_t end = npos;
+    for (const ErrorLiteral& e : errorLiterals)
+        if (startsWithAsciiNoCase(text.substr(i), e.text)) end = i + e.text.size();
+    if (end == npos) {
+        // One Excel added later: a word, then "!" or "?".
+        end = i + 1;
+        while (const std::size_t size = wordCharacterSize(text, end)) end += size;
+        if (end < text.size() && (text[end] == u'!' || text[end] == u'?')) ++end;
+    }
+    if (text[end - 1] == u'!' && wordAt(text, end)) end = unitEnd(text, end);
+    return end;
+}
+
+// A whole row or column written as one word, which holds no one cell to
+// spill from: $3 or $B in A1 text (where B alone is a name), R2, C[1], R or
+// C in R1C1 text.
+bool isWholeLine(std::u16string_view reference, bool r1c1) {
+    const ReferenceShape shape = referenceShape(reference, r1c1);
+    return (shape == ReferenceShape::Row || shape == ReferenceShape::Column) && (r1c1 || reference.starts_with(u'$'));
+}
+
 // The cell, column or row of a reference as written, without the sheet it
 // names ($A$1 of Sheet1!$A$1).
 std::u16string_view withoutSheet(std::u16string_view reference) {
@@ -101,11 +128,13 @@ std::u16string_view sheetOf(std::u16string_view reference) {
 enum class RangeEndSpill : uint8_t {
     LastEnd,       // the last end as written: A1:B2# spills B2
     OnFirstSheet,  // the last end names no sheet, the first does: Sheet1!A1:B2# spills Sheet1!B2
-    Refused,       // after a 3-D span, or between whole columns or rows: no one cell to spill from
+    Refused,       // after a 3-D span, an error value or a deleted sheet's reference (#REF!A1),
+                   // or between whole columns or rows: no one cell to spill from
 };
 
 RangeEndSpill rangeEndSpill(std::u16string_view first, std::u16string_view before, std::u16string_view last,
                             bool r1c1) {
+    if (first.starts_with(u'#')) return RangeEndSpill::Refused;
     const std::u16string_view firstSheet = sheetOf(first);
     if (!firstSheet.empty() && endsSheetSpan(first, before)) return RangeEndSpill::Refused;
     const ReferenceShape shape = referenceShape(withoutSheet(first), r1c1);
@@ -120,7 +149,7 @@ RangeEndSpill rangeEndSpill(std::u16string_view first, std::u16string_view befor
 // range's last end.
 class RangeFirstEnd {
 public:
-    // A reference or number at text[begin, end).
+    // A reference, number or error value at text[begin, end).
     void operand(std::size_t begin, std::size_t end) {
         _begin = begin;
         _end = end;
@@ -219,11 +248,12 @@ std::u16string callsAsOperators(std::u16string_view whole, std::size_t begin, st
         const std::size_t close =
             (spill || single) && !onSheet && next < end && text[next] == u'(' ? after[next] : npos;
         if (close == npos || close > end) {
-            // A reference (not a call's name) or number is a range's end where ":" joins it to another.
+            // A reference (not a call's name), number or error value is a
+            // range's end where ":" joins it to another.
             const std::size_t reference = referenceEnd(text, i);
             const std::size_t operandEnd = reference > i && (reference == end || text[reference] != u'(') ? reference
                                            : numberAt(text, i)                                            ? next
-                                                                                                          : i;
+                                                                                                          : errorValueEnd(text, i);
             if (operandEnd > i) range.operand(i, operandEnd);
             else if (referenceTokenKind(unit) == ReferenceTokenKind::Symbol) range.symbol(text[i]);
             else range.other();
@@ -234,8 +264,10 @@ std::u16string callsAsOperators(std::u16string_view whole, std::size_t begin, st
         const std::u16string inner = callsAsOperators(whole, next + 1, close - 1, after, depth + 1);
         // What follows must not join the operand once the call is gone: a
         // word after a "#", a range, a spill or a call after an "@" operand.
+        // The operator stands for no spill of a span or a whole line.
         bool spillShown = spill && !inner.empty() && referenceEnd(inner, 0) == inner.size() &&
-                          wordCharacterSize(text, close) == 0 && !endsSheetSpan(inner, text.substr(0, i));
+                          wordCharacterSize(text, close) == 0 && !endsSheetSpan(inner, text.substr(0, i)) &&
+                          !isWholeLine(withoutSheet(inner), false);
         std::u16string_view spilled = inner;
         if (spillShown && range.follows()) {
             // As the end of a range the operator must spill the same cell:
@@ -280,20 +312,17 @@ std::u16string spellArrayOperatorsAsCalls(std::u16string_view text, bool r1c1) {
             i = end;
         } else if (const std::size_t end = referenceEnd(text, i); end > i) {
             const std::u16string_view reference = text.substr(i, end - i);
-            const bool spill = spillAt(text, end);
-            // The call would spill the last sheet's cell alone, another
-            // formula; Excel is not known to take a spill of a span.
-            if (spill && endsSheetSpan(reference, text.substr(0, i))) throw xlerror("error in formula");
-            if (!spill) {
-                // A blank before "#" leaves it no operand: Excel is not known to take it.
-                if (const std::size_t next = text.find_first_not_of(formulaBlanks, end);
-                    next != end && next != npos && spillAt(text, next))
-                    throw xlerror("error in formula");
+            if (!spillAt(text, end)) {
                 out += reference;
                 range.operand(i, end);
                 i = end;
                 continue;
             }
+            // The call would spill the last sheet's cell alone, another
+            // formula; Excel is not known to take a spill of a span, nor of
+            // a whole row or column.
+            if (endsSheetSpan(reference, text.substr(0, i)) || isWholeLine(withoutSheet(reference), r1c1))
+                throw xlerror("error in formula");
             // The end of a range spills on the sheet the range is on.
             std::u16string_view sheet;
             if (range.follows()) {
@@ -306,12 +335,18 @@ std::u16string spellArrayOperatorsAsCalls(std::u16string_view text, bool r1c1) {
             out.append(kSpillCall).append(1, u'(').append(sheet).append(reference).append(1, u')');
             range.other();
             i = end + 1;
+        } else if (const std::size_t error = errorValueEnd(text, i); error > i) {
+            out += text.substr(i, error - i);
+            range.operand(i, error);
+            i = error;
         } else {
+            // A "#" after anything but a reference or name has no cell to
+            // spill from: after a number (1:1# is a whole row), an error
+            // value, a call, a parenthesis, another "#", or a blank.
+            if (spillAt(text, i)) throw xlerror("error in formula");
             const std::size_t next = unitEnd(text, i);
             const std::u16string_view unit = text.substr(i, next - i);
             if (numberAt(text, i)) {
-                // A number holds no cell to spill from (1:1# is a whole row).
-                if (spillAt(text, text.find_first_not_of(formulaBlanks, next))) throw xlerror("error in formula");
                 range.operand(i, next);
             } else if (referenceTokenKind(unit) == ReferenceTokenKind::Symbol) {
                 range.symbol(text[i]);

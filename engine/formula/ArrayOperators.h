@@ -21,16 +21,19 @@ namespace tabulix {
 // for an "@" before anything else and for a "#" with no one cell to spill
 // from, which the call cannot stand for: after a 3-D span (First:Last!A1#,
 // 'First:Last'!A1#, First:Last!A1:B2#), a whole column or row (A:A#, 1:1#,
-// in R1C1 text R1:R2#) or a number, and for a blank before "#". References
-// are in R1C1 style with r1c1.
+// $3#, in R1C1 text R2#, C[1]#, R1:R2#), a range from an error value or a
+// deleted sheet's reference (#REF!A1:B2#), and for a "#" after anything but
+// a reference or name (a number, an error value, a call, a parenthesis, a
+// blank). References are in R1C1 style with r1c1.
 std::u16string spellArrayOperatorsAsCalls(std::u16string_view text, bool r1c1 = false);
 
 // The inverse, as Excel shows such a formula: each _xlfn.ANCHORARRAY of one
 // reference or name and each _xlfn.SINGLE of one operand that the operators
 // can stand for written as the operator, every other call of them as it is
 // (also the spill of a span's last sheet, First:_xlfn.ANCHORARRAY(Last!A1),
-// and a range's end that the operator would spill elsewhere,
-// Sheet1!A1:_xlfn.ANCHORARRAY(B2)), so that the text is written back the same.
+// of a whole line, _xlfn.ANCHORARRAY($3), and a range's end that the
+// operator would spill elsewhere or not at all, Sheet1!A1:_xlfn.ANCHORARRAY(B2),
+// #REF!A1:_xlfn.ANCHORARRAY(REF!B2)), so that the text is written back the same.
 std::u16string spellArrayCallsAsOperators(std::u16string_view text);
 
 // Whether formula text uses either operator.

@@ -295,8 +295,10 @@ TEST(FormulaShapes, CallOfWhatACallReturns) {
 // that holds such a call reads back as it is, so that it is written back
 // the same. A cell before ":" makes a range, whose end may spill: on the
 // sheet of the range's first end when the end names none, never after a
-// span or a whole column or row, which have no cell to spill from.
-TEST(FormulaShapes, SpillAfterASheetSpanIsRefused) {
+// span, a whole column or row, an error value or a deleted sheet's
+// reference (#REF!A1, which names no sheet REF), which have no cell to
+// spill from. A "#" spills only right after a reference or name.
+TEST(FormulaShapes, SpillWithNoCellToSpillFromIsRefused) {
     // The binary book refuses every spill, one of a number or after a blank as
     // no reference.
     const char* const spill = "dynamic array operators aren't supported in xls format";
@@ -314,11 +316,27 @@ TEST(FormulaShapes, SpillAfterASheetSpanIsRefused) {
         {u"SUM(1:1#)", token},                {u"SUM('Sheet 3'!2:2#)", token},
         {u"SUM(1#)", token},                  {u"SUM(A1 #)", token},
         {u"SUM(Last!A1:B2\n#)", token},       {u"SUM(1:1 #)", token},
+        // A range from a deleted sheet's reference or an error value: #REF!
+        // names no sheet, and the range no cell.
+        {u"SUM(#REF!A1:B2#)", spill},         {u"SUM(#ref!A1:B2#)", spill},
+        {u"SUM(#REF!A1#)", spill},            {u"SUM(#REF!A1:#REF!B2#)", spill},
+        {u"SUM(A1:#REF!B2#)", spill},         {u"SUM(#N/A:B2#)", spill},
+        {u"SUM(#N/A#)", spill},               {u"SUM(Data!#REF!#)", token},
+        // A whole row or column as one word.
+        {u"SUM($3#)", spill},                 {u"SUM($A#)", spill},
+        {u"SUM(Last!$A#)", spill},            {u"SUM(A1:$3#)", spill},
+        // A "#" after anything but a reference or name, a blank before it included.
+        {u"SUM((A1) #)", token},              {u"SUM(INDEX(A:A,1) #)", token},
+        {u"SUM(@A1 #)", spill},               {u"SUM(A1# #)", spill},
+        {u"SUM(A1##)", spill},                {u"SUM(1 #)", token},
+        {u"SUM(Sales #)", token},
     };
     const struct {
         std::u16string_view text, stored, shown;  // shown empty: the text
     } taken[] = {
         {u"SUM(First:_xlfn.ANCHORARRAY(Last!A1))", u"SUM(First:_xlfn.ANCHORARRAY(Last!A1))", u""},
+        {u"SUM(#REF!A1:B2)+ISNA(A1 #N/A)+SUM(Data!#REF!)", u"SUM(#REF!A1:B2)+ISNA(A1 #N/A)+SUM(Data!#REF!)", u""},
+        {u"SUM(A1#,Sales#,A1:A#)", u"SUM(_xlfn.ANCHORARRAY(A1),_xlfn.ANCHORARRAY(Sales),A1:_xlfn.ANCHORARRAY(A))", u""},
         {u"SUM(_xlfn.ANCHORARRAY('First:Last'!A1))", u"SUM(_xlfn.ANCHORARRAY('First:Last'!A1))", u""},
         {u"SUM(A1:Last!B2#)", u"SUM(A1:_xlfn.ANCHORARRAY(Last!B2))", u""},
         {u"SUM(A1:B2#)", u"SUM(A1:_xlfn.ANCHORARRAY(B2))", u""},
@@ -333,12 +351,17 @@ TEST(FormulaShapes, SpillAfterASheetSpanIsRefused) {
         {u"SUM($1:_xlfn.ANCHORARRAY($1))", u"SUM($1:_xlfn.ANCHORARRAY($1))", u""},
         {u"SUM(First:Last!A1:_xlfn.ANCHORARRAY(B2))", u"SUM(First:Last!A1:_xlfn.ANCHORARRAY(B2))", u""},
         {u"SUM(First:Last!A1:_xlfn.ANCHORARRAY(Last!B2))", u"SUM(First:Last!A1:_xlfn.ANCHORARRAY(Last!B2))", u""},
+        {u"SUM(#REF!A1:_xlfn.ANCHORARRAY(#REF!B2))", u"SUM(#REF!A1:_xlfn.ANCHORARRAY(#REF!B2))", u""},
+        {u"SUM(#REF!A1:_xlfn.ANCHORARRAY(REF!B2))", u"SUM(#REF!A1:_xlfn.ANCHORARRAY(REF!B2))", u""},
+        {u"SUM(#N/A:_xlfn.ANCHORARRAY(B2))", u"SUM(#N/A:_xlfn.ANCHORARRAY(B2))", u""},
+        {u"SUM(_xlfn.ANCHORARRAY($3),_xlfn.ANCHORARRAY(Last!$A))", u"SUM(_xlfn.ANCHORARRAY($3),_xlfn.ANCHORARRAY(Last!$A))", u""},
     };
     for (const BookEngine& engine : kBookEngines) {
         SCOPED_TRACE(engine.name);
         BookPtr book(engine.make());
         ISheet* sheet = book->addSheet(u"Data", nullptr);
-        for (const char16_t* name : {u"First", u"Last", u"Sheet 3"}) ASSERT_NE(book->addSheet(name, nullptr), nullptr);
+        for (const char16_t* name : {u"First", u"Last", u"Sheet 3", u"REF"})
+            ASSERT_NE(book->addSheet(name, nullptr), nullptr);
         ASSERT_TRUE(sheet->writeFormula(0, 0, u"1+2", nullptr));
         for (const auto& c : refused) {
             EXPECT_FALSE(sheet->writeFormula(0, 0, std::u16string(c.text).c_str(), nullptr)) << utf8Of(c.text);
@@ -365,14 +388,17 @@ TEST(FormulaShapes, SpillAfterASheetSpanIsRefused) {
 }
 
 // The same in a book that takes R1C1 text: whole rows and columns are R1,
-// R[1], C2, C[-1] there, and a cell's sheet is kept on the range's end.
-TEST(FormulaShapes, SpillAfterAWholeLineIsRefusedInR1C1Books) {
+// R[1], C2, C[-1], R and C there, refused as a range's end and alone, and a
+// cell's sheet is kept on the range's end.
+TEST(FormulaShapes, SpillOfAWholeLineIsRefusedInR1C1Books) {
     BookPtr book(createXlsxBook());
     book->setRefR1C1(true);
     ISheet* sheet = book->addSheet(u"Data", nullptr);
     ASSERT_NE(book->addSheet(u"Last", nullptr), nullptr);
-    for (std::u16string_view text : {u"SUM(R1:R2#)", u"SUM(R[1]:R[1]#)", u"SUM(C1:C[1]#)", u"SUM(Last!C2:C2#)",
-                                     u"SUM(Last!R1 : R3#)"}) {
+    for (std::u16string_view text :
+         {u"SUM(R1:R2#)", u"SUM(R[1]:R[1]#)", u"SUM(C1:C[1]#)", u"SUM(Last!C2:C2#)", u"SUM(Last!R1 : R3#)", u"SUM(R2#)",
+          u"SUM(C3#)", u"SUM(R[1]#)", u"SUM(C[-1]#)", u"SUM(R#)", u"SUM(c#)", u"SUM(R1C1:R2#)", u"SUM(R1C1:C2#)",
+          u"SUM(Last!C2#)", u"SUM(#REF!R1C1:R2C2#)", u"SUM(RC #)"}) {
         EXPECT_FALSE(sheet->writeFormula(0, 0, std::u16string(text).c_str(), nullptr)) << utf8Of(text);
         EXPECT_STREQ(book->errorMessage(), "error in formula") << utf8Of(text);
     }

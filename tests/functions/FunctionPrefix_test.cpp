@@ -165,12 +165,16 @@ TEST(FunctionPrefix, AddedAndDroppedByTheCatalogue) {
     EXPECT_EQ(withoutFunctionPrefix(u"_xlws.FILTER"), u"_xlws.FILTER");
     // Calls the operators cannot stand for stay, and so read back the same.
     for (std::u16string_view kept : {u"_xlfn.ANCHORARRAY(INDEX(A1:A3,1))", u"_xlfn.SINGLE(A1+1)",
-                                     u"_xlfn.SINGLE(A1):B2", u"_xlfn.SINGLE(A1)#", u"_xlfn.ANCHORARRAY(A1 B1)",
+                                     u"_xlfn.SINGLE(A1):B2", u"_xlfn.ANCHORARRAY(A1 B1)",
                                      u"_xlfn.SINGLE()", u"Sheet1!_xlfn.ANCHORARRAY(A1)", u"Sheet1!_xlfn.SINGLE(A1)",
                                      u"SUM(S1:S2!_xlfn.ANCHORARRAY(S1!B2))"}) {
         EXPECT_EQ(dropFunctionPrefixes(kept, catalogue), kept);
         EXPECT_EQ(addFunctionPrefixes(kept, catalogue), kept);
     }
+    // A "#" after a call has no cell to spill from: such a file reads as it
+    // is, and such text is refused.
+    EXPECT_EQ(dropFunctionPrefixes(u"_xlfn.SINGLE(A1)#", catalogue), u"_xlfn.SINGLE(A1)#");
+    EXPECT_THROW(addFunctionPrefixes(u"_xlfn.SINGLE(A1)#", catalogue), xlerror);
     EXPECT_EQ(dropFunctionPrefixes(u"_XLFN.SINGLE(_xlfn.ANCHORARRAY(A1))", catalogue), u"@A1#");
     EXPECT_EQ(dropFunctionPrefixes(u"_xlfn.ANCHORARRAY(_xlfn.ANCHORARRAY(A1))", catalogue), u"_xlfn.ANCHORARRAY(A1#)");
     EXPECT_EQ(addFunctionPrefixes(u"_xlfn.ANCHORARRAY(A1#)", catalogue), u"_xlfn.ANCHORARRAY(_xlfn.ANCHORARRAY(A1))");
