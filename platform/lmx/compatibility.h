@@ -23,6 +23,16 @@ inline mc_list mc_list_of(std::string_view ns, std::string_view local) {
     return mc_list::none;
 }
 
+// The same for an attribute of an element in namespace element_ns with local
+// name element, which also counts the Requires of mc:Choice: a list of
+// prefixes, in no namespace.
+inline mc_list mc_list_on(std::string_view element_ns, std::string_view element, std::string_view ns,
+                          std::string_view local) {
+    if (ns.empty() && local == "Requires" && element_ns == mc_namespace && element == "Choice")
+        return mc_list::prefixes;
+    return mc_list_of(ns, local);
+}
+
 inline bool mc_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // Calls f(token) for every whitespace-separated token of value.

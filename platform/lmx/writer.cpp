@@ -381,7 +381,8 @@ elmx_error c_xml_writer::write_raw(std::string_view text) {
 
 // Reads the kept element again inside a wrapper that declares the namespaces
 // it was read under: this proves it one well-formed element and tells which
-// prefixes its names use and which it declares itself.
+// prefixes its names and its markup-compatibility lists (mc:Choice Requires,
+// mc:Ignorable, ...) use and which it declares itself.
 elmx_error c_xml_writer::write_foreign_element(const c_foreign_xml& kept) {
     std::string doc = "<w";
     for (const ns_pair& ns : kept.namespaces) {
@@ -396,7 +397,7 @@ elmx_error c_xml_writer::write_foreign_element(const c_foreign_xml& kept) {
     doc += "</w>";
 
     c_xml_reader_memory reader(doc.data(), doc.size());
-    std::vector<std::string> used;     // prefixes used by names ("" for unprefixed elements)
+    std::vector<std::string> used;     // prefixes used by names and lists ("" for unprefixed elements)
     std::vector<ns_pair> own;          // declarations on the kept element's start tag
     std::string root_name;
     reader_event event;
@@ -412,8 +413,17 @@ elmx_error c_xml_writer::write_foreign_element(const c_foreign_xml& kept) {
         };
         for (;;) {
             use(reader.prefix());
-            while (reader.next_attribute())
+            while (e == ELMX_OK && reader.next_attribute()) {
                 if (!reader.attribute_prefix().empty()) use(reader.attribute_prefix());
+                const mc_list kind = mc_list_on(reader.ns_uri(), reader.local_name(), reader.attribute_ns_uri(),
+                                                reader.attribute_local_name());
+                std::string_view list;
+                if (kind == mc_list::none || (e = reader.attribute_value(list, WS_PRESERVE)) != ELMX_OK) continue;
+                for_each_mc_token(list, [&](std::string_view token) {
+                    if (const std::string_view prefix = mc_token_prefix(kind, token); !prefix.empty()) use(prefix);
+                });
+            }
+            if (e != ELMX_OK) break;
             do {
                 e = reader.next_content(event);
             } while (e == ELMX_OK && (event == EV_TEXT || (event == EV_END_TAG && reader.depth() > 1)));

@@ -529,3 +529,67 @@ TEST(LmxWriter, RenamedPrefixIsUsedAgainForItsNamespace) {
     const std::string child = "<c xmlns:r3001=\"urn:x\" r3001:a=\"1\"><d r3001:b=\"2\"/></c>";
     EXPECT_NE(out.find("\"urn:3000\">" + child + child + "</root>"), std::string::npos) << out.substr(out.size() - 200);
 }
+
+// A kept element whose markup-compatibility lists name prefixes (mc:Choice
+// Requires, mc:Ignorable and the others on any element in it) keeps what they
+// named: each such prefix that the output binds otherwise, or not at all, is
+// declared on it with the namespace it had where it was read. One bound the
+// same, declared inside, or bound nowhere where it was read adds nothing.
+TEST(LmxWriter, KeptElementKeepsTheNamespacesItsListsName) {
+    const std::string mc_decl = "xmlns:mc=\"" + mc_ns + "\"";
+    const ns_pair mc{"mc", mc_ns};
+    struct Case {
+        const char* what;
+        std::string source_decls;  // on the source's root
+        std::string kept;          // its first child
+        std::vector<ns_pair> output_decls;  // on the output's root, after the table's
+        std::string added;         // declarations added to the kept element
+    };
+    const Case cases[] = {
+        {"Choice Requires names r, which ours binds to another namespace",
+         mc_decl + " xmlns:r=\"urn:x\" xmlns:q=\"urn:q\"",
+         "<mc:AlternateContent><mc:Choice Requires=\"r\"><q:thing/></mc:Choice><mc:Fallback/></mc:AlternateContent>",
+         {mc}, " xmlns:r=\"urn:x\" xmlns:q=\"urn:q\""},
+        {"Requires naming several, one unbound in the output", mc_decl + " xmlns:r=\"urn:x\" xmlns:s=\"urn:s\"",
+         "<mc:AlternateContent><mc:Choice Requires=\" s&#9;r\"/></mc:AlternateContent>", {mc},
+         " xmlns:s=\"urn:s\" xmlns:r=\"urn:x\""},
+        {"bound the same in the output: the bytes as read", mc_decl + " xmlns:x14=\"urn:x14\"",
+         "<mc:AlternateContent><mc:Choice Requires=\"x14\"><x14:a/></mc:Choice></mc:AlternateContent>",
+         {mc, {"x14", "urn:x14"}}, ""},
+        {"lists on an element inside", mc_decl + " xmlns:xdr=\"urn:y\" xmlns:p=\"urn:p\" xmlns:q=\"urn:q\"",
+         "<q:outer><q:inner mc:Ignorable=\"xdr\" mc:ProcessContent=\"xdr:e\" mc:PreserveAttributes=\"p:*\" "
+         "mc:PreserveElements=\"q:e plain\" mc:MustUnderstand=\"xdr\"/></q:outer>",
+         {}, " xmlns:q=\"urn:q\" xmlns:mc=\"\x01\" xmlns:xdr=\"urn:y\" xmlns:p=\"urn:p\""},
+        {"declared on the kept element itself", mc_decl + " xmlns:r=\"urn:x\"",
+         "<mc:AlternateContent xmlns:r=\"urn:z\"><mc:Choice Requires=\"r\"/></mc:AlternateContent>", {mc}, ""},
+        {"bound nowhere where read", mc_decl,
+         "<mc:AlternateContent><mc:Choice Requires=\"r zz\"/></mc:AlternateContent>", {mc}, ""},
+        {"Requires outside mc:Choice is no list", mc_decl + " xmlns:r=\"urn:x\" xmlns:q=\"urn:q\"",
+         "<q:thing Requires=\"r\"/>", {mc}, " xmlns:q=\"urn:q\""},
+    };
+    for (const Case& c : cases) {
+        std::string source = "<root " + c.source_decls + ">" + c.kept + "</root>";
+        for (std::size_t at; (at = source.find('\x01')) != std::string::npos;) source.replace(at, 1, mc_ns);
+        c_xml_reader_memory reader(source.data(), source.size());
+        reader_event ev;
+        ASSERT_EQ(reader.read_prolog(), ELMX_OK) << c.what;
+        ASSERT_EQ(reader.next_content(ev), ELMX_OK) << c.what;
+        c_foreign_xml kept;
+        ASSERT_EQ(reader.capture_element(kept), ELMX_OK) << c.what;
+        std::string out;
+        {
+            c_xml_writer w(out, false);
+            w.set_ns_map(part_table);
+            w.start_element("root");
+            w.write_ns_map_declarations();
+            for (const ns_pair& d : c.output_decls) ASSERT_EQ(w.write_ns_declaration(d.prefix, d.ns), ELMX_OK) << c.what;
+            ASSERT_EQ(w.write_foreign_element(kept), ELMX_OK) << c.what;
+            w.end_element();
+        }
+        const std::size_t name_end = c.kept.find_first_of(" />");
+        std::string expected = c.kept.substr(0, name_end) + c.added + c.kept.substr(name_end);
+        for (std::size_t at; (at = expected.find('\x01')) != std::string::npos;) expected.replace(at, 1, mc_ns);
+        EXPECT_NE(out.find(">" + expected + "</root>"), std::string::npos) << c.what << "\n" << out;
+        expect_well_formed(out);
+    }
+}

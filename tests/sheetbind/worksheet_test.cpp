@@ -486,6 +486,31 @@ TEST(WorksheetBinding, KeptAttributesUnderOurPrefixGetOneOfTheirOwn) {
     EXPECT_EQ(twice, out);
 }
 
+// The same root, with markup kept whole whose mc:Choice requires r: the
+// kept element declares r as the source bound it, so that Requires still
+// names that namespace and not the relationships one the root now binds r to.
+TEST(WorksheetBinding, KeptChoiceKeepsTheNamespaceItRequires) {
+    const std::string mc = "http://schemas.openxmlformats.org/markup-compatibility/2006";
+    const std::string alternate = "<mc:AlternateContent><mc:Choice Requires=\"r\"><q:thing/></mc:Choice>"
+                                  "<mc:Fallback/></mc:AlternateContent>";
+    const std::string doc = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                            "xmlns:mc=\"" + mc + "\" xmlns:r=\"urn:example:x\" xmlns:q=\"urn:q\" "
+                            "mc:Ignorable=\"r\" r:a=\"1\"><sheetData/>" + alternate + "</worksheet>";
+    c_worksheet sheet;
+    ASSERT_EQ(sheet.unmarshal(doc.data(), doc.size()), 0);
+    std::string out;
+    ASSERT_EQ(sheet.marshal(out), 0);
+    const std::string open = k_written_open.substr(0, k_written_open.size() - 1);
+    EXPECT_EQ(out, open + " xmlns:mc=\"" + mc + "\" xmlns:q=\"urn:q\" xmlns:r1=\"urn:example:x\" mc:Ignorable=\"r1\" "
+                   "r1:a=\"1\"><sheetData/><mc:AlternateContent xmlns:r=\"urn:example:x\"><mc:Choice Requires=\"r\">"
+                   "<q:thing/></mc:Choice><mc:Fallback/></mc:AlternateContent></worksheet>");
+    c_worksheet again;
+    ASSERT_EQ(again.unmarshal(out.data(), out.size()), 0);
+    std::string twice;
+    ASSERT_EQ(again.marshal(twice), 0);
+    EXPECT_EQ(twice, out);
+}
+
 // Writing: an empty column list is left out; a position no sheet holds fails
 // the write with 36 without an exception; a failed write to a file leaves the
 // old file; growing getters stop at the sheet's limits.

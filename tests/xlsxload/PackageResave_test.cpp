@@ -275,7 +275,9 @@ TEST(PackageResave, UnknownAttributesWrittenBack) {
 
 // A sheet that binds r, our relationships prefix, to a namespace of its own:
 // its attributes go back under a prefix of their own, which its mc:Ignorable
-// names, and what the book saves loads and saves again.
+// names, the alternate content kept whole declares r as read, so that its
+// choice still requires that namespace, and what the book saves loads and
+// saves again.
 TEST(PackageResave, ForeignNamespaceUnderOurPrefixSaves) {
     for (const char* flavour : flavours) {
         std::string what = std::string("foreign-r-prefix") + flavour;
@@ -286,7 +288,8 @@ TEST(PackageResave, ForeignNamespaceUnderOurPrefixSaves) {
         for (int round = 0; round < 2; ++round) {
             std::string sheet = entries(package)["xl/worksheets/sheet1.xml"];
             for (const char* expected :
-                 {"xmlns:r1=\"urn:example:x\"", "mc:Ignorable=\"r1\"", " r1:a=\"1\"", " r1:b=\"2\""})
+                 {"xmlns:r1=\"urn:example:x\"", "mc:Ignorable=\"r1\"", " r1:a=\"1\"", " r1:b=\"2\"",
+                  "<mc:AlternateContent xmlns:r=\"urn:example:x\"><mc:Choice Requires=\"r\"><q:thing"})
                 EXPECT_NE(sheet.find(expected), std::string::npos) << what << " " << expected << "\n" << sheet;
             BookPtr again = reloaded(package);
             ASSERT_NE(again->getSheet(0), nullptr) << what;

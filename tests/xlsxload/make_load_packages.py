@@ -247,11 +247,15 @@ whole_package("unknown-attributes",
                          f'xr2:uid="{uid}"/></bookViews>')
 
 # A sheet that binds r, the relationships prefix, to a namespace of its own
-# and lists it as ignorable, with attributes in it on the root and a row.
+# and lists it as ignorable, with attributes in it on the root and a row, and
+# alternate content whose choice requires it (no reader knows urn:example:x,
+# so each takes the fallback).
 whole_package("foreign-r-prefix",
               [("Sheet1", "worksheets/sheet1.xml",
                 HEAD + f'<worksheet xmlns="{MAIN}" xmlns:mc="{MC}" xmlns:r="urn:example:x" mc:Ignorable="r" r:a="1">'
-                '<sheetData><row r="1" r:b="2"><c r="A1"><v>7</v></c></row></sheetData></worksheet>')])
+                '<sheetData><row r="1" r:b="2"><c r="A1"><v>7</v></c></row></sheetData>'
+                '<mc:AlternateContent><mc:Choice Requires="r"><q:thing xmlns:q="urn:example:q"/></mc:Choice>'
+                '<mc:Fallback/></mc:AlternateContent></worksheet>')])
 
 # Texts with spaces, tabs and line breaks at their ends: a formula's cached
 # string result, an inline string.
