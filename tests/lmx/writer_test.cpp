@@ -430,6 +430,14 @@ c_foreign_xml kept(std::string name, std::string ns, std::string value, std::vec
     return {std::move(ns), std::move(name), std::move(value), std::move(namespaces)};
 }
 
+// Opens the root of a part's writer: the table's declarations, then decls.
+void start_part_root(c_xml_writer& w, const std::vector<ns_pair>& decls) {
+    w.set_ns_map(part_table);
+    w.start_element("root");
+    w.write_ns_map_declarations();
+    for (const ns_pair& d : decls) EXPECT_EQ(w.write_ns_declaration(d.prefix, d.ns), ELMX_OK) << d.prefix;
+}
+
 struct kept_prefix_case {
     const char* what;
     std::vector<ns_pair> root_decls;   // kept declarations of the root, after the table's
@@ -486,10 +494,7 @@ TEST(LmxWriter, KeptAttributeGetsAPrefixOfItsOwn) {
         std::string out;
         {
             c_xml_writer w(out, false);
-            w.set_ns_map(part_table);
-            w.start_element("root");
-            w.write_ns_map_declarations();
-            for (const ns_pair& d : c.root_decls) ASSERT_EQ(w.write_ns_declaration(d.prefix, d.ns), ELMX_OK) << c.what;
+            start_part_root(w, c.root_decls);
             if (c.on_child) {
                 w.start_element("c");
                 w.write_attribute("r:id", std::string_view("rId1"));
@@ -579,10 +584,7 @@ TEST(LmxWriter, KeptElementKeepsTheNamespacesItsListsName) {
         std::string out;
         {
             c_xml_writer w(out, false);
-            w.set_ns_map(part_table);
-            w.start_element("root");
-            w.write_ns_map_declarations();
-            for (const ns_pair& d : c.output_decls) ASSERT_EQ(w.write_ns_declaration(d.prefix, d.ns), ELMX_OK) << c.what;
+            start_part_root(w, c.output_decls);
             ASSERT_EQ(w.write_foreign_element(kept), ELMX_OK) << c.what;
             w.end_element();
         }

@@ -459,22 +459,28 @@ TEST(WorksheetBinding, KeepsMarkupInPlace) {
 // A root that binds r, our relationships prefix, to a namespace of its own:
 // the attributes in it (the root's, a row's, a hyperlink's) go back under a
 // prefix of their own, which mc:Ignorable names in its place, and no
-// attribute moves into the relationships namespace.
+// attribute moves into the relationships namespace. Markup kept whole whose
+// mc:Choice requires r declares r as the source bound it, so that Requires
+// still names that namespace.
 TEST(WorksheetBinding, KeptAttributesUnderOurPrefixGetOneOfTheirOwn) {
     const std::string mc = "http://schemas.openxmlformats.org/markup-compatibility/2006";
     const std::string doc = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-                            "xmlns:mc=\"" + mc + "\" xmlns:r=\"urn:example:x\" mc:Ignorable=\"r\" r:a=\"1\">"
+                            "xmlns:mc=\"" + mc + "\" xmlns:r=\"urn:example:x\" xmlns:q=\"urn:q\" mc:Ignorable=\"r\" r:a=\"1\">"
                             "<sheetData><row r=\"1\" r:b=\"2\"/></sheetData>"
-                            "<hyperlinks><hyperlink ref=\"A1\" r:id=\"rId1\"/></hyperlinks></worksheet>";
+                            "<hyperlinks><hyperlink ref=\"A1\" r:id=\"rId1\"/></hyperlinks>"
+                            "<mc:AlternateContent><mc:Choice Requires=\"r\"><q:thing/></mc:Choice><mc:Fallback/>"
+                            "</mc:AlternateContent></worksheet>";
     c_worksheet sheet;
     ASSERT_EQ(sheet.unmarshal(doc.data(), doc.size()), 0);
     EXPECT_EQ(sheet.get_hyperlinks().get_hyperlink(0).get_id(), u"");
     std::string out;
     ASSERT_EQ(sheet.marshal(out), 0);
     const std::string open = k_written_open.substr(0, k_written_open.size() - 1);
-    EXPECT_EQ(out, open + " xmlns:mc=\"" + mc + "\" xmlns:r1=\"urn:example:x\" mc:Ignorable=\"r1\" r1:a=\"1\">"
-                   "<sheetData><row r=\"1\" r1:b=\"2\"/></sheetData>"
-                   "<hyperlinks><hyperlink ref=\"A1\" r1:id=\"rId1\"/></hyperlinks></worksheet>");
+    EXPECT_EQ(out, open + " xmlns:mc=\"" + mc + "\" xmlns:q=\"urn:q\" xmlns:r1=\"urn:example:x\" mc:Ignorable=\"r1\" "
+                   "r1:a=\"1\"><sheetData><row r=\"1\" r1:b=\"2\"/></sheetData>"
+                   "<hyperlinks><hyperlink ref=\"A1\" r1:id=\"rId1\"/></hyperlinks>"
+                   "<mc:AlternateContent xmlns:r=\"urn:example:x\"><mc:Choice Requires=\"r\"><q:thing/></mc:Choice>"
+                   "<mc:Fallback/></mc:AlternateContent></worksheet>");
     c_worksheet again;
     ASSERT_EQ(again.unmarshal(out.data(), out.size()), 0);
     EXPECT_EQ(again.get_hyperlinks().get_hyperlink(0).get_id(), u"");
@@ -483,31 +489,6 @@ TEST(WorksheetBinding, KeptAttributesUnderOurPrefixGetOneOfTheirOwn) {
     EXPECT_EQ(twice, out);
     c_worksheet copy(sheet);
     ASSERT_EQ(copy.marshal(twice), 0);
-    EXPECT_EQ(twice, out);
-}
-
-// The same root, with markup kept whole whose mc:Choice requires r: the
-// kept element declares r as the source bound it, so that Requires still
-// names that namespace and not the relationships one the root now binds r to.
-TEST(WorksheetBinding, KeptChoiceKeepsTheNamespaceItRequires) {
-    const std::string mc = "http://schemas.openxmlformats.org/markup-compatibility/2006";
-    const std::string alternate = "<mc:AlternateContent><mc:Choice Requires=\"r\"><q:thing/></mc:Choice>"
-                                  "<mc:Fallback/></mc:AlternateContent>";
-    const std::string doc = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-                            "xmlns:mc=\"" + mc + "\" xmlns:r=\"urn:example:x\" xmlns:q=\"urn:q\" "
-                            "mc:Ignorable=\"r\" r:a=\"1\"><sheetData/>" + alternate + "</worksheet>";
-    c_worksheet sheet;
-    ASSERT_EQ(sheet.unmarshal(doc.data(), doc.size()), 0);
-    std::string out;
-    ASSERT_EQ(sheet.marshal(out), 0);
-    const std::string open = k_written_open.substr(0, k_written_open.size() - 1);
-    EXPECT_EQ(out, open + " xmlns:mc=\"" + mc + "\" xmlns:q=\"urn:q\" xmlns:r1=\"urn:example:x\" mc:Ignorable=\"r1\" "
-                   "r1:a=\"1\"><sheetData/><mc:AlternateContent xmlns:r=\"urn:example:x\"><mc:Choice Requires=\"r\">"
-                   "<q:thing/></mc:Choice><mc:Fallback/></mc:AlternateContent></worksheet>");
-    c_worksheet again;
-    ASSERT_EQ(again.unmarshal(out.data(), out.size()), 0);
-    std::string twice;
-    ASSERT_EQ(again.marshal(twice), 0);
     EXPECT_EQ(twice, out);
 }
 
