@@ -573,8 +573,7 @@ TEST(LmxWriter, KeptElementKeepsTheNamespacesItsListsName) {
          "<q:thing Requires=\"r\"/>", {mc}, " xmlns:q=\"urn:q\""},
     };
     for (const Case& c : cases) {
-        std::string source = "<root " + c.source_decls + ">" + c.kept + "</root>";
-        for (std::size_t at; (at = source.find('\x01')) != std::string::npos;) source.replace(at, 1, mc_ns);
+        const std::string source = "<root " + c.source_decls + ">" + c.kept + "</root>";
         c_xml_reader_memory reader(source.data(), source.size());
         reader_event ev;
         ASSERT_EQ(reader.read_prolog(), ELMX_OK) << c.what;
